@@ -1,0 +1,82 @@
+// File identification and the load/save dispatch of CDib.
+#include <cstring>
+#include <strings.h>
+
+#include "imagelib/core/Dib.h"
+#include "imagelib/core/DibBmp.h"
+#include "platform/File.h"
+
+FileType CDib::IdentifyExtension(const char* path) {
+  if (!path) return FT_NONE;
+  const std::string ext = plat::FileExtension(path);
+  struct Entry {
+    const char* ext;
+    FileType type;
+  };
+  static const Entry kTable[] = {
+      {".bmp", FT_BMP},  {".dib", FT_BMP},  {".jpg", FT_JPEG}, {".jps", FT_JPEG},
+      {".jpe", FT_JPEG}, {".jpeg", FT_JPEG}, {".png", FT_PNG}, {".tif", FT_TIFF},
+      {".tiff", FT_TIFF}, {".jp2", FT_JP2},
+  };
+  for (const Entry& e : kTable)
+    if (ext == e.ext) return e.type;
+  return FT_NONE;
+}
+
+FileType CDib::IdentifyContent(const char* path) {
+  plat::File f;
+  uint8_t b[8];
+  if (!path || !f.OpenRead(path) || !f.ReadExact(b, 8)) return FT_NONE;
+  static const uint8_t kPng[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  if (b[0] == 255 && b[1] == 216 && b[2] == 255) return FT_JPEG;
+  if (std::memcmp(b, kPng, 8) == 0) return FT_PNG;
+  if ((b[0] == 0x49 && b[1] == 0x49 && b[2] == 0x2A && b[3] == 0) ||
+      (b[0] == 0x4D && b[1] == 0x4D && b[2] == 0 && b[3] == 0x2A))
+    return FT_TIFF;
+  if (b[0] == 'B' && b[1] == 'M') return FT_BMP;
+  return FT_NONE;
+}
+
+FileType CDib::Identify(const char* path) {
+  const FileType t = IdentifyContent(path);
+  return t != FT_NONE ? t : IdentifyExtension(path);
+}
+
+int CDib::GetSize(const char* path, int& w, int& h) {
+  int ww = 0, hh = 0;
+  int ok = 0;
+  switch (Identify(path)) {
+    case FT_BMP: ok = CDibBmp::GetSize(path, ww, hh); break;
+    default: ok = 0; break;
+  }
+  if (ok) {
+    w = ww;
+    h = hh;
+  }
+  return ok;
+}
+
+int CDib::LoadFile(const char* path) {
+  Exit();
+  int ok = 0;
+  switch (Identify(path)) {
+    case FT_BMP: ok = CDibBmp::Load(*this, path); break;
+    default: ok = 0; break;
+  }
+  if (!ok || !m_hBitmap) {
+    Exit();
+    return 0;
+  }
+  return 1;
+}
+
+int CDib::SaveFile(const char* path, uint32_t compression, int quality) {
+  if (!m_hBitmap || !path) return 0;
+  switch (IdentifyExtension(path)) {
+    case FT_JPEG:
+    case FT_PNG:
+    case FT_TIFF:
+    case FT_JP2: return 0;
+    default: return CDibBmp::Save(*this, path, compression, quality);
+  }
+}

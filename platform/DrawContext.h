@@ -1,0 +1,94 @@
+#pragma once
+// Drawing contexts: a memory context with one section selected into it, the
+// screen, or a window's client area. Blits combine a source and a destination
+// rectangle with a raster operation in software, converting the source into
+// the destination's format first (as the bitmap system does: a 1-bit source
+// paints its 0 bits in the text colour and its 1 bits in the background
+// colour; a colour source blitted onto a 1-bit target gives 1 where it equals
+// the background colour). Solid fills, lines and text go through QPainter on
+// an image over the same memory. No Qt in this header.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/BitmapTypes.h"
+
+namespace plat {
+
+struct WindowRef;              // opaque: a QWidget
+using HWnd = WindowRef*;       // nullptr = the screen / desktop
+
+// Raster operations (the system's ternary codes; pattern = the selected brush).
+enum : uint32_t {
+  kSrcCopy = 0x00CC0020,
+  kSrcPaint = 0x00EE0086,    // S | D
+  kSrcAnd = 0x008800C6,      // S & D
+  kSrcInvert = 0x00660046,   // S ^ D
+  kSrcErase = 0x00440328,    // S & ~D
+  kNotSrcCopy = 0x00330008,  // ~S
+  kNotSrcErase = 0x001100A6, // ~(S | D)
+  kMergeCopy = 0x00C000CA,   // P & S
+  kMergePaint = 0x00BB0226,  // ~S | D
+  kPatCopy = 0x00F00021,     // P
+  kPatPaint = 0x00FB0A09,    // P | ~S | D
+  kPatInvert = 0x005A0049,   // P ^ D
+  kDstInvert = 0x00550009,   // ~D
+  kBlackness = 0x00000042,
+  kWhiteness = 0x00FF0062,
+};
+
+class DrawContext {
+ public:
+  virtual ~DrawContext();
+  DrawContext(const DrawContext&) = delete;
+  DrawContext& operator=(const DrawContext&) = delete;
+
+  // A memory context compatible with another (nullptr = the screen). It
+  // starts with a 1x1 monochrome bitmap of its own selected, text colour
+  // black, background colour white, a black solid brush.
+  static std::unique_ptr<DrawContext> CreateMemory(const DrawContext* compatible);
+  // The screen (depth kScreenBits, the primary screen's size).
+  static std::unique_ptr<DrawContext> ForScreen();
+  // A window's client area (nullptr = the screen). Reads grab the widget;
+  // writes go to the widget's backing image when it is a BitmapWindow, and
+  // fail otherwise.
+  static std::unique_ptr<DrawContext> ForWindow(HWnd wnd);
+
+  // Selects a section into a memory context and returns the one selected
+  // before (the initial bitmap, or a section). nullptr on failure: not a
+  // memory context, an unknown handle, or a section of another depth than a
+  // context compatible with the screen allows... (any depth is accepted).
+  HSection Select(HSection section);
+  HSection Selected() const;
+
+  // Depth of the context in bits per pixel: the selected section's for a
+  // memory context, kScreenBits for the screen and windows.
+  int Depth() const;
+  int Width() const;
+  int Height() const;
+
+  ColorRef SetTextColor(ColorRef c);
+  ColorRef SetBkColor(ColorRef c);
+  ColorRef TextColor() const;
+  ColorRef BkColor() const;
+  // The brush used by the pattern raster operations and by FillRect.
+  void SetBrushColor(ColorRef c);
+
+  // Blit: w x h pixels from src at (xs, ys) to this context at (x, y), with
+  // the raster operation; coordinates are picture coordinates (row 0 at the
+  // top). Rectangles are clipped to both surfaces. False on failure.
+  bool Blit(int x, int y, int w, int h, DrawContext* src, int xs, int ys, uint32_t rop);
+
+  // Solid fill of a rectangle (right and bottom exclusive); on 8 bits or
+  // fewer the colour maps to the nearest colour-table entry.
+  bool FillRect(int x, int y, int w, int h, ColorRef color);
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  explicit DrawContext(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace plat

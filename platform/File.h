@@ -1,0 +1,49 @@
+#pragma once
+// Binary files with UTF-8 paths. A file opened with CreateReplacing() is
+// written beside its target and renamed over it by Commit(), so a failed
+// write never leaves a damaged or emptied target. No Qt in this header.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace plat {
+
+class File {
+ public:
+  File() = default;
+  ~File();  // closes; a replacing file that was not committed is removed
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  bool OpenRead(const std::string& path);
+  // Writes to a temporary file in the target's folder; Commit() renames it
+  // over the target (keeping an existing target's permission bits).
+  bool CreateReplacing(const std::string& path);
+  bool Commit();
+  void Close();
+
+  bool IsOpen() const { return f_ != nullptr; }
+  // Reads up to n bytes; returns how many were read.
+  size_t Read(void* buf, size_t n);
+  // True when all n bytes were read.
+  bool ReadExact(void* buf, size_t n) { return Read(buf, n) == n; }
+  bool Write(const void* buf, size_t n);
+  bool Seek(int64_t pos);
+  int64_t Position() const;
+  int64_t Length() const;
+
+ private:
+  std::FILE* f_ = nullptr;
+  std::string target_;
+  std::string temp_;
+  bool failed_ = false;
+};
+
+// Whole-file helpers.
+bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes = size_t(1) << 31);
+bool FileExists(const std::string& path);
+// Lower-cased extension with its dot ("" when none), e.g. ".jpg".
+std::string FileExtension(const std::string& path);
+
+}  // namespace plat

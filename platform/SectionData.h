@@ -1,0 +1,22 @@
+#pragma once
+// Inside of a bitmap section; for the platform layer's own code only.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/BitmapTypes.h"
+
+namespace plat {
+
+struct Section {
+  ~Section();
+  BmpInfoHeader header{};      // size 40, signed height, planes 1
+  uint32_t masks[3] = {0, 0, 0};
+  std::vector<RgbQuad> colors;  // 2^bits entries for 8 bits or fewer
+  uint8_t* bits = nullptr;      // rows * rowBytes bytes, zeroed at creation
+  size_t size = 0;
+  int rowBytes = 0;
+  int rows = 0;
+};
+
+}  // namespace plat

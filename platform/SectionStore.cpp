@@ -1,0 +1,138 @@
+#include "platform/SectionStore.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/SectionData.h"
+
+namespace plat {
+
+namespace {
+
+std::mutex& StoreLock() {
+  static std::mutex m;
+  return m;
+}
+
+std::unordered_set<Section*>& Live() {
+  static std::unordered_set<Section*> live;
+  return live;
+}
+
+bool ValidDepth(int bits) {
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+}  // namespace
+
+Section::~Section() { std::free(bits); }
+
+HSection CreateSection(const BmpInfo* info) {
+  if (!info) return nullptr;
+  const BmpInfoHeader& h = info->header;
+  if (h.size < 40 || h.width <= 0 || h.height == 0 || h.height == INT32_MIN) return nullptr;
+  if (!ValidDepth(h.bitCount)) return nullptr;
+  if (h.compression != kCompNone && h.compression != kCompBitFields) return nullptr;
+  if (h.compression == kCompBitFields && h.bitCount != 16 && h.bitCount != 32) return nullptr;
+  const int64_t rows = h.height < 0 ? -int64_t(h.height) : int64_t(h.height);
+  const int64_t rowBytes = ((int64_t(h.width) * h.bitCount + 31) / 32) * 4;
+  const int64_t total = rowBytes * rows;
+  if (rowBytes > INT32_MAX || total <= 0 || uint64_t(total) > kMaxSectionBytes) return nullptr;
+
+  auto* s = new (std::nothrow) Section();
+  if (!s) return nullptr;
+  s->header = h;
+  s->header.size = 40;
+  s->header.planes = 1;
+  s->header.sizeImage = uint32_t(total);
+  s->rowBytes = int(rowBytes);
+  s->rows = int(rows);
+  s->size = size_t(total);
+  s->bits = static_cast<uint8_t*>(std::calloc(size_t(total), 1));
+  if (!s->bits) {
+    delete s;
+    return nullptr;
+  }
+  const uint8_t* behind = reinterpret_cast<const uint8_t*>(info) + h.size;
+  if (h.bitCount <= 8) {
+    const int maxColors = 1 << h.bitCount;
+    int n = h.clrUsed ? int(h.clrUsed) : maxColors;
+    if (n > maxColors) n = maxColors;
+    s->colors.assign(size_t(maxColors), RgbQuad{0, 0, 0, 0});
+    std::memcpy(s->colors.data(), behind, size_t(n) * sizeof(RgbQuad));
+    s->header.clrUsed = uint32_t(maxColors);
+  } else if (h.compression == kCompBitFields) {
+    std::memcpy(s->masks, h.size == 40 ? behind : reinterpret_cast<const uint8_t*>(info) + 40, 12);
+    if (!s->masks[0] && !s->masks[1] && !s->masks[2]) {
+      delete s;
+      return nullptr;
+    }
+  } else if (h.bitCount == 16) {
+    s->masks[0] = 0x7C00;
+    s->masks[1] = 0x03E0;
+    s->masks[2] = 0x001F;
+  } else if (h.bitCount == 32) {
+    s->masks[0] = 0x00FF0000;
+    s->masks[1] = 0x0000FF00;
+    s->masks[2] = 0x000000FF;
+  }
+  if (h.bitCount > 8) s->header.clrUsed = 0;
+  std::lock_guard<std::mutex> lock(StoreLock());
+  Live().insert(s);
+  return s;
+}
+
+bool DeleteSection(HSection h) {
+  {
+    std::lock_guard<std::mutex> lock(StoreLock());
+    if (!h || Live().erase(h) == 0) return false;
+  }
+  delete h;
+  return true;
+}
+
+bool IsSection(HSection h) {
+  std::lock_guard<std::mutex> lock(StoreLock());
+  return h && Live().count(h) != 0;
+}
+
+bool QuerySection(HSection h, SectionDesc* out) {
+  if (!out || !IsSection(h)) return false;
+  std::memset(out, 0, sizeof(*out));
+  out->bm.type = 0;
+  out->bm.width = h->header.width;
+  out->bm.height = h->rows;
+  out->bm.widthBytes = h->rowBytes;
+  out->bm.planes = 1;
+  out->bm.bitsPixel = h->header.bitCount;
+  out->bm.bits = h->bits;
+  out->bmih = h->header;
+  std::memcpy(out->bitfields, h->masks, sizeof(out->bitfields));
+  out->section = h;
+  out->offset = 0;
+  return true;
+}
+
+int GetSectionColors(HSection h, int start, int n, RgbQuad* out) {
+  if (!out || start < 0 || n <= 0 || !IsSection(h) || h->colors.empty()) return 0;
+  const int total = int(h->colors.size());
+  if (start >= total) return 0;
+  if (n > total - start) n = total - start;
+  std::memcpy(out, h->colors.data() + start, size_t(n) * sizeof(RgbQuad));
+  return n;
+}
+
+int SetSectionColors(HSection h, int start, int n, const RgbQuad* in) {
+  if (!in || start < 0 || n <= 0 || !IsSection(h) || h->colors.empty()) return 0;
+  const int total = int(h->colors.size());
+  if (start >= total) return 0;
+  if (n > total - start) n = total - start;
+  std::memcpy(h->colors.data() + start, in, size_t(n) * sizeof(RgbQuad));
+  return n;
+}
+
+}  // namespace plat

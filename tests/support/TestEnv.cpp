@@ -1,0 +1,87 @@
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
+namespace testenv {
+
+namespace {
+QTemporaryDir& Tmp() {
+  static QTemporaryDir dir(QDir::tempPath() + "/kalvero-test-XXXXXX");
+  return dir;
+}
+}  // namespace
+
+std::string CorpusDir() {
+  QString dir = qEnvironmentVariable("KALVERO_CORPUS");
+  if (dir.isEmpty()) dir = QStringLiteral(KALVERO_SOURCE_DIR "/../shared/corpus");
+  QFileInfo fi(dir);
+  if (!fi.isDir()) return {};
+  return fi.canonicalFilePath().toStdString();
+}
+
+std::string TempDir() { return Tmp().path().toStdString(); }
+
+std::vector<std::string> ListFiles(const std::string& dir, const std::vector<std::string>& exts) {
+  std::vector<std::string> files;
+  QDirIterator it(QString::fromStdString(dir), QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    QString path = it.next();
+    for (const auto& e : exts) {
+      if (path.endsWith(QString::fromStdString(e), Qt::CaseInsensitive)) {
+        files.push_back(path.toStdString());
+        break;
+      }
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+int RunTool(const std::vector<std::string>& argv, std::vector<uint8_t>* out) {
+  if (argv.empty()) return -1;
+  QProcess p;
+  QStringList args;
+  for (size_t i = 1; i < argv.size(); ++i) args << QString::fromStdString(argv[i]);
+  p.setProcessChannelMode(QProcess::SeparateChannels);
+  p.start(QString::fromStdString(argv[0]), args);
+  if (!p.waitForStarted(10000)) return -1;
+  p.closeWriteChannel();
+  QByteArray data;
+  while (!p.waitForFinished(100)) {
+    data += p.readAllStandardOutput();
+    if (p.state() == QProcess::NotRunning) break;
+  }
+  data += p.readAllStandardOutput();
+  if (out) out->assign(data.begin(), data.end());
+  if (p.exitStatus() != QProcess::NormalExit) return -1;
+  return p.exitCode();
+}
+
+bool HaveTool(const std::string& name) {
+  return !QStandardPaths::findExecutable(QString::fromStdString(name)).isEmpty();
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QByteArray b = f.readAll();
+  return std::vector<uint8_t>(b.begin(), b.end());
+}
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
+  QFile f(QString::fromStdString(path));
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return f.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) == qint64(data.size());
+}
+
+}  // namespace testenv

@@ -1,0 +1,21 @@
+// main() of every test program: a QApplication on the offscreen platform, and
+// settings and data folders in a temporary place, never the user's.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include "tests/support/TestEnv.h"
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QString tmp = QString::fromStdString(testenv::TempDir());
+  qputenv("KALVERO_SETTINGS_DIR", (tmp + "/settings").toUtf8());
+  qputenv("KALVERO_DATA_DIR", (tmp + "/data").toUtf8());
+  qputenv("XDG_CONFIG_HOME", (tmp + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (tmp + "/share").toUtf8());
+  QDir().mkpath(tmp + "/share");
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

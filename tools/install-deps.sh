@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Kalvero needs to build, run and test. Idempotent:
+# only missing packages are installed.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # codecs and libraries
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
+  libpolyclipping-dev
+  # fonts named by the program
+  fonts-liberation2 fonts-dejavu-core
+  # test oracles
+  libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
+  libopenjp2-tools
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
