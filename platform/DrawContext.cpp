@@ -68,6 +68,15 @@ uint32_t Rop3(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
   return r;
 }
 
+// A 1-bit table of black and white (or not yet set: all black) makes a
+// monochrome bitmap, painted in the text and background colours; a 1-bit
+// picture with other colours converts through its table like any other.
+bool MonochromeTable(const px::Codec& c) {
+  const auto& t = c.Table();
+  const auto is = [](const RgbQuad& q, uint8_t v) { return q.red == v && q.green == v && q.blue == v; };
+  return t.size() == 2 && is(t[0], 0) && (is(t[1], 255) || is(t[1], 0));
+}
+
 }  // namespace
 
 struct DrawContext::Impl {
@@ -286,7 +295,7 @@ bool DrawContext::Blit(int x, int y, int w, int h, DrawContext* src, int xs, int
     if (useSrc) {
       if (s.codec.SameLayout(d.codec)) {
         mode = Mode::kSame;
-      } else if (s.codec.Bits() == 1) {
+      } else if (s.codec.Bits() == 1 && MonochromeTable(s.codec)) {
         mode = Mode::kMonoToColor;
         mono0 = d.codec.FromColor(impl_->text);
         mono1 = d.codec.FromColor(impl_->bk);

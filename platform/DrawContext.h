@@ -2,9 +2,11 @@
 // Drawing contexts: a memory context with one section selected into it, the
 // screen, or a window's client area. Blits combine a source and a destination
 // rectangle with a raster operation in software, converting the source into
-// the destination's format first (as the bitmap system does: a 1-bit source
-// paints its 0 bits in the destination's text colour and its 1 bits in its
-// background colour; a colour source blitted onto a 1-bit target gives 1
+// the destination's format first (as the bitmap system does: a monochrome
+// source, 1 bit with a black-and-white or all-black table, paints its 0 bits
+// in the destination's text colour and its 1 bits in its background colour,
+// while a 1-bit source with other colours converts through its table; a
+// colour source blitted onto a 1-bit target gives 1
 // where it equals the source's background colour; between indexed formats of
 // the same depth indices are kept; other colours going to 8 bits or fewer
 // take the nearest colour-table entry). The raster operation then works

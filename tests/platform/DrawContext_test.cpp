@@ -106,10 +106,9 @@ TEST(DrawContext, RasterOperationTable) {
 }
 
 TEST(DrawContext, MonochromeCrossDepthRules) {
-  // 1-bit source: 0 bits take the destination's text colour, 1 bits its
-  // background colour, whatever the source's own table says.
-  packtest::Section mono(Header(2, 1, 1, plat::kCompNone, {},
-                                {plat::RgbQuad{255, 255, 255, 0}, plat::RgbQuad{0, 0, 0, 0}}));
+  // Monochrome source: 0 bits take the destination's text colour, 1 bits its
+  // background colour.
+  packtest::Section mono(Header(2, 1, 1, plat::kCompNone, {}, packtest::Greys(1)));
   mono.Row(0)[0] = 0x40;  // pixels 0, 1
   packtest::Section rgb(Header(2, 1, 24));
   auto cm = With(mono.h), cr = With(rgb.h);
@@ -125,6 +124,22 @@ TEST(DrawContext, MonochromeCrossDepthRules) {
   ASSERT_TRUE(cg->Blit(0, 0, 2, 1, cm.get(), 0, 0, plat::kSrcCopy));
   EXPECT_EQ(grey.Row(0)[0], 0);
   EXPECT_EQ(grey.Row(0)[1], 255);
+
+  // A 1-bit picture in other colours converts through its table; so does a
+  // fresh all-black table count as monochrome.
+  packtest::Section tinted(Header(2, 1, 1, plat::kCompNone, {},
+                                  {plat::RgbQuad{0, 255, 0, 0}, plat::RgbQuad{255, 0, 0, 0}}));
+  tinted.Row(0)[0] = 0x40;
+  auto ct2 = With(tinted.h);
+  ASSERT_TRUE(cr->Blit(0, 0, 2, 1, ct2.get(), 0, 0, plat::kSrcCopy));
+  EXPECT_EQ(plat::SectionPixel(rgb.h, 0, 0), plat::Rgb(0, 255, 0));
+  EXPECT_EQ(plat::SectionPixel(rgb.h, 1, 0), plat::Rgb(0, 0, 255));
+  packtest::Section fresh(Header(2, 1, 1, plat::kCompNone, {}, {plat::RgbQuad{0, 0, 0, 0}, plat::RgbQuad{0, 0, 0, 0}}));
+  fresh.Row(0)[0] = 0x40;
+  auto cf = With(fresh.h);
+  ASSERT_TRUE(cr->Blit(0, 0, 2, 1, cf.get(), 0, 0, plat::kSrcCopy));
+  EXPECT_EQ(plat::SectionPixel(rgb.h, 0, 0), plat::Rgb(255, 0, 0));
+  EXPECT_EQ(plat::SectionPixel(rgb.h, 1, 0), plat::Rgb(0, 0, 255));
 
   // Colour source onto a 1-bit target: 1 where the source pixel equals the
   // source context's background colour.
