@@ -77,8 +77,12 @@ bool InfoCodec(const BmpInfo* info, bool forRle, px::Codec* out) {
   return true;
 }
 
+// Widths whose row size fits an int at any depth.
+constexpr int32_t kMaxWidth = (INT32_MAX - 31) / 32;
+
 bool HeaderSane(const BmpInfoHeader& h) {
-  return h.size >= 40 && h.size <= kMaxHeader && h.width > 0 && h.height != 0 && h.height != INT32_MIN;
+  return h.size >= 40 && h.size <= kMaxHeader && h.width > 0 && h.width <= kMaxWidth && h.height != 0 &&
+         h.height != INT32_MIN;
 }
 
 // Writes the pixels of one decoded run-length row that were set.

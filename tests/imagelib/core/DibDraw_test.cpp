@@ -314,3 +314,10 @@ TEST(DibDraw, LoadResourceReadsAProgramResource) {
   EXPECT_EQ(missing.m_hBitmap, nullptr);
   QResource::unregisterResource(QString::fromStdString(out));
 }
+
+TEST(DibDraw, ScreenCaptureFailsCleanlyOrGivesTheSize) {
+  CDib d(plat::HWnd(nullptr), 0, 0, 4, 3);
+  if (!d.m_hBitmap) GTEST_SKIP() << "this platform can't grab the screen";
+  EXPECT_EQ(d.Width(), 4);
+  EXPECT_EQ(d.Lines(), 3);
+}
