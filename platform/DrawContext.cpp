@@ -106,6 +106,25 @@ struct DrawContext::Impl {
     return true;
   }
 
+  int Size(bool width) const {
+    switch (kind) {
+      case Kind::kMemory: {
+        SectionDesc d;
+        if (!QuerySection(selected, &d)) return 0;
+        return width ? d.bm.width : d.bm.height;
+      }
+      case Kind::kWindow:
+        if (!widget) return 0;
+        return width ? widget->width() : widget->height();
+      case Kind::kScreen: {
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (!s) return 0;
+        return width ? s->geometry().width() : s->geometry().height();
+      }
+    }
+    return 0;
+  }
+
   BitmapWindow* Window() const {
     if (kind != Kind::kWindow || !widget) return nullptr;
     return dynamic_cast<BitmapWindow*>(widget.data());
@@ -209,35 +228,8 @@ int DrawContext::Depth() const {
   return QuerySection(impl_->selected, &d) ? d.bmih.bitCount : 0;
 }
 
-int DrawContext::Width() const {
-  switch (impl_->kind) {
-    case Kind::kMemory: {
-      SectionDesc d;
-      return QuerySection(impl_->selected, &d) ? d.bm.width : 0;
-    }
-    case Kind::kWindow: return impl_->widget ? impl_->widget->width() : 0;
-    case Kind::kScreen: {
-      QScreen* s = QGuiApplication::primaryScreen();
-      return s ? s->geometry().width() : 0;
-    }
-  }
-  return 0;
-}
-
-int DrawContext::Height() const {
-  switch (impl_->kind) {
-    case Kind::kMemory: {
-      SectionDesc d;
-      return QuerySection(impl_->selected, &d) ? d.bm.height : 0;
-    }
-    case Kind::kWindow: return impl_->widget ? impl_->widget->height() : 0;
-    case Kind::kScreen: {
-      QScreen* s = QGuiApplication::primaryScreen();
-      return s ? s->geometry().height() : 0;
-    }
-  }
-  return 0;
-}
+int DrawContext::Width() const { return impl_->Size(true); }
+int DrawContext::Height() const { return impl_->Size(false); }
 
 ColorRef DrawContext::SetTextColor(ColorRef c) {
   std::swap(c, impl_->text);
