@@ -32,6 +32,7 @@ struct Decoder {
   std::FILE* file = nullptr;
   plat::HSection section = nullptr;
   uint8_t* row = nullptr;
+  CBitmapInfo header;  // members, not locals: the error exit's longjmp skips destructors
 
   Decoder() { c.err = guard.Err(); }
   ~Decoder() {
@@ -61,6 +62,7 @@ struct Encoder {
   CJpegStream dest;
   bool created = false;
   uint8_t* row = nullptr;
+  CBitmapInfo rowHeader;  // a member: the error exit's longjmp skips destructors
 
   explicit Encoder(plat::File* file) : dest(file) { c.err = guard.Err(); }
   ~Encoder() {
@@ -146,7 +148,7 @@ plat::HSection Decode(Decoder& d, CJpeg& self, int scale) {
   const int comps = c->output_components;
   if (comps != 1 && comps != 3 && comps != 4) return nullptr;
   const int width = int(c->output_width), height = int(c->output_height);
-  CBitmapInfo info;
+  CBitmapInfo& info = d.header;
   if (!info.Create(width, height, comps == 1 ? 8 : 24, 0, 0)) return nullptr;
   if (comps == 1) {
     plat::RgbQuad* pal = info.PalAdr();
@@ -224,7 +226,7 @@ bool Encode(Encoder& e, const CJpeg& self, plat::HSection h, int quality) {
   const bool direct32 = bitsPer == 32 && (desc.bmih.compression == plat::kCompNone ||
                                           (desc.bitfields[0] == 0xFF0000u && desc.bitfields[1] == 0xFF00u &&
                                            desc.bitfields[2] == 0xFFu));
-  CBitmapInfo rowInfo;
+  CBitmapInfo& rowInfo = e.rowHeader;
   if (!direct24 && !direct32) {
     if (!rowInfo.Create(width, lines, 24, 0, 0)) return false;
     e.row = static_cast<uint8_t*>(std::malloc(size_t(plat::RowBytes(width, 24)) + 4));

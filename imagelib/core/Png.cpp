@@ -30,6 +30,7 @@ struct PngState {
   std::FILE* file = nullptr;
   plat::HSection section = nullptr;
   png_bytep* rows = nullptr;
+  CBitmapInfo header;  // here, not on the stack: libpng's longjmp skips destructors
 
   ~PngState() {
     if (png) {
@@ -132,9 +133,8 @@ plat::HSection CPng::Decode(std::FILE* file) {
     m_DpiY = DpiFromMetres(ry);
   }
 
-  CBitmapInfo bi;
-  if (!bi.Create(int(w), int(h), 24, 0, 0)) return nullptr;
-  st.section = plat::CreateSection(bi);
+  if (!st.header.Create(int(w), int(h), 24, 0, 0)) return nullptr;
+  st.section = plat::CreateSection(st.header);
   plat::SectionDesc desc;
   if (!st.section || !plat::QuerySection(st.section, &desc)) return nullptr;
   st.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
