@@ -9,6 +9,8 @@
 #include "imagelib/ops/Obj2D.h"
 #include "imagelib/ops/Poly2D.h"
 #include "imagelib/ops/PolyClip.h"
+#include "imagelib/core/Dib.h"
+#include "platform/DrawContext.h"
 
 namespace {
 
@@ -133,6 +135,27 @@ TEST(Poly2D, CentroidTable) {
   EXPECT_EQ(x, 2500);
   EXPECT_EQ(y, 1500);
   EXPECT_EQ(a, 6000000);
+}
+
+TEST(Poly2D, FillThroughContext) {
+  CDib dib(12, 10, 24);
+  auto dc = plat::DrawContext::CreateMemory(nullptr);
+  ASSERT_TRUE(dc);
+  dc->Select(dib);
+  CObj2D obj;
+  plat::Rect a{1, 1, 5, 4}, b{7, 5, 11, 9};
+  obj.Add(new CPoly2D());
+  obj.GetAt(0)->Create(&a);
+  obj.Add(new CPoly2D());
+  obj.GetAt(1)->Create(&b);
+  ASSERT_EQ(obj.Fill(dc.get(), plat::Rgb(0, 200, 0), plat::Rgb(0, 0, 255)), 1);
+  // Row 2 from the top is row 7 in memory: bottom-up.
+  const uint8_t* row2 = dib.Adr() + 7 * dib.BPL();
+  EXPECT_EQ(row2[3 * 3 + 1], 200);  // brush inside
+  EXPECT_EQ(row2[1 * 3 + 2], 0);    // pen (blue) on the left edge
+  EXPECT_EQ(row2[1 * 3 + 0], 255);
+  EXPECT_EQ(row2[6 * 3 + 1], 0);
+  EXPECT_EQ(kSquare.Fill(nullptr), 0);
 }
 
 // --- clipping -------------------------------------------------------------
