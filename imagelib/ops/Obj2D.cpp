@@ -57,9 +57,15 @@ CObj2D* CObj2D::ClipDiff(const CPoly2D& cut) const {
   return ok ? out.release() : nullptr;
 }
 
-int CObj2D::Fill(plat::DrawContext* dc, plat::ColorRef brush, plat::ColorRef pen) const {
+int CObj2D::Fill(plat::DrawContext* dc) const {
   for (CPoly2D* p : m_polys)
-    if (p && !p->Fill(dc, brush, pen)) return 0;
+    if (p && !p->Fill(dc)) return 0;
+  return 1;
+}
+
+int CObj2D::Fill(plat::DrawContext* dc, const plat::PenBrush& pb) const {
+  for (CPoly2D* p : m_polys)
+    if (p && !p->Fill(dc, pb)) return 0;
   return 1;
 }
 

@@ -34,7 +34,8 @@ class CObj2D {
   // plain polygons); the caller owns it; null on failure.
   CObj2D* ClipDiff(const CPoly2D& cut) const;
   // Fills the polygons in order; 0 as soon as one fails.
-  int Fill(plat::DrawContext* dc, plat::ColorRef brush = 0, plat::ColorRef pen = 0) const;
+  int Fill(plat::DrawContext* dc) const;
+  int Fill(plat::DrawContext* dc, const plat::PenBrush& pb) const;
   void Offset(int dx, int dy);
   void Rotate(double degrees);
   // Deletes the polygons from the last to the first and empties the array.

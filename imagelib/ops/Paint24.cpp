@@ -7,6 +7,15 @@
 
 namespace {
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+// Bytes of one row in place: blue, green, red for each pixel.
+void FillRow(unsigned char* p, int n, plat::ColorRef c) {
+  uint8_t b = plat::BlueOf(c), g = plat::GreenOf(c), r = plat::RedOf(c);
+  for (int i = 0; i < n; ++i, p += 3) {
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+  }
+}
 }  // namespace
 
 void CPaint24::Exit() {
@@ -140,7 +149,7 @@ int CPaint24::InitMatrix(const IMat3& m) {
 
 void CPaint24::Clear(plat::ColorRef c) {
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) SetPixel(x, y, c);
+    if (width > 0) FillRow(Adr(0, y), width, c);
 }
 
 void CPaint24::HLine(int x1, int x2, int y, plat::ColorRef c) {
@@ -148,7 +157,7 @@ void CPaint24::HLine(int x1, int x2, int y, plat::ColorRef c) {
   if (x1 > x2) std::swap(x1, x2);
   x1 = std::max(x1, 0);
   x2 = std::min(x2, width);
-  for (int x = x1; x < x2; ++x) SetPixel(x, y, c);
+  if (x2 > x1) FillRow(Adr(x1, y), x2 - x1, c);
 }
 
 void CPaint24::VLine(int y1, int y2, int x, plat::ColorRef c) {
@@ -260,7 +269,7 @@ void CPaint24::HLine(int x1, int x2, int y) {
   if (y < 0 || y > maxY) return;
   x1 = std::max(x1, 0);
   x2 = std::min(x2, width);
-  for (int x = x1; x < x2; ++x) SetPixel(x, y, fillColor);
+  if (x2 > x1) FillRow(Adr(x1, y), x2 - x1, fillColor);
 }
 
 int CPaint24::IsGrayLevel() const {

@@ -8,7 +8,7 @@
 
 #include "imagelib/ops/LineStep.h"
 #include "imagelib/ops/Vect.h"
-#include "platform/ContextPainter.h"
+#include "platform/DrawContext.h"
 
 int CPoly2D::CopyPoly(const CPoly2D& other) {
   if (&other == this) return 1;
@@ -277,9 +277,13 @@ int CPoly2D::Clip(const CPoly2D& other) {
   return ok;
 }
 
-int CPoly2D::Fill(plat::DrawContext* dc, plat::ColorRef brush, plat::ColorRef pen) const {
+int CPoly2D::Fill(plat::DrawContext* dc) const {
+  if (!dc) return 0;
   plat::PenBrush pb;
-  pb.brush = brush;
-  pb.pen = pen;
+  pb.brush = dc->BrushColor();
+  return Fill(dc, pb);
+}
+
+int CPoly2D::Fill(plat::DrawContext* dc, const plat::PenBrush& pb) const {
   return plat::DrawPolygon(dc, m_pts.data(), int(m_pts.size()), pb) ? 1 : 0;
 }

@@ -8,6 +8,7 @@
 
 #include "imagelib/ops/PolyClip.h"
 #include "platform/BitmapTypes.h"
+#include "platform/ContextPainter.h"
 #include "platform/GeomTypes.h"
 
 namespace plat {
@@ -105,10 +106,12 @@ class CPoly2D {
   // exactly one contour.
   int Clip(const CPoly2D& other);
 
-  // Fills the polygon on the context's selected section with the brush and
-  // outlines it with a one-pixel pen (alternate fill); 0 when the context
-  // can't be drawn on.
-  int Fill(plat::DrawContext* dc, plat::ColorRef brush = 0, plat::ColorRef pen = 0) const;
+  // Fills the polygon on the context's selected section with the context's
+  // brush and outlines it with a black one-pixel pen (contexts carry no pen
+  // of their own), alternate fill; 0 when the context can't be drawn on.
+  int Fill(plat::DrawContext* dc) const;
+  // The same with an explicit pen and brush.
+  int Fill(plat::DrawContext* dc, const plat::PenBrush& pb) const;
 
  private:
   std::vector<plat::Point> m_pts;

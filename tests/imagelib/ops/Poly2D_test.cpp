@@ -148,7 +148,10 @@ TEST(Poly2D, FillThroughContext) {
   obj.GetAt(0)->Create(&a);
   obj.Add(new CPoly2D());
   obj.GetAt(1)->Create(&b);
-  ASSERT_EQ(obj.Fill(dc.get(), plat::Rgb(0, 200, 0), plat::Rgb(0, 0, 255)), 1);
+  plat::PenBrush pb;
+  pb.brush = plat::Rgb(0, 200, 0);
+  pb.pen = plat::Rgb(0, 0, 255);
+  ASSERT_EQ(obj.Fill(dc.get(), pb), 1);
   // Row 2 from the top is row 7 in memory: bottom-up.
   const uint8_t* row2 = dib.Adr() + 7 * dib.BPL();
   EXPECT_EQ(row2[3 * 3 + 1], 200);  // brush inside
@@ -156,6 +159,11 @@ TEST(Poly2D, FillThroughContext) {
   EXPECT_EQ(row2[1 * 3 + 0], 255);
   EXPECT_EQ(row2[6 * 3 + 1], 0);
   EXPECT_EQ(kSquare.Fill(nullptr), 0);
+  // The context's own brush, a black pen.
+  dc->SetBrushColor(plat::Rgb(9, 8, 7));
+  ASSERT_EQ(obj.GetAt(0)->Fill(dc.get()), 1);
+  EXPECT_EQ(row2[3 * 3 + 2], 9);
+  EXPECT_EQ(row2[1 * 3 + 0], 0);
 }
 
 // --- clipping -------------------------------------------------------------
