@@ -21,6 +21,10 @@
 #include "imagelib/ops/OpTypes.h"
 #include "platform/BitmapTypes.h"
 
+namespace rastel {
+struct PixelRows;
+}
+
 class CDib24Work {
  public:
   CDib24Work() = default;
@@ -58,4 +62,53 @@ class CDib24Work {
   std::unique_ptr<CDib> Convert8(CDib& src, int dither);
   // 256 greys, (151 * g + 77 * r + 28 * b) >> 8.
   std::unique_ptr<CDib> Convert8Gray(CDib& src);
+
+  // Geometry and mixing. Angles in degrees, positive = clockwise on screen.
+  // In place: every row reversed / the rows reversed. 1, or 0 for a wrong image.
+  int HMirror(CDib& img);
+  int VMirror(CDib& img);
+  // In place: every pixel set to color (row padding untouched). 1 or 0.
+  int Clear(CDib& img, plat::ColorRef color);
+  // New: quarter turn clockwise, half turn, quarter turn counter-clockwise.
+  std::unique_ptr<CDib> Rotate90(CDib& src);
+  std::unique_ptr<CDib> Rotate180(CDib& src);
+  std::unique_ptr<CDib> Rotate270(CDib& src);
+  // New: rotation about the centre, nearest source pixel, background where
+  // no source pixel lands; the size comes from the rotated corner pixels. A
+  // multiple of 360 degrees gives the source's pixels at the source's size.
+  std::unique_ptr<CDib> Rotate(CDib& src, double angle, plat::ColorRef background);
+  // New: as Rotate with 8x8 supersampling per pixel (16.16 fixed point below
+  // 4095 x 4095, double precision above).
+  std::unique_ptr<CDib> RotateSmooth(CDib& src, double angle, plat::ColorRef background);
+  // New: weight / 256 of a plus the rest of b, byte by byte; a and b must
+  // have the same size.
+  std::unique_ptr<CDib> MixDib(CDib& a, CDib& b, int weight);
+
+  // Scaling. New images of W x H; keepAspect != 0 fits the picture inside
+  // W x H keeping its proportions (it may be enlarged). Sizes below 1 fail.
+  // Box reduction: columns mapped by rounding, rows by truncation.
+  std::unique_ptr<CDib> Shrink(CDib& src, int W, int H, int keepAspect);
+  // Area-coverage enlargement (double-precision weights).
+  std::unique_ptr<CDib> Blow(CDib& src, int W, int H, int keepAspect);
+  // Area-weighted reduction with 8-bit coverage weights.
+  std::unique_ptr<CDib> HQShrink(CDib& src, int W, int H, int keepAspect);
+  // Bilinear enlargement with 12-bit weights.
+  std::unique_ptr<CDib> HQBlow(CDib& src, int W, int H, int keepAspect);
+  // Shrink and/or Blow by direction; the source's own size gives a full copy
+  // with metadata (any depth).
+  std::unique_ptr<CDib> Scale(CDib& src, int W, int H, int keepAspect);
+  // HQShrink and/or HQBlow by direction (no equal-size shortcut).
+  std::unique_ptr<CDib> HQScale(CDib& src, int W, int H, int keepAspect);
+  // Nearest neighbour: column x * srcW / W, row y * srcH / H.
+  std::unique_ptr<CDib> FastScale(CDib& src, int W, int H, int keepAspect);
+  // The factor (at most 1) that fits srcW x srcH inside dstW x dstH, and in
+  // out (when not null) the rectangle of the scaled picture centred there.
+  double SymScale(double srcW, double srcH, double dstW, double dstH, RECT* out);
+
+ private:
+  friend struct Dib24WorkTestAccess;  // tests compare the two smooth-rotation paths
+  // RotateSmooth in 16.16 fixed point whatever the size.
+  std::unique_ptr<CDib> RotateSmoothFIX(CDib& src, double angle, plat::ColorRef background);
+  std::unique_ptr<CDib> RotateSmoothAt(const rastel::PixelRows& src, double angle, plat::ColorRef background,
+                                       bool fixedPoint);
 };
