@@ -42,31 +42,47 @@ std::unique_ptr<CDib> PlainCopy(const PixelRows& s) {
   return result;
 }
 
-// dst(X, Y) = src(map(X, Y)) for a quarter turn, in tiles so that both
-// images are walked in cache-sized pieces.
-template <class Map>
-std::unique_ptr<CDib> QuarterTurn(CDib& src, bool swapSides, Map map) {
+// A quarter or half turn: the source pixel of result pixel (x, y) is at
+// origin + x * dx + y * dy. Walked in tiles so that both images are read and
+// written in cache-sized pieces.
+std::unique_ptr<CDib> Turn(CDib& src, int turn) {
   try {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
+    const bool swapSides = turn != 2;
     const int w = swapSides ? s.height : s.width, h = swapSides ? s.width : s.height;
     auto result = rastel::NewImage(w, h, 24);
     if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    const uint8_t* origin;
+    ptrdiff_t dx, dy;
+    if (turn == 1) {  // clockwise: source (y, h - 1 - x)
+      origin = s.Row(s.height - 1);
+      dx = -s.step;
+      dy = 3;
+    } else if (turn == 2) {  // source (w - 1 - x, h - 1 - y)
+      origin = s.Row(s.height - 1) + 3 * (s.width - 1);
+      dx = -3;
+      dy = -s.step;
+    } else {  // counter-clockwise: source (w - 1 - y, x)
+      origin = s.Row(0) + 3 * (s.width - 1);
+      dx = s.step;
+      dy = -3;
+    }
     constexpr int kTile = 64;
     ForRows(h, w, [&](int first, int last) {
       for (int y0 = first; y0 < last; y0 += kTile)
-        for (int x0 = 0; x0 < w; x0 += kTile)
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+          const int x1 = std::min(x0 + kTile, w);
           for (int y = y0; y < std::min(y0 + kTile, last); ++y) {
             uint8_t* q = d.Row(y) + 3 * x0;
-            for (int x = x0; x < std::min(x0 + kTile, w); ++x, q += 3) {
-              int sx, sy;
-              map(x, y, sx, sy);
-              const uint8_t* p = s.Row(sy) + 3 * sx;
+            const uint8_t* p = origin + ptrdiff_t(y) * dy + ptrdiff_t(x0) * dx;
+            for (int x = x0; x < x1; ++x, q += 3, p += dx) {
               q[0] = p[0];
               q[1] = p[1];
               q[2] = p[2];
             }
           }
+        }
     });
     return result;
   } catch (...) {
@@ -110,29 +126,11 @@ int CDib24Work::Clear(CDib& img, plat::ColorRef color) {
   return 1;
 }
 
-std::unique_ptr<CDib> CDib24Work::Rotate90(CDib& src) {
-  const int h = src.Lines();
-  return QuarterTurn(src, true, [h](int x, int y, int& sx, int& sy) {
-    sx = y;
-    sy = h - 1 - x;
-  });
-}
+std::unique_ptr<CDib> CDib24Work::Rotate90(CDib& src) { return Turn(src, 1); }
 
-std::unique_ptr<CDib> CDib24Work::Rotate180(CDib& src) {
-  const int w = src.Width(), h = src.Lines();
-  return QuarterTurn(src, false, [w, h](int x, int y, int& sx, int& sy) {
-    sx = w - 1 - x;
-    sy = h - 1 - y;
-  });
-}
+std::unique_ptr<CDib> CDib24Work::Rotate180(CDib& src) { return Turn(src, 2); }
 
-std::unique_ptr<CDib> CDib24Work::Rotate270(CDib& src) {
-  const int w = src.Width();
-  return QuarterTurn(src, true, [w](int x, int y, int& sx, int& sy) {
-    sx = w - 1 - y;
-    sy = x;
-  });
-}
+std::unique_ptr<CDib> CDib24Work::Rotate270(CDib& src) { return Turn(src, 3); }
 
 std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef background) {
   try {
@@ -156,10 +154,13 @@ std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef
     auto result = rastel::NewImage(W, H, 24);
     if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
     const double dcx = W * 0.5, dcy = H * 0.5;
+    constexpr int kTile = 64;  // small source footprint per tile, as in RotateSmooth
     ForRows(H, W, [&](int first, int last) {
-      for (int y = first; y < last; ++y) {
-        uint8_t* q = d.Row(y);
-        for (int x = 0; x < W; ++x, q += 3) {
+      for (int y0 = first; y0 < last; y0 += kTile)
+      for (int x0 = 0; x0 < W; x0 += kTile)
+      for (int y = y0; y < std::min(y0 + kTile, last); ++y) {
+        uint8_t* q = d.Row(y) + 3 * x0;
+        for (int x = x0; x < std::min(x0 + kTile, W); ++x, q += 3) {
           const int sx = int((x - dcx) * c - (y - dcy) * sn + cx);
           const int sy = int((x - dcx) * sn + (y - dcy) * c + cy);
           if (sx >= 0 && sx < s.width && sy >= 0 && sy < s.height) {
@@ -224,40 +225,68 @@ std::unique_ptr<CDib> CDib24Work::RotateSmoothAt(const PixelRows& s, double angl
   // 64-bit products: the same values as 32 bits below 4095 pixels, and no
   // overflow when the fixed-point path is asked for larger images.
   const int64_t C = int64_t(c * 65536 + 0.5), S = int64_t(sn * 65536 + 0.5);
-  const int bgB = plat::BlueOf(background), bgG = plat::GreenOf(background), bgR = plat::RedOf(background);
+  const int bg[3] = {plat::BlueOf(background), plat::GreenOf(background), plat::RedOf(background)};
+  // Samples are taken one sample row (b) at a time across the whole result
+  // row; the eight samples of pixel x in that row have u = 8x + a - 4W. The
+  // sums do not depend on the order of the samples.
+  // Result tiles of kTile x kTile pixels keep the source footprint (and the
+  // address translations it needs) small.
+  constexpr int kTile = 32;
   ForRows(H, int64_t(W) * 64, [&](int first, int last) {
-    for (int y = first; y < last; ++y) {
-      uint8_t* q = d.Row(y);
-      for (int x = 0; x < W; ++x, q += 3) {
-        int sb = 0, sg = 0, sr = 0;
-        for (int b = -4; b < 4; ++b) {
-          const int v = 8 * y + b - 4 * H;
-          for (int a = -4; a < 4; ++a) {
-            const int u = 8 * x + a - 4 * W;
-            int sx, sy;
-            if (fixedPoint) {
-              sx = int((u * C - v * S + 262144) >> 19) + cx;
-              sy = int((u * S + v * C + 262144) >> 19) + cy;
-            } else {
-              sx = (int(u * c - v * sn + 4) >> 3) + cx;
-              sy = (int(u * sn + v * c + 4) >> 3) + cy;
+    int sum[kTile * 3];
+    int xs[8], ys[8];
+    for (int y0 = first; y0 < last; y0 += kTile)
+    for (int x0 = 0; x0 < W; x0 += kTile)
+    for (int y = y0; y < std::min(y0 + kTile, last); ++y) {
+      const int x1 = std::min(x0 + kTile, W);
+      std::fill(sum, sum + kTile * 3, 0);
+      for (int b = -4; b < 4; ++b) {
+        const int v = 8 * y + b - 4 * H;
+        const double vs = v * sn, vc = v * c;
+        const int64_t fx = 262144 - v * S, fy = v * C + 262144;
+        for (int x = x0; x < x1; ++x) {
+          const int u0 = 8 * x - 4 - 4 * W;
+          if (fixedPoint) {
+            // u * C - v * S + 262144, advanced by C (and S) per sample: exact.
+            int64_t nx = u0 * C + fx, ny = u0 * S + fy;
+            for (int a = 0; a < 8; ++a, nx += C, ny += S) {
+              xs[a] = int(nx >> 19) + cx;
+              ys[a] = int(ny >> 19) + cy;
             }
-            if (sx >= 0 && sx <= s.width - 1 && sy >= 0 && sy <= s.height - 1) {
-              const uint8_t* p = s.Row(sy) + 3 * sx;
-              sb += p[0];
-              sg += p[1];
-              sr += p[2];
-            } else {
-              sb += bgB;
-              sg += bgG;
-              sr += bgR;
+          } else {
+            for (int a = 0; a < 8; ++a) {
+              const double u = u0 + a;
+              xs[a] = (int(u * c - vs + 4) >> 3) + cx;
+              ys[a] = (int(u * sn + vc + 4) >> 3) + cy;
             }
           }
+          // Eight samples an eighth of a pixel apart fall on two or three
+          // source pixels: each run of equal positions is read once.
+          int sb = 0, sg = 0, sr = 0;
+          for (int k = 0; k < 8;) {
+            int e = k + 1;
+            while (e < 8 && xs[e] == xs[k] && ys[e] == ys[k]) ++e;
+            const int n = e - k;
+            if (xs[k] >= 0 && xs[k] <= s.width - 1 && ys[k] >= 0 && ys[k] <= s.height - 1) {
+              const uint8_t* q = s.Row(ys[k]) + 3 * xs[k];
+              sb += n * q[0];
+              sg += n * q[1];
+              sr += n * q[2];
+            } else {
+              sb += n * bg[0];
+              sg += n * bg[1];
+              sr += n * bg[2];
+            }
+            k = e;
+          }
+          int* t = &sum[(x - x0) * 3];
+          t[0] += sb;
+          t[1] += sg;
+          t[2] += sr;
         }
-        q[0] = uint8_t((sb + 32) >> 6);
-        q[1] = uint8_t((sg + 32) >> 6);
-        q[2] = uint8_t((sr + 32) >> 6);
       }
+      uint8_t* q = d.Row(y) + 3 * x0;
+      for (int k = 0; k < (x1 - x0) * 3; ++k) q[k] = uint8_t((sum[k] + 32) >> 6);
     }
   });
   return result;
