@@ -2,6 +2,8 @@
 // Small value types shared by the pixel operations and drawing surfaces.
 #include <cstdint>
 
+#include "imagelib/ops/IMat3.h"  // the 3x3 kernel
+
 // A rectangle in pixels: left and top inclusive, right and bottom exclusive,
 // row 0 at the top of the picture.
 struct RECT {
@@ -11,8 +13,3 @@ struct RECT {
   int32_t bottom;
 };
 
-// A 3x3 kernel of nine weights in row order (the row above the pixel first,
-// left to right). The weight sum is the divisor; 0 = no division.
-struct IMat3 {
-  int32_t m[9];
-};

@@ -1,0 +1,101 @@
+// Clearing and scaling of 32-bit images.
+#include "imagelib/ops/Dib32Work.h"
+
+#include "imagelib/ops/ChannelScale.h"
+#include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/RowParallel.h"
+
+using rastel::PixelRows;
+
+namespace {
+enum ScaleKind { kShrink, kBlow, kHQShrink, kHQBlow };
+}
+
+int CDib32Work::Clear(CDib& dib, unsigned long value) {
+  PixelRows d;
+  if (!rastel::GetRows(dib, 32, d)) return 0;
+  const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+  rastel::ForRows(d.height, d.width, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      uint8_t* q = d.Row(y);
+      for (int x = 0; x < d.width; ++x, q += 4) {
+        q[0] = b[0];
+        q[1] = b[1];
+        q[2] = b[2];
+        q[3] = b[3];
+      }
+    }
+  });
+  return 1;
+}
+
+std::unique_ptr<CDib> CDib32Work::ScaleBy(CDib& src, int width, int height, int keepAspect, int kind) {
+  try {
+    PixelRows s, d;
+    if (!rastel::GetRows(src, 32, s) || width < 1 || height < 1) return nullptr;
+    if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
+    auto result = rastel::NewImage(width, height, 32);
+    if (!result || !rastel::GetRows(*result, 32, d)) return nullptr;
+    switch (kind) {
+      case kShrink: rastel::ShrinkRows<4>(s, d); break;
+      case kBlow: rastel::BlowRows<4>(s, d); break;
+      case kHQShrink: rastel::HQShrinkRows<4>(s, d); break;
+      default: rastel::HQBlowRows<4>(s, d, true); break;
+    }
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib32Work::Shrink(CDib& src, int width, int height, int keepAspect) {
+  return ScaleBy(src, width, height, keepAspect, kShrink);
+}
+std::unique_ptr<CDib> CDib32Work::Blow(CDib& src, int width, int height, int keepAspect) {
+  return ScaleBy(src, width, height, keepAspect, kBlow);
+}
+std::unique_ptr<CDib> CDib32Work::HQShrink(CDib& src, int width, int height, int keepAspect) {
+  return ScaleBy(src, width, height, keepAspect, kHQShrink);
+}
+std::unique_ptr<CDib> CDib32Work::HQBlow(CDib& src, int width, int height, int keepAspect) {
+  return ScaleBy(src, width, height, keepAspect, kHQBlow);
+}
+
+std::unique_ptr<CDib> CDib32Work::Scale(CDib& src, int width, int height, int keepAspect) {
+  try {
+    if (!src.Adr()) return nullptr;
+    const int sw = src.Width(), sh = src.Lines();
+    if (width == sw && height == sh) {
+      auto copy = std::make_unique<CDib>(src);
+      return copy->Adr() ? std::move(copy) : nullptr;
+    }
+    if (src.Bits() != 32 || width < 1 || height < 1) return nullptr;
+    if (keepAspect && !rastel::FitAspect(sw, sh, width, height)) return nullptr;
+    if (width <= sw && height <= sh) return Shrink(src, width, height, 0);
+    if (width >= sw && height >= sh) return Blow(src, width, height, 0);
+    auto tmp = width < sw ? Shrink(src, width, sh, 0) : Shrink(src, sw, height, 0);
+    return tmp ? Blow(*tmp, width, height, 0) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib32Work::HQScale(CDib& src, int width, int height, int keepAspect) {
+  try {
+    PixelRows s;
+    if (!rastel::GetRows(src, 32, s) || width < 1 || height < 1) return nullptr;
+    if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
+    if (width <= s.width && height <= s.height) return HQShrink(src, width, height, 0);
+    if (width > s.width && height > s.height) return HQBlow(src, width, height, 0);
+    auto tmp = width < s.width ? HQShrink(src, width, s.height, 0) : HQBlow(src, width, s.height, 0);
+    if (!tmp) return nullptr;
+    return height < s.height ? HQShrink(*tmp, width, height, 0) : HQBlow(*tmp, width, height, 0);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+double CDib32Work::SymScale(double srcW, double srcH, double dstW, double dstH, RECT* out) {
+  return CDib24Work().SymScale(srcW, srcH, dstW, dstH, out);
+}

@@ -1,0 +1,315 @@
+// Operations on 8-bit masks and grey images.
+#include "imagelib/ops/Dib8Work.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "imagelib/ops/ChannelScale.h"
+#include "imagelib/ops/NeighbourOps.h"
+#include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/RowParallel.h"
+
+using rastel::ForRows;
+using rastel::PixelRows;
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+// Neighbourhood code bits: the pixel itself is 16, its neighbours the rest.
+enum : int { UL = 256, U = 128, UR = 64, L = 32, SELF = 16, R = 8, DL = 4, D = 2, DR = 1 };
+
+// Deletion table of the thinning: 1 for a set pixel whose four edge
+// neighbours are all set, or which has at least two set neighbours and
+// 8-connectivity number 1.
+constexpr std::array<uint8_t, 512> MakeDeletable() {
+  std::array<uint8_t, 512> t{};
+  for (int c = 0; c < 512; ++c) {
+    if (!(c & SELF)) continue;
+    auto clear = [c](int bit) { return (c & bit) ? 0 : 1; };
+    if ((c & U) && (c & D) && (c & L) && (c & R)) {
+      t[size_t(c)] = 1;
+      continue;
+    }
+    int neighbours = 0;
+    for (int bit : {UL, U, UR, L, R, DL, D, DR}) neighbours += (c & bit) ? 1 : 0;
+    // Clockwise from above: edge neighbour, following diagonal, next edge.
+    const int ring[4][3] = {{U, UR, R}, {R, DR, D}, {D, DL, L}, {L, UL, U}};
+    int conn = 0;
+    for (const auto& n : ring) conn += clear(n[0]) - clear(n[0]) * clear(n[1]) * clear(n[2]);
+    t[size_t(c)] = neighbours >= 2 && conn == 1 ? 1 : 0;
+  }
+  return t;
+}
+
+constexpr std::array<uint8_t, 512> kDeletable = MakeDeletable();
+constexpr int kDirections[4] = {U, D, L, R};
+
+std::unique_ptr<CDib> GreyImage(int width, int height) {
+  auto d = std::make_unique<CDib>();
+  if (width < 1 || height < 1 || !d->CreateGray(width, height) || !d->Adr()) return nullptr;
+  return d;
+}
+
+enum ScaleKind { kShrink, kBlow, kHQShrink, kHQBlow };
+
+}  // namespace
+
+int CDib8Work::HMirror(CDib& dib) {
+  PixelRows s;
+  if (!rastel::GetRows(dib, 8, s)) return 0;
+  ForRows(s.height, s.width, [&](int first, int last) {
+    for (int y = first; y < last; ++y) std::reverse(s.Row(y), s.Row(y) + s.width);
+  });
+  return 1;
+}
+
+int CDib8Work::VMirror(CDib& dib) {
+  PixelRows s;
+  if (!rastel::GetRows(dib, 8, s)) return 0;
+  for (int y = 0; y < s.height / 2; ++y) std::swap_ranges(s.Row(y), s.Row(y) + s.width, s.Row(s.height - 1 - y));
+  return 1;
+}
+
+void CDib8Work::Clear(CDib& dib, int value) {
+  if (!dib.Adr() || dib.BPL() <= 0 || dib.Lines() <= 0) return;
+  std::memset(dib.Adr(), value & 255, size_t(dib.BPL()) * size_t(dib.Lines()));
+}
+
+std::unique_ptr<CDib> CDib8Work::Filter(CDib& src, IMat3& kernel, const RECT* rect) {
+  try {
+    auto result = rastel::CopyOf(src, 8);
+    PixelRows s, d;
+    if (!result || !rastel::GetRows(src, 8, s) || !rastel::GetRows(*result, 8, d)) return nullptr;
+    rastel::Filter3<1>(s, d, rastel::WorkRect(rect, s.width, s.height), kernel);
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib8Work::Blur(CDib& src, int radius, const RECT* rect) {
+  try {
+    if (radius < 1) return nullptr;  // every window would be empty
+    auto result = rastel::CopyOf(src, 8);
+    PixelRows s, d;
+    if (!result || !rastel::GetRows(src, 8, s) || !rastel::GetRows(*result, 8, d)) return nullptr;
+    rastel::BoxBlur<1>(s, d, rastel::WorkRect(rect, s.width, s.height), radius, 0, s.height, 0, s.width, nullptr);
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib8Work::Edge(CDib& src, const RECT* rect, int kind) {
+  try {
+    auto result = rastel::CopyOf(src, 8);
+    PixelRows s, d;
+    if (!result || !rastel::GetRows(src, 8, s) || !rastel::GetRows(*result, 8, d)) return nullptr;
+    rastel::EdgeDetect<1>(s, d, rastel::WorkRect(rect, s.width, s.height), rastel::Edge(kind));
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib8Work::EdgeSobel(CDib& src, const RECT* rect) {
+  return Edge(src, rect, int(rastel::Edge::Sobel));
+}
+std::unique_ptr<CDib> CDib8Work::EdgeHough(CDib& src, const RECT* rect) {
+  return Edge(src, rect, int(rastel::Edge::Hough));
+}
+std::unique_ptr<CDib> CDib8Work::EdgeIsotrop(CDib& src, const RECT* rect) {
+  return Edge(src, rect, int(rastel::Edge::Isotrop));
+}
+
+std::unique_ptr<CDib> CDib8Work::Thinning(CDib& src, const RECT* rect) {
+  try {
+    auto result = rastel::CopyOf(src, 8);
+    PixelRows s, d;
+    if (!result || !rastel::GetRows(src, 8, s) || !rastel::GetRows(*result, 8, d)) return nullptr;
+    Clear(*result, 0);
+    const RECT r = rastel::WorkRect(rect, s.width, s.height);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return result;
+    // Working arrays of 0/1 with a clear frame of one pixel: pixels outside
+    // the rectangle count as clear. Each sub-pass decides on the array as it
+    // was before it (cur) and deletes in next, so rows are independent.
+    const int stride = w + 2;
+    std::vector<uint8_t> cur(size_t(stride) * size_t(h + 2), 0), next;
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* p = s.Row(r.top + y) + r.left;
+      uint8_t* q = &cur[size_t(y + 1) * stride + 1];
+      for (int x = 0; x < w; ++x) q[x] = p[x] >= 128 ? 1 : 0;
+    }
+    for (;;) {
+      int64_t deleted = 0;
+      for (int mask : kDirections) {
+        next = cur;
+        std::atomic<int64_t> count{0};
+        ForRows(h, w, [&](int first, int last) {
+          int64_t n = 0;
+          for (int y = first + 1; y < last + 1; ++y) {
+            const uint8_t* a = &cur[size_t(y - 1) * stride];
+            const uint8_t* b = &cur[size_t(y) * stride];
+            const uint8_t* c = &cur[size_t(y + 1) * stride];
+            uint8_t* out = &next[size_t(y) * stride];
+            for (int x = 1; x <= w; ++x) {
+              if (!b[x]) continue;
+              const int code = a[x - 1] * UL | a[x] * U | a[x + 1] * UR | b[x - 1] * L | SELF | b[x + 1] * R |
+                               c[x - 1] * DL | c[x] * D | c[x + 1] * DR;
+              if ((code & mask) == 0 && kDeletable[size_t(code)]) {
+                out[x] = 0;
+                ++n;
+              }
+            }
+          }
+          count += n;
+        });
+        deleted += count;
+        cur.swap(next);
+      }
+      if (deleted == 0) break;
+    }
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* p = &cur[size_t(y + 1) * stride + 1];
+      uint8_t* q = d.Row(r.top + y) + r.left;
+      for (int x = 0; x < w; ++x) q[x] = p[x] ? 255 : 0;
+    }
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib8Work::Rotate(CDib& src, double angle, int background) {
+  return RotateAny(src, angle, background, false);
+}
+
+std::unique_ptr<CDib> CDib8Work::RotateSmooth(CDib& src, double angle, int background) {
+  return RotateAny(src, angle, background, true);
+}
+
+std::unique_ptr<CDib> CDib8Work::RotateAny(CDib& src, double angle, int background, bool smooth) {
+  try {
+    PixelRows s, d;
+    if (!rastel::GetRows(src, 8, s)) return nullptr;
+    plat::RgbQuad palette[256] = {};
+    src.ReadPalette(palette);
+    const uint8_t bg = uint8_t(background);
+    // A whole turn keeps the picture as it is (the corner formula would
+    // lose a row and a column to rounding).
+    if (std::fmod(angle, 360.0) == 0.0) {
+      auto result = rastel::NewImage(s.width, s.height, 8, palette);
+      if (!result || !rastel::GetRows(*result, 8, d)) return nullptr;
+      for (int y = 0; y < s.height; ++y) std::memcpy(d.Row(y), s.Row(y), size_t(s.width));
+      return result;
+    }
+    const double t = (360 - angle) * kDegree;
+    const double sn = std::sin(t), c = std::cos(t);
+    const double cx = s.width * 0.5, cy = s.height * 0.5;
+    const int cornerX[4] = {0, s.width - 1, s.width - 1, 0}, cornerY[4] = {0, 0, s.height - 1, s.height - 1};
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int X = int((cornerX[i] - cx) * c - (cornerY[i] - cy) * sn + cx);
+      const int Y = int((cornerX[i] - cx) * sn + (cornerY[i] - cy) * c + cy);
+      minX = i == 0 ? X : std::min(minX, X);
+      maxX = i == 0 ? X : std::max(maxX, X);
+      minY = i == 0 ? Y : std::min(minY, Y);
+      maxY = i == 0 ? Y : std::max(maxY, Y);
+    }
+    const int W = maxX - minX, H = maxY - minY;
+    auto result = rastel::NewImage(W, H, 8, palette);
+    if (!result || !rastel::GetRows(*result, 8, d)) return nullptr;
+    const double dcx = W * 0.5, dcy = H * 0.5;
+    auto sample = [&](double u, double v) -> int {
+      const int sx = int(u * c - v * sn + cx), sy = int(u * sn + v * c + cy);
+      return sx >= 0 && sx < s.width && sy >= 0 && sy < s.height ? s.Row(sy)[sx] : bg;
+    };
+    ForRows(H, smooth ? int64_t(W) * 9 : W, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        uint8_t* q = d.Row(y);
+        for (int x = 0; x < W; ++x) {
+          if (!smooth) {
+            q[x] = uint8_t(sample(x - dcx, y - dcy));
+            continue;
+          }
+          int sum = 0;
+          for (double dy : {-0.5, 0.0, 0.5})
+            for (double dx : {-0.5, 0.0, 0.5}) sum += sample(x - dcx + dx, y - dcy + dy);
+          q[x] = uint8_t(sum / 9);
+        }
+      }
+    });
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib8Work::ScaleBy(CDib& src, int width, int height, int keepAspect, int kind) {
+  try {
+    PixelRows s, d;
+    if (!rastel::GetRows(src, 8, s)) return nullptr;
+    if ((kind == kShrink || kind == kHQShrink) && (width < 1 || height < 1)) return nullptr;
+    if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
+    auto result = GreyImage(width, height);
+    if (!result || !rastel::GetRows(*result, 8, d)) return nullptr;
+    switch (kind) {
+      case kShrink: rastel::ShrinkRows<1>(s, d); break;
+      case kBlow: rastel::BlowRows<1>(s, d); break;
+      case kHQShrink: rastel::HQShrinkRows<1>(s, d); break;
+      default: rastel::HQBlowRows<1>(s, d, false); break;
+    }
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib8Work::Shrink(CDib& src, int width, int height, int keepAspect) {
+  return ScaleBy(src, width, height, keepAspect, kShrink);
+}
+std::unique_ptr<CDib> CDib8Work::Blow(CDib& src, int width, int height, int keepAspect) {
+  return ScaleBy(src, width, height, keepAspect, kBlow);
+}
+std::unique_ptr<CDib> CDib8Work::HQShrink(CDib& src, int width, int height, int keepAspect) {
+  return ScaleBy(src, width, height, keepAspect, kHQShrink);
+}
+std::unique_ptr<CDib> CDib8Work::HQBlow(CDib& src, int width, int height, int keepAspect) {
+  return ScaleBy(src, width, height, keepAspect, kHQBlow);
+}
+
+std::unique_ptr<CDib> CDib8Work::Scale(CDib& src, int width, int height, int keepAspect) {
+  try {
+    PixelRows s;
+    if (!rastel::GetRows(src, 8, s) || width < 1 || height < 1) return nullptr;
+    if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
+    if (width <= s.width && height <= s.height) return Shrink(src, width, height, keepAspect);
+    if (width >= s.width && height >= s.height) return Blow(src, width, height, keepAspect);
+    // One side shrinks, the other grows: reduce first.
+    auto tmp = width < s.width ? Shrink(src, width, s.height, keepAspect) : Shrink(src, s.width, height, keepAspect);
+    return tmp ? Blow(*tmp, width, height, keepAspect) : nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib8Work::HQScale(CDib& src, int width, int height, int keepAspect) {
+  try {
+    PixelRows s;
+    if (!rastel::GetRows(src, 8, s) || width < 1 || height < 1) return nullptr;
+    if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
+    if (width <= s.width && height <= s.height) return HQShrink(src, width, height, keepAspect);
+    if (width > s.width && height > s.height) return HQBlow(src, width, height, keepAspect);
+    auto tmp = width < s.width ? HQShrink(src, width, s.height, keepAspect) : HQBlow(src, width, s.height, keepAspect);
+    if (!tmp) return nullptr;
+    return height < s.height ? HQShrink(*tmp, width, height, keepAspect) : HQBlow(*tmp, width, height, keepAspect);
+  } catch (...) {
+    return nullptr;
+  }
+}
