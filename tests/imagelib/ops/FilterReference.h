@@ -121,3 +121,28 @@ bool SameSerialAndParallel(F f) {
 }
 
 }  // namespace opstest
+
+namespace opstest {
+
+// HQBlow's bilinear value of target (x, y) from an image of n bytes per
+// pixel: near and far weights in 1/4096, truncated or rounded.
+inline int RefHQBlow(const CDib& s, int W, int H, int x, int y, int c, bool round) {
+  struct Tap {
+    int idx[2];
+    int64_t w[2];
+  };
+  auto tap = [round](int i, int srcN, int N) {
+    const double r = double(srcN) / N, e = i * r + r / 2;
+    const int p = std::min(int(e), srcN - 1);
+    const double d = e - int(e), f = std::abs(d - 0.5), add = round ? 0.5 : 0.0;
+    return Tap{{p, d >= 0.5 ? std::min(p + 1, srcN - 1) : std::max(p - 1, 0)},
+               {int64_t(4096 * (1 - f) + add), int64_t(4096 * f + add)}};
+  };
+  const Tap tx = tap(x, s.Width(), W), ty = tap(y, s.Lines(), H);
+  int64_t sum = 0;
+  for (int j = 0; j < 2; ++j)
+    for (int i = 0; i < 2; ++i) sum += Px(s, tx.idx[i], ty.idx[j])[c] * tx.w[i] * ty.w[j];
+  return int(std::min<int64_t>(sum >> 24, 255));
+}
+
+}  // namespace opstest
