@@ -1,6 +1,7 @@
 // Filters, blurs, edge detectors, noise reduction and sharpening of CDib24Work.
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/Dib8Work.h"
@@ -151,18 +152,24 @@ std::unique_ptr<CDib> CDib24Work::DeNoise(CDib& src, int threshold, const RECT* 
     const RECT r = rastel::WorkRect(rect, s.width, s.height);
     const int w = r.right - r.left;
     if (w <= 0) return result;
-    ForRows(r.bottom - r.top, int64_t(w) * 25, [&](int first, int last) {
+    ForRows(r.bottom - r.top, int64_t(w) * 12, [&](int first, int last) {
+      // Column sums of the five rows around y over the whole width, then
+      // five of them side by side: the 5x5 sum with clamped coordinates.
+      std::vector<int32_t> col(size_t(s.width) * 3);
       for (int y = r.top + first; y < r.top + last; ++y) {
         const uint8_t* rows[5];
         for (int j = 0; j < 5; ++j) rows[j] = s.Row(std::clamp(y - 2 + j, 0, s.height - 1));
+        for (int i = 0; i < 3 * s.width; ++i)
+          col[size_t(i)] = rows[0][i] + rows[1][i] + rows[2][i] + rows[3][i] + rows[4][i];
         const uint8_t* edge = g.Row(y);
         uint8_t* q = d.Row(y);
         for (int x = r.left; x < r.right; ++x) {
           int sum[3] = {0, 0, 0};
           for (int i = -2; i <= 2; ++i) {
-            const int col = 3 * std::clamp(x + i, 0, s.width - 1);
-            for (const uint8_t* row : rows)
-              for (int c = 0; c < 3; ++c) sum[c] += row[col + c];
+            const int32_t* c = &col[size_t(3 * std::clamp(x + i, 0, s.width - 1))];
+            sum[0] += c[0];
+            sum[1] += c[1];
+            sum[2] += c[2];
           }
           // The weight is bounded on both sides: below 0 the blend would
           // leave 0..255 and wrap when stored.

@@ -35,11 +35,15 @@ inline void Respond(const Around& a, const IMat3& k, Acc out[N]) {
     }
 }
 
-// fn(a, x, y) for every pixel of r, rows split over the row pool.
-template <int N, class F>
-void ForNeighbourhoods(const PixelRows& s, const RECT& r, F fn) {
+// Runs row(y, a, b, c, x0, x1) for every row of r with the rows above, at
+// and below y (clamped into the image) and the columns [x0, x1) of r that
+// have both neighbours inside the image; edge(x, y, around) for the other
+// columns of r. Rows are split over the row pool.
+template <int N, class Row, class Edge>
+void ForKernelRows(const PixelRows& s, const RECT& r, Row row, Edge edge) {
   const int w = r.right - r.left;
   if (w <= 0 || r.bottom <= r.top) return;
+  const int x0 = std::max(r.left, 1), x1 = std::max(x0, std::min(r.right, s.width - 1));
   ForRows(r.bottom - r.top, int64_t(w) * 9, [&](int first, int last) {
     for (int y = r.top + first; y < r.top + last; ++y) {
       Around a;
@@ -47,13 +51,58 @@ void ForNeighbourhoods(const PixelRows& s, const RECT& r, F fn) {
       a.row[1] = s.Row(y);
       a.row[2] = s.Row(std::min(y + 1, s.height - 1));
       for (int x = r.left; x < r.right; ++x) {
+        if (x == x0 && x1 > x0) {
+          row(y, a.row[0], a.row[1], a.row[2], x0, x1);
+          x = x1 - 1;
+          continue;
+        }
         a.col[0] = std::max(x - 1, 0) * N;
         a.col[1] = x * N;
         a.col[2] = std::min(x + 1, s.width - 1) * N;
-        fn(a, x, y);
+        edge(x, y, a);
       }
     }
   });
+}
+
+// The response divided by the weight sum (unless 0), truncated toward zero,
+// clamped to a byte. The quotient goes through a double: for |v| < 2^31 its
+// correctly rounded value never crosses an integer, so it truncates exactly.
+inline uint8_t KernelByte(int64_t v, int32_t sum) {
+  if (sum) v = int64_t(double(v) / sum);
+  return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// One row of Filter3's inner bytes [i0, i1): mode 0 no division, 1 float
+// quotients, 2 double quotients. Weights in locals so the loop vectorises.
+template <int N>
+inline void FilterRun(const IMat3& k, int32_t sum, int mode, const uint8_t* __restrict a,
+                      const uint8_t* __restrict b, const uint8_t* __restrict c, uint8_t* __restrict q, int i0,
+                      int i1) {
+  const int32_t k0 = k.m[0], k1 = k.m[1], k2 = k.m[2], k3 = k.m[3], k4 = k.m[4], k5 = k.m[5], k6 = k.m[6],
+                k7 = k.m[7], k8 = k.m[8];
+  const float fs = float(sum);
+  const double ds = double(sum);
+#define KALVERO_RESPONSE(i)                                                                                  \
+  (k0 * a[(i) - N] + k1 * a[i] + k2 * a[(i) + N] + k3 * b[(i) - N] + k4 * b[i] + k5 * b[(i) + N] +          \
+   k6 * c[(i) - N] + k7 * c[i] + k8 * c[(i) + N])
+  if (mode == 0) {
+    for (int i = i0; i < i1; ++i) {
+      const int32_t v = KALVERO_RESPONSE(i);
+      q[i] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+  } else if (mode == 1) {
+    for (int i = i0; i < i1; ++i) {
+      const int32_t v = int32_t(float(KALVERO_RESPONSE(i)) / fs);
+      q[i] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+  } else {
+    for (int i = i0; i < i1; ++i) {
+      const int32_t v = int32_t(double(KALVERO_RESPONSE(i)) / ds);
+      q[i] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+  }
+#undef KALVERO_RESPONSE
 }
 
 // d = the kernel response of s divided by the weight sum (unless 0),
@@ -63,69 +112,104 @@ void Filter3(const PixelRows& s, const PixelRows& d, const RECT& r, const IMat3&
   const int32_t sum = k.Sum();
   int64_t reach = 0;
   for (int32_t v : k.m) reach += std::abs(int64_t(v));
-  auto run = [&](auto zero) {
-    using Acc = decltype(zero);
-    ForNeighbourhoods<N>(s, r, [&](const Around& a, int x, int y) {
-      Acc v[N];
-      Respond<N>(a, k, v);
-      uint8_t* q = d.Row(y) + x * N;
-      for (int c = 0; c < N; ++c) q[c] = ClampByte(int(std::clamp<Acc>(sum ? v[c] / sum : v[c], -1, 256)));
-    });
+  auto edge = [&](int x, int y, const Around& a) {
+    int64_t v[N];
+    Respond<N>(a, k, v);
+    uint8_t* q = d.Row(y) + x * N;
+    for (int c = 0; c < N; ++c) q[c] = KernelByte(v[c], sum);
   };
-  // 32-bit sums while no response can overflow them; 64-bit for wild kernels.
-  if (reach * 255 < (int64_t(1) << 31))
-    run(int32_t(0));
-  else
-    run(int64_t(0));
+  if (reach * 255 >= (int64_t(1) << 31)) {
+    // Weights this large could overflow 32-bit sums: the slow, safe path.
+    ForKernelRows<N>(
+        s, r,
+        [&](int y, const uint8_t*, const uint8_t*, const uint8_t*, int x0, int x1) {
+          Around a;
+          a.row[0] = s.Row(std::max(y - 1, 0));
+          a.row[1] = s.Row(y);
+          a.row[2] = s.Row(std::min(y + 1, s.height - 1));
+          for (int x = x0; x < x1; ++x) {
+            a.col[0] = (x - 1) * N;
+            a.col[1] = x * N;
+            a.col[2] = (x + 1) * N;
+            edge(x, y, a);
+          }
+        },
+        edge);
+    return;
+  }
+  // Below 2^24 a float quotient truncates exactly (same argument as above
+  // with a 24-bit mantissa) and vectorises.
+  const int mode = sum == 0 ? 0 : reach * 255 < (int64_t(1) << 24) ? 1 : 2;
+  ForKernelRows<N>(
+      s, r,
+      [&k, sum, mode, &d](int y, const uint8_t* a, const uint8_t* b, const uint8_t* c, int x0, int x1) {
+        FilterRun<N>(k, sum, mode, a, b, c, d.Row(y), x0 * N, x1 * N);
+      },
+      edge);
 }
 
 // The compass edge detectors: the largest absolute response of four kernels
 // of weight sum 0, mapped to a byte.
 enum class Edge { Sobel, Hough, Isotrop };
 
-inline const IMat3* EdgeKernels(Edge e) {
-  static const IMat3 sobel[4] = {{{-1, -2, -1, 0, 0, 0, 1, 2, 1}},
-                                 {{0, -1, -2, 1, 0, -1, 2, 1, 0}},
-                                 {{-1, 0, 1, -2, 0, 2, -1, 0, 1}},
-                                 {{-2, -1, 0, -1, 0, 1, 0, 1, 2}}};
-  static const IMat3 hough[4] = {{{-1, 0, 1, -1, 0, 1, -1, 0, 1}},
-                                 {{-1, -1, 0, -1, 0, 1, 0, 1, 1}},
-                                 {{-1, -1, -1, 0, 0, 0, 1, 1, 1}},
-                                 {{0, -1, -1, 1, 0, -1, 1, 1, 0}}};
-  static const IMat3 isotrop[4] = {{{-100, 0, 100, -141, 0, 141, -100, 0, 100}},
-                                   {{-141, -100, 0, -100, 0, 100, 0, 100, 141}},
-                                   {{-100, -141, -100, 0, 0, 0, 100, 141, 100}},
-                                   {{0, -100, -141, 100, 0, -100, 141, 100, 0}}};
-  return e == Edge::Sobel ? sobel : e == Edge::Hough ? hough : isotrop;
+constexpr int32_t kEdgeKernels[3][4][9] = {
+    {{-1, -2, -1, 0, 0, 0, 1, 2, 1}, {0, -1, -2, 1, 0, -1, 2, 1, 0}, {-1, 0, 1, -2, 0, 2, -1, 0, 1},
+     {-2, -1, 0, -1, 0, 1, 0, 1, 2}},
+    {{-1, 0, 1, -1, 0, 1, -1, 0, 1}, {-1, -1, 0, -1, 0, 1, 0, 1, 1}, {-1, -1, -1, 0, 0, 0, 1, 1, 1},
+     {0, -1, -1, 1, 0, -1, 1, 1, 0}},
+    {{-100, 0, 100, -141, 0, 141, -100, 0, 100}, {-141, -100, 0, -100, 0, 100, 0, 100, 141},
+     {-100, -141, -100, 0, 0, 0, 100, 141, 100}, {0, -100, -141, 100, 0, -100, 141, 100, 0}}};
+
+template <Edge E>
+inline uint8_t EdgeByte(int32_t m) {
+  if constexpr (E == Edge::Sobel) return uint8_t(std::min(m >> 1, 255));
+  if constexpr (E == Edge::Hough) return uint8_t(std::min(m, 255));
+  return uint8_t(std::min(m / 141, 255));
 }
 
-inline uint8_t EdgeByte(Edge e, int32_t m) {
-  switch (e) {
-    case Edge::Sobel: return uint8_t(std::min(m >> 1, 255));
-    case Edge::Hough: return uint8_t(std::min(m, 255));
-    default: return uint8_t(std::min(m / 141, 255));
+// The largest absolute response of the four kernels of E over the nine
+// values p[0..8] (row by row); the weights are constants, so the zero and
+// unit terms fold away.
+template <Edge E>
+inline int32_t EdgeMax(const int32_t p[9]) {
+  constexpr const int32_t(&K)[4][9] = kEdgeKernels[int(E)];
+  int32_t m = 0;
+  for (int k = 0; k < 4; ++k) {
+    const int32_t v = K[k][0] * p[0] + K[k][1] * p[1] + K[k][2] * p[2] + K[k][3] * p[3] + K[k][4] * p[4] +
+                      K[k][5] * p[5] + K[k][6] * p[6] + K[k][7] * p[7] + K[k][8] * p[8];
+    m = std::max(m, v < 0 ? -v : v);
   }
+  return m;
 }
 
 // The edge strength inside r, narrowed to leave the outermost rows and
 // columns of the image alone.
-template <int N>
-void EdgeDetect(const PixelRows& s, const PixelRows& d, RECT r, Edge e) {
+template <int N, Edge E>
+void EdgeDetectAs(const PixelRows& s, const PixelRows& d, RECT r) {
   r.left = std::max(r.left, 1);
   r.top = std::max(r.top, 1);
   r.right = std::min(r.right, s.width - 1);
   r.bottom = std::min(r.bottom, s.height - 1);
-  const IMat3* k = EdgeKernels(e);
-  ForNeighbourhoods<N>(s, r, [&](const Around& a, int x, int y) {
-    int32_t m[N] = {};
-    for (int i = 0; i < 4; ++i) {
-      int32_t v[N];
-      Respond<N>(a, k[i], v);
-      for (int c = 0; c < N; ++c) m[c] = std::max(m[c], std::abs(v[c]));
-    }
-    uint8_t* q = d.Row(y) + x * N;
-    for (int c = 0; c < N; ++c) q[c] = EdgeByte(e, m[c]);
-  });
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  ForKernelRows<N>(
+      s, r,
+      [&](int y, const uint8_t* a, const uint8_t* b, const uint8_t* c, int x0, int x1) {
+        uint8_t* q = d.Row(y);
+        for (int i = x0 * N; i < x1 * N; ++i) {
+          const int32_t p[9] = {a[i - N], a[i], a[i + N], b[i - N], b[i], b[i + N], c[i - N], c[i], c[i + N]};
+          q[i] = EdgeByte<E>(EdgeMax<E>(p));
+        }
+      },
+      [](int, int, const Around&) {});  // the narrowed rectangle has no border columns
+}
+
+template <int N>
+void EdgeDetect(const PixelRows& s, const PixelRows& d, const RECT& r, Edge e) {
+  switch (e) {
+    case Edge::Sobel: EdgeDetectAs<N, Edge::Sobel>(s, d, r); break;
+    case Edge::Hough: EdgeDetectAs<N, Edge::Hough>(s, d, r); break;
+    default: EdgeDetectAs<N, Edge::Isotrop>(s, d, r); break;
+  }
 }
 
 // Separable box blur of radius rad >= 1 inside r. The vertical window of
@@ -133,78 +217,83 @@ void EdgeDetect(const PixelRows& s, const PixelRows& d, RECT r, Edge e) {
 // horizontal one columns max(x - rad, hlo) .. min(x + rad, hhi) - 1 of the
 // vertical means, where columns outside r count as 0; each mean is the sum
 // divided by the window's length. With a mask (8 bits, the source's size), a
-// sample whose mask byte is 0 is replaced by the centre's value.
+// sample whose mask byte is 0 is replaced by the centre's value. A row's
+// horizontal pass needs only that row's vertical means, so each band keeps
+// running column sums and one row of means.
 template <int N>
 void BoxBlur(const PixelRows& s, const PixelRows& d, const RECT& r, int rad, int vlo, int vhi, int hlo, int hhi,
              const PixelRows* mask) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
   rad = std::min(rad, std::max(s.width, s.height));  // longer windows only clip
-  std::vector<int32_t> mean(size_t(w) * size_t(h) * N);
-
-  ForRows(h, int64_t(w) * 4, [&](int first, int last) {
-    // Running column sums of the band's window: sums of the samples that
-    // count (mask not 0) and how many of them there are.
-    std::vector<int32_t> sum(size_t(w) * N, 0), cnt(size_t(w), 0);
+  ForRows(h, int64_t(w) * 6, [&](int first, int last) {
+    std::vector<int32_t> sum(size_t(w) * N, 0), cnt(mask ? size_t(w) : 0, 0), mean(size_t(w) * N);
     auto add = [&](int row, int sign) {
       const uint8_t* p = s.Row(row) + r.left * N;
-      const uint8_t* m = mask ? mask->Row(row) + r.left : nullptr;
+      if (!mask) {
+        for (int i = 0; i < w * N; ++i) sum[size_t(i)] += sign * p[i];
+        return;
+      }
+      const uint8_t* m = mask->Row(row) + r.left;
       for (int x = 0; x < w; ++x, p += N) {
-        if (m && m[x] == 0) continue;
+        if (m[x] == 0) continue;
         for (int c = 0; c < N; ++c) sum[size_t(x) * N + c] += sign * p[c];
         cnt[size_t(x)] += sign;
       }
     };
-    int y = r.top + first;
-    int lo = std::max(y - rad, vlo), hi = std::min(y + rad, vhi);
+    int lo = std::max(r.top + first - rad, vlo), hi = std::min(r.top + first + rad, vhi);
     for (int k = lo; k < hi; ++k) add(k, 1);
-    for (;; ++y) {
+    for (int y = r.top + first; y < r.top + last; ++y) {
+      if (y > r.top + first) {
+        const int lo2 = std::max(y - rad, vlo), hi2 = std::min(y + rad, vhi);
+        for (int k = lo; k < lo2; ++k) add(k, -1);
+        for (int k = hi; k < hi2; ++k) add(k, 1);
+        lo = lo2;
+        hi = hi2;
+      }
+      // Vertical means of row y.
       const int n = hi - lo;
       const uint8_t* p = s.Row(y) + r.left * N;
-      int32_t* out = &mean[(size_t(y - r.top) * w) * N];
-      for (int x = 0; x < w; ++x)
-        for (int c = 0; c < N; ++c) {
-          const size_t i = size_t(x) * N + c;
-          const int32_t v = mask ? sum[i] + (n - cnt[size_t(x)]) * p[size_t(x) * N + c] : sum[i];
-          out[i] = n > 0 ? v / n : 0;
-        }
-      if (y + 1 >= r.top + last) break;
-      const int lo2 = std::max(y + 1 - rad, vlo), hi2 = std::min(y + 1 + rad, vhi);
-      for (int k = lo; k < lo2; ++k) add(k, -1);
-      for (int k = hi; k < hi2; ++k) add(k, 1);
-      lo = lo2;
-      hi = hi2;
-    }
-  });
-
-  ForRows(h, int64_t(w) * 4, [&](int first, int last) {
-    for (int y = r.top + first; y < r.top + last; ++y) {
-      const int32_t* v = &mean[(size_t(y - r.top) * w) * N];
+      if (n <= 0) {
+        std::fill(mean.begin(), mean.end(), 0);
+      } else if (!mask && n < 65536) {  // numerators below 2^24: float quotients are exact
+        const float fn = float(n);
+        for (int i = 0; i < w * N; ++i) mean[size_t(i)] = int32_t(float(sum[size_t(i)]) / fn);
+      } else if (!mask) {
+        const double dn = n;
+        for (int i = 0; i < w * N; ++i) mean[size_t(i)] = int32_t(sum[size_t(i)] / dn);
+      } else {
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < N; ++c) {
+            const size_t i = size_t(x) * N + c;
+            mean[i] = (sum[i] + (n - cnt[size_t(x)]) * p[i]) / n;
+          }
+      }
+      // Horizontal means of them.
       const uint8_t* m = mask ? mask->Row(y) : nullptr;
       uint8_t* q = d.Row(y);
-      int32_t sum[N] = {}, cnt = 0;
-      // The window's part inside r: [a, b); its full length: [lo, hi).
-      auto add = [&](int col, int sign) {
+      int32_t hs[N] = {}, hc = 0;
+      auto hadd = [&](int col, int sign) {
         if (m && m[col] == 0) return;
-        for (int c = 0; c < N; ++c) sum[c] += sign * v[size_t(col - r.left) * N + c];
-        cnt += sign;
+        for (int c = 0; c < N; ++c) hs[c] += sign * mean[size_t(col - r.left) * N + c];
+        hc += sign;
       };
-      int x = r.left;
-      int a = std::max(x - rad, r.left), b = std::min(x + rad, r.right);
-      for (int k = a; k < b; ++k) add(k, 1);
-      for (;; ++x) {
-        const int n = std::min(x + rad, hhi) - std::max(x - rad, hlo);
-        const int32_t* centre = v + size_t(x - r.left) * N;
-        for (int c = 0; c < N; ++c) {
-          const int32_t t = mask ? sum[c] + (n - cnt) * centre[c] : sum[c];
-          q[x * N + c] = uint8_t(n > 0 ? t / n : 0);
+      int a = std::max(r.left - rad, r.left), b = std::min(r.left + rad, r.right);
+      for (int k = a; k < b; ++k) hadd(k, 1);
+      for (int x = r.left; x < r.right; ++x) {
+        if (x > r.left) {
+          const int a2 = std::max(x - rad, r.left), b2 = std::min(x + rad, r.right);
+          for (int k = a; k < a2; ++k) hadd(k, -1);
+          for (int k = b; k < b2; ++k) hadd(k, 1);
+          a = a2;
+          b = b2;
         }
-        if (x + 1 >= r.right) break;
-        const int a2 = std::max(x + 1 - rad, r.left), b2 = std::min(x + 1 + rad, r.right);
-        for (int k = a; k < a2; ++k) add(k, -1);
-        for (int k = b; k < b2; ++k) add(k, 1);
-        a = a2;
-        b = b2;
+        const int hn = std::min(x + rad, hhi) - std::max(x - rad, hlo);
+        const int32_t* centre = &mean[size_t(x - r.left) * N];
+        for (int c = 0; c < N; ++c) {
+          const int32_t t = m ? hs[c] + (hn - hc) * centre[c] : hs[c];
+          q[x * N + c] = uint8_t(hn > 0 ? int32_t(double(t) / hn) : 0);  // exact, and cheaper than idiv
+        }
       }
     }
   });
