@@ -101,6 +101,7 @@ class CExif : public CExifOps {
   const std::vector<uint8_t>& Thumbnail() const { return m_Thumb; }
 
  private:
+  friend struct ExifTestAccess;  // lets the tests list the tables
   struct TagFree {
     void operator()(_TiffMemTag* t) const { std::free(t); }
   };

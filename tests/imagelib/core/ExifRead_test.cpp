@@ -255,12 +255,7 @@ TEST(ExifOracle, MakerNotesOfParsedMakersMatchExiftool) {
   for (const auto& path : CameraFiles()) {
     CExif e;
     e.Read(App1Of(testenv::ReadBytes(path)));
-    void* p;
-    for (int tag = 0; tag < 65536; ++tag)
-      if (e.GetTagDataAdr(EXIF_MAKERNOTE, tag, &p)) {
-        parsed.push_back(path);
-        break;
-      }
+    if (!ExifTestAccess::Tags(e, EXIF_MAKERNOTE).empty()) parsed.push_back(path);
   }
   ASSERT_GE(parsed.size(), 10u);
   const auto oracle = ExiftoolMakerNotes(parsed);

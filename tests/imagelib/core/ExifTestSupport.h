@@ -130,16 +130,28 @@ class BlockBuilder {
   std::vector<uint8_t> bytes_;
 };
 
-// Every tag of every table as (table, tag) -> data bytes, found through the
-// public accessors.
+}  // namespace exiftest
+
+// The tag numbers of a table, in table order.
+struct ExifTestAccess {
+  static std::vector<int> Tags(const CExif& e, int table) {
+    std::vector<int> tags;
+    for (const auto& r : e.m_Tables[table - 1]) tags.push_back(r->tag);
+    return tags;
+  }
+};
+
+namespace exiftest {
+
+// Every tag of every table as (table, tag) -> data bytes of its first record.
 using Dump = std::map<std::pair<int, int>, std::vector<uint8_t>>;
 inline Dump DumpTables(CExif& e, int lastTable = EXIF_MAKERNOTE) {
   Dump d;
   for (int t = EXIF_IFD0; t <= lastTable; ++t)
-    for (int tag = 0; tag < 65536; ++tag) {
+    for (int tag : ExifTestAccess::Tags(e, t)) {
       void* p = nullptr;
       int size = 0;
-      if (e.GetTagDataAdr(t, tag, &p, &size)) {
+      if (!d.count({t, tag}) && e.GetTagDataAdr(t, tag, &p, &size)) {
         auto* b = static_cast<uint8_t*>(p);
         d[{t, tag}] = std::vector<uint8_t>(b, b + size);
       }
