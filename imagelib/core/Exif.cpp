@@ -193,6 +193,16 @@ bool CExif::ReadMakerNote(size_t pos) {
   return found;
 }
 
+// A note whose long values lie outside its own bytes was moved without its
+// offsets being fixed: rebuilt, those values would be lost, so it is kept.
+bool CExif::NoteValuesInside(uint32_t offset, uint64_t length) const {
+  for (const TagPtr& r : m_Tables[EXIF_MAKERNOTE - 1]) {
+    const uint64_t size = uint64_t(r->count) * TagByteSize(r->type);
+    if (size > 4 && (r->raw < offset || r->raw + size > offset + length)) return false;
+  }
+  return true;
+}
+
 bool CExif::ReadFromBlock() {
   if (m_Len < 6 || std::memcmp(m_In, "Exif", 5) != 0) return false;
   m_Tiff = 6;
@@ -241,7 +251,9 @@ bool CExif::ReadFromBlock() {
     const uint32_t offset = r.raw;
     if (length == 0) {
       exif.erase(exif.begin() + mi);
-    } else if (!ReadMakerNote(m_Tiff + offset) && length > 4) {
+    } else if (!(ReadMakerNote(m_Tiff + offset) && NoteValuesInside(offset, length)) && length > 4) {
+      DeleteTags(m_Tables[EXIF_MAKERNOTE - 1]);
+      m_MakerKind = 0;
       // Kept as raw bytes at its old offset; one that would overlap the TIFF
       // header can't be put back there and is dropped.
       if (offset < 8) {

@@ -119,6 +119,7 @@ class CExif : public CExifOps {
   bool ReadIFD(TagTable& t, int n);
   bool ReadSubIFD(TagTable& source, TagTable& target, int tag);
   bool ReadMakerNote(size_t pos);
+  bool NoteValuesInside(uint32_t offset, uint64_t length) const;
   bool ReadFromBlock();
   static void DeleteTags(TagTable& t) { t.clear(); }
   void Exit();

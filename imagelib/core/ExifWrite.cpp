@@ -150,7 +150,7 @@ int CExif::SetTagOffset(TagTable& t, int tag, uint32_t value) {
 // Serialisation
 
 bool CExif::WriteBlock(size_t pos, const void* p, size_t n) {
-  if (!m_Out) return true;  // measuring
+  if (!m_Out || n == 0) return true;  // measuring, or nothing to write
   if (pos > m_Len || n > m_Len - pos) return false;
   std::memcpy(m_Out + pos, p, n);
   return true;
@@ -257,7 +257,11 @@ bool CExif::WriteIFD(int table, uint32_t next, Layout& lay) {
     if (size > 4 && !WriteDWord(entry + 8, uint32_t(m_DataWrite - m_Tiff))) return false;
     bool ok;
     if (isNote && !rawNote && m_MakerKind != 0) {
+      // The entry keeps the note's old count: a shorter rebuilt note is
+      // padded to it, so that the next value doesn't lie inside that range.
+      const size_t start = m_DataWrite;
       ok = r.type >= 1 && r.type <= 10 && WriteMakerNote(lay);
+      if (size > 4) m_DataWrite = std::max(m_DataWrite, start + size_t(size));
     } else {
       ok = WriteTagData(r, entry, lay);
     }

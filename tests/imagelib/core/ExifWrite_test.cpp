@@ -335,3 +335,98 @@ TEST(ExifWrite, CameraBlocksReadBackTheSame) {
   }
   EXPECT_GT(written, 60);
 }
+
+namespace {
+
+// exiftool -validate warnings of each file ("======== name" sections).
+std::map<std::string, std::set<std::string>> Warnings(const std::vector<std::string>& files) {
+  std::vector<std::string> argv = {"exiftool", "-validate", "-warning", "-a", "-s"};
+  argv.insert(argv.end(), files.begin(), files.end());
+  std::vector<uint8_t> out;
+  testenv::RunTool(argv, &out);
+  std::map<std::string, std::set<std::string>> result;
+  std::string file = files.size() == 1 ? files[0] : "";
+  size_t start = 0;
+  const std::string text(out.begin(), out.end());
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    // Known, from the layout: IFD1 and the Exif IFD are written also when
+    // empty; strips of an uncompressed thumbnail and data that file offsets
+    // point at outside the block are not carried.
+    static const char* known[] = {"image files read", "Validate  ", "Missing required JPEG IFD1",
+                                  "Missing required JPEG ExifIFD", "StripOffsets+StripByteCounts runs past",
+                                  "original decision data"};
+    if (line.rfind("======== ", 0) == 0) file = line.substr(9);
+    else if (!line.empty() && std::none_of(std::begin(known), std::end(known), [&](const char* k) {
+               return line.find(k) != std::string::npos;
+             }))
+      result[file].insert(line);
+  }
+  return result;
+}
+
+// Tags whose values are positions in the file.
+bool IsPosition(const QString& key) {
+  static const QStringList names = {"ThumbnailOffset", "StripOffsets", "PreviewImageStart", "JpgFromRawStart",
+                                    "OtherImageStart", "MPImageStart", "OriginalDecisionData"};
+  for (const QString& n : names)
+    if (key.endsWith(":" + n)) return true;
+  return false;
+}
+
+}  // namespace
+
+// Each camera file with its block written again: exiftool reads the same
+// tags and values, maker notes included, and warns of nothing new.
+TEST(ExifWrite, RewrittenFilesReadTheSameInExiftool) {
+  KALVERO_REQUIRE_CORPUS();
+  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  const std::string dir = testenv::TempDir() + "/rewritten";
+  QDir().mkpath(QString::fromStdString(dir));
+  std::vector<std::string> sources, copies;
+  for (const char* sub : {"camera", "exif-makers", "orientation"}) {
+    for (const auto& path : testenv::ListFiles(testenv::CorpusDir() + "/jpeg/" + sub, {".jpg"})) {
+      const auto file = testenv::ReadBytes(path);
+      CExif e;
+      e.Read(App1Of(file));
+      std::vector<uint8_t> app1;
+      if (!e.HasExif() || !e.Write(app1)) continue;
+      const std::string copy = dir + "/" + std::to_string(copies.size()) + ".jpg";
+      ASSERT_TRUE(testenv::WriteBytes(copy, WithApp1(file, app1)));
+      sources.push_back(path);
+      copies.push_back(copy);
+    }
+  }
+  ASSERT_GT(copies.size(), 60u);
+  const auto before = Exiftool(sources), after = Exiftool(copies);
+  ASSERT_EQ(before.size(), sources.size());
+  ASSERT_EQ(after.size(), copies.size());
+  int compared = 0;
+  for (size_t f = 0; f < sources.size(); ++f) {
+    SCOPED_TRACE(sources[f]);
+    for (auto it = before[f].begin(); it != before[f].end(); ++it) {
+      const QString group = it.key().section(':', 0, 0);
+      if (group == "System" || group == "File" || group == "ExifTool" || group == "SourceFile" ||
+          IsPosition(it.key()))
+        continue;
+      const QJsonValue now = after[f].value(it.key());
+      EXPECT_TRUE(now == it.value()) << it.key().toStdString() << " was "
+                                     << QJsonDocument(it.value().toObject()).toJson(QJsonDocument::Compact).toStdString()
+                                     << " now "
+                                     << QJsonDocument(now.toObject()).toJson(QJsonDocument::Compact).toStdString();
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 5000);
+  const auto warnBefore = Warnings(sources), warnAfter = Warnings(copies);
+  for (size_t f = 0; f < sources.size(); ++f) {
+    auto a = warnAfter.find(copies[f]);
+    if (a == warnAfter.end()) continue;
+    const auto b = warnBefore.find(sources[f]);
+    for (const std::string& w : a->second)
+      EXPECT_TRUE(b != warnBefore.end() && b->second.count(w)) << sources[f] << ": " << w;
+  }
+}
