@@ -251,16 +251,23 @@ bool CExif::ReadFromBlock() {
     const uint32_t offset = r.raw;
     if (length == 0) {
       exif.erase(exif.begin() + mi);
-    } else if (!(ReadMakerNote(m_Tiff + offset) && NoteValuesInside(offset, length)) && length > 4) {
-      DeleteTags(m_Tables[EXIF_MAKERNOTE - 1]);
-      m_MakerKind = 0;
-      // Kept as raw bytes at its old offset; one that would overlap the TIFF
-      // header can't be put back there and is dropped.
-      if (offset < 8) {
-        exif.erase(exif.begin() + mi);
-      } else {
-        m_MakerOffset = offset;
-        m_MakerLength = uint32_t(length);
+    } else {
+      bool parsed = ReadMakerNote(m_Tiff + offset);
+      if (parsed && !NoteValuesInside(offset, length)) {
+        DeleteTags(m_Tables[EXIF_MAKERNOTE - 1]);
+        m_MakerKind = 0;
+        parsed = false;
+      }
+      // Unparsed notes go back as raw bytes at their old offset. One held in
+      // the entry itself stays an ordinary tag; one that would overlap the
+      // TIFF header can't be put back there and is dropped.
+      if (!parsed && length > 4) {
+        if (offset < 8) {
+          exif.erase(exif.begin() + mi);
+        } else {
+          m_MakerOffset = offset;
+          m_MakerLength = uint32_t(length);
+        }
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <set>
@@ -78,6 +79,14 @@ bool Matches(CExif& e, int table, int tag, const QJsonValue& val) {
   std::string text;
   if (!e.ReadTag(table, tag, text)) return false;
   if (!val.isDouble() && Trim(text) == Trim(want)) return true;
+  void* p;
+  int size;
+  e.GetTagDataAdr(table, tag, &p, &size);
+  auto* b = static_cast<uint8_t*>(p);
+  // exiftool reads a damaged string as undefined bytes without its zeros.
+  std::string all(b, b + size);
+  all.erase(std::remove(all.begin(), all.end(), '\0'), all.end());
+  if (!val.isDouble() && Trim(all) == Trim(want)) return true;
   std::vector<double> have;
   uint16_t s;
   uint32_t l;
@@ -88,11 +97,7 @@ bool Matches(CExif& e, int table, int tag, const QJsonValue& val) {
   if (SameNumbers(have, wantNum)) return true;
   std::vector<double> fromText;
   if (ParseNumbers(text, fromText) && SameNumbers(fromText, wantNum)) return true;
-  void* p;
-  int size;
-  e.GetTagDataAdr(table, tag, &p, &size);
   // SBYTE, SSHORT, SLONG have no accessor: their elements from the data.
-  auto* b = static_cast<uint8_t*>(p);
   std::vector<double> bytes(b, b + size), sbytes(reinterpret_cast<int8_t*>(b), reinterpret_cast<int8_t*>(b) + size);
   std::vector<double> s16, s32;
   for (int i = 0; i + 2 <= size; i += 2) { int16_t v; std::memcpy(&v, b + i, 2); s16.push_back(v); }
@@ -327,4 +332,287 @@ TEST(ExifOracle, BigEndianBlocksGiveTheSameTables) {
     EXPECT_GT(a.size(), 10u);
     EXPECT_EQ(e[0].Thumbnail(), e[1].Thumbnail());
   }
+}
+
+namespace {
+
+// A small good block: IFD0 (Make, Orientation, Exif pointer), IFD1 with a
+// thumbnail, Exif (ExifVersion, maker note or not). Positions of the fields
+// that the cases break are returned through Fields.
+struct Fields {
+  uint32_t ifd0, ifd1, exif;
+  size_t thumbAt;
+};
+std::vector<uint8_t> GoodBlock(bool mm, Fields* f = nullptr, const char* make = "ACME",
+                               std::vector<uint8_t> note = {}) {
+  BlockBuilder b(mm);
+  std::vector<uint8_t> makeText(make, make + std::strlen(make) + 1);
+  const uint32_t ifd0 = b.Ifd({{271, 2, uint32_t(makeText.size()), makeText},
+                               {274, 3, 1, b.U16({6})},
+                               {34665, 4, 1, b.U32({0})}});
+  const uint32_t ifd1 = b.Ifd({{259, 3, 1, b.U16({6})}, {513, 4, 1, b.U32({0})}, {514, 4, 1, b.U32({10})}});
+  std::vector<Entry> exifEntries = {{36864, 7, 4, {'0', '2', '2', '1'}}, {37510, 7, 9, {'A', 'S', 'C', 'I', 'I', 0, 0, 0, 'x'}}};
+  if (!note.empty()) exifEntries.push_back({37500, 7, uint32_t(note.size()), note});
+  const uint32_t exif = b.Ifd(exifEntries);
+  const size_t thumbAt = b.Bytes().size();
+  for (int i = 0; i < 10; ++i) b.Bytes().push_back(uint8_t(0xD0 + i));
+  b.Patch32(6 + ifd0 + 2 + 12 * 3, ifd1);  // IFD0's next offset
+  b.Patch32(BlockBuilder::ValueField(ifd0, 2), exif);
+  b.Patch32(BlockBuilder::ValueField(ifd1, 1), uint32_t(thumbAt - 6));
+  if (f) *f = {ifd0, ifd1, exif, thumbAt};
+  return b.Bytes();
+}
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  const bool mm = b[6] == 'M';
+  for (int k = 0; k < 4; ++k) b[at + k] = uint8_t(v >> (8 * (mm ? 3 - k : k)));
+}
+void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+  const bool mm = b[6] == 'M';
+  b[at + (mm ? 1 : 0)] = uint8_t(v);
+  b[at + (mm ? 0 : 1)] = uint8_t(v >> 8);
+}
+
+}  // namespace
+
+TEST(ExifRead, BothByteOrdersGiveTheSameTables) {
+  CExif ii, mm;
+  ii.Read(GoodBlock(false));
+  mm.Read(GoodBlock(true));
+  ASSERT_EQ(ii.HasExif(), 1);
+  ASSERT_EQ(mm.HasExif(), 1);
+  EXPECT_EQ(DumpTables(ii), DumpTables(mm));
+  EXPECT_EQ(ii.Thumbnail().size(), 10u);
+  EXPECT_EQ(ii.Thumbnail(), mm.Thumbnail());
+  uint16_t orientation = 0;
+  ASSERT_EQ(mm.ReadTag(EXIF_IFD0, 274, orientation), 1);
+  EXPECT_EQ(orientation, 6);
+}
+
+// What each damage does: refused (HasExif 0) or read without the damaged part.
+TEST(ExifRead, DamagedBlocks) {
+  for (bool mm : {false, true}) {
+    Fields f;
+    const std::vector<uint8_t> good = GoodBlock(mm, &f);
+    const size_t ifd0Next = 6 + f.ifd0 + 2 + 36;
+    struct Case {
+      const char* name;
+      std::function<void(std::vector<uint8_t>&)> damage;
+      int hasExif;
+      size_t thumb;
+    } cases[] = {
+        {"good", [](auto&) {}, 1, 10},
+        {"too short", [](auto& b) { b.erase(b.begin() + 5, b.end()); }, 0, 0},
+        {"identifier", [](auto& b) { b[3] = 'F'; }, 0, 0},
+        {"byte order", [](auto& b) { b[7] = 'X'; }, 0, 0},
+        {"no 42", [&](auto& b) { Put16(b, 8, 43); }, 0, 0},
+        {"IFD0 outside", [&](auto& b) { Put32(b, 10, 0xFFFFFFF0u); }, 0, 0},
+        {"entry count past the end", [&](auto& b) { Put16(b, 6 + f.ifd0, 0xFFFF); }, 0, 0},
+        {"value offset outside", [&](auto& b) { Put32(b, BlockBuilder::ValueField(f.exif, 1), 0xFFFFFFF8u); }, 0, 0},
+        {"count overflowing", [&](auto& b) { Put32(b, BlockBuilder::ValueField(f.exif, 1) - 4, 0x80000001u); }, 0, 0},
+        {"FLOAT value", [&](auto& b) { Put16(b, 6 + f.ifd0 + 2 + 12 + 2, 11); }, 0, 0},
+        {"unknown type", [&](auto& b) { Put16(b, 6 + f.ifd0 + 2 + 12 + 2, 13); }, 0, 0},
+        {"next IFD outside", [&](auto& b) { Put32(b, ifd0Next, 0x7FFFFFFFu); }, 0, 0},
+        {"no IFD1", [&](auto& b) { Put32(b, ifd0Next, 0); }, 1, 0},
+        {"Exif pointer outside", [&](auto& b) { Put32(b, BlockBuilder::ValueField(f.ifd0, 2), 0x10000000u); }, 0, 0},
+        {"Exif pointer to IFD0", [&](auto& b) { Put32(b, BlockBuilder::ValueField(f.ifd0, 2), f.ifd0); }, 1, 10},
+        {"thumbnail of 64000", [&](auto& b) { Put32(b, BlockBuilder::ValueField(f.ifd1, 2), 64000); }, 1, 0},
+        {"thumbnail past the end", [&](auto& b) { Put32(b, BlockBuilder::ValueField(f.ifd1, 2), 63999); }, 1, 0},
+        {"length without offset", [&](auto& b) { Put16(b, 6 + f.ifd1 + 2 + 12, 600); }, 0, 0},
+        {"truncated thumbnail", [](auto& b) { b.pop_back(); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mm ? " MM" : " II"));
+      std::vector<uint8_t> block = good;
+      c.damage(block);
+      CExif e;
+      EXPECT_EQ(e.Read(block), 1);
+      EXPECT_EQ(e.HasExif(), c.hasExif);
+      EXPECT_EQ(e.Thumbnail().size(), c.thumb);
+      std::string make;
+      if (c.hasExif) {
+        EXPECT_EQ(e.ReadTag(EXIF_IFD0, 271, make), 1);
+        std::vector<uint8_t> out;
+        EXPECT_EQ(e.Write(out), 1);
+      }
+    }
+  }
+}
+
+TEST(ExifRead, Accessors) {
+  CExif e;
+  e.Read(GoodBlock(false));
+  ASSERT_EQ(e.HasExif(), 1);
+  uint16_t s = 77;
+  uint32_t l = 77;
+  double d = 77;
+  std::string text = "keep";
+  EXPECT_EQ(e.ReadTag(EXIF_IFD0, 274, l), 0);  // SHORT through LONG
+  EXPECT_EQ(l, 77u);
+  EXPECT_EQ(e.ReadTag(EXIF_IFD0, 274, d), 0);
+  EXPECT_EQ(e.ReadTag(EXIF_IFD0, 274, s, 1), 0);  // index == count
+  EXPECT_EQ(e.ReadTag(EXIF_IFD0, 274, s, -1), 0);
+  EXPECT_EQ(s, 77);
+  EXPECT_EQ(e.ReadTag(EXIF_IFD0, 274, s, 0), 1);
+  EXPECT_EQ(s, 6);
+  EXPECT_EQ(e.ReadTag(EXIF_IFD0, 9999, text), 0);
+  EXPECT_EQ(e.ReadTag(0, 274, text), 0);
+  EXPECT_EQ(e.ReadTag(7, 274, text), 0);
+  EXPECT_EQ(text, "keep");
+  ASSERT_EQ(e.ReadTag(EXIF_EXIF, 36864, text), 1);  // no zero: all 4 bytes
+  EXPECT_EQ(text, "0221");
+  ASSERT_EQ(e.ReadTag(EXIF_EXIF, 37510, text), 1);  // up to the first zero
+  EXPECT_EQ(text, "ASCII");
+  void* p = nullptr;
+  int size = 0;
+  ASSERT_EQ(e.GetTagDataAdr(EXIF_EXIF, 37510, &p, &size), 1);
+  EXPECT_EQ(size, 9);
+  EXPECT_EQ(static_cast<char*>(p)[8], 'x');
+  EXPECT_EQ(e.GetTagDataAdr(EXIF_GPS, 1, &p), 0);
+  EXPECT_EQ(e.GetTagDataAdr(8, 1, &p), 0);
+  // A block without an Exif pointer gets one.
+  CExif none;
+  BlockBuilder b(false);
+  b.Ifd({{274, 3, 1, b.U16({1})}});
+  none.Read(b.Bytes());
+  ASSERT_EQ(none.HasExif(), 1);
+  EXPECT_EQ(none.ReadTag(EXIF_IFD0, 34665, l), 1);
+  EXPECT_EQ(l, 0u);
+}
+
+TEST(ExifRead, MakerNotes) {
+  struct Case {
+    const char* name;
+    const char* make;
+    std::vector<uint8_t> note;
+    bool parsed;
+    bool partial = false;  // table 6 keeps what a failed read put in it
+  };
+  // A bare IFD: one SHORT entry (tag 7 = 42) and the next offset.
+  const std::vector<uint8_t> bare = {1, 0, 7, 0, 3, 0, 1, 0, 0, 0, 42, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> olympus = {'O', 'L', 'Y', 'M', 'P', 0, 1, 0};
+  olympus.insert(olympus.end(), bare.begin(), bare.end());
+  std::vector<uint8_t> nikon = olympus;
+  std::memcpy(nikon.data(), "Nikon", 5);
+  std::vector<uint8_t> newNikon = nikon;
+  newNikon[6] = 2;
+  std::vector<uint8_t> broken = bare;
+  broken[0] = 200;  // 200 entries: past the block
+  std::vector<uint8_t> outside = {1, 0, 7, 0, 3, 0, 9, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0, 0, 0};
+  const Case cases[] = {{"OLYMP", "ACME", olympus, true},     {"Nikon", "NIKON", nikon, true},
+                        {"CASIO", "CASIO", bare, true},      {"Canon", "Canon", bare, true},
+                        {"new Nikon", "NIKON", newNikon, false}, {"CASIO COMPUTER", "CASIO COMPUTER", bare, false},
+                        {"unknown", "ACME", bare, false},    {"entries past the end", "Canon", broken, false, true},
+                        {"values outside", "Canon", outside, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CExif e;
+    e.Read(GoodBlock(false, nullptr, c.make, c.note));
+    ASSERT_EQ(e.HasExif(), 1);
+    uint16_t v = 0;
+    EXPECT_EQ(e.ReadTag(EXIF_MAKERNOTE, 7, v), c.parsed || c.partial ? 1 : 0);
+    if (c.parsed) {
+      EXPECT_EQ(v, 42);
+    }
+    std::vector<uint8_t> out;
+    ASSERT_EQ(e.Write(out), 1);
+    CExif back;
+    back.Read(out);
+    ASSERT_EQ(back.HasExif(), 1);
+    EXPECT_EQ(DumpTables(back, EXIF_MAKERNOTE).count({EXIF_MAKERNOTE, 7}), c.parsed || c.partial ? 1u : 0u);
+    void* p;
+    int size;
+    ASSERT_EQ(back.GetTagDataAdr(EXIF_EXIF, 37500, &p, &size), 1);
+    EXPECT_EQ(size, int(c.note.size()));
+    if (!c.parsed) {
+      EXPECT_TRUE(std::equal(c.note.begin(), c.note.end(), static_cast<uint8_t*>(p)));
+    }
+  }
+  // A note of length 0 disappears.
+  BlockBuilder b(false);
+  const uint32_t ifd0 = b.Ifd({{34665, 4, 1, b.U32({0})}});
+  const uint32_t exif = b.Ifd({{37500, 7, 0, {}}, {36864, 7, 4, {'0', '2', '2', '0'}}});
+  b.Patch32(BlockBuilder::ValueField(ifd0, 0), exif);
+  CExif e;
+  e.Read(b.Bytes());
+  ASSERT_EQ(e.HasExif(), 1);
+  std::string text;
+  EXPECT_EQ(e.ReadTag(EXIF_EXIF, 37500, text), 0);
+  EXPECT_EQ(e.ReadTag(EXIF_EXIF, 36864, text), 1);
+}
+
+// Random damage to real blocks: never a crash or a read outside the block.
+TEST(ExifRead, MutatedBlocksAreSafe) {
+  KALVERO_REQUIRE_CORPUS();
+  std::mt19937 rng(20261218);
+  int good = 0;
+  for (const char* name : {"camera/exif-samples/Canon_DIGITAL_IXUS_400.jpg", "camera/exif-samples/nikon-e950.jpg",
+                           "camera/exif-samples/olympus-c960.jpg", "exif-makers/exiftool/Casio.jpg",
+                           "camera/exif-samples/45-gps_ifd.jpg", "exif-makers/exiftool/GPS.jpg"}) {
+    const auto block = App1Of(testenv::ReadBytes(testenv::CorpusDir() + "/jpeg/" + name));
+    ASSERT_GT(block.size(), 100u) << name;
+    for (int round = 0; round < 300; ++round) {
+      std::vector<uint8_t> b = block;
+      const int edits = 1 + int(rng() % 8);
+      for (int k = 0; k < edits; ++k) {
+        const size_t at = 6 + rng() % (b.size() - 10);
+        switch (rng() % 4) {
+          case 0: b[at] = uint8_t(rng()); break;
+          case 1: b[at] ^= uint8_t(1u << (rng() % 8)); break;
+          case 2: std::memset(&b[at], 0xFF, 4); break;
+          case 3: b.erase(b.end() - std::min<size_t>(b.size() - 14, rng() % 200), b.end()); break;
+        }
+      }
+      CExif e;
+      e.Read(b);
+      std::string text;
+      uint16_t s;
+      double d;
+      for (int t = EXIF_IFD0; t <= EXIF_MAKERNOTE; ++t) {
+        e.ReadTag(t, 271, text);
+        e.ReadTag(t, 274, s);
+        e.ReadTag(t, 282, d);
+      }
+      std::vector<uint8_t> out;
+      if (e.HasExif() && e.Write(out)) {
+        ++good;
+        CExif back;
+        back.Read(out);
+        EXPECT_EQ(back.HasExif(), 1);
+      }
+    }
+  }
+  EXPECT_GT(good, 100);
+}
+
+// Damaged files from the corpus: nothing, or tags that exiftool reads alike.
+TEST(ExifRead, BrokenFilesGiveNothingOrACorrectSubset) {
+  KALVERO_REQUIRE_CORPUS();
+  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  const auto files = testenv::ListFiles(testenv::CorpusDir() + "/jpeg/broken", {".jpg", ".jpeg"});
+  ASSERT_GT(files.size(), 20u);
+  const auto oracle = Exiftool(files);
+  ASSERT_EQ(oracle.size(), files.size());
+  int withExif = 0;
+  for (size_t f = 0; f < files.size(); ++f) {
+    SCOPED_TRACE(files[f]);
+    CExif e;
+    e.Read(App1Of(testenv::ReadBytes(files[f])));
+    if (!e.HasExif()) continue;
+    ++withExif;
+    std::map<std::pair<int, int>, QJsonValue> theirs;
+    for (auto it = oracle[f].begin(); it != oracle[f].end(); ++it) {
+      const int table = TableOfGroup(it.key().section(':', 0, 0));
+      const QJsonObject o = it.value().toObject();
+      if (table && o.value("id").isDouble()) theirs[{table, o.value("id").toInt()}] = o.value("val");
+    }
+    for (const auto& [key, data] : DumpTables(e, EXIF_INTEROP)) {
+      auto it = theirs.find(key);
+      if (it == theirs.end() || Converted(key.first, key.second) || key.second == 273 || key.second == 513 ||
+          it->second.toString().startsWith("(") || it->second.toString() == "undef")
+        continue;
+      EXPECT_TRUE(Matches(e, key.first, key.second, it->second)) << key.first << "/" << key.second;
+    }
+  }
+  RecordProperty("with_exif", withExif);
 }
