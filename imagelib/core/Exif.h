@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-class CDib;
+#include "imagelib/core/Dib.h"
+#include "imagelib/ops/Dib24Work.h"
 
 // Table selectors.
 enum _EXIFTYPES {
@@ -41,13 +42,8 @@ struct _TiffMemTag {
 };
 static_assert(sizeof(_TiffMemTag) == 12);
 
-// Stand-in for the 24-bit operation class until it is available.
-class CExifOps {
- public:
-  virtual ~CExifOps() = default;
-};
-
-class CExif : public CExifOps {
+// The 24-bit operations base gives the thumbnail scaling.
+class CExif : public CDib24Work {
  public:
   CExif();
   CExif(const CExif&) = delete;
@@ -60,6 +56,9 @@ class CExif : public CExifOps {
 
   // Parses an APP1 payload; always 1 (HasExif tells whether it was good).
   int Read(const std::vector<uint8_t>& app1);
+  // Parses the EXIF of a JPEG file; 0, leaving the object as it was, when
+  // the file's segments can't be read.
+  int Read(const char* path);
 
   // Text of any tag: its bytes up to the first zero byte or the data's end.
   int ReadTag(int table, int tag, std::string& text);
@@ -97,8 +96,30 @@ class CExif : public CExifOps {
   // blanks. Returns HasExif().
   int Create(const char* path);
 
+  // Rewrites a JPEG file's EXIF in place (segments only, no recompression);
+  // a failure leaves the file as it was. A read-only file is made writable
+  // for the rewrite and gets its permissions back afterwards.
+  int Write(const char* path);
+
+  // The stored thumbnail decoded into a new image owned by the caller;
+  // nullptr when there is none or it can't be decoded.
+  std::unique_ptr<CDib> ReadThumb();
   // The thumbnail's JPEG bytes as stored in the block (empty = none).
   const std::vector<uint8_t>& Thumbnail() const { return m_Thumb; }
+
+  // Refreshes the thumbnail (thumbnail given, else image fitted into
+  // 160 x 160), IFD1 Compression, the Exif pixel dimensions and, when the
+  // image has one, the resolution; then serialises into image->m_App1.
+  int UpdateImageInfo(CDib* image, CDib* thumbnail, int quality);
+  // The same for a JPEG file, rewritten in place: the thumbnail (thumbnail
+  // given, else the file decoded at a reduced scale and fitted into 160 x 120,
+  // or 120 x 160 when not landscape) and the file's pixel dimensions.
+  int UpdateImageInfo(const char* path, CDib* thumbnail, int quality);
+  // Side file of a JPEG: its path without extension + "_exif.bin", holding
+  // exactly one APP1 payload. Export writes the file's EXIF there; Import
+  // puts it into the file with fresh dimensions and thumbnail (quality 75).
+  int Export(const char* path);
+  int Import(const char* path);
 
  private:
   friend struct ExifTestAccess;  // lets the tests list the tables
@@ -141,6 +162,15 @@ class CExif : public CExifOps {
   bool WriteDWord(size_t pos, uint32_t v);
   static int SetTagOffset(TagTable& t, int tag, uint32_t value);
   bool WritePass(bool final, Layout& lay);
+
+  // Image information.
+  int SetDimension(int tag, uint32_t value);
+  int SetImageInfo(std::vector<uint8_t> thumb, uint32_t width, uint32_t height);
+  std::vector<uint8_t> ThumbnailJpeg(CDib* thumbnail, CDib* picture, int boxW, int boxH, int quality);
+  // Decoding scale (1, 2, 4, 8) for the thumbnail of a w x h file.
+  static int DecodeScale(int w, int h);
+  // "" when the name would not fit 260 bytes.
+  static std::string SideFileName(const char* path);
 
   // The block being read (m_In) or written (m_Out) and its length.
   const uint8_t* m_In = nullptr;
