@@ -98,6 +98,12 @@ int CExif::SetDimension(int tag, uint32_t value) {
 int CExif::SetImageInfo(std::vector<uint8_t> thumb, uint32_t width, uint32_t height) {
   const uint16_t jpegCompression = 6;
   if (thumb.empty() || !WriteTag(EXIF_IFD1, 259, &jpegCompression, 1)) return 0;
+  // Without its offset and length tags the thumbnail would be written
+  // where nothing points to it.
+  void* data;
+  const uint32_t zero = 0;
+  for (int tag : {513, 514})
+    if (!GetTagDataAdr(EXIF_IFD1, tag, &data) && !WriteTag(EXIF_IFD1, tag, &zero, 1)) return 0;
   m_Thumb.swap(thumb);
   return SetDimension(40962, width) && SetDimension(40963, height);
 }

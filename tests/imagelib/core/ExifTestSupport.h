@@ -134,6 +134,8 @@ class BlockBuilder {
 
 // The tag numbers of a table, in table order.
 struct ExifTestAccess {
+  static int DecodeScale(int w, int h) { return CExif::DecodeScale(w, h); }
+  static std::string SideFileName(const char* path) { return CExif::SideFileName(path); }
   static std::vector<int> Tags(const CExif& e, int table) {
     std::vector<int> tags;
     for (const auto& r : e.m_Tables[table - 1]) tags.push_back(r->tag);
