@@ -3,19 +3,13 @@
 
 #include <cstring>
 
+#include "imagelib/core/ExifTags.h"
+
+using namespace exiftags;
+
 namespace {
 
-constexpr uint16_t kTagExifIfd = 34665;
-constexpr uint16_t kTagGpsIfd = 34853;
-constexpr uint16_t kTagInteropIfd = 40965;
-constexpr uint16_t kTagMakerNote = 37500;
-constexpr uint16_t kTagMake = 271;
-constexpr uint16_t kTagThumbOffset = 513;
-constexpr uint16_t kTagThumbLength = 514;
 constexpr uint32_t kMaxThumb = 64000;
-
-constexpr uint8_t kOlympusHeader[8] = {'O', 'L', 'Y', 'M', 'P', 0, 1, 0};
-constexpr uint8_t kNikonHeader[8] = {'N', 'i', 'k', 'o', 'n', 0, 1, 0};
 
 }  // namespace
 
@@ -178,7 +172,7 @@ bool CExif::ReadMakerNote(size_t pos) {
   };
   auto make = [&](const char* name) {
     const TagTable& ifd0 = m_Tables[EXIF_IFD0 - 1];
-    int i = GetTagIndex(ifd0, kTagMake);
+    int i = GetTagIndex(ifd0, kMake);
     if (i < 0) return false;
     const _TiffMemTag& r = *ifd0[i];
     return uint64_t(r.count) * TagByteSize(r.type) >= 6 && std::memcmp(r.Data(), name, 6) == 0;
@@ -229,22 +223,22 @@ bool CExif::ReadFromBlock() {
   }
 
   struct Sub { int source, target; uint16_t tag; };
-  static constexpr Sub subs[] = {{EXIF_IFD0, EXIF_EXIF, kTagExifIfd},
-                                 {EXIF_IFD0, EXIF_GPS, kTagGpsIfd},
-                                 {EXIF_EXIF, EXIF_INTEROP, kTagInteropIfd}};
+  static constexpr Sub subs[] = {{EXIF_IFD0, EXIF_EXIF, kExifIfd},
+                                 {EXIF_IFD0, EXIF_GPS, kGpsIfd},
+                                 {EXIF_EXIF, EXIF_INTEROP, kInteropIfd}};
   for (const Sub& s : subs) {
     TagTable& source = m_Tables[s.source - 1];
     if (!ReadSubIFD(source, m_Tables[s.target - 1], s.tag)) return false;
     uint32_t unused;
     if (GetTagOffset(source, s.tag) >= 0 && !ReadDWord(unused)) return false;
   }
-  if (GetTagIndex(m_Tables[0], kTagExifIfd) < 0) {
+  if (GetTagIndex(m_Tables[0], kExifIfd) < 0) {
     const uint32_t zero = 0;
-    if (!WriteTag(EXIF_IFD0, kTagExifIfd, &zero, 1)) return false;
+    if (!WriteTag(EXIF_IFD0, kExifIfd, &zero, 1)) return false;
   }
 
   TagTable& exif = m_Tables[EXIF_EXIF - 1];
-  int mi = GetTagIndex(exif, kTagMakerNote);
+  int mi = GetTagIndex(exif, kMakerNote);
   if (mi >= 0) {
     const _TiffMemTag& r = *exif[mi];
     const uint64_t length = uint64_t(r.count) * TagByteSize(r.type);
@@ -273,10 +267,10 @@ bool CExif::ReadFromBlock() {
   }
 
   TagTable& ifd1 = m_Tables[EXIF_IFD1 - 1];
-  int64_t length = GetTagOffset(ifd1, kTagThumbLength);
+  int64_t length = GetTagOffset(ifd1, kThumbLength);
   if (length > 0 && length < kMaxThumb) {
-    if (GetTagIndex(ifd1, kTagThumbOffset) < 0) return false;
-    int64_t at = GetTagOffset(ifd1, kTagThumbOffset);
+    if (GetTagIndex(ifd1, kThumbOffset) < 0) return false;
+    int64_t at = GetTagOffset(ifd1, kThumbOffset);
     if (at < 0) return false;
     const uint64_t start = m_Tiff + uint64_t(at);
     // A thumbnail reaching past the block is left out; the rest stays good.

@@ -1,9 +1,7 @@
 // CExif: JPEG files, the thumbnail, the image information and side files.
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <cstring>
-
+#include "imagelib/core/DibPayload.h"
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
 #include "platform/File.h"
@@ -36,21 +34,6 @@ class WritableWhile {
   bool changed_ = false;
 };
 
-// The JPEG bytes of a blob (32-bit little-endian count, then the stream),
-// freeing the blob. Empty when there is none.
-std::vector<uint8_t> TakeBlob(unsigned char* blob) {
-  std::vector<uint8_t> bytes;
-  if (!blob) return bytes;
-  const uint32_t n = uint32_t(blob[0]) | uint32_t(blob[1]) << 8 | uint32_t(blob[2]) << 16 | uint32_t(blob[3]) << 24;
-  try {
-    bytes.assign(blob + 4, blob + 4 + n);
-  } catch (...) {
-    bytes.clear();
-  }
-  std::free(blob);
-  return bytes;
-}
-
 }  // namespace
 
 int CExif::Read(const char* path) {
@@ -70,14 +53,7 @@ int CExif::Write(const char* path) {
 std::unique_ptr<CDib> CExif::ReadThumb() {
   if (m_Thumb.empty()) return nullptr;
   try {
-    const size_t n = m_Thumb.size();
-    auto* blob = static_cast<unsigned char*>(std::malloc(4 + n));
-    if (!blob) return nullptr;
-    for (int k = 0; k < 4; ++k) blob[k] = uint8_t(n >> (8 * k));
-    std::memcpy(blob + 4, m_Thumb.data(), n);
-    CJpeg jpeg;
-    plat::HSection section = jpeg.LoadJPG_Mem(blob, 1);
-    std::free(blob);
+    plat::HSection section = DecodeJpegPayload(m_Thumb);
     if (!section) return nullptr;
     return std::make_unique<CDib>(section);
   } catch (...) {
@@ -110,8 +86,7 @@ int CExif::SetImageInfo(std::vector<uint8_t> thumb, uint32_t width, uint32_t hei
 
 std::vector<uint8_t> CExif::ThumbnailJpeg(CDib* thumbnail, CDib* picture, int boxW, int boxH, int quality) {
   try {
-    CJpeg jpeg;
-    if (thumbnail) return TakeBlob(jpeg.SaveJPG_Mem(thumbnail->m_hBitmap, quality));
+    if (thumbnail) return EncodeJpegPayload(*thumbnail, quality);
     if (!picture) return {};
     std::unique_ptr<CDib> small;
     if (picture->Bits() == 24) {
@@ -122,7 +97,7 @@ std::vector<uint8_t> CExif::ThumbnailJpeg(CDib* thumbnail, CDib* picture, int bo
       small = Scale(copy, boxW, boxH, 1);
     }
     if (!small) return {};
-    return TakeBlob(jpeg.SaveJPG_Mem(small->m_hBitmap, quality));
+    return EncodeJpegPayload(*small, quality);
   } catch (...) {
     return {};
   }

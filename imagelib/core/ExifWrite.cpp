@@ -9,15 +9,12 @@
 #include <ctime>
 
 #include "imagelib/core/Exif.h"
+#include "imagelib/core/ExifTags.h"
+
+using namespace exiftags;
 
 namespace {
 
-constexpr uint16_t kTagExifIfd = 34665;
-constexpr uint16_t kTagGpsIfd = 34853;
-constexpr uint16_t kTagInteropIfd = 40965;
-constexpr uint16_t kTagMakerNote = 37500;
-constexpr uint16_t kTagThumbOffset = 513;
-constexpr uint16_t kTagThumbLength = 514;
 constexpr size_t kMaxBlock = 65532;
 
 uint32_t RationalNumerator(double v) {
@@ -35,6 +32,17 @@ int32_t SignedNumerator(double v) {
   if (x <= -2147483648.0) return INT32_MIN;
   if (x >= 2147483647.0) return INT32_MAX;
   return int32_t(x);
+}
+
+// Numerator and denominator 1000 for each value, as 32-bit words.
+template <typename F>
+std::vector<uint32_t> Thousandths(const double* values, int n, F numerator) {
+  std::vector<uint32_t> r(size_t(n) * 2);
+  for (int k = 0; k < n; ++k) {
+    r[2 * k] = uint32_t(numerator(values[k]));
+    r[2 * k + 1] = 1000;
+  }
+  return r;
 }
 
 }  // namespace
@@ -113,22 +121,12 @@ int CExif::WriteTag(int table, int tag, const uint32_t* values, int n) {
 
 int CExif::WriteTag(int table, int tag, const double* values, int n) {
   if (n < 0 || (n > 0 && !values)) return 0;
-  std::vector<uint32_t> r(size_t(n) * 2);
-  for (int k = 0; k < n; ++k) {
-    r[2 * k] = RationalNumerator(values[k]);
-    r[2 * k + 1] = 1000;
-  }
-  return SetValues(table, tag, 5, r.data(), n);
+  return SetValues(table, tag, 5, Thousandths(values, n, RationalNumerator).data(), n);
 }
 
 int CExif::WriteSTag(int table, int tag, const double* values, int n) {
   if (n < 0 || (n > 0 && !values)) return 0;
-  std::vector<int32_t> r(size_t(n) * 2);
-  for (int k = 0; k < n; ++k) {
-    r[2 * k] = SignedNumerator(values[k]);
-    r[2 * k + 1] = 1000;
-  }
-  return SetValues(table, tag, 10, r.data(), n);
+  return SetValues(table, tag, 10, Thousandths(values, n, SignedNumerator).data(), n);
 }
 
 int CExif::SetTagOffset(TagTable& t, int tag, uint32_t value) {
@@ -218,10 +216,8 @@ bool CExif::WriteTagData(const _TiffMemTag& r, size_t entry, Layout&) {
 
 bool CExif::WriteMakerNote(Layout& lay) {
   if (m_Tables[EXIF_MAKERNOTE - 1].empty()) return true;
-  static constexpr uint8_t olympus[8] = {'O', 'L', 'Y', 'M', 'P', 0, 1, 0};
-  static constexpr uint8_t nikon[8] = {'N', 'i', 'k', 'o', 'n', 0, 1, 0};
   if (m_MakerKind == 1 || m_MakerKind == 2) {
-    if (!WriteBlock(m_DataWrite, m_MakerKind == 1 ? olympus : nikon, 8)) return false;
+    if (!WriteBlock(m_DataWrite, m_MakerKind == 1 ? kOlympusHeader : kNikonHeader, 8)) return false;
     m_DataWrite += 8;
   }
   const size_t outer = m_IfdWrite;
@@ -247,7 +243,7 @@ bool CExif::WriteIFD(int table, uint32_t next, Layout& lay) {
       ++m_DataWrite;  // the block is zero-filled: the pad is already there
       ++lay.pads[table - 1];
     }
-    const bool isNote = table == EXIF_EXIF && r.tag == kTagMakerNote;
+    const bool isNote = table == EXIF_EXIF && r.tag == kMakerNote;
     const bool rawNote = isNote && m_MakerLength > 0;
     const size_t resume = m_DataWrite;
     if (rawNote) m_DataWrite = m_Tiff + m_MakerOffset;
@@ -287,22 +283,22 @@ bool CExif::WritePass(bool final, Layout& lay) {
   m_IfdWrite = m_DataWrite = 14 + gap;
 
   const bool gps = !m_Tables[EXIF_GPS - 1].empty();
-  if (GetTagIndex(ifd0, kTagExifIfd) < 0 || (gps && GetTagIndex(ifd0, kTagGpsIfd) < 0)) return false;
+  if (GetTagIndex(ifd0, kExifIfd) < 0 || (gps && GetTagIndex(ifd0, kGpsIfd) < 0)) return false;
   if (final) {
-    if (!SetTagOffset(ifd0, kTagExifIfd, uint32_t(lay.exif - m_Tiff))) return false;
-    if (gps && !SetTagOffset(ifd0, kTagGpsIfd, uint32_t(lay.gps - m_Tiff))) return false;
+    if (!SetTagOffset(ifd0, kExifIfd, uint32_t(lay.exif - m_Tiff))) return false;
+    if (gps && !SetTagOffset(ifd0, kGpsIfd, uint32_t(lay.gps - m_Tiff))) return false;
   }
   if (!WriteIFD(EXIF_IFD0, UINT32_MAX, lay)) return false;
 
   m_IfdWrite = m_DataWrite;
   if (final && !m_Thumb.empty()) {
-    SetTagOffset(ifd1, kTagThumbOffset, uint32_t(lay.thumb - m_Tiff));
-    SetTagOffset(ifd1, kTagThumbLength, uint32_t(m_Thumb.size()));
+    SetTagOffset(ifd1, kThumbOffset, uint32_t(lay.thumb - m_Tiff));
+    SetTagOffset(ifd1, kThumbLength, uint32_t(m_Thumb.size()));
   }
   if (!WriteIFD(EXIF_IFD1, 0, lay)) return false;
 
   lay.exif = m_IfdWrite = m_DataWrite;
-  if (final) SetTagOffset(exif, kTagInteropIfd, uint32_t(lay.interop - m_Tiff));
+  if (final) SetTagOffset(exif, kInteropIfd, uint32_t(lay.interop - m_Tiff));
   if (!WriteIFD(EXIF_EXIF, 0, lay)) return false;
 
   if (gps) {
@@ -395,9 +391,9 @@ int CExif::Create(const char* path) {
             WriteUndefinedTag(EXIF_EXIF, 40960, reinterpret_cast<const uint8_t*>("0100"), 4) &&
             WriteTag(EXIF_EXIF, 36867, date, 20) && WriteTag(EXIF_EXIF, 36868, date, 20) &&
             WriteTag(EXIF_IFD0, 306, date, 20) && WriteTag(EXIF_EXIF, 40962, &zero16, 1) &&
-            WriteTag(EXIF_EXIF, 40963, &zero16, 1) && WriteTag(EXIF_IFD0, kTagExifIfd, &zero32, 1) &&
-            WriteTag(EXIF_IFD1, 259, &six, 1) && WriteTag(EXIF_IFD1, kTagThumbOffset, &zero32, 1) &&
-            WriteTag(EXIF_IFD1, kTagThumbLength, &zero32, 1);
+            WriteTag(EXIF_EXIF, 40963, &zero16, 1) && WriteTag(EXIF_IFD0, kExifIfd, &zero32, 1) &&
+            WriteTag(EXIF_IFD1, 259, &six, 1) && WriteTag(EXIF_IFD1, kThumbOffset, &zero32, 1) &&
+            WriteTag(EXIF_IFD1, kThumbLength, &zero32, 1);
   m_HasExif = ok ? 1 : 0;
   return m_HasExif;
 }
