@@ -104,8 +104,6 @@ class CExif : public CDib24Work {
   // The stored thumbnail decoded into a new image owned by the caller;
   // nullptr when there is none or it can't be decoded.
   std::unique_ptr<CDib> ReadThumb();
-  // The thumbnail's JPEG bytes as stored in the block (empty = none).
-  const std::vector<uint8_t>& Thumbnail() const { return m_Thumb; }
 
   // Refreshes the thumbnail (thumbnail given, else image fitted into
   // 160 x 160), IFD1 Compression, the Exif pixel dimensions and, when the
@@ -122,7 +120,7 @@ class CExif : public CDib24Work {
   int Import(const char* path);
 
  private:
-  friend struct ExifTestAccess;  // lets the tests list the tables
+  friend struct ExifTestAccess;  // lets the tests see the tables and the thumbnail
   struct TagFree {
     void operator()(_TiffMemTag* t) const { std::free(t); }
   };

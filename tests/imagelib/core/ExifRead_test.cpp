@@ -158,7 +158,7 @@ TEST(ExifOracle, StandardTagsMatchExiftool) {
     // The thumbnail: exiftool's length, and the same bytes as -b extracts.
     const QJsonValue len = oracle[f].value("IFD1:ThumbnailLength").toObject().value("val");
     if (len.isDouble() && e.HasExif()) {
-      EXPECT_EQ(e.Thumbnail().size(), size_t(len.toInt()));
+      EXPECT_EQ(ExifTestAccess::Thumb(e).size(), size_t(len.toInt()));
     }
   }
   EXPECT_GT(compared, 2000);
@@ -171,10 +171,10 @@ TEST(ExifOracle, ThumbnailBytesMatchExiftool) {
   for (const auto& path : CameraFiles()) {
     CExif e;
     e.Read(App1Of(testenv::ReadBytes(path)));
-    if (e.Thumbnail().empty() || checked >= 8) continue;
+    if (ExifTestAccess::Thumb(e).empty() || checked >= 8) continue;
     std::vector<uint8_t> thumb;
     testenv::RunTool({"exiftool", "-b", "-ThumbnailImage", path}, &thumb);
-    EXPECT_EQ(e.Thumbnail(), thumb) << path;
+    EXPECT_EQ(ExifTestAccess::Thumb(e), thumb) << path;
     ++checked;
   }
   EXPECT_GT(checked, 4);
@@ -330,7 +330,7 @@ TEST(ExifOracle, BigEndianBlocksGiveTheSameTables) {
       EXPECT_TRUE(it != b.end() && it->second == data) << "table " << key.first << " tag " << key.second;
     }
     EXPECT_GT(a.size(), 10u);
-    EXPECT_EQ(e[0].Thumbnail(), e[1].Thumbnail());
+    EXPECT_EQ(ExifTestAccess::Thumb(e[0]), ExifTestAccess::Thumb(e[1]));
   }
 }
 
@@ -382,8 +382,8 @@ TEST(ExifRead, BothByteOrdersGiveTheSameTables) {
   ASSERT_EQ(ii.HasExif(), 1);
   ASSERT_EQ(mm.HasExif(), 1);
   EXPECT_EQ(DumpTables(ii), DumpTables(mm));
-  EXPECT_EQ(ii.Thumbnail().size(), 10u);
-  EXPECT_EQ(ii.Thumbnail(), mm.Thumbnail());
+  EXPECT_EQ(ExifTestAccess::Thumb(ii).size(), 10u);
+  EXPECT_EQ(ExifTestAccess::Thumb(ii), ExifTestAccess::Thumb(mm));
   uint16_t orientation = 0;
   ASSERT_EQ(mm.ReadTag(EXIF_IFD0, 274, orientation), 1);
   EXPECT_EQ(orientation, 6);
@@ -428,7 +428,7 @@ TEST(ExifRead, DamagedBlocks) {
       CExif e;
       EXPECT_EQ(e.Read(block), 1);
       EXPECT_EQ(e.HasExif(), c.hasExif);
-      EXPECT_EQ(e.Thumbnail().size(), c.thumb);
+      EXPECT_EQ(ExifTestAccess::Thumb(e).size(), c.thumb);
       std::string make;
       if (c.hasExif) {
         EXPECT_EQ(e.ReadTag(EXIF_IFD0, 271, make), 1);

@@ -132,8 +132,11 @@ class BlockBuilder {
 
 }  // namespace exiftest
 
-// The tag numbers of a table, in table order.
+// Inside views of a CExif: the tag numbers of a table in table order, the
+// thumbnail bytes, and two of its rules.
 struct ExifTestAccess {
+  // The thumbnail's JPEG bytes as kept (empty = none).
+  static const std::vector<uint8_t>& Thumb(const CExif& e) { return e.m_Thumb; }
   static int DecodeScale(int w, int h) { return CExif::DecodeScale(w, h); }
   static std::string SideFileName(const char* path) { return CExif::SideFileName(path); }
   static std::vector<int> Tags(const CExif& e, int table) {

@@ -321,7 +321,7 @@ TEST(ExifWrite, CameraBlocksReadBackTheSame) {
         if (rebuilt) d->erase({EXIF_EXIF, 37500});
       }
       EXPECT_EQ(before, after);
-      EXPECT_EQ(e.Thumbnail(), back.Thumbnail());
+      EXPECT_EQ(ExifTestAccess::Thumb(e), ExifTestAccess::Thumb(back));
       // IFD0, IFD1, Exif, GPS, Interoperability, thumbnail.
       const uint32_t ifd0 = Get32(out, 10), ifd1 = Get32(out, 6 + ifd0 + 2 + 12 * Get16(out, 6 + ifd0));
       std::vector<uint32_t> order = {ifd0, ifd1};
