@@ -68,6 +68,26 @@ uint32_t Rop3(uint8_t rop, uint32_t p, uint32_t s, uint32_t d) {
   return r;
 }
 
+template <class F>
+void CombineWith(F f, uint32_t p, const uint32_t* s, uint32_t* d, int n, uint32_t mask) {
+  for (int i = 0; i < n; ++i) d[i] = f(p, s[i], d[i]) & mask;
+}
+
+// d := rop(p, s, d) for a row; the common operations without the generic loop.
+void Combine(uint8_t rop, uint32_t p, const uint32_t* s, uint32_t* d, int n, uint32_t mask) {
+  switch (rop) {
+    case 0x88: return CombineWith([](uint32_t, uint32_t a, uint32_t b) { return a & b; }, p, s, d, n, mask);
+    case 0xEE: return CombineWith([](uint32_t, uint32_t a, uint32_t b) { return a | b; }, p, s, d, n, mask);
+    case 0x66: return CombineWith([](uint32_t, uint32_t a, uint32_t b) { return a ^ b; }, p, s, d, n, mask);
+    case 0x33: return CombineWith([](uint32_t, uint32_t a, uint32_t) { return ~a; }, p, s, d, n, mask);
+    case 0x55: return CombineWith([](uint32_t, uint32_t, uint32_t b) { return ~b; }, p, s, d, n, mask);
+    case 0xF0: return CombineWith([](uint32_t q, uint32_t, uint32_t) { return q; }, p, s, d, n, mask);
+    default:
+      return CombineWith([rop](uint32_t q, uint32_t a, uint32_t b) { return Rop3(rop, q, a, b); }, p, s, d, n,
+                         mask);
+  }
+}
+
 // A 1-bit table of black and white (or not yet set: all black) makes a
 // monochrome bitmap, painted in the text and background colours; a 1-bit
 // picture with other colours converts through its table like any other.
@@ -104,6 +124,25 @@ struct DrawContext::Impl {
     s->codec = px::Codec(sec->header.bitCount, sec->masks, sec->colors.empty() ? nullptr : sec->colors.data(),
                          int(sec->colors.size()));
     return true;
+  }
+
+  int Size(bool width) const {
+    switch (kind) {
+      case Kind::kMemory: {
+        SectionDesc d;
+        if (!QuerySection(selected, &d)) return 0;
+        return width ? d.bm.width : d.bm.height;
+      }
+      case Kind::kWindow:
+        if (!widget) return 0;
+        return width ? widget->width() : widget->height();
+      case Kind::kScreen: {
+        QScreen* s = QGuiApplication::primaryScreen();
+        if (!s) return 0;
+        return width ? s->geometry().width() : s->geometry().height();
+      }
+    }
+    return 0;
   }
 
   BitmapWindow* Window() const {
@@ -209,35 +248,8 @@ int DrawContext::Depth() const {
   return QuerySection(impl_->selected, &d) ? d.bmih.bitCount : 0;
 }
 
-int DrawContext::Width() const {
-  switch (impl_->kind) {
-    case Kind::kMemory: {
-      SectionDesc d;
-      return QuerySection(impl_->selected, &d) ? d.bm.width : 0;
-    }
-    case Kind::kWindow: return impl_->widget ? impl_->widget->width() : 0;
-    case Kind::kScreen: {
-      QScreen* s = QGuiApplication::primaryScreen();
-      return s ? s->geometry().width() : 0;
-    }
-  }
-  return 0;
-}
-
-int DrawContext::Height() const {
-  switch (impl_->kind) {
-    case Kind::kMemory: {
-      SectionDesc d;
-      return QuerySection(impl_->selected, &d) ? d.bm.height : 0;
-    }
-    case Kind::kWindow: return impl_->widget ? impl_->widget->height() : 0;
-    case Kind::kScreen: {
-      QScreen* s = QGuiApplication::primaryScreen();
-      return s ? s->geometry().height() : 0;
-    }
-  }
-  return 0;
-}
+int DrawContext::Width() const { return impl_->Size(true); }
+int DrawContext::Height() const { return impl_->Size(false); }
 
 ColorRef DrawContext::SetTextColor(ColorRef c) {
   std::swap(c, impl_->text);
@@ -337,7 +349,7 @@ bool DrawContext::Blit(int x, int y, int w, int h, DrawContext* src, int xs, int
         continue;
       }
       if (useDst) d.codec.Read(drow, int(X), n, dv.data());
-      for (int i = 0; i < n; ++i) dv[size_t(i)] = Rop3(rop, pat, sv[size_t(i)], dv[size_t(i)]) & pmask;
+      Combine(rop, pat, sv.data(), dv.data(), n, pmask);
       d.codec.Write(drow, int(X), n, dv.data());
     }
     if (d.window) d.window->update();

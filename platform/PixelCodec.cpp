@@ -209,14 +209,37 @@ void Codec::FromColors(const ColorRef* in, int n, uint32_t* out) const {
   for (int i = 0; i < n; ++i) out[i] = FromColor(in[i]);
 }
 
-void Converter::Run(const uint32_t* in, int n, uint32_t* out) const {
-  if (same_) {
-    if (in != out) std::memmove(out, in, size_t(n) * sizeof(uint32_t));
-    return;
+Converter::Converter(const Codec& src, const Codec& dst) : src_(src), dst_(dst) {
+  if (src.SameLayout(dst)) {
+    mode_ = Mode::kSame;
+  } else if (src.Indexed()) {
+    mode_ = Mode::kTable;
+    lut_.resize(src.Table().size());
+    for (size_t i = 0; i < lut_.size(); ++i) lut_[i] = dst.FromColor(src.ToColor(uint32_t(i)));
+  } else if (src.Bgr() && dst.Bgr()) {
+    mode_ = Mode::kBgr;
   }
-  if (colors_.size() < size_t(n)) colors_.resize(size_t(n));
-  src_.ToColors(in, n, colors_.data());
-  dst_.FromColors(colors_.data(), n, out);
+}
+
+void Converter::Run(const uint32_t* in, int n, uint32_t* out) const {
+  switch (mode_) {
+    case Mode::kSame:
+      if (in != out) std::memmove(out, in, size_t(n) * sizeof(uint32_t));
+      return;
+    case Mode::kTable: {
+      const uint32_t size = uint32_t(lut_.size());
+      for (int i = 0; i < n; ++i) out[i] = in[i] < size ? lut_[in[i]] : lut_[0];
+      return;
+    }
+    case Mode::kBgr:
+      for (int i = 0; i < n; ++i) out[i] = in[i] & 0xFFFFFF;
+      return;
+    case Mode::kColors:
+      if (colors_.size() < size_t(n)) colors_.resize(size_t(n));
+      src_.ToColors(in, n, colors_.data());
+      dst_.FromColors(colors_.data(), n, out);
+      return;
+  }
 }
 
 std::vector<RgbQuad> StandardTable(int bits) {

@@ -44,6 +44,8 @@ class Codec {
   void FromColors(const ColorRef* in, int n, uint32_t* out) const;
   // All bits of one pixel (for raster operations).
   uint32_t PixelMask() const { return bits_ >= 32 ? 0xFFFFFFFFu : ((1u << bits_) - 1); }
+  // 24 bits, or 32 bits with the 8-8-8 masks: raw values 0x??RRGGBB.
+  bool Bgr() const { return bits_ == 24 || defaultMasks_; }
 
  private:
   int bits_ = 0;
@@ -61,16 +63,16 @@ class Codec {
 // layouts; everything else goes through colours.
 class Converter {
  public:
-  Converter(const Codec& src, const Codec& dst) : src_(src), dst_(dst) {
-    same_ = src.SameLayout(dst);
-  }
+  Converter(const Codec& src, const Codec& dst);
   void Run(const uint32_t* in, int n, uint32_t* out) const;
-  bool Same() const { return same_; }
+  bool Same() const { return mode_ == Mode::kSame; }
 
  private:
+  enum class Mode { kSame, kTable, kBgr, kColors };
   const Codec& src_;
   const Codec& dst_;
-  bool same_ = false;
+  Mode mode_ = Mode::kColors;
+  std::vector<uint32_t> lut_;  // kTable: target value of every source index
   mutable std::vector<ColorRef> colors_;
 };
 

@@ -52,6 +52,14 @@ plat::HSection SectionFromClipboardData(const plat::PackedDib& p) {
   return s;
 }
 
+// Attaches a new section, or deletes it when that fails.
+int Attach(CDib& dib, plat::HSection s) {
+  if (!s) return 0;
+  if (dib.Init(s)) return 1;
+  plat::DeleteSection(s);
+  return 0;
+}
+
 }  // namespace
 
 int CDib::BitBlt(CDib& dst, int x, int y, int w, int h, int xs, int ys, uint32_t rop) {
@@ -162,13 +170,7 @@ int CDib::LoadClipboard(plat::HWnd) {
     const std::vector<uint8_t> data = plat::GetClipboardDib();
     plat::PackedDib p;
     if (!plat::ParsePackedDib(data.data(), data.size(), &p)) return 0;
-    plat::HSection s = SectionFromClipboardData(p);
-    if (!s) return 0;
-    if (!Init(s)) {
-      plat::DeleteSection(s);
-      return 0;
-    }
-    return 1;
+    return Attach(*this, SectionFromClipboardData(p));
   } catch (...) {
     Exit();
     return 0;
@@ -199,13 +201,7 @@ int CDib::LoadResource(const char* module, int id) {
                             (uint32_t(file[13]) << 24);
     plat::PackedDib p;
     if (offset < 14 || !plat::ParsePackedDib(file.data() + 14, file.size() - 14, &p, offset - 14)) return 0;
-    plat::HSection s = plat::SectionFromPacked(p);
-    if (!s) return 0;
-    if (!Init(s)) {
-      plat::DeleteSection(s);
-      return 0;
-    }
-    return 1;
+    return Attach(*this, plat::SectionFromPacked(p));
   } catch (...) {
     Exit();
     return 0;

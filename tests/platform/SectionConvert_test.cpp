@@ -320,7 +320,8 @@ namespace {
 void FillPattern(packtest::Section& s, int bits) {
   std::mt19937 rng(99);
   const int levels = 1 << bits;
-  for (int r = 0; r < s.d.bm.height; ++r) {
+  for (int x = 0; x < s.d.bm.width; ++x) PutRaw(s.Row(0), bits, x, uint32_t(x * 7 + x / 3) % uint32_t(levels));
+  for (int r = 1; r < s.d.bm.height; ++r) {  // row 0: no runs, so absolute blocks of 255
     int x = 0;
     while (x < s.d.bm.width) {
       const int kind = int(rng() % 4);

@@ -321,3 +321,68 @@ TEST(DibDraw, ScreenCaptureFailsCleanlyOrGivesTheSize) {
   EXPECT_EQ(d.Width(), 4);
   EXPECT_EQ(d.Lines(), 3);
 }
+
+// Packed data from the private format: run-length pixels are expanded and
+// bit-field pixels converted with the data's own header.
+TEST(DibDraw, ClipboardDataWithRunLengthsAndBitFields) {
+  auto put = [](const std::vector<uint8_t>& bytes) {
+    ASSERT_TRUE(plat::SetClipboardDib(bytes.data(), bytes.size()));
+  };
+  plat::BmpInfoHeader h{};
+  h.size = 40;
+  h.width = 4;
+  h.height = 2;
+  h.planes = 1;
+  h.bitCount = 8;
+  h.compression = plat::kCompRle8;
+  h.clrUsed = 3;
+  std::vector<uint8_t> rle(40);
+  std::memcpy(rle.data(), &h, 40);
+  const uint8_t table[12] = {0, 0, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0};  // black, red, blue
+  rle.insert(rle.end(), table, table + 12);
+  const uint8_t stream[] = {4, 1, 0, 0, 2, 2, 2, 1, 0, 1};
+  rle.insert(rle.end(), stream, stream + sizeof stream);
+  put(rle);
+  CDib a;
+  ASSERT_EQ(a.LoadClipboard(nullptr), 1);
+  EXPECT_EQ(a.Bits(), 8);
+  EXPECT_EQ(Px(a, 0, 1), plat::Rgb(255, 0, 0));  // bottom row
+  EXPECT_EQ(Px(a, 1, 0), plat::Rgb(0, 0, 255));
+  EXPECT_EQ(Px(a, 3, 0), plat::Rgb(255, 0, 0));
+
+  h.bitCount = 16;
+  h.compression = plat::kCompBitFields;
+  h.clrUsed = 0;
+  h.height = 1;
+  h.width = 2;
+  std::vector<uint8_t> bf(40);
+  std::memcpy(bf.data(), &h, 40);
+  const uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
+  bf.insert(bf.end(), reinterpret_cast<const uint8_t*>(masks), reinterpret_cast<const uint8_t*>(masks) + 12);
+  const uint8_t px[4] = {0x00, 0xF8, 0xE0, 0x07};  // red, green in 5-6-5
+  bf.insert(bf.end(), px, px + 4);
+  put(bf);
+  CDib b;
+  ASSERT_EQ(b.LoadClipboard(nullptr), 1);
+  EXPECT_EQ(b.Bits(), 16);
+  EXPECT_EQ(Px(b, 0, 0), plat::Rgb(255, 0, 0));
+  EXPECT_EQ(Px(b, 1, 0), plat::Rgb(0, 255, 0));
+}
+
+TEST(DibDraw, MaskBltKeepsIndicesOnAnIndexedTarget) {
+  CDib img, target;
+  ASSERT_TRUE(img.CreateGray(2, 1));
+  ASSERT_TRUE(target.CreateGray(2, 1));
+  img.Adr()[0] = 10, img.Adr()[1] = 20;
+  target.Adr()[0] = 200, target.Adr()[1] = 201;
+  plat::RgbQuad bw[2] = {{0, 0, 0, 0}, {255, 255, 255, 0}};
+  CDib mask(2, 1, 1, bw);
+  mask.Adr()[0] = 0x80;  // only pixel 0
+  plat::DrawContext* dc = target.SelectCompatibleDC(nullptr);
+  ASSERT_EQ(img.MaskBlt(dc, 0, 0, 2, 1, 0, 0, mask), 1);
+  target.DeleteCompatibleDC();
+  EXPECT_EQ(target.Adr()[0], 10);
+  EXPECT_EQ(target.Adr()[1], 201);
+  // The screen can be read but not drawn on.
+  EXPECT_EQ(img.BitBlt(plat::HWnd(nullptr), 0, 0, 1, 1, 0, 0, plat::kSrcCopy), 0);
+}
