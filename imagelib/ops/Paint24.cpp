@@ -33,9 +33,9 @@ static void Kernel(const CPaint24& p, int x, int y, bool clamp, IRGB& out) {
   for (int k = 0; k < 9; ++k) {
     int nx = x - 1 + k % 3, ny = y - 1 + k / 3;
     const unsigned char* q = clamp ? p.Adr(Clamp(nx, 0, p.maxX), Clamp(ny, 0, p.maxY)) : p.Adr(nx, ny);
-    b += p.matrix[k] * q[0];
-    g += p.matrix[k] * q[1];
-    r += p.matrix[k] * q[2];
+    b += p.matrix.m[k] * q[0];
+    g += p.matrix.m[k] * q[1];
+    r += p.matrix.m[k] * q[2];
   }
   if (p.matrixSum) {
     r /= p.matrixSum;
@@ -110,7 +110,8 @@ int CPaint24::GetContrast(int x, int y, int r) const {
 
 int CPaint24::InitMatrix(const IMat3& m) {
   matrix = m;
-  matrixSum = m.Sum();
+  matrixSum = 0;
+  for (int32_t w : m.m) matrixSum += w;
   return matrixSum;
 }
 

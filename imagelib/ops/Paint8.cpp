@@ -53,7 +53,7 @@ void CPaint8::HLine(int x1, int x2, int y, int v) {
 
 int CPaint8::GetMatrixPixel(int x, int y) const {
   int s = 0;
-  for (int k = 0; k < 9; ++k) s += matrix[k] * *Adr(x - 1 + k % 3, y - 1 + k / 3);
+  for (int k = 0; k < 9; ++k) s += matrix.m[k] * *Adr(x - 1 + k % 3, y - 1 + k / 3);
   return matrixSum ? s / matrixSum : s;
 }
 
@@ -70,7 +70,7 @@ int CPaint8::GetMatrixClipPixel(int x, int y) const {
   y = Clamp(y, 0, maxY);
   int s = 0;
   for (int k = 0; k < 9; ++k)
-    s += matrix[k] * *Adr(Clamp(x - 1 + k % 3, 0, maxX), Clamp(y - 1 + k / 3, 0, maxY));
+    s += matrix.m[k] * *Adr(Clamp(x - 1 + k % 3, 0, maxX), Clamp(y - 1 + k / 3, 0, maxY));
   return matrixSum ? s / matrixSum : s;
 }
 
@@ -94,7 +94,8 @@ void CPaint8::ClipRect(plat::Rect* r) const {
 
 int CPaint8::InitMatrix(const IMat3& m) {
   matrix = m;
-  matrixSum = m.Sum();
+  matrixSum = 0;
+  for (int32_t w : m.m) matrixSum += w;
   return matrixSum;
 }
 
