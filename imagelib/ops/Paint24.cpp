@@ -88,7 +88,8 @@ plat::ColorRef CPaint24::SmoothGetPixel(double x, double y) const {
   const unsigned char* p11 = Adr(x1, y1);
   auto mix = [&](int k) {
     double v = (1 - fx) * (1 - fy) * p00[k] + fx * (1 - fy) * p10[k] + (1 - fx) * fy * p01[k] + fx * fy * p11[k];
-    return uint8_t(int(v + 0.5));
+    // A position in -1..0 extrapolates; keep the result a byte.
+    return uint8_t(std::clamp(int(v + 0.5), 0, 255));
   };
   return plat::Rgb(mix(2), mix(1), mix(0));
 }
