@@ -596,8 +596,13 @@ TEST(ExifRead, BrokenFilesGiveNothingOrACorrectSubset) {
   int withExif = 0;
   for (size_t f = 0; f < files.size(); ++f) {
     SCOPED_TRACE(files[f]);
-    CExif e;
+    CExif e, fromFile;
     e.Read(App1Of(testenv::ReadBytes(files[f])));
+    // Through the JPEG reader's segments: the same block, when it reads them.
+    if (fromFile.Read(files[f].c_str()) && e.HasExif()) {
+      EXPECT_EQ(fromFile.HasExif(), 1);
+      EXPECT_EQ(DumpTables(fromFile), DumpTables(e));
+    }
     if (!e.HasExif()) continue;
     ++withExif;
     std::map<std::pair<int, int>, QJsonValue> theirs;

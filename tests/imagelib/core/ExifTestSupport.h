@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the EXIF tests: APP1 payloads out of and into JPEG files, a
-// small builder of synthetic blocks, exiftool's JSON and a dump of a CExif.
+// Helpers of the EXIF tests: the APP1 payload of a JPEG file, a small builder
+// of synthetic blocks, exiftool's JSON and a dump of a CExif.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -42,20 +42,6 @@ inline std::pair<size_t, size_t> FindApp1(const std::vector<uint8_t>& f) {
 inline std::vector<uint8_t> App1Of(const std::vector<uint8_t>& file) {
   auto [at, len] = FindApp1(file);
   return std::vector<uint8_t>(file.begin() + at, file.begin() + at + len);
-}
-
-// The file with its EXIF APP1 payload replaced (the segment is added after
-// SOI when the file has none). Empty when the payload doesn't fit a segment.
-inline std::vector<uint8_t> WithApp1(const std::vector<uint8_t>& file, const std::vector<uint8_t>& app1) {
-  if (app1.size() > 65533 || file.size() < 2) return {};
-  auto [at, len] = FindApp1(file);
-  size_t segStart = at ? at - 4 : 2, segEnd = at ? at + len : 2;
-  std::vector<uint8_t> out(file.begin(), file.begin() + segStart);
-  const size_t l = app1.size() + 2;
-  out.insert(out.end(), {0xFF, 0xE1, uint8_t(l >> 8), uint8_t(l)});
-  out.insert(out.end(), app1.begin(), app1.end());
-  out.insert(out.end(), file.begin() + segEnd, file.end());
-  return out;
 }
 
 // Synthetic blocks: IFDs of entries laid out in the order given, with the

@@ -379,7 +379,7 @@ bool IsPosition(const QString& key) {
 
 }  // namespace
 
-// Each camera file with its block written again: exiftool reads the same
+// Each camera file rewritten in place (Read + Write(path)): exiftool reads the same
 // tags and values, maker notes included, and warns of nothing new.
 TEST(ExifWrite, RewrittenFilesReadTheSameInExiftool) {
   KALVERO_REQUIRE_CORPUS();
@@ -389,13 +389,11 @@ TEST(ExifWrite, RewrittenFilesReadTheSameInExiftool) {
   std::vector<std::string> sources, copies;
   for (const char* sub : {"camera", "exif-makers", "orientation"}) {
     for (const auto& path : testenv::ListFiles(testenv::CorpusDir() + "/jpeg/" + sub, {".jpg"})) {
-      const auto file = testenv::ReadBytes(path);
-      CExif e;
-      e.Read(App1Of(file));
-      std::vector<uint8_t> app1;
-      if (!e.HasExif() || !e.Write(app1)) continue;
       const std::string copy = dir + "/" + std::to_string(copies.size()) + ".jpg";
-      ASSERT_TRUE(testenv::WriteBytes(copy, WithApp1(file, app1)));
+      ASSERT_TRUE(testenv::WriteBytes(copy, testenv::ReadBytes(path)));
+      CExif e;
+      if (!e.Read(copy.c_str()) || !e.HasExif()) continue;
+      EXPECT_EQ(e.Write(copy.c_str()), 1) << path;
       sources.push_back(path);
       copies.push_back(copy);
     }
