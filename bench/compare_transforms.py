@@ -1,0 +1,72 @@
+#!/usr/bin/env python3
+"""Times Rastel's lossless JPEG transforms against jpegtran on the same
+24-megapixel 4:2:0 JPEG in one run and prints the ratios (ours / jpegtran)
+and the peak memory of one transform in each program.
+Usage: compare_transforms.py BUILD_DIR [CORPUS_DIR]"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+RUNS = 5
+OPTIONS = {1: ["-flip", "horizontal"], 2: ["-flip", "vertical"], 3: ["-transpose"], 4: ["-transverse"],
+           5: ["-rotate", "90"], 6: ["-rotate", "180"], 7: ["-rotate", "270"]}
+
+
+def run_measured(argv, env=None):
+    """Wall time (ms) and peak resident memory (MB) of one run."""
+    t = time.perf_counter()
+    p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    _, status, usage = os.wait4(p.pid, 0)
+    if status != 0:
+        raise RuntimeError("failed: %s" % argv)
+    return (time.perf_counter() - t) * 1000, usage.ru_maxrss / 1024.0
+
+
+def main():
+    build = sys.argv[1]
+    corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "../../shared/corpus")
+    photo = os.path.join(corpus, "jpeg/camera/exif-samples/jolla.jpg")
+    binary = os.path.join(build, "bin", "transform_bench")
+    with tempfile.TemporaryDirectory() as tmp:
+        big = os.path.join(tmp, "big.jpg")
+        subprocess.run(["convert-im6.q16", photo, "-resize", "6000x4000!", "-sampling-factor", "2x2",
+                        "-quality", "92", big], check=True)
+        env = dict(os.environ, KALVERO_BENCH_JPEG=big)
+        out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % RUNS,
+                              "--benchmark_report_aggregates_only=true"],
+                             env=env, check=True, capture_output=True, text=True).stdout
+        ours = {}
+        for b in json.loads(out)["benchmarks"]:
+            if b.get("aggregate_name") == "median":
+                name = b["run_name"].replace("/real_time", "")
+                ours[name] = b["real_time"]
+        print("%-6s %12s %12s %12s %8s %8s" % ("code", "ours file", "ours blob", "jpegtran", "ratio", "blob r."))
+        dst = os.path.join(tmp, "t.jpg")
+        for code, opt in OPTIONS.items():
+            theirs = statistics.median(
+                run_measured(["jpegtran", "-copy", "all"] + opt + ["-outfile", dst, big])[0] for _ in range(RUNS))
+            f, m = ours["BM_Transform/%d" % code], ours["BM_TransformMem/%d" % code]
+            print("%-6d %12.1f %12.1f %12.1f %8.3f %8.3f" % (code, f, m, theirs, f / theirs, m / theirs))
+        theirs = statistics.median(
+            run_measured(["jpegtran", "-copy", "all", "-crop", "3000x2000+992+992", "-outfile", dst, big])[0]
+            for _ in range(RUNS))
+        print("%-6s %12.1f %12s %12.1f %8.3f" % ("crop", ours["BM_Crop"], "-", theirs, ours["BM_Crop"] / theirs))
+        print()
+        print("peak memory of one transform (MB; 'idle' = the same program on no work / a tiny file):")
+        tiny = os.path.join(corpus, "jpeg/codec/pillow/hopper.jpg")
+        _, idle = run_measured(["jpegtran", "-copy", "all", "-outfile", dst, tiny])
+        for code in (1, 5, 6):
+            _, mine = run_measured([binary, "--benchmark_filter=^BM_Transform/%d/" % code,
+                                    "--benchmark_min_time=0.000001"], env=env)
+            _, base = run_measured([binary, "--benchmark_filter=none"], env=env)
+            _, theirs = run_measured(["jpegtran", "-copy", "all"] + OPTIONS[code] + ["-outfile", dst, big])
+            print("code %d: ours %.1f (idle %.1f, work %.1f), jpegtran %.1f (idle %.1f, work %.1f)"
+                  % (code, mine, base, mine - base, theirs, idle, theirs - idle))
+
+
+if __name__ == "__main__":
+    main()
