@@ -219,6 +219,27 @@ TEST(JpegTransform, CropMovesThenAligns) {
   }
 }
 
+TEST(JpegTransform, ExifBlockIsCopiedByteForByte) {
+  KALVERO_REQUIRE_CORPUS();
+  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  const std::string src = Corpus("jpeg/camera/exif-samples/Canon_40D.jpg");
+  const std::string dir = testenv::TempDir();
+  std::vector<uint8_t> before;
+  ASSERT_EQ(testenv::RunTool({"exiftool", "-b", "-EXIF", src}, &before), 0);
+  ASSERT_GT(before.size(), 100u);
+  CJpeg j;
+  for (int code = 1; code <= 8; ++code) {
+    SCOPED_TRACE(code);
+    const std::string out = dir + "/exif" + std::to_string(code) + ".jpg";
+    ASSERT_EQ(code == 8 ? j.Crop(src.c_str(), out.c_str(), 16, 16, 40, 40)
+                        : j.Transform(src.c_str(), out.c_str(), JXFORM_CODE(code)),
+              1);
+    std::vector<uint8_t> after;
+    ASSERT_EQ(testenv::RunTool({"exiftool", "-b", "-EXIF", out}, &after), 0);
+    EXPECT_TRUE(after == before);
+  }
+}
+
 TEST(JpegTransform, FailuresLeaveNoFile) {
   const std::string dir = testenv::TempDir() + "/fail";
   ::mkdir(dir.c_str(), 0755);
