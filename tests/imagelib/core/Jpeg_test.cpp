@@ -298,6 +298,19 @@ TEST(Jpeg, BlobRoundTripAndSubsampling) {
   EXPECT_EQ(back.Bits(), 24);
   EXPECT_NEAR(back.Adr()[0], 128, 2);
   std::free(blob);
+
+  // 16 and 32 bits: the picture survives (top row and bottom row differ).
+  for (int bits : {16, 32}) {
+    SCOPED_TRACE(bits);
+    CDib deep(dib);
+    ASSERT_EQ(deep.Convert(bits), 1);
+    CJpeg e;
+    unsigned char* b = e.SaveJPG_Mem(deep, 95);
+    ASSERT_NE(b, nullptr);
+    CDib round(e.LoadJPG_Mem(b, 1));
+    std::free(b);
+    EXPECT_LE(codectest::MaxDiff(codectest::FromDib(round), codectest::FromDib(dib)), 64);
+  }
 }
 
 TEST(Jpeg, SegmentsAreReadAndWrittenByTheRules) {
