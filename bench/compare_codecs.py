@@ -6,13 +6,14 @@ faster). Usage: compare_codecs.py BUILD_DIR [CORPUS_DIR]
 BUILD_DIR is a Release build with -DKALVERO_BENCH=ON. The test pictures (a
 24-megapixel 4:2:0 JPEG made from a corpus photo, and a PNG of the photo)
 are made in a temporary folder."""
-import json
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+from bench_common import benchmark_medians, corpus_dir, make_big_jpeg
 
 RUNS = 7
 
@@ -27,33 +28,21 @@ def peer_ms(argv):
     return statistics.median(times)
 
 
-def ours_ms(binary, env):
-    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % RUNS,
-                          "--benchmark_report_aggregates_only=true"],
-                         env=env, check=True, capture_output=True, text=True).stdout
-    result = {}
-    for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            result[b["run_name"].split("/")[0]] = b["real_time"]
-    return result
-
-
 def main():
     build = sys.argv[1]
-    corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "../../shared/corpus")
-    photo = os.path.join(corpus, "jpeg/camera/exif-samples/jolla.jpg")
+    corpus = corpus_dir(sys.argv)
     im = "convert-im6.q16"
     with tempfile.TemporaryDirectory() as tmp:
         big = os.path.join(tmp, "big.jpg")
         ppm = os.path.join(tmp, "big.ppm")
         png = os.path.join(tmp, "mid.png")
         mid_ppm = os.path.join(tmp, "mid.ppm")
-        subprocess.run([im, photo, "-resize", "6000x4000!", "-sampling-factor", "2x2", "-quality", "92", big], check=True)
+        photo = make_big_jpeg(corpus, big)
         subprocess.run(["djpeg", "-outfile", ppm, big], check=True)
         subprocess.run([im, photo, png], check=True)
         subprocess.run([im, photo, mid_ppm], check=True)
         env = dict(os.environ, KALVERO_BENCH_JPEG=big, KALVERO_BENCH_PNG=png)
-        ours = ours_ms(os.path.join(build, "bin", "codec_bench"), env)
+        ours = benchmark_medians(os.path.join(build, "bin", "codec_bench"), env, RUNS)
         rows = [
             ("JPEG decode 24 MP", "BM_JpegDecodeFull",
              [("djpeg", ["djpeg", "-outfile", "/dev/null", big]), ("ImageMagick", [im, big, "null:"])]),

@@ -3,13 +3,14 @@
 24-megapixel 4:2:0 JPEG in one run and prints the ratios (ours / jpegtran)
 and the peak memory of one transform in each program.
 Usage: compare_transforms.py BUILD_DIR [CORPUS_DIR]"""
-import json
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+from bench_common import benchmark_medians, corpus_dir, make_big_jpeg
 
 RUNS = 5
 OPTIONS = {1: ["-flip", "horizontal"], 2: ["-flip", "vertical"], 3: ["-transpose"], 4: ["-transverse"],
@@ -28,22 +29,13 @@ def run_measured(argv, env=None):
 
 def main():
     build = sys.argv[1]
-    corpus = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "../../shared/corpus")
-    photo = os.path.join(corpus, "jpeg/camera/exif-samples/jolla.jpg")
+    corpus = corpus_dir(sys.argv)
     binary = os.path.join(build, "bin", "transform_bench")
     with tempfile.TemporaryDirectory() as tmp:
         big = os.path.join(tmp, "big.jpg")
-        subprocess.run(["convert-im6.q16", photo, "-resize", "6000x4000!", "-sampling-factor", "2x2",
-                        "-quality", "92", big], check=True)
+        make_big_jpeg(corpus, big)
         env = dict(os.environ, KALVERO_BENCH_JPEG=big)
-        out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % RUNS,
-                              "--benchmark_report_aggregates_only=true"],
-                             env=env, check=True, capture_output=True, text=True).stdout
-        ours = {}
-        for b in json.loads(out)["benchmarks"]:
-            if b.get("aggregate_name") == "median":
-                name = b["run_name"].replace("/real_time", "")
-                ours[name] = b["real_time"]
+        ours = benchmark_medians(binary, env, RUNS)
         print("%-6s %12s %12s %12s %8s %8s" % ("code", "ours file", "ours blob", "jpegtran", "ratio", "blob r."))
         dst = os.path.join(tmp, "t.jpg")
         for code, opt in OPTIONS.items():

@@ -360,8 +360,7 @@ plat::HSection CJpeg::LoadJPG(const char* path, int scale) {
 plat::HSection CJpeg::LoadJPG_Mem(unsigned char* blob, int scale) {
   Cleanup();
   if (!blob) return nullptr;
-  const uint32_t n = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) |
-                     (uint32_t(blob[3]) << 24);
+  const uint32_t n = CJpegStream::BlobCount(blob);
   Decoder d;
   if (setjmp(d.guard.m_Jump)) return nullptr;
   d.Create();
@@ -401,8 +400,7 @@ int CJpeg::GetSize(const char* path, int& w, int& h) {
 
 int CJpeg::GetSize(unsigned char* blob, int& w, int& h) {
   if (!blob) return 0;
-  const uint32_t n = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) |
-                     (uint32_t(blob[3]) << 24);
+  const uint32_t n = CJpegStream::BlobCount(blob);
   Decoder d;
   if (setjmp(d.guard.m_Jump)) return 0;
   d.Create();
