@@ -132,6 +132,8 @@ plat::HSection Decode(Decoder& d, CJpeg& self, int scale) {
   KeepSegments(c);
   if (jpeg_read_header(c, TRUE) != JPEG_HEADER_OK || !CJpegGuard::SizeOk(c)) return nullptr;
   CopySegments(c, self);
+  // libjpeg's defaults otherwise (slow integer DCT, fancy upsampling), the
+  // same as djpeg's.
   c->scale_num = 1;
   c->scale_denom = ScaleDenominator(scale);
   const bool fourComponents = c->jpeg_color_space == JCS_CMYK || c->jpeg_color_space == JCS_YCCK;
