@@ -48,9 +48,8 @@ def main():
             for _ in range(RUNS))
         print("%-6s %12.1f %12s %12.1f %8.3f" % ("crop", ours["BM_Crop"], "-", theirs, ours["BM_Crop"] / theirs))
         print()
-        print("peak memory of one transform (MB; 'idle' = the same program on no work / a tiny file):")
-        tiny = os.path.join(corpus, "jpeg/codec/pillow/hopper.jpg")
-        _, idle = run_measured(["jpegtran", "-copy", "all", "-outfile", dst, tiny])
+        print("peak memory of one transform (MB; 'idle' = the same program doing nothing):")
+        _, idle = run_measured(["jpegtran", "-version"])
         for code in (1, 5, 6):
             _, mine = run_measured([binary, "--benchmark_filter=^BM_Transform/%d/" % code,
                                     "--benchmark_min_time=0.000001"], env=env)
