@@ -18,13 +18,16 @@ OPTIONS = {1: ["-flip", "horizontal"], 2: ["-flip", "vertical"], 3: ["-transpose
 
 
 def run_measured(argv, env=None):
-    """Wall time (ms) and peak resident memory (MB) of one run."""
+    """Wall time (ms) and peak resident memory (MB) of one run. The memory
+    comes from /usr/bin/time: a child forked from Python would count
+    Python's own pages too."""
     t = time.perf_counter()
-    p = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-    _, status, usage = os.wait4(p.pid, 0)
-    if status != 0:
+    p = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.PIPE, env=env, text=True)
+    ms = (time.perf_counter() - t) * 1000
+    if p.returncode != 0:
         raise RuntimeError("failed: %s" % argv)
-    return (time.perf_counter() - t) * 1000, usage.ru_maxrss / 1024.0
+    return ms, int(p.stderr.strip().splitlines()[-1]) / 1024.0
 
 
 def main():
@@ -49,7 +52,7 @@ def main():
         print("%-6s %12.1f %12s %12.1f %8.3f" % ("crop", ours["BM_Crop"], "-", theirs, ours["BM_Crop"] / theirs))
         print()
         print("peak memory of one transform (MB; 'idle' = the same program doing nothing):")
-        _, idle = run_measured(["jpegtran", "-version"])
+        _, idle = run_measured(["jpegtran", "-version"])  # prints its version, nothing else
         for code in (1, 5, 6):
             _, mine = run_measured([binary, "--benchmark_filter=^BM_Transform/%d/" % code,
                                     "--benchmark_min_time=0.000001"], env=env)
