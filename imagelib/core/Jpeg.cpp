@@ -133,6 +133,8 @@ plat::HSection Decode(Decoder& d, CJpeg& self, int scale) {
   KeepSegments(c);
   if (jpeg_read_header(c, TRUE) != JPEG_HEADER_OK || !CJpegGuard::SizeOk(c)) return nullptr;
   CopySegments(c, self);
+  // libjpeg's defaults otherwise (slow integer DCT, fancy upsampling), the
+  // same as djpeg's.
   c->scale_num = 1;
   c->scale_denom = ScaleDenominator(scale);
   const bool fourComponents = c->jpeg_color_space == JCS_CMYK || c->jpeg_color_space == JCS_YCCK;
@@ -335,8 +337,7 @@ plat::HSection CJpeg::LoadJPG(const char* path, int scale) {
 plat::HSection CJpeg::LoadJPG_Mem(unsigned char* blob, int scale) {
   Cleanup();
   if (!blob) return nullptr;
-  const uint32_t n = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) |
-                     (uint32_t(blob[3]) << 24);
+  const uint32_t n = CJpegStream::BlobCount(blob);
   Decoder d;
   if (setjmp(d.guard.m_Jump)) return nullptr;
   d.Create();
@@ -376,8 +377,7 @@ int CJpeg::GetSize(const char* path, int& w, int& h) {
 
 int CJpeg::GetSize(unsigned char* blob, int& w, int& h) {
   if (!blob) return 0;
-  const uint32_t n = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) |
-                     (uint32_t(blob[3]) << 24);
+  const uint32_t n = CJpegStream::BlobCount(blob);
   Decoder d;
   if (setjmp(d.guard.m_Jump)) return 0;
   d.Create();
@@ -423,11 +423,12 @@ int CJpeg::GetDPI(int& x, int& y) {
 
 namespace {
 
-// One marker segment of a file's header: [start, end) of its bytes, the
-// marker included.
+// One marker segment of a file's header: [start, end) of its bytes, fill
+// bytes and marker included; body is where its length field begins.
 struct Segment {
   int marker;
   size_t start;
+  size_t body;
   size_t end;
 };
 
@@ -450,14 +451,14 @@ bool SplitHeader(const uint8_t* p, size_t n, std::vector<Segment>& segs, size_t*
     }
     if (m == 0xD9 || m == 0xD8 || m == 0x00) return false;
     if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {  // standalone markers
-      segs.push_back({m, start, pos});
+      segs.push_back({m, start, pos, pos});
       continue;
     }
     if (n - pos < 2) return false;
     const size_t len = (size_t(p[pos]) << 8) | p[pos + 1];
     if (len < 2 || n - pos < len) return false;
+    segs.push_back({m, start, pos, pos + len});
     pos += len;
-    segs.push_back({m, start, pos});
   }
   return false;
 }
@@ -490,8 +491,8 @@ int CJpeg::PutMarkers(const char* path) {
   bool present[3] = {false, false, false};
   for (size_t i = 0; i < segs.size(); ++i) {
     const Segment& s = segs[i];
-    const uint8_t* data = p + s.start + 4;
-    const size_t len = s.end - s.start >= 4 ? s.end - s.start - 4 : 0;
+    const uint8_t* data = p + s.body + 2;
+    const size_t len = s.end - s.body >= 2 ? s.end - s.body - 2 : 0;
     int k = kNotOwned;
     if (s.marker == kApp0 && !present[kKindApp0])
       k = kKindApp0;
