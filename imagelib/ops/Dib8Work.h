@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "imagelib/core/Dib.h"
-#include "imagelib/ops/IMat3.h"
 #include "imagelib/ops/OpTypes.h"
 
 class CDib8Work {

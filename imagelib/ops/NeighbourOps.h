@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "imagelib/ops/IMat3.h"
+#include "imagelib/ops/OpTypes.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
 
@@ -109,9 +109,12 @@ inline void FilterRun(const IMat3& k, int32_t sum, int mode, const uint8_t* __re
 // truncated, clamped to a byte, inside r.
 template <int N>
 void Filter3(const PixelRows& s, const PixelRows& d, const RECT& r, const IMat3& k) {
-  const int32_t sum = k.Sum();
-  int64_t reach = 0;
-  for (int32_t v : k.m) reach += std::abs(int64_t(v));
+  int64_t wide = 0, reach = 0;
+  for (int32_t v : k.m) {
+    wide += v;
+    reach += std::abs(int64_t(v));
+  }
+  const int32_t sum = int32_t(wide);  // the 32-bit weight sum
   auto edge = [&](int x, int y, const Around& a) {
     int64_t v[N];
     Respond<N>(a, k, v);

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "imagelib/core/Dib.h"
-#include "imagelib/ops/IMat3.h"
+#include "imagelib/ops/OpTypes.h"
 #include "imagelib/ops/OpTypes.h"
 #include "imagelib/ops/RowParallel.h"
 #include "tests/imagelib/ops/OpsTestImages.h"
@@ -58,7 +58,8 @@ inline int64_t Response(const CDib& s, const IMat3& k, int x, int y, int c) {
 }
 
 inline std::unique_ptr<CDib> RefFilter(const CDib& s, const IMat3& k, const RECT& r) {
-  const int64_t sum = k.Sum();
+  int64_t sum = 0;
+  for (int32_t v : k.m) sum += v;
   return MapInside(s, r, [&](int x, int y, int c) {
     const int64_t v = Response(s, k, x, y, c);
     return int(std::clamp<int64_t>(sum ? v / sum : v, 0, 255));
