@@ -17,31 +17,27 @@ CDib& Grey8() {
   return *d;
 }
 
+// An 8-bit mask: 255 where inside(x, y), else 0.
+template <class F>
+CDib* MakeMask(F inside) {
+  auto* m = new CDib();
+  m->CreateGray(bench::kWidth, bench::kHeight);
+  rastel::PixelRows r;
+  rastel::GetRows(*m, 8, r);
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) r.Row(y)[x] = inside(x, y) ? 255 : 0;
+  return m;
+}
+
 // Strokes 9 pixels wide on a 60-pixel grid: a mask to thin.
 CDib& Strokes8() {
-  static CDib* d = [] {
-    auto* m = new CDib();
-    m->CreateGray(bench::kWidth, bench::kHeight);
-    rastel::PixelRows r;
-    rastel::GetRows(*m, 8, r);
-    for (int y = 0; y < r.height; ++y)
-      for (int x = 0; x < r.width; ++x) r.Row(y)[x] = (x % 60 < 9 || (x + y / 2) % 60 < 9) ? 255 : 0;
-    return m;
-  }();
+  static CDib* d = MakeMask([](int x, int y) { return x % 60 < 9 || (x + y / 2) % 60 < 9; });
   return *d;
 }
 
-// A mask of large blobs for MaskedBlur.
+// Large blobs for MaskedBlur.
 CDib& Mask8() {
-  static CDib* d = [] {
-    auto* m = new CDib();
-    m->CreateGray(bench::kWidth, bench::kHeight);
-    rastel::PixelRows r;
-    rastel::GetRows(*m, 8, r);
-    for (int y = 0; y < r.height; ++y)
-      for (int x = 0; x < r.width; ++x) r.Row(y)[x] = ((x / 300 + y / 200) % 3) ? 255 : 0;
-    return m;
-  }();
+  static CDib* d = MakeMask([](int x, int y) { return (x / 300 + y / 200) % 3 != 0; });
   return *d;
 }
 

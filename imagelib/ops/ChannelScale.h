@@ -217,3 +217,43 @@ void HQBlowRows(const PixelRows& s, const PixelRows& d, bool roundWeights) {
 }
 
 }  // namespace rastel
+
+namespace rastel {
+
+enum ScaleKind { kShrink, kBlow, kHQShrink, kHQBlow };
+
+// One scaler of the kind from s into d; roundHQ rounds HQBlow's weights.
+template <int N>
+void ScaleRows(int kind, const PixelRows& s, const PixelRows& d, bool roundHQ) {
+  switch (kind) {
+    case kShrink: ShrinkRows<N>(s, d); break;
+    case kBlow: BlowRows<N>(s, d); break;
+    case kHQShrink: HQShrinkRows<N>(s, d); break;
+    default: HQBlowRows<N>(s, d, roundHQ); break;
+  }
+}
+
+// The passes of Scale: one reduction when neither side grows, one
+// enlargement when neither shrinks, otherwise the shrinking side reduced
+// first (the other kept at the source length), then enlarged.
+// pass(image, W, H, shrink) runs one pass.
+template <class Pass>
+std::unique_ptr<CDib> BoxPasses(CDib& src, int sw, int sh, int W, int H, Pass pass) {
+  if (W <= sw && H <= sh) return pass(src, W, H, true);
+  if (W >= sw && H >= sh) return pass(src, W, H, false);
+  auto tmp = W < sw ? pass(src, W, sh, true) : pass(src, sw, H, true);
+  return tmp ? pass(*tmp, W, H, false) : nullptr;
+}
+
+// The passes of HQScale: one reduction when both sides are at most the
+// source's, one enlargement when both are larger, otherwise the width
+// (reduced or enlarged), then the height.
+template <class Pass>
+std::unique_ptr<CDib> HQPasses(CDib& src, int sw, int sh, int W, int H, Pass pass) {
+  if (W <= sw && H <= sh) return pass(src, W, H, true);
+  if (W > sw && H > sh) return pass(src, W, H, false);
+  auto tmp = pass(src, W, sh, W < sw);
+  return tmp ? pass(*tmp, W, H, H < sh) : nullptr;
+}
+
+}  // namespace rastel

@@ -8,10 +8,6 @@
 
 using rastel::PixelRows;
 
-namespace {
-enum ScaleKind { kShrink, kBlow, kHQShrink, kHQBlow };
-}
-
 int CDib32Work::Clear(CDib& dib, unsigned long value) {
   PixelRows d;
   if (!rastel::GetRows(dib, 32, d)) return 0;
@@ -37,12 +33,7 @@ std::unique_ptr<CDib> CDib32Work::ScaleBy(CDib& src, int width, int height, int 
     if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
     auto result = rastel::NewImage(width, height, 32);
     if (!result || !rastel::GetRows(*result, 32, d)) return nullptr;
-    switch (kind) {
-      case kShrink: rastel::ShrinkRows<4>(s, d); break;
-      case kBlow: rastel::BlowRows<4>(s, d); break;
-      case kHQShrink: rastel::HQShrinkRows<4>(s, d); break;
-      default: rastel::HQBlowRows<4>(s, d, true); break;
-    }
+    rastel::ScaleRows<4>(kind, s, d, true);
     return result;
   } catch (...) {
     return nullptr;
@@ -50,16 +41,16 @@ std::unique_ptr<CDib> CDib32Work::ScaleBy(CDib& src, int width, int height, int 
 }
 
 std::unique_ptr<CDib> CDib32Work::Shrink(CDib& src, int width, int height, int keepAspect) {
-  return ScaleBy(src, width, height, keepAspect, kShrink);
+  return ScaleBy(src, width, height, keepAspect, rastel::kShrink);
 }
 std::unique_ptr<CDib> CDib32Work::Blow(CDib& src, int width, int height, int keepAspect) {
-  return ScaleBy(src, width, height, keepAspect, kBlow);
+  return ScaleBy(src, width, height, keepAspect, rastel::kBlow);
 }
 std::unique_ptr<CDib> CDib32Work::HQShrink(CDib& src, int width, int height, int keepAspect) {
-  return ScaleBy(src, width, height, keepAspect, kHQShrink);
+  return ScaleBy(src, width, height, keepAspect, rastel::kHQShrink);
 }
 std::unique_ptr<CDib> CDib32Work::HQBlow(CDib& src, int width, int height, int keepAspect) {
-  return ScaleBy(src, width, height, keepAspect, kHQBlow);
+  return ScaleBy(src, width, height, keepAspect, rastel::kHQBlow);
 }
 
 std::unique_ptr<CDib> CDib32Work::Scale(CDib& src, int width, int height, int keepAspect) {
@@ -72,10 +63,9 @@ std::unique_ptr<CDib> CDib32Work::Scale(CDib& src, int width, int height, int ke
     }
     if (src.Bits() != 32 || width < 1 || height < 1) return nullptr;
     if (keepAspect && !rastel::FitAspect(sw, sh, width, height)) return nullptr;
-    if (width <= sw && height <= sh) return Shrink(src, width, height, 0);
-    if (width >= sw && height >= sh) return Blow(src, width, height, 0);
-    auto tmp = width < sw ? Shrink(src, width, sh, 0) : Shrink(src, sw, height, 0);
-    return tmp ? Blow(*tmp, width, height, 0) : nullptr;
+    return rastel::BoxPasses(src, sw, sh, width, height, [&](CDib& img, int W, int H, bool shrink) {
+      return shrink ? Shrink(img, W, H, 0) : Blow(img, W, H, 0);
+    });
   } catch (...) {
     return nullptr;
   }
@@ -86,11 +76,9 @@ std::unique_ptr<CDib> CDib32Work::HQScale(CDib& src, int width, int height, int 
     PixelRows s;
     if (!rastel::GetRows(src, 32, s) || width < 1 || height < 1) return nullptr;
     if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
-    if (width <= s.width && height <= s.height) return HQShrink(src, width, height, 0);
-    if (width > s.width && height > s.height) return HQBlow(src, width, height, 0);
-    auto tmp = width < s.width ? HQShrink(src, width, s.height, 0) : HQBlow(src, width, s.height, 0);
-    if (!tmp) return nullptr;
-    return height < s.height ? HQShrink(*tmp, width, height, 0) : HQBlow(*tmp, width, height, 0);
+    return rastel::HQPasses(src, s.width, s.height, width, height, [&](CDib& img, int W, int H, bool shrink) {
+      return shrink ? HQShrink(img, W, H, 0) : HQBlow(img, W, H, 0);
+    });
   } catch (...) {
     return nullptr;
   }

@@ -55,7 +55,6 @@ std::unique_ptr<CDib> GreyImage(int width, int height) {
   return d;
 }
 
-enum ScaleKind { kShrink, kBlow, kHQShrink, kHQBlow };
 
 }  // namespace
 
@@ -255,16 +254,11 @@ std::unique_ptr<CDib> CDib8Work::ScaleBy(CDib& src, int width, int height, int k
   try {
     PixelRows s, d;
     if (!rastel::GetRows(src, 8, s)) return nullptr;
-    if ((kind == kShrink || kind == kHQShrink) && (width < 1 || height < 1)) return nullptr;
+    if ((kind == rastel::kShrink || kind == rastel::kHQShrink) && (width < 1 || height < 1)) return nullptr;
     if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
     auto result = GreyImage(width, height);
     if (!result || !rastel::GetRows(*result, 8, d)) return nullptr;
-    switch (kind) {
-      case kShrink: rastel::ShrinkRows<1>(s, d); break;
-      case kBlow: rastel::BlowRows<1>(s, d); break;
-      case kHQShrink: rastel::HQShrinkRows<1>(s, d); break;
-      default: rastel::HQBlowRows<1>(s, d, false); break;
-    }
+    rastel::ScaleRows<1>(kind, s, d, false);
     return result;
   } catch (...) {
     return nullptr;
@@ -272,16 +266,16 @@ std::unique_ptr<CDib> CDib8Work::ScaleBy(CDib& src, int width, int height, int k
 }
 
 std::unique_ptr<CDib> CDib8Work::Shrink(CDib& src, int width, int height, int keepAspect) {
-  return ScaleBy(src, width, height, keepAspect, kShrink);
+  return ScaleBy(src, width, height, keepAspect, rastel::kShrink);
 }
 std::unique_ptr<CDib> CDib8Work::Blow(CDib& src, int width, int height, int keepAspect) {
-  return ScaleBy(src, width, height, keepAspect, kBlow);
+  return ScaleBy(src, width, height, keepAspect, rastel::kBlow);
 }
 std::unique_ptr<CDib> CDib8Work::HQShrink(CDib& src, int width, int height, int keepAspect) {
-  return ScaleBy(src, width, height, keepAspect, kHQShrink);
+  return ScaleBy(src, width, height, keepAspect, rastel::kHQShrink);
 }
 std::unique_ptr<CDib> CDib8Work::HQBlow(CDib& src, int width, int height, int keepAspect) {
-  return ScaleBy(src, width, height, keepAspect, kHQBlow);
+  return ScaleBy(src, width, height, keepAspect, rastel::kHQBlow);
 }
 
 std::unique_ptr<CDib> CDib8Work::Scale(CDib& src, int width, int height, int keepAspect) {
@@ -289,11 +283,9 @@ std::unique_ptr<CDib> CDib8Work::Scale(CDib& src, int width, int height, int kee
     PixelRows s;
     if (!rastel::GetRows(src, 8, s) || width < 1 || height < 1) return nullptr;
     if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
-    if (width <= s.width && height <= s.height) return Shrink(src, width, height, keepAspect);
-    if (width >= s.width && height >= s.height) return Blow(src, width, height, keepAspect);
-    // One side shrinks, the other grows: reduce first.
-    auto tmp = width < s.width ? Shrink(src, width, s.height, keepAspect) : Shrink(src, s.width, height, keepAspect);
-    return tmp ? Blow(*tmp, width, height, keepAspect) : nullptr;
+    return rastel::BoxPasses(src, s.width, s.height, width, height, [&](CDib& img, int W, int H, bool shrink) {
+      return shrink ? Shrink(img, W, H, keepAspect) : Blow(img, W, H, keepAspect);
+    });
   } catch (...) {
     return nullptr;
   }
@@ -304,11 +296,9 @@ std::unique_ptr<CDib> CDib8Work::HQScale(CDib& src, int width, int height, int k
     PixelRows s;
     if (!rastel::GetRows(src, 8, s) || width < 1 || height < 1) return nullptr;
     if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
-    if (width <= s.width && height <= s.height) return HQShrink(src, width, height, keepAspect);
-    if (width > s.width && height > s.height) return HQBlow(src, width, height, keepAspect);
-    auto tmp = width < s.width ? HQShrink(src, width, s.height, keepAspect) : HQBlow(src, width, s.height, keepAspect);
-    if (!tmp) return nullptr;
-    return height < s.height ? HQShrink(*tmp, width, height, keepAspect) : HQBlow(*tmp, width, height, keepAspect);
+    return rastel::HQPasses(src, s.width, s.height, width, height, [&](CDib& img, int W, int H, bool shrink) {
+      return shrink ? HQShrink(img, W, H, keepAspect) : HQBlow(img, W, H, keepAspect);
+    });
   } catch (...) {
     return nullptr;
   }
