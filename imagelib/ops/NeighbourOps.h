@@ -66,7 +66,7 @@ void ForKernelRows(const PixelRows& s, const RECT& r, Row row, Edge edge) {
 }
 
 // The response divided by the weight sum (unless 0), truncated toward zero,
-// clamped to a byte. The quotient goes through a double: for |v| < 2^31 its
+// clamped to a byte. The quotient goes through a double: for |v| < 2^53 its
 // correctly rounded value never crosses an integer, so it truncates exactly.
 inline uint8_t KernelByte(int64_t v, int32_t sum) {
   if (sum) v = int64_t(double(v) / sum);

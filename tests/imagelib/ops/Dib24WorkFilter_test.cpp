@@ -71,8 +71,9 @@ TEST(Dib24WorkFilter, FilterMatchesReferenceConvolution) {
   CDib24Work w;
   IMat3 zeroSum{{-1, -2, -1, 0, 0, 0, 1, 2, 1}};
   IMat3 wild{{7, -3, 11, -20, 9, 4, -6, 2, 5}};       // sum 9, negative responses
-  IMat3 huge{{1 << 28, 0, 0, 0, 1, 0, 0, 0, -(1 << 28)}};  // 64-bit sums
-  const IMat3* kernels[] = {&UnSharp[0], &UnSharp[4], &Sharp[0], &Sharp[4], &zeroSum, &wild, &huge};
+  IMat3 large{{-30000, 20000, 0, 5000, 70000, 5000, 0, 20000, -30000}};  // double quotients
+  IMat3 huge{{1 << 28, 0, 0, 0, 1, 0, 0, 0, -(1 << 28)}};                 // 64-bit sums
+  const IMat3* kernels[] = {&UnSharp[0], &UnSharp[4], &Sharp[0], &Sharp[4], &zeroSum, &wild, &large, &huge};
   const RECT rects[] = {kWhole, {3, 2, 17, 11}, {0, 0, 1, 13}, {19, 12, 20, 13}};
   for (int sign : {1, -1}) {
     auto src = RandomImage(20, 13, 24, 7, sign);
