@@ -197,7 +197,13 @@ int CJpeg2K::SaveJP2(plat::HSection section, const char* path, int quality) {
     info.header.bitCount = 24;
     const size_t bpl = size_t(plat::RowBytes(w, 24));
     std::vector<uint8_t> pixels(bpl * size_t(rows));
-    if (plat::GetSectionBits(section, 0, rows, pixels.data(), pixels.size(), &info) != rows) return 0;
+    if (ds.bm.bitsPixel == 24) {
+      for (int y = 0; y < rows; ++y)
+        std::memcpy(pixels.data() + size_t(y) * bpl,
+                    ds.bm.bits + size_t(ds.bmih.height > 0 ? y : rows - 1 - y) * ds.bm.widthBytes, bpl);
+    } else if (plat::GetSectionBits(section, 0, rows, pixels.data(), pixels.size(), &info) != rows) {
+      return 0;
+    }
 
     opj_image_cmptparm_t parms[3];
     std::memset(parms, 0, sizeof parms);

@@ -1,7 +1,9 @@
 #pragma once
 // Helpers of the TIFF and JPEG 2000 codec tests: the corpus manifest, the
 // pixels of a loaded image, and ImageMagick's decoding as an oracle.
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -66,6 +68,45 @@ inline std::vector<uint8_t> RgbTopDown(const CDib& d) {
 inline std::vector<uint8_t> MagickRgb(const std::string& path) {
   std::vector<uint8_t> out;
   if (testenv::RunTool({"convert-im6.q16", path + "[0]", "-depth", "8", "rgb:-"}, &out) != 0) out.clear();
+  return out;
+}
+
+// opj_decompress's decoding as 8-bit RGB (grey expanded, deeper samples
+// rounded to 8 bits); empty on failure.
+inline std::vector<uint8_t> OpjRgb(const std::string& path, int& w, int& h) {
+  const std::string pnm = testenv::TempDir() + "/opj_oracle.pnm";
+  std::remove(pnm.c_str());
+  if (testenv::RunTool({"opj_decompress", "-quiet", "-i", path, "-o", pnm}) != 0) return {};
+  const std::vector<uint8_t> b = testenv::ReadBytes(pnm);
+  size_t i = 2;
+  auto token = [&]() {
+    for (;;) {
+      while (i < b.size() && std::isspace(b[i])) ++i;
+      if (i < b.size() && b[i] == '#') {
+        while (i < b.size() && b[i] != '\n') ++i;
+        continue;
+      }
+      break;
+    }
+    long v = 0;
+    while (i < b.size() && std::isdigit(b[i])) v = v * 10 + (b[i++] - '0');
+    return v;
+  };
+  if (b.size() < 2 || b[0] != 'P' || (b[1] != '5' && b[1] != '6')) return {};
+  const int channels = b[1] == '6' ? 3 : 1;
+  w = int(token());
+  h = int(token());
+  const long maxv = token();
+  ++i;
+  const size_t bytes = maxv > 255 ? 2 : 1;
+  const size_t n = size_t(w) * size_t(h) * channels;
+  if (maxv <= 0 || b.size() < i + n * bytes) return {};
+  std::vector<uint8_t> out;
+  for (size_t k = 0; k < n; ++k) {
+    const long v = bytes == 2 ? (b[i + 2 * k] << 8) | b[i + 2 * k + 1] : b[i + k];
+    const uint8_t v8 = uint8_t((v * 255 + maxv / 2) / maxv);
+    out.insert(out.end(), channels == 1 ? 3 : 1, v8);
+  }
   return out;
 }
 
