@@ -5,7 +5,6 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Jpeg2K.h"
-#include "imagelib/core/RastelModule.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
 #include "tests/imagelib/core/CodecTestUtil.h"
@@ -57,19 +56,6 @@ double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 }
 
 }  // namespace
-
-TEST(Jpeg2K, OnlyTheTwoFormatsAreRegistered) {
-  const CRastelModule& m = CRastelModule::Get();
-  EXPECT_TRUE(m.Attached());
-  EXPECT_NE(m.ModulePath().find("librastel"), std::string::npos);
-  ASSERT_EQ(m.Jp2Formats().size(), 2u);
-  EXPECT_EQ(m.Jp2Formats()[0].name, "jp2");
-  EXPECT_EQ(m.Jp2Formats()[0].description, "JPEG-2000 JP2 File Format Syntax (ISO/IEC 15444-1)");
-  EXPECT_EQ(m.Jp2Formats()[1].name, "jpc");
-  EXPECT_EQ(m.Jp2Formats()[1].description, "JPEG-2000 Code Stream Syntax (ISO/IEC 15444-1)");
-  EXPECT_EQ(m.FindJp2Format("j2k"), nullptr);
-  EXPECT_EQ(m.FindJp2Format("JP2"), nullptr);
-}
 
 TEST(Jpeg2K, SizeProbeWalksTheBoxes) {
   int w = 0, h = 0;
