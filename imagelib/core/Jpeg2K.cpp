@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "imagelib/core/Dib.h"
@@ -35,6 +36,12 @@ void SilenceCodec(opj_codec_t* c) {
   opj_set_info_handler(c, Quiet, nullptr);
   opj_set_warning_handler(c, Quiet, nullptr);
   opj_set_error_handler(c, Quiet, nullptr);
+}
+
+// Code blocks on a few threads of the codec's own (after its setup).
+void UseThreads(opj_codec_t* c) {
+  if (opj_has_thread_support())
+    opj_codec_set_threads(c, int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
 }
 
 uint32_t BigEndian32(const uint8_t* p) {
@@ -112,6 +119,7 @@ plat::HSection CJpeg2K::LoadJP2(const char* path, int reduce) {
     opj_dparameters_t params;
     opj_set_default_decoder_parameters(&params);
     if (!opj_setup_decoder(codec.get(), &params)) return nullptr;
+    UseThreads(codec.get());
 
     opj_image_t* raw = nullptr;
     const bool header = opj_read_header(stream.get(), codec.get(), &raw);
@@ -244,6 +252,7 @@ int CJpeg2K::SaveJP2(plat::HSection section, const char* path, int quality) {
     if (!codec) return 0;
     SilenceCodec(codec.get());
     if (!opj_setup_encoder(codec.get(), &params, image.get())) return 0;
+    UseThreads(codec.get());
     MemSink sink;
     StreamPtr stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_FALSE));
     if (!stream) return 0;

@@ -62,18 +62,33 @@ void CHuffPack::create_codes_table(int node, t_bin_val code) {
   create_codes_table(n.right, append(code, 0));
 }
 
+// Bits are collected most significant first and appended a byte at a time.
 void CHuffPack::write_bits(uint32_t value, int count) {
-  for (int i = count - 1; i >= 0; --i) {
-    outBits = uint16_t((outBits << 1) | ((value >> i) & 1));
-    if (++outBitCount == 8) {
-      output->push_back(uint8_t(outBits));
-      outBits = outBitCount = 0;
+  while (count > 0) {
+    const int take = std::min(count, 8);
+    count -= take;
+    outBits = uint16_t((outBits << take) | ((value >> count) & ((1u << take) - 1)));
+    outBitCount = uint16_t(outBitCount + take);
+    if (outBitCount >= 8) {
+      outBitCount = uint16_t(outBitCount - 8);
+      output->push_back(uint8_t(outBits >> outBitCount));
     }
   }
 }
 
 void CHuffPack::write_bin_val(const t_bin_val& code) {
-  for (int i = code.bitCount - 1; i >= 0; --i) write_bits(code.Bit(i), 1);
+  // Whole bytes of the code from its top, then the rest.
+  int i = code.bitCount;
+  while (i >= 8) {
+    const int lo = i - 8;  // bits lo .. lo + 7
+    const uint32_t v = lo % 8 == 0 ? code.bits[lo / 8]
+                                   : uint32_t(((code.bits[lo / 8] >> (lo % 8)) |
+                                               (lo / 8 + 1 < 32 ? code.bits[lo / 8 + 1] << (8 - lo % 8) : 0)) &
+                                              0xFF);
+    write_bits(v, 8);
+    i = lo;
+  }
+  if (i > 0) write_bits(uint32_t(code.bits[0] & ((1u << i) - 1)), i);
 }
 
 void CHuffPack::fill_encoding() {

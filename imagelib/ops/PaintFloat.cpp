@@ -25,14 +25,21 @@ void FloatsToBytes(const float* in, uint8_t* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = uint8_t(std::clamp(std::nearbyint(in[i]), 0.0f, 255.0f));
 }
 
-double Linear(uint8_t v) {
-  const double u = double(v * 0.003921569f);
-  return u > 0.03928 ? std::pow((u + 0.055) * 0.9478672985781991, 2.4) * 100 : u * 7.7399383;
-}
+// The linearised channel of every byte value.
+struct LinearTable {
+  double v[256];
+  LinearTable() {
+    for (int i = 0; i < 256; ++i) {
+      const double u = double(float(i) * 0.003921569f);
+      v[i] = u > 0.03928 ? std::pow((u + 0.055) * 0.9478672985781991, 2.4) * 100 : u * 7.7399383;
+    }
+  }
+};
+const LinearTable kLinear;
 
 // X, Y, Z of a blue, green, red byte triple.
 void BgrToXyz(const uint8_t* bgr, double& X, double& Y, double& Z) {
-  const double R = Linear(bgr[2]), G = Linear(bgr[1]), B = Linear(bgr[0]);
+  const double R = kLinear.v[bgr[2]], G = kLinear.v[bgr[1]], B = kLinear.v[bgr[0]];
   X = 0.412453 * R + 0.35758 * G + 0.180423 * B;
   Y = 0.212671 * R + 0.71516 * G + 0.072169 * B;
   Z = 0.019334 * R + 0.119193 * G + 0.950227 * B;
