@@ -133,23 +133,6 @@ void CHuffPack::huffmanencoding() {
   fill_encoding();
 }
 
-std::unique_ptr<std::vector<uint8_t>> CHuffPack::Compress(const unsigned char* data, int len) {
-  try {
-    beginning_of_data(data, data ? len : 0);
-    output = std::make_unique<std::vector<uint8_t>>();
-    // Headers are small; the data rarely grows beyond its own size.
-    if (length > 0) output->reserve(size_t(length) + 64);
-    huffmanencoding();
-    tree.clear();
-    return std::move(output);
-  } catch (const std::bad_alloc&) {
-  } catch (int) {
-  }
-  tree.clear();
-  output.reset();
-  return nullptr;
-}
-
 bool CHuffPack::read_code_1_bit(int& bit) {
   if (inBitCount == 0) {
     const int c = read_byte();
@@ -243,24 +226,28 @@ bool CHuffPack::huffmandecoding() {
   }
 }
 
-std::unique_ptr<std::vector<uint8_t>> CHuffPack::Decompress(const unsigned char* data, int len) {
+// One call of either direction from a clean state; memory running out (and
+// for unpacking a damaged stream) gives null.
+std::unique_ptr<std::vector<uint8_t>> CHuffPack::Run(const unsigned char* data, int len, bool pack) {
+  std::unique_ptr<std::vector<uint8_t>> result;
   try {
     beginning_of_data(data, data ? len : 0);
     output = std::make_unique<std::vector<uint8_t>>();
-    if (length >= 1) {
-      output->reserve(size_t(length) * 2);
-      if (!huffmandecoding()) {
-        tree.clear();
-        output.reset();
-        return nullptr;
-      }
-    }
-    tree.clear();
-    return std::move(output);
-  } catch (const std::bad_alloc&) {
-  } catch (int) {
+    if (length > 0) output->reserve(pack ? size_t(length) + 64 : size_t(length) * 2);
+    if (pack) huffmanencoding();
+    if (pack || length < 1 || huffmandecoding()) result = std::move(output);
+  } catch (...) {
+    result.reset();
   }
   tree.clear();
   output.reset();
-  return nullptr;
+  return result;
+}
+
+std::unique_ptr<std::vector<uint8_t>> CHuffPack::Compress(const unsigned char* data, int len) {
+  return Run(data, len, true);
+}
+
+std::unique_ptr<std::vector<uint8_t>> CHuffPack::Decompress(const unsigned char* data, int len) {
+  return Run(data, len, false);
 }

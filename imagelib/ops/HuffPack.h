@@ -40,6 +40,7 @@ class CHuffPack {
     int right = -1;  // bit 0
   };
 
+  std::unique_ptr<std::vector<uint8_t>> Run(const unsigned char* data, int length, bool pack);
   void beginning_of_data(const unsigned char* data, int length);
   int read_byte();
   int build_tree_encoding();

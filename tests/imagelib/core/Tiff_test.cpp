@@ -254,3 +254,17 @@ TEST(Tiff, BrokenFilesFailCleanly) {
     }
   }
 }
+
+TEST(Tiff, PagesOfAMultiPageFile) {
+  KALVERO_REQUIRE_CORPUS();
+  const std::string path = testenv::CorpusDir() + "/tiff/misc/image-tiff/seq-1c-8b-multipage-adeefdcc.tiff";
+  CTiff t;
+  std::vector<std::vector<uint8_t>> pages;
+  for (int page = 0; page < 3; ++page) {
+    CDib d(t.LoadTIF(path.c_str(), page));
+    ASSERT_EQ(d.Width(), 16) << page;
+    pages.push_back(codectest::RgbTopDown(d));
+  }
+  EXPECT_NE(pages[0], pages[1]);
+  EXPECT_EQ(t.LoadTIF(path.c_str(), 3), nullptr);
+}
