@@ -139,6 +139,12 @@ bool QuerySection(HSection h, SectionDesc* out) {
   return true;
 }
 
+bool FlipSectionRowOrder(HSection h) {
+  if (!IsSection(h)) return false;
+  h->header.height = -h->header.height;
+  return true;
+}
+
 int GetSectionColors(HSection h, int start, int n, RgbQuad* out) {
   if (!out || start < 0 || n <= 0 || !IsSection(h) || h->colors.empty()) return 0;
   const int total = int(h->colors.size());

@@ -33,6 +33,10 @@ bool IsSection(HSection h);
 // Fills the description of a live section; false for an unknown handle.
 bool QuerySection(HSection h, SectionDesc* out);
 
+// Turns the section's row order around without moving pixels: the stored
+// height is negated, so the same memory now reads top-down (or bottom-up).
+bool FlipSectionRowOrder(HSection h);
+
 // Colour table of a section of 8 bits or fewer: copies entries start..start+n-1
 // (clamped to the table) and returns how many were copied; 0 for deeper
 // sections or an unknown handle.

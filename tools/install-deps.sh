@@ -15,7 +15,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
-  libopenjp2-tools
+  libopenjp2-tools libvips-tools
 )
 
 missing=()

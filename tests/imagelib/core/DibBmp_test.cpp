@@ -114,7 +114,10 @@ TEST(DibBmpCorpus, InvalidHeadersFail) {
   const std::string b = testenv::CorpusDir() + "/bmp/bmpsuite/b/";
   for (const char* name : {"badbitcount.bmp", "badpalettesize.bmp", "badplanes.bmp",
                            "reallybig.bmp", "shortfile.bmp", "rletopdown.bmp", "badrle4.bmp",
-                           "badrlebis.bmp", "badrleter.bmp", "badrle4bis.bmp"}) {
+                           "badrlebis.bmp", "badrleter.bmp", "badrle4bis.bmp", "badbitssize.bmp",
+                           "pal8badindex.bmp", "../../broken/openjpeg-data/issue982.bmp",
+                           "../../broken/pillow/mmap_error.bmp",
+                           "../../broken/pillow/hopper_rle8_row_overflow.bmp"}) {
     SCOPED_TRACE(name);
     CDib d;
     EXPECT_EQ(d.LoadFile((b + name).c_str()), 0);

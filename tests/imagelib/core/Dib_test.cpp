@@ -104,3 +104,16 @@ TEST(Dib, FastCombinersNeedEqualDepths) {
   ASSERT_EQ(a.FastBlit(b), 1);
   EXPECT_EQ(a.Adr()[7], 0xF3);
 }
+
+TEST(Dib, SwapVerticalKeepsThePictureThroughConversion) {
+  CDib d(2, 3, 24);
+  d.Adr()[0] = 200;  // stored row 0: the bottom row while bottom-up
+  ASSERT_EQ(d.SwapVertical(), 1);
+  // Now top-down: stored row 2 holds what was the bottom row, and still is.
+  ASSERT_EQ(d.Adr()[2 * d.BPL()], 200);
+  ASSERT_EQ(d.Convert(32), 1);
+  CDib check(d);
+  // The bottom row of the picture keeps its pixel whatever the row order.
+  const int bottom = check.Height() < 0 ? check.Lines() - 1 : 0;
+  EXPECT_EQ(check.Adr()[size_t(bottom) * check.BPL()], 200);
+}

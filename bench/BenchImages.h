@@ -1,0 +1,53 @@
+#pragma once
+// Test pictures for the benchmarks: a 24-megapixel (6000 x 4000) 24-bit
+// image with smooth gradients and fixed-seed noise, built once per program.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+
+#include "imagelib/core/Dib.h"
+#include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/RowParallel.h"
+
+namespace bench {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+inline CDib& Picture24() {
+  static CDib* dib = [] {
+    auto* d = new CDib(kWidth, kHeight, 24);
+    rastel::PixelRows rows;
+    rastel::GetRows(*d, 24, rows);
+    std::mt19937 rng(1);
+    for (int y = 0; y < kHeight; ++y) {
+      uint8_t* p = rows.Row(y);
+      for (int x = 0; x < kWidth; ++x, p += 3) {
+        const unsigned n = rng();
+        p[0] = uint8_t((x + y) * 255 / (kWidth + kHeight) + (n & 15));
+        p[1] = uint8_t(y * 255 / kHeight / 2 + 64 + ((n >> 4) & 15));
+        p[2] = uint8_t(x * 200 / kWidth + ((n >> 8) & 31));
+      }
+    }
+    return d;
+  }();
+  return *dib;
+}
+
+// Runs fn once per iteration with the thread limit of the benchmark's
+// argument (1 = one core, 0 = all cores) and reports megapixels per second.
+template <class F>
+void RunOp(benchmark::State& state, int64_t pixels, F fn) {
+  rastel::SetRowThreads(int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(fn());
+  state.counters["MPix/s"] = benchmark::Counter(double(pixels) * double(state.iterations()) / 1e6,
+                                                benchmark::Counter::kIsRate);
+  state.counters["threads"] = rastel::RowThreads();
+  rastel::SetRowThreads(0);
+}
+
+}  // namespace bench
+
+// One benchmark on one core and on all cores.
+#define KALVERO_BENCH_OP(name) BENCHMARK(name)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()

@@ -1,0 +1,40 @@
+// Geometry, mixing and scaling operations on a 24-megapixel image.
+#include "bench/BenchImages.h"
+#include "imagelib/ops/Dib24Work.h"
+
+namespace {
+
+const int64_t kPixels = int64_t(bench::kWidth) * bench::kHeight;
+
+// A 3000 x 2000 picture for the enlargements (24-megapixel results).
+CDib& Half() {
+  static CDib* dib = CDib24Work().HQShrink(bench::Picture24(), bench::kWidth / 2, bench::kHeight / 2, 0).release();
+  return *dib;
+}
+
+#define GEO_BENCH(name, pixels, ...)                                    \
+  void BM_##name(benchmark::State& state) {                            \
+    CDib& src = bench::Picture24();                                    \
+    CDib24Work w;                                                      \
+    (void)src;                                                         \
+    bench::RunOp(state, pixels, [&] { return __VA_ARGS__; });          \
+  }                                                                    \
+  KALVERO_BENCH_OP(BM_##name)
+
+GEO_BENCH(HMirror, kPixels, w.HMirror(src));
+GEO_BENCH(VMirror, kPixels, w.VMirror(src));
+GEO_BENCH(Rotate90, kPixels, w.Rotate90(src));
+GEO_BENCH(Rotate180, kPixels, w.Rotate180(src));
+GEO_BENCH(Rotate270, kPixels, w.Rotate270(src));
+GEO_BENCH(Rotate30, kPixels, w.Rotate(src, 30, 0));
+GEO_BENCH(RotateSmooth30, kPixels, w.RotateSmooth(src, 30, 0));
+GEO_BENCH(MixDib, kPixels, w.MixDib(src, src, 100));
+GEO_BENCH(Shrink_quarter, kPixels, w.Shrink(src, bench::kWidth / 4, bench::kHeight / 4, 0));
+GEO_BENCH(HQShrink_quarter, kPixels, w.HQShrink(src, bench::kWidth / 4, bench::kHeight / 4, 0));
+GEO_BENCH(FastScale_quarter, kPixels, w.FastScale(src, bench::kWidth / 4, bench::kHeight / 4, 0));
+GEO_BENCH(Shrink_thumb, kPixels, w.Shrink(src, 160, 120, 1));
+GEO_BENCH(HQShrink_thumb, kPixels, w.HQShrink(src, 160, 120, 1));
+GEO_BENCH(Blow_double, kPixels, w.Blow(Half(), bench::kWidth, bench::kHeight, 0));
+GEO_BENCH(HQBlow_double, kPixels, w.HQBlow(Half(), bench::kWidth, bench::kHeight, 0));
+
+}  // namespace

@@ -1,0 +1,315 @@
+// Mirrors, rotations and mixing of CDib24Work.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/RowParallel.h"
+
+using rastel::ForRows;
+using rastel::PixelRows;
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+inline void Put(uint8_t* d, plat::ColorRef c) {
+  d[0] = plat::BlueOf(c);
+  d[1] = plat::GreenOf(c);
+  d[2] = plat::RedOf(c);
+}
+
+void Fill(const PixelRows& d, plat::ColorRef c) {
+  ForRows(d.height, d.width, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      uint8_t* p = d.Row(y);
+      for (int x = 0; x < d.width; ++x, p += 3) Put(p, c);
+    }
+  });
+}
+
+// A rotation by a whole number of turns: rounding of the sine and the
+// corner rule would shift pixels or drop a row or column.
+bool IsWholeTurn(double angle) { return std::fmod(angle, 360.0) == 0.0; }
+
+std::unique_ptr<CDib> PlainCopy(const PixelRows& s) {
+  auto result = rastel::NewImage(s.width, s.height, 24);
+  PixelRows d;
+  if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+  for (int y = 0; y < s.height; ++y) std::memcpy(d.Row(y), s.Row(y), size_t(s.width) * 3);
+  return result;
+}
+
+// A quarter or half turn: the source pixel of result pixel (x, y) is at
+// origin + x * dx + y * dy. Walked in tiles so that both images are read and
+// written in cache-sized pieces.
+std::unique_ptr<CDib> Turn(CDib& src, int turn) {
+  try {
+    PixelRows s, d;
+    if (!rastel::GetRows(src, 24, s)) return nullptr;
+    const bool swapSides = turn != 2;
+    const int w = swapSides ? s.height : s.width, h = swapSides ? s.width : s.height;
+    auto result = rastel::NewImage(w, h, 24);
+    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    const uint8_t* origin;
+    ptrdiff_t dx, dy;
+    if (turn == 1) {  // clockwise: source (y, h - 1 - x)
+      origin = s.Row(s.height - 1);
+      dx = -s.step;
+      dy = 3;
+    } else if (turn == 2) {  // source (w - 1 - x, h - 1 - y)
+      origin = s.Row(s.height - 1) + 3 * (s.width - 1);
+      dx = -3;
+      dy = -s.step;
+    } else {  // counter-clockwise: source (w - 1 - y, x)
+      origin = s.Row(0) + 3 * (s.width - 1);
+      dx = s.step;
+      dy = -3;
+    }
+    constexpr int kTile = 64;
+    ForRows(h, w, [&](int first, int last) {
+      for (int y0 = first; y0 < last; y0 += kTile)
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+          const int x1 = std::min(x0 + kTile, w);
+          for (int y = y0; y < std::min(y0 + kTile, last); ++y) {
+            uint8_t* q = d.Row(y) + 3 * x0;
+            const uint8_t* p = origin + ptrdiff_t(y) * dy + ptrdiff_t(x0) * dx;
+            for (int x = x0; x < x1; ++x, q += 3, p += dx) {
+              q[0] = p[0];
+              q[1] = p[1];
+              q[2] = p[2];
+            }
+          }
+        }
+    });
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+int CDib24Work::HMirror(CDib& img) {
+  PixelRows r;
+  if (!rastel::GetRows(img, 24, r)) return 0;
+  ForRows(r.height, r.width, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      uint8_t* a = r.Row(y);
+      uint8_t* b = a + 3 * (r.width - 1);
+      for (; a < b; a += 3, b -= 3) {
+        std::swap(a[0], b[0]);
+        std::swap(a[1], b[1]);
+        std::swap(a[2], b[2]);
+      }
+    }
+  });
+  return 1;
+}
+
+int CDib24Work::VMirror(CDib& img) {
+  PixelRows r;
+  if (!rastel::GetRows(img, 24, r)) return 0;
+  const size_t n = size_t(r.width) * 3;
+  ForRows(r.height / 2, r.width, [&](int first, int last) {
+    for (int y = first; y < last; ++y) std::swap_ranges(r.Row(y), r.Row(y) + n, r.Row(r.height - 1 - y));
+  });
+  return 1;
+}
+
+int CDib24Work::Clear(CDib& img, plat::ColorRef color) {
+  PixelRows r;
+  if (!rastel::GetRows(img, 24, r)) return 0;
+  Fill(r, color);
+  return 1;
+}
+
+std::unique_ptr<CDib> CDib24Work::Rotate90(CDib& src) { return Turn(src, 1); }
+
+std::unique_ptr<CDib> CDib24Work::Rotate180(CDib& src) { return Turn(src, 2); }
+
+std::unique_ptr<CDib> CDib24Work::Rotate270(CDib& src) { return Turn(src, 3); }
+
+std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef background) {
+  try {
+    PixelRows s, d;
+    if (!rastel::GetRows(src, 24, s)) return nullptr;
+    if (IsWholeTurn(angle)) return PlainCopy(s);
+    const double t = (360 - angle) * kDegree;
+    const double sn = std::sin(t), c = std::cos(t);
+    const double cx = s.width * 0.5, cy = s.height * 0.5;
+    const int cornerX[4] = {0, s.width - 1, s.width - 1, 0}, cornerY[4] = {0, 0, s.height - 1, s.height - 1};
+    int minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int X = int((cornerX[i] - cx) * c - (cornerY[i] - cy) * sn + cx);
+      const int Y = int((cornerX[i] - cx) * sn + (cornerY[i] - cy) * c + cy);
+      if (i == 0 || X < minX) minX = X;
+      if (i == 0 || X > maxX) maxX = X;
+      if (i == 0 || Y < minY) minY = Y;
+      if (i == 0 || Y > maxY) maxY = Y;
+    }
+    const int W = maxX - minX, H = maxY - minY;
+    auto result = rastel::NewImage(W, H, 24);
+    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    const double dcx = W * 0.5, dcy = H * 0.5;
+    constexpr int kTile = 64;  // small source footprint per tile, as in RotateSmooth
+    ForRows(H, W, [&](int first, int last) {
+      for (int y0 = first; y0 < last; y0 += kTile)
+      for (int x0 = 0; x0 < W; x0 += kTile)
+      for (int y = y0; y < std::min(y0 + kTile, last); ++y) {
+        uint8_t* q = d.Row(y) + 3 * x0;
+        for (int x = x0; x < std::min(x0 + kTile, W); ++x, q += 3) {
+          const int sx = int((x - dcx) * c - (y - dcy) * sn + cx);
+          const int sy = int((x - dcx) * sn + (y - dcy) * c + cy);
+          if (sx >= 0 && sx < s.width && sy >= 0 && sy < s.height) {
+            const uint8_t* p = s.Row(sy) + 3 * sx;
+            q[0] = p[0];
+            q[1] = p[1];
+            q[2] = p[2];
+          } else {
+            Put(q, background);
+          }
+        }
+      }
+    });
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib24Work::RotateSmooth(CDib& src, double angle, plat::ColorRef background) {
+  try {
+    PixelRows s, d;
+    if (!rastel::GetRows(src, 24, s)) return nullptr;
+    if (IsWholeTurn(angle)) return PlainCopy(s);
+    return RotateSmoothAt(s, angle, background, s.width < 4095 && s.height < 4095);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib24Work::RotateSmoothFIX(CDib& src, double angle, plat::ColorRef background) {
+  try {
+    PixelRows s;
+    if (!rastel::GetRows(src, 24, s)) return nullptr;
+    if (IsWholeTurn(angle)) return PlainCopy(s);
+    return RotateSmoothAt(s, angle, background, true);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib24Work::RotateSmoothAt(const PixelRows& s, double angle, plat::ColorRef background,
+                                                 bool fixedPoint) {
+  const double t = (360 - angle) * kDegree;
+  const double sn = std::sin(t), c = std::cos(t);
+  const int cx = s.width / 2, cy = s.height / 2;
+  const int cornerX[4] = {-cx, s.width - cx - 1, s.width - cx - 1, -cx};
+  const int cornerY[4] = {-cy, -cy, s.height - cy - 1, s.height - cy - 1};
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int X = int(cx + cornerX[i] * c - cornerY[i] * sn + 0.5);
+    const int Y = int(cy + cornerX[i] * sn + cornerY[i] * c + 0.5);
+    if (i == 0 || X < minX) minX = X;
+    if (i == 0 || X > maxX) maxX = X;
+    if (i == 0 || Y < minY) minY = Y;
+    if (i == 0 || Y > maxY) maxY = Y;
+  }
+  const int W = maxX - minX, H = maxY - minY;
+  auto result = rastel::NewImage(W, H, 24);
+  PixelRows d;
+  if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+  // 64-bit products: the same values as 32 bits below 4095 pixels, and no
+  // overflow when the fixed-point path is asked for larger images.
+  const int64_t C = int64_t(c * 65536 + 0.5), S = int64_t(sn * 65536 + 0.5);
+  const int bg[3] = {plat::BlueOf(background), plat::GreenOf(background), plat::RedOf(background)};
+  // Samples are taken one sample row (b) at a time across the whole result
+  // row; the eight samples of pixel x in that row have u = 8x + a - 4W. The
+  // sums do not depend on the order of the samples.
+  // Result tiles of kTile x kTile pixels keep the source footprint (and the
+  // address translations it needs) small.
+  constexpr int kTile = 32;
+  ForRows(H, int64_t(W) * 64, [&](int first, int last) {
+    int sum[kTile * 3];
+    int xs[8], ys[8];
+    for (int y0 = first; y0 < last; y0 += kTile)
+    for (int x0 = 0; x0 < W; x0 += kTile)
+    for (int y = y0; y < std::min(y0 + kTile, last); ++y) {
+      const int x1 = std::min(x0 + kTile, W);
+      std::fill(sum, sum + kTile * 3, 0);
+      for (int b = -4; b < 4; ++b) {
+        const int v = 8 * y + b - 4 * H;
+        const double vs = v * sn, vc = v * c;
+        const int64_t fx = 262144 - v * S, fy = v * C + 262144;
+        for (int x = x0; x < x1; ++x) {
+          const int u0 = 8 * x - 4 - 4 * W;
+          if (fixedPoint) {
+            // u * C - v * S + 262144, advanced by C (and S) per sample: exact.
+            int64_t nx = u0 * C + fx, ny = u0 * S + fy;
+            for (int a = 0; a < 8; ++a, nx += C, ny += S) {
+              xs[a] = int(nx >> 19) + cx;
+              ys[a] = int(ny >> 19) + cy;
+            }
+          } else {
+            for (int a = 0; a < 8; ++a) {
+              const double u = u0 + a;
+              xs[a] = (int(u * c - vs + 4) >> 3) + cx;
+              ys[a] = (int(u * sn + vc + 4) >> 3) + cy;
+            }
+          }
+          // Eight samples an eighth of a pixel apart fall on two or three
+          // source pixels: each run of equal positions is read once.
+          int sb = 0, sg = 0, sr = 0;
+          for (int k = 0; k < 8;) {
+            int e = k + 1;
+            while (e < 8 && xs[e] == xs[k] && ys[e] == ys[k]) ++e;
+            const int n = e - k;
+            if (xs[k] >= 0 && xs[k] <= s.width - 1 && ys[k] >= 0 && ys[k] <= s.height - 1) {
+              const uint8_t* q = s.Row(ys[k]) + 3 * xs[k];
+              sb += n * q[0];
+              sg += n * q[1];
+              sr += n * q[2];
+            } else {
+              sb += n * bg[0];
+              sg += n * bg[1];
+              sr += n * bg[2];
+            }
+            k = e;
+          }
+          int* t = &sum[(x - x0) * 3];
+          t[0] += sb;
+          t[1] += sg;
+          t[2] += sr;
+        }
+      }
+      uint8_t* q = d.Row(y) + 3 * x0;
+      for (int k = 0; k < (x1 - x0) * 3; ++k) q[k] = uint8_t((sum[k] + 32) >> 6);
+    }
+  });
+  return result;
+}
+
+std::unique_ptr<CDib> CDib24Work::MixDib(CDib& a, CDib& b, int weight) {
+  try {
+    PixelRows pa, pb, d;
+    if (!rastel::GetRows(a, 24, pa) || !rastel::GetRows(b, 24, pb)) return nullptr;
+    if (pa.width != pb.width || pa.height != pb.height) return nullptr;
+    auto result = rastel::NewImage(pa.width, a.Height(), 24);
+    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    const int n = pa.width * 3;
+    ForRows(pa.height, pa.width, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        const uint8_t* p = pa.Row(y);
+        const uint8_t* r = pb.Row(y);
+        uint8_t* q = d.Row(y);
+        for (int i = 0; i < n; ++i) q[i] = uint8_t((weight * p[i] + (256 - weight) * r[i]) >> 8);
+      }
+    });
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Picture-row access to a CDib's pixel memory for the operation classes:
+// row 0 is the top row of the picture whatever the row order of the bitmap
+// (bottom-up sections store picture row y as memory row Lines() - 1 - y).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "imagelib/core/Dib.h"
+#include "imagelib/ops/OpTypes.h"
+
+namespace rastel {
+
+struct PixelRows {
+  uint8_t* base = nullptr;  // first byte of picture row 0
+  ptrdiff_t step = 0;       // bytes from one picture row to the next (negative when bottom-up)
+  int width = 0;
+  int height = 0;
+  uint8_t* Row(int y) const { return base + ptrdiff_t(y) * step; }
+};
+
+// False when the image has no bitmap, another depth than bits, or no pixels.
+inline bool GetRows(const CDib& dib, int bits, PixelRows& out) {
+  if (!dib.Adr() || dib.Bits() != bits || dib.Width() <= 0 || dib.Lines() <= 0) return false;
+  out.width = dib.Width();
+  out.height = dib.Lines();
+  if (dib.Height() < 0) {
+    out.base = dib.Adr();
+    out.step = dib.BPL();
+  } else {
+    out.base = dib.Adr() + ptrdiff_t(dib.Lines() - 1) * dib.BPL();
+    out.step = -ptrdiff_t(dib.BPL());
+  }
+  return true;
+}
+
+// The rectangle an operation works in: the whole image for null, otherwise
+// the given one clipped to the image (so a careless caller never reaches
+// outside the pixel memory). May come out empty.
+inline RECT WorkRect(const RECT* r, int width, int height) {
+  if (!r) return RECT{0, 0, width, height};
+  RECT c{r->left < 0 ? 0 : r->left, r->top < 0 ? 0 : r->top, r->right > width ? width : r->right,
+         r->bottom > height ? height : r->bottom};
+  if (c.right < c.left) c.right = c.left;
+  if (c.bottom < c.top) c.bottom = c.top;
+  return c;
+}
+
+// A full copy (pixels and metadata) of an image of the given depth; empty
+// for any other image or when memory is short.
+inline std::unique_ptr<CDib> CopyOf(const CDib& src, int bits) {
+  if (!src.Adr() || src.Bits() != bits) return nullptr;
+  auto copy = std::make_unique<CDib>(src);
+  if (!copy->Adr()) return nullptr;
+  return copy;
+}
+
+// A new black image without metadata (height signed: negative = top-down).
+inline std::unique_ptr<CDib> NewImage(int width, int height, int bits,
+                                      const plat::RgbQuad* palette = nullptr) {
+  auto dib = std::make_unique<CDib>();
+  if (width <= 0 || height == 0 || !dib->Create(width, height, bits, palette) || !dib->Adr()) return nullptr;
+  return dib;
+}
+
+inline uint8_t ClampByte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+}  // namespace rastel
