@@ -92,7 +92,7 @@ void CPaintFloat::Cleanup() {
   m_ColOffset = m_RowOffset = nullptr;
 }
 
-int CPaintFloat::Init(CDib& dib, ColorFormat format, const Rect* rect) {
+int CPaintFloat::Init(CDib& dib, ColorFormat format, const RECT* rect) {
   Cleanup();
   m_Dib = nullptr;
   m_Width = m_Height = 0;
@@ -112,8 +112,8 @@ int CPaintFloat::Init(CDib& dib, ColorFormat format, const Rect* rect) {
     m_MaxY = h - 1;
     m_Dib = &dib;
     m_Format = format;
-    Rect grown = rect ? Rect{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1}
-                      : Rect{0, 0, w, h};
+    RECT grown = rect ? RECT{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1}
+                      : RECT{0, 0, w, h};
     switch (format) {
       case RGB: RGB2Float(&grown); break;
       case XYZ: RGB2XYZ(&grown); break;
@@ -129,7 +129,7 @@ int CPaintFloat::Init(CDib& dib, ColorFormat format, const Rect* rect) {
   }
 }
 
-int CPaintFloat::Convert(const Rect* rect) {
+int CPaintFloat::Convert(const RECT* rect) {
   switch (m_Format) {
     case RGB: return Float2RGB(rect);
     case XYZ: return XYZ2RGB(rect);
@@ -138,8 +138,8 @@ int CPaintFloat::Convert(const Rect* rect) {
   return 0;
 }
 
-bool CPaintFloat::Clip(const Rect* rect, Rect& out) const {
-  out = rect ? *rect : Rect{0, 0, m_Width, m_Height};
+bool CPaintFloat::Clip(const RECT* rect, RECT& out) const {
+  out = rect ? *rect : RECT{0, 0, m_Width, m_Height};
   out.left = std::max(out.left, 0);
   out.top = std::max(out.top, 0);
   out.right = std::min(out.right, m_Width);
@@ -154,13 +154,13 @@ uint8_t* CPaintFloat::Row(int y) const {
 }
 
 // -1: wrong state; 0: nothing to convert; 1: convert r.
-int CPaintFloat::Matches(ColorFormat f, const Rect* rect, Rect& r) const {
+int CPaintFloat::Matches(ColorFormat f, const RECT* rect, RECT& r) const {
   if (!m_Dib || !m_Dib->m_hBitmap || m_Format != f) return -1;
   return Clip(rect, r) ? 1 : 0;
 }
 
-int CPaintFloat::RGB2Float(const Rect* rect) {
-  Rect r;
+int CPaintFloat::RGB2Float(const RECT* rect) {
+  RECT r;
   const int m = Matches(RGB, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y)
@@ -168,8 +168,8 @@ int CPaintFloat::RGB2Float(const Rect* rect) {
   return 1;
 }
 
-int CPaintFloat::Float2RGB(const Rect* rect) {
-  Rect r;
+int CPaintFloat::Float2RGB(const RECT* rect) {
+  RECT r;
   const int m = Matches(RGB, rect, r);
   if (m < 0) return 0;
   const int n = 3 * (r.right - r.left);
@@ -182,8 +182,8 @@ int CPaintFloat::Float2RGB(const Rect* rect) {
   return 1;
 }
 
-int CPaintFloat::RGB2XYZ(const Rect* rect) {
-  Rect r;
+int CPaintFloat::RGB2XYZ(const RECT* rect) {
+  RECT r;
   const int m = Matches(XYZ, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y) {
@@ -198,8 +198,8 @@ int CPaintFloat::RGB2XYZ(const Rect* rect) {
   return 1;
 }
 
-int CPaintFloat::XYZ2RGB(const Rect* rect) {
-  Rect r;
+int CPaintFloat::XYZ2RGB(const RECT* rect) {
+  RECT r;
   const int m = Matches(XYZ, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y) {
@@ -212,8 +212,8 @@ int CPaintFloat::XYZ2RGB(const Rect* rect) {
   return 1;
 }
 
-int CPaintFloat::RGB2Lab(const Rect* rect) {
-  Rect r;
+int CPaintFloat::RGB2Lab(const RECT* rect) {
+  RECT r;
   const int m = Matches(Lab, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y) {
@@ -228,8 +228,8 @@ int CPaintFloat::RGB2Lab(const Rect* rect) {
   return 1;
 }
 
-int CPaintFloat::Lab2RGB(const Rect* rect) {
-  Rect r;
+int CPaintFloat::Lab2RGB(const RECT* rect) {
+  RECT r;
   const int m = Matches(Lab, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y) {

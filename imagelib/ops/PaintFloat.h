@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "imagelib/ops/OpTypes.h"
 #include "platform/BitmapTypes.h"
 
 class CDib;
@@ -26,9 +27,6 @@ struct FMat3 {
 class CPaintFloat {
  public:
   enum ColorFormat { RGB = 0, XYZ = 1, Lab = 2 };
-  struct Rect {  // pixels, right and bottom exclusive
-    int left, top, right, bottom;
-  };
 
   CPaintFloat();
   CPaintFloat(const CPaintFloat& other);
@@ -39,17 +37,17 @@ class CPaintFloat {
   // side (clipped) into the pixel array; the rest of the array is 0. 0 for an
   // empty or non-24-bit image, an unknown format or no memory; then nothing
   // is attached.
-  int Init(CDib& dib, ColorFormat format, const Rect* rect);
+  int Init(CDib& dib, ColorFormat format, const RECT* rect);
   // Writes rect of the pixel array back with the format's conversion.
-  int Convert(const Rect* rect);
+  int Convert(const RECT* rect);
 
   // Rectangle conversions; 0 without an image or for another format.
-  int RGB2Float(const Rect* rect);
-  int Float2RGB(const Rect* rect);  // clamps the array to 0..255, rounds halves to even
-  int RGB2XYZ(const Rect* rect);
-  int XYZ2RGB(const Rect* rect);
-  int RGB2Lab(const Rect* rect);
-  int Lab2RGB(const Rect* rect);
+  int RGB2Float(const RECT* rect);
+  int Float2RGB(const RECT* rect);  // clamps the array to 0..255, rounds halves to even
+  int RGB2XYZ(const RECT* rect);
+  int XYZ2RGB(const RECT* rect);
+  int RGB2Lab(const RECT* rect);
+  int Lab2RGB(const RECT* rect);
 
   void RGB2XYZ(plat::ColorRef c, FRGB& out) const;
   void RGB2Lab(plat::ColorRef c, FRGB& out) const;
@@ -76,9 +74,9 @@ class CPaintFloat {
  private:
   void Cleanup();
   // Clips rect (null = whole image) to the image; false when nothing is left.
-  bool Clip(const Rect* rect, Rect& out) const;
+  bool Clip(const RECT* rect, RECT& out) const;
   uint8_t* Row(int y) const;
-  int Matches(ColorFormat f, const Rect* rect, Rect& r) const;
+  int Matches(ColorFormat f, const RECT* rect, RECT& r) const;
   void MatrixPixel(int x, int y, bool clip, FRGB& out) const;
 
   CDib* m_Dib = nullptr;
