@@ -70,6 +70,7 @@ CPaintFloat::CPaintFloat(const CPaintFloat& other) { *this = other; }
 CPaintFloat& CPaintFloat::operator=(const CPaintFloat& other) {
   if (this == &other) return *this;
   m_Dib = other.m_Dib;
+  if (!m_Dib || !m_Surface.Init(*m_Dib)) m_Dib = nullptr;
   m_Pixels = other.m_Pixels;
   m_Offsets = other.m_Offsets;
   m_Width = other.m_Width;
@@ -92,13 +93,13 @@ void CPaintFloat::Cleanup() {
   m_ColOffset = m_RowOffset = nullptr;
 }
 
-int CPaintFloat::Init(CDib& dib, ColorFormat format, const RECT* rect) {
+int CPaintFloat::Init(CDib& dib, ColorFormat format, const plat::Rect* rect) {
   Cleanup();
   m_Dib = nullptr;
   m_Width = m_Height = 0;
   m_MaxX = m_MaxY = -1;
   try {
-    if (!dib.m_hBitmap || dib.Bits() != 24 || format < RGB || format > Lab) throw 1;
+    if (!dib.m_hBitmap || dib.Bits() != 24 || format < RGB || format > Lab || !m_Surface.Init(dib)) throw 1;
     const int w = dib.Width(), h = dib.Lines();
     m_Pixels.assign(size_t(w) * size_t(h) * 3, 0.0f);
     m_Offsets.resize(size_t(w) + size_t(h));
@@ -112,8 +113,8 @@ int CPaintFloat::Init(CDib& dib, ColorFormat format, const RECT* rect) {
     m_MaxY = h - 1;
     m_Dib = &dib;
     m_Format = format;
-    RECT grown = rect ? RECT{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1}
-                      : RECT{0, 0, w, h};
+    plat::Rect grown = rect ? plat::Rect{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1}
+                      : plat::Rect{0, 0, w, h};
     switch (format) {
       case RGB: RGB2Float(&grown); break;
       case XYZ: RGB2XYZ(&grown); break;
@@ -129,7 +130,7 @@ int CPaintFloat::Init(CDib& dib, ColorFormat format, const RECT* rect) {
   }
 }
 
-int CPaintFloat::Convert(const RECT* rect) {
+int CPaintFloat::Convert(const plat::Rect* rect) {
   switch (m_Format) {
     case RGB: return Float2RGB(rect);
     case XYZ: return XYZ2RGB(rect);
@@ -138,8 +139,8 @@ int CPaintFloat::Convert(const RECT* rect) {
   return 0;
 }
 
-bool CPaintFloat::Clip(const RECT* rect, RECT& out) const {
-  out = rect ? *rect : RECT{0, 0, m_Width, m_Height};
+bool CPaintFloat::Clip(const plat::Rect* rect, plat::Rect& out) const {
+  out = rect ? *rect : plat::Rect{0, 0, m_Width, m_Height};
   out.left = std::max(out.left, 0);
   out.top = std::max(out.top, 0);
   out.right = std::min(out.right, m_Width);
@@ -147,29 +148,23 @@ bool CPaintFloat::Clip(const RECT* rect, RECT& out) const {
   return out.left < out.right && out.top < out.bottom;
 }
 
-// Picture row y (0 = top) of the attached image.
-uint8_t* CPaintFloat::Row(int y) const {
-  const int stored = m_Dib->Height() > 0 ? m_Height - 1 - y : y;
-  return m_Dib->Adr() + size_t(stored) * m_Dib->BPL();
-}
-
 // -1: wrong state; 0: nothing to convert; 1: convert r.
-int CPaintFloat::Matches(ColorFormat f, const RECT* rect, RECT& r) const {
+int CPaintFloat::Matches(ColorFormat f, const plat::Rect* rect, plat::Rect& r) const {
   if (!m_Dib || !m_Dib->m_hBitmap || m_Format != f) return -1;
   return Clip(rect, r) ? 1 : 0;
 }
 
-int CPaintFloat::RGB2Float(const RECT* rect) {
-  RECT r;
+int CPaintFloat::RGB2Float(const plat::Rect* rect) {
+  plat::Rect r;
   const int m = Matches(RGB, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y)
-    BytesToFloats(Row(y) + 3 * r.left, Adr(r.left, y), 3 * (r.right - r.left));
+    BytesToFloats(m_Surface.Adr(r.left, y), Adr(r.left, y), 3 * (r.right - r.left));
   return 1;
 }
 
-int CPaintFloat::Float2RGB(const RECT* rect) {
-  RECT r;
+int CPaintFloat::Float2RGB(const plat::Rect* rect) {
+  plat::Rect r;
   const int m = Matches(RGB, rect, r);
   if (m < 0) return 0;
   const int n = 3 * (r.right - r.left);
@@ -177,17 +172,17 @@ int CPaintFloat::Float2RGB(const RECT* rect) {
     float* f = Adr(r.left, y);
     ClampAbove(f, n, 255.0f);
     ClampBelow(f, n, 0.0f);
-    FloatsToBytes(f, Row(y) + 3 * r.left, n);
+    FloatsToBytes(f, m_Surface.Adr(r.left, y), n);
   }
   return 1;
 }
 
-int CPaintFloat::RGB2XYZ(const RECT* rect) {
-  RECT r;
+int CPaintFloat::RGB2XYZ(const plat::Rect* rect) {
+  plat::Rect r;
   const int m = Matches(XYZ, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y) {
-    const uint8_t* src = Row(y);
+    const uint8_t* src = m_Surface.Adr(0, y);
     for (int x = r.left; x < r.right; ++x) {
       double X, Y, Z;
       BgrToXyz(src + 3 * x, X, Y, Z);
@@ -198,12 +193,12 @@ int CPaintFloat::RGB2XYZ(const RECT* rect) {
   return 1;
 }
 
-int CPaintFloat::XYZ2RGB(const RECT* rect) {
-  RECT r;
+int CPaintFloat::XYZ2RGB(const plat::Rect* rect) {
+  plat::Rect r;
   const int m = Matches(XYZ, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y) {
-    uint8_t* dst = Row(y);
+    uint8_t* dst = m_Surface.Adr(0, y);
     for (int x = r.left; x < r.right; ++x) {
       const float* p = Adr(x, y);
       ScaledXyzToBgr(p[0] * 0.01, p[1] * 0.01, p[2] * 0.01, m_InverseGamma, dst + 3 * x);
@@ -212,12 +207,12 @@ int CPaintFloat::XYZ2RGB(const RECT* rect) {
   return 1;
 }
 
-int CPaintFloat::RGB2Lab(const RECT* rect) {
-  RECT r;
+int CPaintFloat::RGB2Lab(const plat::Rect* rect) {
+  plat::Rect r;
   const int m = Matches(Lab, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y) {
-    const uint8_t* src = Row(y);
+    const uint8_t* src = m_Surface.Adr(0, y);
     for (int x = r.left; x < r.right; ++x) {
       FRGB lab;
       RGB2Lab(plat::Rgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]), lab);
@@ -228,12 +223,12 @@ int CPaintFloat::RGB2Lab(const RECT* rect) {
   return 1;
 }
 
-int CPaintFloat::Lab2RGB(const RECT* rect) {
-  RECT r;
+int CPaintFloat::Lab2RGB(const plat::Rect* rect) {
+  plat::Rect r;
   const int m = Matches(Lab, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y) {
-    uint8_t* dst = Row(y);
+    uint8_t* dst = m_Surface.Adr(0, y);
     for (int x = r.left; x < r.right; ++x) {
       const float* p = Adr(x, y);
       const plat::ColorRef c = Lab2RGB(FRGB{p[0], p[1], p[2]});

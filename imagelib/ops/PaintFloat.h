@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "imagelib/ops/OpTypes.h"
+#include "platform/GeomTypes.h"
+#include "imagelib/ops/Paint24.h"
 #include "platform/BitmapTypes.h"
 
 class CDib;
@@ -37,17 +38,17 @@ class CPaintFloat {
   // side (clipped) into the pixel array; the rest of the array is 0. 0 for an
   // empty or non-24-bit image, an unknown format or no memory; then nothing
   // is attached.
-  int Init(CDib& dib, ColorFormat format, const RECT* rect);
+  int Init(CDib& dib, ColorFormat format, const plat::Rect* rect);
   // Writes rect of the pixel array back with the format's conversion.
-  int Convert(const RECT* rect);
+  int Convert(const plat::Rect* rect);
 
   // Rectangle conversions; 0 without an image or for another format.
-  int RGB2Float(const RECT* rect);
-  int Float2RGB(const RECT* rect);  // clamps the array to 0..255, rounds halves to even
-  int RGB2XYZ(const RECT* rect);
-  int XYZ2RGB(const RECT* rect);
-  int RGB2Lab(const RECT* rect);
-  int Lab2RGB(const RECT* rect);
+  int RGB2Float(const plat::Rect* rect);
+  int Float2RGB(const plat::Rect* rect);  // clamps the array to 0..255, rounds halves to even
+  int RGB2XYZ(const plat::Rect* rect);
+  int XYZ2RGB(const plat::Rect* rect);
+  int RGB2Lab(const plat::Rect* rect);
+  int Lab2RGB(const plat::Rect* rect);
 
   void RGB2XYZ(plat::ColorRef c, FRGB& out) const;
   void RGB2Lab(plat::ColorRef c, FRGB& out) const;
@@ -74,12 +75,12 @@ class CPaintFloat {
  private:
   void Cleanup();
   // Clips rect (null = whole image) to the image; false when nothing is left.
-  bool Clip(const RECT* rect, RECT& out) const;
-  uint8_t* Row(int y) const;
-  int Matches(ColorFormat f, const RECT* rect, RECT& r) const;
+  bool Clip(const plat::Rect* rect, plat::Rect& out) const;
+  int Matches(ColorFormat f, const plat::Rect* rect, plat::Rect& r) const;
   void MatrixPixel(int x, int y, bool clip, FRGB& out) const;
 
   CDib* m_Dib = nullptr;
+  CPaint24 m_Surface;  // row addressing of the image, row 0 at the top
   const float m_LabOffset = 16.0f / 116.0f;
   const double m_OneThird = 1.0 / 3.0;
   const double m_InverseGamma = 1.0 / 2.4;

@@ -31,7 +31,7 @@ TEST(PaintFloat, InitRefusesWrongImagesAndFormats) {
   ASSERT_EQ(pf.Init(d, CPaintFloat::XYZ, nullptr), 1);
   EXPECT_EQ(pf.RGB2Float(nullptr), 0);  // format mismatch
   EXPECT_EQ(pf.RGB2XYZ(nullptr), 1);
-  const RECT outside{10, 10, 20, 20};
+  const plat::Rect outside{10, 10, 20, 20};
   EXPECT_EQ(pf.XYZ2RGB(&outside), 1);  // empty after clipping
 }
 
@@ -114,7 +114,7 @@ TEST(PaintFloat, RgbRowsAndTheGrownRectangle) {
   Fill(d, 10, 20, 30);
   Px(d, 2, 1)[2] = 200;
   CPaintFloat pf;
-  const RECT r{2, 1, 3, 2};
+  const plat::Rect r{2, 1, 3, 2};
   ASSERT_EQ(pf.Init(d, CPaintFloat::RGB, &r), 1);
   FRGB v;
   pf.GetPixel(2, 1, v);
