@@ -162,12 +162,30 @@ constexpr Placement kPlacement[9] = {
 
 }  // namespace
 
+// The standard 16-colour table (blue, green, red).
+constexpr plat::RgbQuad kStandard16[16] = {
+    {0, 0, 0, 0},       {0, 0, 128, 0},     {0, 128, 0, 0},   {0, 128, 128, 0},
+    {128, 0, 0, 0},     {128, 0, 128, 0},   {128, 128, 0, 0}, {192, 192, 192, 0},
+    {128, 128, 128, 0}, {0, 0, 255, 0},     {0, 255, 0, 0},   {0, 255, 255, 0},
+    {255, 0, 0, 0},     {255, 0, 255, 0},   {255, 255, 0, 0}, {255, 255, 255, 0},
+};
+
 CCoordCursor::CCoordCursor()
     : m_Width(kCursorSize),
       m_Height(kCursorSize),
       m_BytesPerRow((kCursorSize + 7) / 8),
       m_And(size_t(m_BytesPerRow) * kCursorSize, 0xFF),
-      m_Xor(size_t(m_BytesPerRow) * kCursorSize, 0x00) {}
+      m_Xor(size_t(m_BytesPerRow) * kCursorSize, 0x00) {
+  // The glyph image, 72 x 8, made from the table (grey where transparent).
+  if (m_Glyphs.Create(72, 8, 4, kStandard16) && Init(m_Glyphs)) {
+    for (int k = 0; k < 9; ++k)
+      for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) {
+          const char p = kGlyphs[k][r][c];
+          SetPixel(8 * k + c, r, p == 'B' ? 0 : p == 'W' ? 15 : 7);
+        }
+  }
+}
 
 CCoordCursor::~CCoordCursor() = default;
 
@@ -189,12 +207,12 @@ int CCoordCursor::MaskPixel(int x, int y) const {
 }
 
 void CCoordCursor::DrawGlyph(int k, int x, int y) {
-  if (k < 0 || k > 8) return;
+  if (k < 0 || k > 8 || !bits) return;
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c) {
-      const char p = kGlyphs[k][r][c];
-      if (p == 'B') SetMaskPixel(x + c, y + r, 0);
-      if (p == 'W') SetMaskPixel(x + c, y + r, 1);
+      const int v = GetPixel(8 * k + c, r);
+      if (v == 0) SetMaskPixel(x + c, y + r, 0);
+      if (v == 15) SetMaskPixel(x + c, y + r, 1);
     }
 }
 

@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "imagelib/core/Dib.h"
+#include "imagelib/ops/Paint4.h"
+
 class QCursor;
 
-class CCoordCursor {
+// The surface base is attached to the glyph image: nine 8 x 8 glyphs side by
+// side, 4 bits a pixel, colour 0 black, 15 white, the others transparent.
+class CCoordCursor : public CPaint4 {
  public:
   CCoordCursor();
-  virtual ~CCoordCursor();
+  ~CCoordCursor() override;
   CCoordCursor(const CCoordCursor&) = delete;
   CCoordCursor& operator=(const CCoordCursor&) = delete;
 
@@ -47,6 +52,7 @@ class CCoordCursor {
   // Fills the masks for handle type 0..8; false for another type.
   bool Layout(int type, const std::vector<std::string>& lines);
 
+  CDib m_Glyphs;
   int m_Width;
   int m_Height;
   int m_HotX = 0;
