@@ -126,6 +126,19 @@ TEST(Tiff, GetSizeNeedsWidthAndLength) {
   EXPECT_EQ(CTiff::GetSize("/nonexistent/x.tif", w, h), 0);
 }
 
+TEST(Tiff, AbsurdSizesAreRefusedBeforeAllocating) {
+  // 70000 x 70000 RGBA would be 19.6 GB, more than 32 bits can count.
+  TiffBuilder b;
+  b.Image(70000, 70000, 3, Rgb2x2());
+  const std::string path = WriteTemp("huge.tif", b.Bytes());
+  int w = 0, h = 0;
+  EXPECT_EQ(CTiff::GetSize(path.c_str(), w, h), 1);
+  EXPECT_EQ(w, 70000);
+  CTiff t;
+  EXPECT_EQ(t.LoadTIF(path.c_str(), 0), nullptr);
+  EXPECT_EQ(t.m_DpiX, 0);
+}
+
 TEST(Tiff, ResolutionUnits) {
   struct Case {
     const char* name;
