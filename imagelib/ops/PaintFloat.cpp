@@ -21,8 +21,11 @@ void ClampBelow(float* v, int n, float t) {
   for (int i = 0; i < n; ++i)
     if (v[i] < t) v[i] = t;
 }
+// Saturating; NaN becomes 0.
+uint8_t ToByte(double v) { return v >= 255 ? 255 : v > 0 ? uint8_t(v) : 0; }
+
 void FloatsToBytes(const float* in, uint8_t* out, int n) {
-  for (int i = 0; i < n; ++i) out[i] = uint8_t(std::clamp(std::nearbyint(in[i]), 0.0f, 255.0f));
+  for (int i = 0; i < n; ++i) out[i] = ToByte(std::nearbyint(in[i]));
 }
 
 // The linearised channel of every byte value.
@@ -47,8 +50,7 @@ void BgrToXyz(const uint8_t* bgr, double& X, double& Y, double& Z) {
 
 uint8_t GammaByte(double v, double inverseGamma) {
   v = v > 0.00304 ? 1.055 * std::pow(v, inverseGamma) - 0.055 : 12.92 * v;
-  const double t = std::trunc(v * 255 + 0.5);
-  return uint8_t(std::clamp(t, 0.0, 255.0));
+  return ToByte(std::trunc(v * 255 + 0.5));
 }
 
 // Blue, green, red bytes of X, Y, Z already scaled by 0.01.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/PaintFloat.h"
 
@@ -95,7 +97,11 @@ TEST(PaintFloat, Float2RgbClampsAndRoundsHalvesToEven) {
   ASSERT_EQ(pf.Init(d, CPaintFloat::RGB, nullptr), 1);
   pf.SetPixel(0, 0, FRGB{-5, 300, 2.5f});
   pf.SetPixel(1, 0, FRGB{3.5f, 0.5f, 254.49f});
+  pf.SetPixel(2, 0, FRGB{NAN, INFINITY, -INFINITY});
   ASSERT_EQ(pf.Float2RGB(nullptr), 1);
+  EXPECT_EQ(Px(d, 2, 0)[2], 0);
+  EXPECT_EQ(Px(d, 2, 0)[1], 255);
+  EXPECT_EQ(Px(d, 2, 0)[0], 0);
   const uint8_t* p = Px(d, 0, 0);
   EXPECT_EQ(p[2], 0);    // red
   EXPECT_EQ(p[1], 255);  // green
