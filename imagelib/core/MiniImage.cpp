@@ -77,7 +77,7 @@ std::vector<uint8_t> CMiniImage::Compress(CDib& src, int exact) {
   CDib* small = &src;
   std::unique_ptr<CDib> scaled;
   if (src.Width() != m_Width || src.Lines() != m_Height) {
-    scaled = m_Work.Scale(src, m_Width, m_Height, 1);
+    scaled = m_Exif.Scale(src, m_Width, m_Height, 1);
     if (!scaled) return {};
     small = scaled.get();
   }
@@ -104,18 +104,11 @@ int CMiniImage::AppendImage(const char* path, CDib* image, int exact) {
       if (kind == FT_JPEG) {
         // The stored EXIF thumbnail when it covers the box, else the file
         // decoded at the smallest scale that still covers it.
-        if (m_Jpeg.GetMarkers(path) && !m_Jpeg.m_App1.empty()) {
-          m_Exif.Read(m_Jpeg.m_App1);
-          const std::vector<uint8_t>& thumb = m_Exif.Thumbnail();
-          if (m_Exif.HasExif() && !thumb.empty() && thumb.size() < 0x7FFFFFFF) {
-            std::vector<uint8_t> tb(4 + thumb.size());
-            PutLe32(tb.data(), uint32_t(thumb.size()));
-            std::memcpy(tb.data() + 4, thumb.data(), thumb.size());
-            CDib t(m_Jpeg.LoadJPG_Mem(tb.data(), 1));
-            if (t.Width() >= m_Width && t.Lines() >= m_Height) src.Init(t.Detach());
-          }
-          m_Exif.Cleanup();
+        if (m_Exif.Read(path) && m_Exif.HasExif()) {
+          std::unique_ptr<CDib> thumb = m_Exif.ReadThumb();
+          if (thumb && thumb->Width() >= m_Width && thumb->Lines() >= m_Height) src.Init(thumb->Detach());
         }
+        m_Exif.Cleanup();
         if (!src.m_hBitmap && m_Jpeg.GetSize(path, w, h)) {
           src.Init(m_Jpeg.LoadJPG(path, DecodeScale(w, h, m_Width, m_Height)));
         }

@@ -15,7 +15,6 @@
 
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
-#include "imagelib/ops/Dib24Work.h"
 
 class CDib;
 
@@ -70,9 +69,8 @@ class CMiniImage {
   std::vector<uint8_t> Compress(CDib& src, int exact);
   std::unique_ptr<CDib> Decode(const std::vector<uint8_t>& blob);
 
-  CExif m_Exif;
+  CExif m_Exif;  // stored thumbnails; its CDib24Work base scales
   CJpeg m_Jpeg;
-  CDib24Work m_Work;
   // Key to blob: 32-bit length, then the JPEG bytes.
   std::map<std::string, std::vector<uint8_t>> m_Map;
   int m_Width = 160;
