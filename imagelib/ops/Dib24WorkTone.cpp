@@ -33,14 +33,22 @@ void MapBytes(const PixelRows& src, const PixelRows& dst, const RECT& r, const T
   });
 }
 
-// Copy of src with every byte inside the rectangle mapped through table.
+// Copy of src with every byte inside the rectangle mapped through the
+// tables, made in one pass over the rows.
 std::unique_ptr<CDib> CopyMapped(CDib& src, const RECT* rect, const Table& tb, const Table& tg, const Table& tr) {
   try {
-    auto result = rastel::CopyOf(src, 24);
-    PixelRows s, d;
-    if (!result || !rastel::GetRows(src, 24, s) || !rastel::GetRows(*result, 24, d)) return nullptr;
-    MapBytes(s, d, rastel::WorkRect(rect, s.width, s.height), tb, tg, tr);
-    return result;
+    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const int w = r.right - r.left;
+    return rastel::CopyOf(src, 24, [&](int y, const uint8_t* s, uint8_t* d) {
+      if (y < r.top || y >= r.bottom) return;
+      s += 3 * r.left;
+      d += 3 * r.left;
+      for (int x = 0; x < w; ++x, s += 3, d += 3) {
+        d[0] = tb[s[0]];
+        d[1] = tg[s[1]];
+        d[2] = tr[s[2]];
+      }
+    });
   } catch (...) {
     return nullptr;
   }
@@ -150,9 +158,7 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const RECT* 
             const int v = p.value;
             int h = low[v];
             if (low[v] != high[v]) {
-              _VHSV mean;
-              a.GetMatrixClipPixel(x, y, mean);
-              h = std::clamp<int>(mean.value, low[v], high[v]);
+              h = std::clamp<int>(a.GetMatrixClipValue(x, y), low[v], high[v]);
             }
             b.Adr(x, y)->value = rastel::ClampByte((amount * h + (256 - amount) * v) >> 8);
           }
@@ -168,24 +174,21 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const RECT* 
 
 std::unique_ptr<CDib> CDib24Work::Saturation(CDib& src, int factor, const RECT* rect) {
   try {
-    auto result = rastel::CopyOf(src, 24);
-    PixelRows d;
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
-    const RECT r = rastel::WorkRect(rect, d.width, d.height);
+    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const int w = r.right - r.left;
-    if (w <= 0) return result;
     // Row by row through HSV: the same pixels as a working image of the
     // rectangle, without holding the whole picture in HSV.
-    ForRows(r.bottom - r.top, w, [&](int first, int last) {
-      std::unique_ptr<_HSV[]> line(new _HSV[size_t(w)]);
-      for (int y = r.top + first; y < r.top + last; ++y) {
-        uint8_t* row = d.Row(y) + 3 * r.left;
-        RGB2HSVLine(row, line.get(), w);
-        for (int x = 0; x < w; ++x) line[x].saturation = rastel::ClampByte((line[x].saturation * factor) >> 7);
-        HSV2RGBLine(line.get(), row, w);
+    return rastel::CopyOf(src, 24, [&](int y, const uint8_t*, uint8_t* d) {
+      if (y < r.top || y >= r.bottom || w <= 0) return;
+      _HSV line[256];
+      for (int x0 = r.left; x0 < r.right; x0 += 256) {
+        const int n = std::min(256, r.right - x0);
+        uint8_t* row = d + 3 * x0;
+        RGB2HSVLine(row, line, n);
+        for (int x = 0; x < n; ++x) line[x].saturation = rastel::ClampByte((line[x].saturation * factor) >> 7);
+        HSV2RGBLine(line, row, n);
       }
     });
-    return result;
   } catch (...) {
     return nullptr;
   }

@@ -20,9 +20,8 @@ std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const R
       ForRows(r.bottom - r.top - 2, w, [&](int first, int last) {
         for (int y = r.top + 1 + first; y < r.top + 1 + last; ++y) {
           for (int x = r.left + 1; x < r.right - 1; ++x) {
-            _VHSV s;
-            a.GetMatrixPixel(x, y, s);
-            b.Adr(x, y)->value = rastel::ClampByte(s.value);  // modulo 256 would turn highlights black
+            // Clamped: stored modulo 256, a sharpening kernel would turn highlights black.
+            b.Adr(x, y)->value = rastel::ClampByte(a.GetMatrixValue(x, y));
           }
         }
       });

@@ -141,6 +141,22 @@ void CPaintHSV::GetMatrixClipPixel(int x, int y, _VHSV& out) const {
   Sample(xs, ys, out);
 }
 
+int CPaintHSV::GetMatrixValue(int x, int y) const {
+  int64_t v = 0;
+  for (int k = 0; k < 9; ++k) v += int64_t(matrix.m[k]) * hsvPixels[rowStart[y - 1 + k / 3] + x - 1 + k % 3].value;
+  return int(matrixSum != 0 ? v / matrixSum : v);
+}
+
+int CPaintHSV::GetMatrixClipValue(int x, int y) const {
+  x = std::clamp(x, 0, maxX);
+  y = std::clamp(y, 0, maxY);
+  const int xs[3] = {std::max(x - 1, 0), x, std::min(x + 1, maxX)};
+  const int ys[3] = {std::max(y - 1, 0), y, std::min(y + 1, maxY)};
+  int64_t v = 0;
+  for (int k = 0; k < 9; ++k) v += int64_t(matrix.m[k]) * hsvPixels[rowStart[ys[k / 3]] + xs[k % 3]].value;
+  return int(matrixSum != 0 ? v / matrixSum : v);
+}
+
 std::unique_ptr<uint32_t[]> CPaintHSV::V_Histogramm(const RECT* rect) const {
   std::unique_ptr<uint32_t[]> hist(new (std::nothrow) uint32_t[256]());
   if (!hist || !hsvPixels) return hist;

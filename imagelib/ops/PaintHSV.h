@@ -40,6 +40,9 @@ class CPaintHSV {
   // plain form needs (x, y) one pixel inside the converted area.
   void GetMatrixPixel(int x, int y, _VHSV& out) const;
   void GetMatrixClipPixel(int x, int y, _VHSV& out) const;
+  // The value channel alone of GetMatrixPixel / GetMatrixClipPixel.
+  int GetMatrixValue(int x, int y) const;
+  int GetMatrixClipValue(int x, int y) const;
   // 256 counters of the value channel over the rectangle (not clipped; null =
   // whole array; clipped to it). Null when memory is short.
   std::unique_ptr<uint32_t[]> V_Histogramm(const RECT* rect) const;
