@@ -2,11 +2,17 @@
 // Drawing contexts: a memory context with one section selected into it, the
 // screen, or a window's client area. Blits combine a source and a destination
 // rectangle with a raster operation in software, converting the source into
-// the destination's format first (as the bitmap system does: a 1-bit source
-// paints its 0 bits in the text colour and its 1 bits in the background
-// colour; a colour source blitted onto a 1-bit target gives 1 where it equals
-// the background colour). Solid fills, lines and text go through QPainter on
-// an image over the same memory. No Qt in this header.
+// the destination's format first (as the bitmap system does: a monochrome
+// source, 1 bit with a black-and-white or all-black table, paints its 0 bits
+// in the destination's text colour and its 1 bits in its background colour,
+// while a 1-bit source with other colours converts through its table; a
+// colour source blitted onto a 1-bit target gives 1
+// where it equals the source's background colour; between indexed formats of
+// the same depth indices are kept; other colours going to 8 bits or fewer
+// take the nearest colour-table entry). The raster operation then works
+// bit by bit on destination-format pixels (an index for 8 bits or fewer).
+// Contexts belong to the user-interface thread when they are screens or
+// windows. No Qt in this header.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,16 +60,18 @@ class DrawContext {
   // fail otherwise.
   static std::unique_ptr<DrawContext> ForWindow(HWnd wnd);
 
-  // Selects a section into a memory context and returns the one selected
-  // before (the initial bitmap, or a section). nullptr on failure: not a
-  // memory context, an unknown handle, or a section of another depth than a
-  // context compatible with the screen allows... (any depth is accepted).
+  // Selects a section (any depth) into a memory context and returns the one
+  // selected before (the initial bitmap, or a section). nullptr on failure:
+  // not a memory context, or an unknown handle. The context owns only its
+  // initial bitmap.
   HSection Select(HSection section);
   HSection Selected() const;
 
   // Depth of the context in bits per pixel: the selected section's for a
   // memory context, kScreenBits for the screen and windows.
   int Depth() const;
+  // Size in pixels: the selected section's (absolute height), the primary
+  // screen's, or the window's client area.
   int Width() const;
   int Height() const;
 
@@ -71,16 +79,24 @@ class DrawContext {
   ColorRef SetBkColor(ColorRef c);
   ColorRef TextColor() const;
   ColorRef BkColor() const;
-  // The brush used by the pattern raster operations and by FillRect.
+  // The brush used by the pattern raster operations.
   void SetBrushColor(ColorRef c);
+  ColorRef BrushColor() const;
+  // True for memory contexts (the only ones Select works on).
+  bool IsMemory() const;
 
   // Blit: w x h pixels from src at (xs, ys) to this context at (x, y), with
   // the raster operation; coordinates are picture coordinates (row 0 at the
-  // top). Rectangles are clipped to both surfaces. False on failure.
+  // top, whatever the row order of a section). Rectangles are clipped to both
+  // surfaces; nothing left to draw is success. src may be nullptr for
+  // operations that don't read a source. False on failure: a source is
+  // needed and missing, or a surface can't be read or written (the screen and
+  // windows other than BitmapWindow can only be read).
   bool Blit(int x, int y, int w, int h, DrawContext* src, int xs, int ys, uint32_t rop);
 
-  // Solid fill of a rectangle (right and bottom exclusive); on 8 bits or
-  // fewer the colour maps to the nearest colour-table entry.
+  // Solid fill of a rectangle (w x h at x, y, clipped); on 8 bits or fewer the
+  // colour maps to the nearest colour-table entry. False when the surface
+  // can't be written.
   bool FillRect(int x, int y, int w, int h, ColorRef color);
 
   struct Impl;

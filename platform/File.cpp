@@ -45,10 +45,12 @@ bool File::CreateReplacing(const std::string& path) {
 
 bool File::Commit() {
   if (!f_ || temp_.empty()) return false;
-  bool ok = !failed_ && std::fflush(f_) == 0 && ::fsync(::fileno(f_)) == 0;
+  bool ok = !failed_ && std::fflush(f_) == 0;
   mode_t mode = 0666;
   struct stat st;
   if (::stat(target_.c_str(), &st) == 0) {
+    // The data must be on disk before the rename replaces the old file.
+    ok = ok && ::fdatasync(::fileno(f_)) == 0;
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);

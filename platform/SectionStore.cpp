@@ -1,5 +1,7 @@
 #include "platform/SectionStore.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -29,7 +31,27 @@ bool ValidDepth(int bits) {
 
 }  // namespace
 
-Section::~Section() { std::free(bits); }
+// Large pixel blocks are mapped on their own and asked for huge pages: far
+// fewer page faults than 4 KiB pages when the pixels are first written.
+constexpr size_t kMapThreshold = size_t(1) << 20;
+
+static uint8_t* AllocPixels(size_t n) {
+  if (n < kMapThreshold) return static_cast<uint8_t*>(std::calloc(n, 1));
+  void* p = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  ::madvise(p, n, MADV_HUGEPAGE);
+  return static_cast<uint8_t*>(p);
+}
+
+static void FreePixels(uint8_t* p, size_t n) {
+  if (!p) return;
+  if (n < kMapThreshold)
+    std::free(p);
+  else
+    ::munmap(p, n);
+}
+
+Section::~Section() { FreePixels(bits, size); }
 
 HSection CreateSection(const BmpInfo* info) {
   if (!info) return nullptr;
@@ -52,7 +74,7 @@ HSection CreateSection(const BmpInfo* info) {
   s->rowBytes = int(rowBytes);
   s->rows = int(rows);
   s->size = size_t(total);
-  s->bits = static_cast<uint8_t*>(std::calloc(size_t(total), 1));
+  s->bits = static_cast<uint8_t*>(AllocPixels(size_t(total)));
   if (!s->bits) {
     delete s;
     return nullptr;
@@ -114,6 +136,12 @@ bool QuerySection(HSection h, SectionDesc* out) {
   std::memcpy(out->bitfields, h->masks, sizeof(out->bitfields));
   out->section = h;
   out->offset = 0;
+  return true;
+}
+
+bool FlipSectionRowOrder(HSection h) {
+  if (!IsSection(h)) return false;
+  h->header.height = -h->header.height;
   return true;
 }
 

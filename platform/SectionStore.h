@@ -33,6 +33,10 @@ bool IsSection(HSection h);
 // Fills the description of a live section; false for an unknown handle.
 bool QuerySection(HSection h, SectionDesc* out);
 
+// Turns the section's row order around without moving pixels: the stored
+// height is negated, so the same memory now reads top-down (or bottom-up).
+bool FlipSectionRowOrder(HSection h);
+
 // Colour table of a section of 8 bits or fewer: copies entries start..start+n-1
 // (clamped to the table) and returns how many were copied; 0 for deeper
 // sections or an unknown handle.
@@ -43,8 +47,15 @@ int SetSectionColors(HSection h, int start, int n, const RgbQuad* in);
 // RLE4) into rows startScan..startScan+scans-1 of the section (rows counted
 // from the bottom of the picture, as in a bottom-up packed bitmap; for a
 // top-down source the first row in memory is the top). bits holds srcSize
-// bytes; reading never goes past them. Returns the number of rows set, 0 on
-// failure (unknown compression, truncated or damaged data).
+// bytes; reading never goes past them. Indices are kept when the section has
+// the source's depth (8 bits or fewer); other colours going into 8 bits or
+// fewer take the nearest entry of the section's table. Returns the number of
+// rows set, 0 on failure (unknown compression, damaged data). Uncompressed
+// data that is too short sets only the rows it holds. Run-length data must
+// be bottom-up and of the section's width; a run, block or delta that leaves
+// its row or the picture fails; a stream that ends without end-of-bitmap
+// counts only the rows below where it ended (their pixels are kept); pixels
+// skipped by end-of-line, delta or an early end-of-bitmap keep their values.
 int SetSectionBits(HSection h, int startScan, int scans, const void* bits, size_t srcSize,
                    const BmpInfo* srcInfo);
 
@@ -53,9 +64,13 @@ int SetSectionBits(HSection h, int startScan, int scans, const void* bits, size_
 // none, bit fields, RLE8 for 8 bits, RLE4 for 4 bits). For 8 bits or fewer the
 // colour table behind info's header is filled (the section's own table when
 // the depth is the same, else a standard table the pixels are mapped to).
-// With bits == nullptr only info->header.sizeImage is filled (for RLE the
-// compressed size). Returns the number of rows, 0 on failure. bitsSize is the
-// room at bits.
+// With bits == nullptr only info->header.sizeImage (for RLE the compressed
+// size) and the colour table are filled. Run-length output covers the whole
+// picture (startScan 0, scans = rows), every row ending with end-of-line and
+// the last with end-of-bitmap. A negative info height asks for top-down rows
+// (uncompressed only). Returns the number of rows, 0 on failure (also when
+// bitsSize, the room at bits, is too small). For 8 bits or fewer info must
+// have room for 2^bits colour entries behind its header.
 int GetSectionBits(HSection h, int startScan, int scans, void* bits, size_t bitsSize, BmpInfo* info);
 
 // Colour of one pixel of a section as 0x00BBGGRR, with (x, y) in picture

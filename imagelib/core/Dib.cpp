@@ -149,6 +149,9 @@ int CDib::SwapVertical() {
     std::memcpy(a, b, bpl);
     std::memcpy(b, row.data(), bpl);
   }
+  // The section's own header turns too, so blits and conversions read the
+  // rows in the order the description now states.
+  plat::FlipSectionRowOrder(m_hBitmap);
   m_ds.bmih.height = -m_ds.bmih.height;
   return 1;
 }

@@ -20,6 +20,39 @@ constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
 int DpiFromPelsPerMeter(int32_t ppm) { return int(std::lround(ppm * 0.0254)); }
 
+// Bit-field masks must each be one non-empty run of bits, and must not overlap.
+bool SaneMasks(const uint8_t* p) {
+  uint32_t m[3];
+  std::memcpy(m, p, 12);
+  for (int i = 0; i < 3; ++i) {
+    if (m[i] == 0) return false;
+    const uint32_t low = m[i] & (~m[i] + 1);  // lowest set bit
+    if (((m[i] + low) & m[i]) != 0) return false;  // not contiguous
+  }
+  return (m[0] & m[1]) == 0 && (m[0] & m[2]) == 0 && (m[1] & m[2]) == 0;
+}
+
+// True when every pixel index of an indexed section lies below colors.
+bool IndicesBelow(plat::HSection section, int colors) {
+  plat::SectionDesc d;
+  if (!plat::QuerySection(section, &d)) return false;
+  const int bits = d.bm.bitsPixel;
+  for (int r = 0; r < d.bm.height; ++r) {
+    const uint8_t* row = d.bm.bits + size_t(r) * size_t(d.bm.widthBytes);
+    for (int x = 0; x < d.bm.width; ++x) {
+      int v;
+      if (bits == 8)
+        v = row[x];
+      else if (bits == 4)
+        v = (x & 1) ? (row[x >> 1] & 15) : (row[x >> 1] >> 4);
+      else
+        v = (row[x >> 3] >> (7 - (x & 7))) & 1;
+      if (v >= colors) return false;
+    }
+  }
+  return true;
+}
+
 bool ReadInto(plat::File& f, std::vector<uint8_t>& buf, int64_t n) {
   try {
     buf.resize(size_t(n));
@@ -60,12 +93,14 @@ int CDibBmp::Load(CDib& dib, const char* path) {
     dib.m_DpiY = DpiFromPelsPerMeter(h.yPelsPerMeter);
   }
 
+  // Pixels that start inside the headers or behind the end of the file, and
+  // an image size larger than the file holds, mark a damaged file.
   const int64_t pos = f.Position();
   const int64_t extra = int64_t(fh.Offset()) - pos;
-  if (int64_t(fh.Offset()) > fileLen) return 0;
+  if (extra < 0 || int64_t(fh.Offset()) > fileLen) return 0;
   if (extra > 0 && !ReadInto(f, dib.m_BmpExtra, extra)) return 0;
-  if (extra < 0 && !f.Seek(fh.Offset())) return 0;
   const int64_t dataLen = fileLen - int64_t(fh.Offset());
+  if (int64_t(h.sizeImage) > dataLen) return 0;
 
   const uint32_t comp = h.compression;
   const bool scrambled = comp != plat::kCompJpeg && comp != plat::kCompPng && h.clrImportant == kScrambleTag;
@@ -87,6 +122,7 @@ int CDibBmp::Load(CDib& dib, const char* path) {
         std::memcpy(block.data() + 40, dib.m_BmpExtra.data(), 12);
         make = reinterpret_cast<const plat::BmpInfo*>(block.data());
       }
+      if (!SaneMasks(reinterpret_cast<const uint8_t*>(make) + 40)) return 0;
     }
     section = plat::CreateSection(make);
     if (!section) return 0;
@@ -113,7 +149,7 @@ int CDibBmp::Load(CDib& dib, const char* path) {
       std::memcpy(plain.PalAdr(), info.PalAdr(), size_t(n) * 4);
     }
     int64_t n = h.sizeImage;
-    if (n <= 0 || n > dataLen) n = dataLen;
+    if (n <= 0) n = dataLen;
     if (n <= 0) return 0;
     std::vector<uint8_t> data;
     if (!ReadInto(f, data, n)) return 0;
@@ -124,6 +160,12 @@ int CDibBmp::Load(CDib& dib, const char* path) {
       plat::DeleteSection(section);
       return 0;
     }
+  }
+  // Indices beyond the colours the file holds have no colour.
+  if (h.bitCount <= 8 && h.clrUsed && int(h.clrUsed) < (1 << h.bitCount) &&
+      comp != plat::kCompJpeg && comp != plat::kCompPng && !IndicesBelow(section, int(h.clrUsed))) {
+    plat::DeleteSection(section);
+    return 0;
   }
   if (!dib.Init(section)) {
     plat::DeleteSection(section);

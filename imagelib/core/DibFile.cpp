@@ -4,7 +4,56 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/DibBmp.h"
+#include "imagelib/core/Jpeg.h"
+#include "imagelib/core/Png.h"
 #include "platform/File.h"
+
+namespace {
+
+// The JFIF APP0 payload that carries a resolution in dots per inch.
+std::vector<uint8_t> ResolutionBlock(int dpiX, int dpiY) {
+  return {'J', 'F', 'I', 'F', 0, 1, 1, 1, uint8_t(dpiX >> 8), uint8_t(dpiX), uint8_t(dpiY >> 8), uint8_t(dpiY),
+          0, 0};
+}
+
+int LoadJpeg(CDib& dib, const char* path) {
+  CJpeg jpeg;
+  if (!dib.Init(jpeg.LoadJPG(path, 1))) return 0;
+  if (!jpeg.m_App1.empty()) dib.m_App1 = jpeg.m_App1;
+  if (!jpeg.m_App13.empty()) dib.m_App13 = jpeg.m_App13;
+  int x = 0, y = 0;
+  if (!jpeg.GetDPI(x, y)) x = y = 0;
+  dib.m_DpiX = x;
+  dib.m_DpiY = y;
+  return 1;
+}
+
+int LoadPng(CDib& dib, const char* path) {
+  CPng png;
+  if (!dib.Init(png.LoadPNG(path))) return 0;
+  dib.m_DpiX = png.m_DpiX;
+  dib.m_DpiY = png.m_DpiY;
+  return 1;
+}
+
+int SaveJpeg(const CDib& dib, const char* path, int quality) {
+  CJpeg jpeg;
+  jpeg.m_Subsample = dib.m_JpegSubsample;
+  if (dib.m_DpiX || dib.m_DpiY) jpeg.m_App0 = ResolutionBlock(dib.m_DpiX, dib.m_DpiY);
+  if (!dib.m_App1.empty()) jpeg.m_App1 = dib.m_App1;
+  if (!dib.m_App13.empty()) jpeg.m_App13 = dib.m_App13;
+  return jpeg.SaveJPG(dib.m_hBitmap, path, quality);
+}
+
+int SavePng(const CDib& dib, const char* path) {
+  if (dib.Bits() != 24) return 0;
+  CPng png;
+  png.m_DpiX = dib.m_DpiX;
+  png.m_DpiY = dib.m_DpiY;
+  return png.SavePNG(dib.m_hBitmap, path);
+}
+
+}  // namespace
 
 FileType CDib::IdentifyExtension(const char* path) {
   if (!path) return FT_NONE;
@@ -47,6 +96,8 @@ int CDib::GetSize(const char* path, int& w, int& h) {
   int ok = 0;
   switch (Identify(path)) {
     case FT_BMP: ok = CDibBmp::GetSize(path, ww, hh); break;
+    case FT_JPEG: ok = CJpeg().GetSize(path, ww, hh); break;
+    case FT_PNG: ok = CPng().GetSize(path, ww, hh); break;
     default: ok = 0; break;
   }
   if (ok) {
@@ -61,6 +112,8 @@ int CDib::LoadFile(const char* path) {
   int ok = 0;
   switch (Identify(path)) {
     case FT_BMP: ok = CDibBmp::Load(*this, path); break;
+    case FT_JPEG: ok = LoadJpeg(*this, path); break;
+    case FT_PNG: ok = LoadPng(*this, path); break;
     default: ok = 0; break;
   }
   if (!ok || !m_hBitmap) {
@@ -73,8 +126,8 @@ int CDib::LoadFile(const char* path) {
 int CDib::SaveFile(const char* path, uint32_t compression, int quality) {
   if (!m_hBitmap || !path) return 0;
   switch (IdentifyExtension(path)) {
-    case FT_JPEG:
-    case FT_PNG:
+    case FT_JPEG: return SaveJpeg(*this, path, quality);
+    case FT_PNG: return SavePng(*this, path);
     case FT_TIFF:
     case FT_JP2: return 0;
     default: return CDibBmp::Save(*this, path, compression, quality);

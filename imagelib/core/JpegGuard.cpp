@@ -1,0 +1,33 @@
+#include "imagelib/core/JpegGuard.h"
+
+#include <cstring>
+
+CJpegGuard::CJpegGuard() {
+  std::memset(&m_Progress, 0, sizeof(m_Progress));
+  jpeg_std_error(&m_Err);
+  m_Err.error_exit = &CJpegGuard::ErrorExit;
+  m_Progress.progress_monitor = &CJpegGuard::Progress;
+}
+
+void CJpegGuard::Limit(j_common_ptr cinfo) {
+  cinfo->mem->max_memory_to_use = kMaxMemory;
+  if (cinfo->is_decompressor) cinfo->progress = &m_Progress;
+}
+
+bool CJpegGuard::SizeOk(j_decompress_ptr cinfo) {
+  return cinfo->image_width > 0 && cinfo->image_height > 0 &&
+         uint64_t(cinfo->image_width) * cinfo->image_height <= kMaxPixels;
+}
+
+void CJpegGuard::ErrorExit(j_common_ptr cinfo) {
+  CJpegGuard* self = reinterpret_cast<CJpegGuard*>(cinfo->err);
+  std::longjmp(self->m_Jump, 1);
+}
+
+void CJpegGuard::Progress(j_common_ptr cinfo) {
+  // Called while a multi-scan file is absorbed: a file of endless tiny scans
+  // would otherwise run for as long as it likes.
+  if (cinfo->is_decompressor &&
+      reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
+    ErrorExit(cinfo);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The libjpeg error manager of one call plus the limits that make hostile
+// files fail instead of exhausting memory or time. The standard routines
+// stay in force (warnings included); a fatal error longjmps to m_Jump, which
+// the calling member sets with setjmp right after constructing the guard, in
+// the frame that owns the libjpeg object and everything it holds.
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+class CJpegGuard {
+ public:
+  // Working memory libjpeg may take per object (coefficient arrays of
+  // progressive files and of transforms live there).
+  static constexpr long kMaxMemory = 1L << 30;
+  // Scans a multi-scan file may hold before it is refused.
+  static constexpr int kMaxScans = 1000;
+  // Largest picture decoded to pixels.
+  static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+
+  CJpegGuard();
+  CJpegGuard(const CJpegGuard&) = delete;
+  CJpegGuard& operator=(const CJpegGuard&) = delete;
+
+  // The error manager to put into cinfo.err before jpeg_create_*.
+  jpeg_error_mgr* Err() { return &m_Err; }
+  // After jpeg_create_*: the memory cap and, for a decompressor, the scan count check.
+  void Limit(j_common_ptr cinfo);
+  // True when the header's picture is within kMaxPixels.
+  static bool SizeOk(j_decompress_ptr cinfo);
+
+  jpeg_error_mgr m_Err;  // first member: the exit finds the guard through cinfo->err
+  jpeg_progress_mgr m_Progress;
+  std::jmp_buf m_Jump;
+
+ private:
+  static void ErrorExit(j_common_ptr cinfo);
+  static void Progress(j_common_ptr cinfo);
+};

@@ -1,0 +1,256 @@
+#include "imagelib/core/Png.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "imagelib/core/BitmapInfo.h"
+#include "imagelib/core/TargetFile.h"
+#include "platform/File.h"
+#include "platform/SectionStore.h"
+
+namespace {
+
+// Largest picture decoded (pixels).
+constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+
+[[noreturn]] void RaiseError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void NoFlush(png_structp) {}
+
+// libpng objects and buffers of one call; released on every path.
+struct PngState {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  bool writing = false;
+  std::FILE* file = nullptr;
+  plat::HSection section = nullptr;
+  png_bytep* rows = nullptr;
+  CBitmapInfo header;  // here, not on the stack: libpng's longjmp skips destructors
+
+  ~PngState() {
+    if (png) {
+      if (writing)
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+      else
+        png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+    if (file) std::fclose(file);
+    if (section) plat::DeleteSection(section);
+    std::free(rows);
+  }
+};
+
+// Opens a file and checks the 8-byte signature.
+std::FILE* OpenPng(const char* path) {
+  plat::File probe;
+  if (!path || !probe.OpenRead(path)) return nullptr;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return nullptr;
+  png_byte sig[8];
+  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+int DpiFromMetres(png_uint_32 v) { return int(std::lround(double(v) * 0.0254)); }
+
+}  // namespace
+
+CPng::CPng() = default;
+CPng::~CPng() = default;
+
+void CPng::ReadData(png_struct_def* png, unsigned char* data, size_t n) {
+  CPng* self = static_cast<CPng*>(png_get_io_ptr(png));
+  if (self->m_nPos > self->m_nSize || n > size_t(self->m_nSize - self->m_nPos)) png_error(png, "truncated");
+  std::memcpy(data, self->m_pData + self->m_nPos, n);
+  self->m_nPos += uint32_t(n);
+}
+
+void CPng::WriteData(png_struct_def* png, unsigned char* data, size_t n) {
+  CPng* self = static_cast<CPng*>(png_get_io_ptr(png));
+  if (n > size_t(UINT32_MAX - self->m_nSize)) png_error(png, "too large");
+  auto* grown = static_cast<unsigned char*>(std::realloc(self->m_pData, size_t(self->m_nSize) + n));
+  if (!grown) png_error(png, "out of memory");
+  self->m_pData = grown;
+  std::memcpy(grown + self->m_nSize, data, n);
+  self->m_nSize += uint32_t(n);
+}
+
+plat::HSection CPng::Decode(std::FILE* file) {
+  m_DpiX = m_DpiY = 0;
+  PngState st;
+  st.file = file;
+  st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, RaiseError, nullptr);
+  if (!st.png) return nullptr;
+  st.info = png_create_info_struct(st.png);
+  if (!st.info) return nullptr;
+  if (setjmp(png_jmpbuf(st.png))) return nullptr;
+  if (file) {
+    png_init_io(st.png, file);
+    png_set_sig_bytes(st.png, 8);
+  } else {
+    png_set_read_fn(st.png, this, &CPng::ReadData);
+  }
+  png_read_info(st.png, st.info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, type = 0;
+  png_get_IHDR(st.png, st.info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+  if (w == 0 || h == 0 || uint64_t(w) * h > kMaxPixels) return nullptr;
+
+  if (depth == 16) png_set_strip_16(st.png);
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(st.png);
+  if (depth < 8) png_set_expand(st.png);
+  const bool trns = png_get_valid(st.png, st.info, PNG_INFO_tRNS) != 0;
+  if (trns) png_set_tRNS_to_alpha(st.png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(st.png);
+  png_color_16p background = nullptr;
+  const bool composite = png_get_bKGD(st.png, st.info, &background) != 0;
+  if (composite) png_set_background(st.png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+  double gamma = 0;
+  if (png_get_gAMA(st.png, st.info, &gamma)) png_set_gamma(st.png, 2.2, gamma);
+  // An alpha channel that was not composited is dropped (libpng wants to
+  // know before the rows are described).
+  if (((type & PNG_COLOR_MASK_ALPHA) || trns) && !composite) png_set_strip_alpha(st.png);
+  png_set_bgr(st.png);
+  png_set_interlace_handling(st.png);
+  png_read_update_info(st.png, st.info);
+  png_get_IHDR(st.png, st.info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+  if (png_get_channels(st.png, st.info) != 3 || depth != 8 ||
+      png_get_rowbytes(st.png, st.info) != size_t(w) * 3)
+    return nullptr;
+
+  png_uint_32 rx = 0, ry = 0;
+  int unit = 0;
+  if (png_get_pHYs(st.png, st.info, &rx, &ry, &unit) && unit == PNG_RESOLUTION_METER) {
+    m_DpiX = DpiFromMetres(rx);
+    m_DpiY = DpiFromMetres(ry);
+  }
+
+  if (!st.header.Create(int(w), int(h), 24, 0, 0)) return nullptr;
+  st.section = plat::CreateSection(st.header);
+  plat::SectionDesc desc;
+  if (!st.section || !plat::QuerySection(st.section, &desc)) return nullptr;
+  st.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+  if (!st.rows) return nullptr;
+  for (png_uint_32 i = 0; i < h; ++i)
+    st.rows[i] = desc.bm.bits + size_t(h - 1 - i) * size_t(desc.bm.widthBytes);
+  png_read_image(st.png, st.rows);
+  png_read_end(st.png, nullptr);
+  plat::HSection s = st.section;
+  st.section = nullptr;
+  return s;
+}
+
+plat::HSection CPng::LoadPNG(const char* path) {
+  m_DpiX = m_DpiY = 0;
+  std::FILE* f = OpenPng(path);
+  if (!f) return nullptr;
+  return Decode(f);
+}
+
+plat::HSection CPng::LoadPNG_Mem(unsigned char* blob) {
+  m_DpiX = m_DpiY = 0;
+  if (!blob) return nullptr;
+  m_pData = blob + 4;
+  m_nSize = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) | (uint32_t(blob[3]) << 24);
+  m_nPos = 0;
+  plat::HSection s = nullptr;
+  if (m_nSize >= 8 && png_sig_cmp(m_pData, 0, 8) == 0) s = Decode(nullptr);
+  m_pData = nullptr;
+  m_nSize = m_nPos = 0;
+  return s;
+}
+
+void CPng::DropBlob() {
+  std::free(m_pData);
+  m_pData = nullptr;
+  m_nSize = 0;
+}
+
+unsigned char* CPng::Encode(plat::HSection section) {
+  plat::SectionDesc desc;
+  if (!plat::QuerySection(section, &desc) || desc.bmih.bitCount != 24) return nullptr;
+  const png_uint_32 w = png_uint_32(desc.bmih.width);
+  const png_uint_32 h = png_uint_32(desc.bm.height);
+  if (desc.bmih.width <= 0 || h == 0) return nullptr;
+  PngState st;
+  st.writing = true;
+  m_nSize = 4;
+  m_pData = static_cast<unsigned char*>(std::malloc(4));
+  if (!m_pData) {
+    m_nSize = 0;
+    return nullptr;
+  }
+  st.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, this, RaiseError, nullptr);
+  if (st.png) st.info = png_create_info_struct(st.png);
+  if (!st.png || !st.info) {
+    DropBlob();
+    return nullptr;
+  }
+  if (setjmp(png_jmpbuf(st.png))) {
+    DropBlob();
+    return nullptr;
+  }
+  png_set_write_fn(st.png, this, &CPng::WriteData, NoFlush);
+  png_set_IHDR(st.png, st.info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_pHYs(st.png, st.info, png_uint_32(std::lround(m_DpiX * 39.370079)),
+               png_uint_32(std::lround(m_DpiY * 39.370079)), PNG_RESOLUTION_METER);
+  png_write_info(st.png, st.info);
+  png_set_bgr(st.png);
+  st.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+  if (!st.rows) png_error(st.png, "out of memory");
+  const bool topDown = desc.bmih.height < 0;
+  for (png_uint_32 i = 0; i < h; ++i)
+    st.rows[i] = desc.bm.bits + size_t(topDown ? i : h - 1 - i) * size_t(desc.bm.widthBytes);
+  png_write_image(st.png, st.rows);
+  png_write_end(st.png, st.info);
+  const uint32_t n = m_nSize - 4;
+  for (int i = 0; i < 4; ++i) m_pData[i] = uint8_t(n >> (8 * i));
+  unsigned char* blob = m_pData;
+  m_pData = nullptr;
+  m_nSize = 0;
+  return blob;
+}
+
+unsigned char* CPng::SavePNG_Mem(plat::HSection section) { return Encode(section); }
+
+int CPng::SavePNG(plat::HSection section, const char* path) {
+  plat::SectionDesc desc;
+  if (!plat::QuerySection(section, &desc) || desc.bmih.bitCount != 24) return 0;
+  plat::File out;
+  if (!CTargetFile::Open(out, path)) return 0;
+  unsigned char* blob = Encode(section);
+  if (!blob) return 0;
+  const uint32_t n = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) | (uint32_t(blob[3]) << 24);
+  const bool ok = out.Write(blob + 4, n) && out.Commit();
+  std::free(blob);
+  return ok ? 1 : 0;
+}
+
+int CPng::GetSize(const char* path, int& w, int& h) {
+  PngState st;
+  st.file = OpenPng(path);
+  if (!st.file) return 0;
+  st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, RaiseError, nullptr);
+  if (!st.png) return 0;
+  st.info = png_create_info_struct(st.png);
+  if (!st.info) return 0;
+  if (setjmp(png_jmpbuf(st.png))) return 0;
+  png_init_io(st.png, st.file);
+  png_set_sig_bytes(st.png, 8);
+  png_read_info(st.png, st.info);
+  const png_uint_32 ww = png_get_image_width(st.png, st.info);
+  const png_uint_32 hh = png_get_image_height(st.png, st.info);
+  if (ww == 0 || hh == 0 || ww > 0x7FFFFFFFu || hh > 0x7FFFFFFFu) return 0;
+  w = int(ww);
+  h = int(hh);
+  return 1;
+}

@@ -1,0 +1,28 @@
+#include "imagelib/ops/Paint4.h"
+
+#include <new>
+
+void CPaint4::Exit() {
+  delete[] rowOffset;
+  rowOffset = nullptr;
+  dib = nullptr;
+  bits = nullptr;
+  width = height = stride = 0;
+}
+
+int CPaint4::Init(CDib& d) {
+  Exit();
+  if (!d.Adr() || d.Bits() != 4) return 0;
+  int h = d.Lines();
+  int32_t* rows = new (std::nothrow) int32_t[size_t(h) + 1];
+  if (!rows) return 0;
+  width = d.Width();
+  height = h;
+  stride = d.BPL();
+  bits = d.Adr();
+  dib = &d;
+  bool topDown = d.Height() < 0;
+  for (int y = 0; y < h; ++y) rows[y] = (topDown ? y : h - 1 - y) * stride;
+  rowOffset = rows;
+  return 1;
+}

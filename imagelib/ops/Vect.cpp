@@ -1,0 +1,34 @@
+#include "imagelib/ops/Vect.h"
+
+#include <cmath>
+
+double CVect::Dist(const CVect& v) const {
+  double dx = v.x - x, dy = v.y - y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+void CVect::Unit() {
+  double len = std::sqrt(x * x + y * y);
+  if (len != 0) {
+    x /= len;
+    y /= len;
+  }
+}
+
+double CVect::Angle(const CVect& v) const {
+  CVect a(*this), b(v);
+  a.Unit();
+  b.Unit();
+  double d = a.Dot(b);
+  if (d < -1 || d > 1) return 0;
+  double c = a.Cross(b);
+  return c >= 0 ? std::acos(d) : 6.283185307179586 - std::acos(d);
+}
+
+void CVect::Rotate(double a) {
+  double c = std::cos(a), s = std::sin(a);
+  double nx = c * x - s * y;
+  double ny = s * x + c * y;
+  x = nx;
+  y = ny;
+}
