@@ -99,11 +99,11 @@ std::vector<Span> CoverageSpans(int srcN, int N) {
 
 }  // namespace
 
-double CDib24Work::SymScale(double srcW, double srcH, double dstW, double dstH, RECT* out) {
+double CDib24Work::SymScale(double srcW, double srcH, double dstW, double dstH, plat::Rect* out) {
   const double f = std::min(dstW / srcW, dstH / srcH);
   const double k = f >= 1 ? 1.0 : f;
   const int left = int((dstW - srcW * k + 1) * 0.5), top = int((dstH - srcH * k + 1) * 0.5);
-  if (out) *out = RECT{left, top, int(srcW * k + left + 0.5), int(srcH * k + top + 0.5)};
+  if (out) *out = plat::Rect{left, top, int(srcW * k + left + 0.5), int(srcH * k + top + 0.5)};
   return k;
 }
 

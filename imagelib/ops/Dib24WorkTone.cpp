@@ -16,7 +16,7 @@ namespace {
 using Table = uint8_t[256];
 
 // dst(x, y) = table(src(x, y)) per byte inside r; blue, green, red tables.
-void MapBytes(const PixelRows& src, const PixelRows& dst, const RECT& r, const Table& tb, const Table& tg,
+void MapBytes(const PixelRows& src, const PixelRows& dst, const plat::Rect& r, const Table& tb, const Table& tg,
               const Table& tr) {
   const int w = r.right - r.left;
   if (w <= 0) return;
@@ -35,9 +35,9 @@ void MapBytes(const PixelRows& src, const PixelRows& dst, const RECT& r, const T
 
 // Copy of src with every byte inside the rectangle mapped through the
 // tables, made in one pass over the rows.
-std::unique_ptr<CDib> CopyMapped(CDib& src, const RECT* rect, const Table& tb, const Table& tg, const Table& tr) {
+std::unique_ptr<CDib> CopyMapped(CDib& src, const plat::Rect* rect, const Table& tb, const Table& tg, const Table& tr) {
   try {
-    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const int w = r.right - r.left;
     return rastel::CopyOf(src, 24, [&](int y, const uint8_t* s, uint8_t* d) {
       if (y < r.top || y >= r.bottom) return;
@@ -59,13 +59,13 @@ void FillTable(Table& t, F f) {
   for (int c = 0; c < 256; ++c) t[c] = rastel::ClampByte(f(c));
 }
 
-std::unique_ptr<CDib> CopyMapped(CDib& src, const RECT* rect, const Table& t) {
+std::unique_ptr<CDib> CopyMapped(CDib& src, const plat::Rect* rect, const Table& t) {
   return CopyMapped(src, rect, t, t, t);
 }
 
 }  // namespace
 
-std::unique_ptr<CDib> CDib24Work::Gamma(CDib& src, double gamma, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::Gamma(CDib& src, double gamma, const plat::Rect* rect) {
   Table t;
   const double inv = 1.0 / gamma;
   for (int i = 0; i < 256; ++i) {
@@ -75,19 +75,19 @@ std::unique_ptr<CDib> CDib24Work::Gamma(CDib& src, double gamma, const RECT* rec
   return CopyMapped(src, rect, t);
 }
 
-std::unique_ptr<CDib> CDib24Work::Mult(CDib& src, int amount, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::Mult(CDib& src, int amount, const plat::Rect* rect) {
   Table t;
   FillTable(t, [&](int c) { return (c * (256 - amount) + amount * (c * c / 255)) >> 8; });
   return CopyMapped(src, rect, t);
 }
 
-std::unique_ptr<CDib> CDib24Work::NegMult(CDib& src, int amount, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::NegMult(CDib& src, int amount, const plat::Rect* rect) {
   Table t;
   FillTable(t, [&](int c) { return (c * (256 - amount) + amount * (255 - (255 - c) * (255 - c) / 255)) >> 8; });
   return CopyMapped(src, rect, t);
 }
 
-std::unique_ptr<CDib> CDib24Work::Dark_Light(CDib& src, int dark, int light, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::Dark_Light(CDib& src, int dark, int light, const plat::Rect* rect) {
   Table t;
   FillTable(t, [&](int c) {
     if (c <= 126) return (c * (256 - dark) + dark * (2 * c * c / 255)) >> 8;
@@ -96,7 +96,7 @@ std::unique_ptr<CDib> CDib24Work::Dark_Light(CDib& src, int dark, int light, con
   return CopyMapped(src, rect, t);
 }
 
-std::unique_ptr<CDib> CDib24Work::LinContrast(CDib& src, double factor, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::LinContrast(CDib& src, double factor, const plat::Rect* rect) {
   try {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
@@ -115,7 +115,7 @@ std::unique_ptr<CDib> CDib24Work::LinContrast(CDib& src, double factor, const RE
   }
 }
 
-std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const plat::Rect* rect) {
   try {
     PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
@@ -124,13 +124,13 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const RECT* 
     // Both working images hold the whole picture, so pixels outside the
     // rectangle come back as the source after the round trip through HSV.
     CPaintHSV a, b;
-    const RECT none{0, 0, 0, 0};
+    const plat::Rect none{0, 0, 0, 0};
     if (!a.Init(src, nullptr) || !b.Init(*result, &none)) return nullptr;
     std::copy(a.hsvPixels, a.hsvPixels + size_t(a.width) * a.height, b.hsvPixels);
     const IMat3 ones{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
     a.InitMatrix(ones);
 
-    const RECT r = rastel::WorkRect(rect, s.width, s.height);
+    const plat::Rect r = rastel::WorkRect(rect, s.width, s.height);
     auto hist = a.V_Histogramm(&r);
     if (!hist) return nullptr;
     // Fewer than 256 pixels would give n = 0 and the loop below would never
@@ -172,9 +172,9 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const RECT* 
   }
 }
 
-std::unique_ptr<CDib> CDib24Work::Saturation(CDib& src, int factor, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::Saturation(CDib& src, int factor, const plat::Rect* rect) {
   try {
-    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const int w = r.right - r.left;
     // Row by row through HSV: the same pixels as a working image of the
     // rectangle, without holding the whole picture in HSV.
@@ -194,7 +194,7 @@ std::unique_ptr<CDib> CDib24Work::Saturation(CDib& src, int factor, const RECT* 
   }
 }
 
-std::unique_ptr<CDib> CDib24Work::AdjustRGB(CDib& src, int red, int green, int blue, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::AdjustRGB(CDib& src, int red, int green, int blue, const plat::Rect* rect) {
   Table tb, tg, tr;
   FillTable(tb, [&](int c) { return (c * blue) >> 7; });
   FillTable(tg, [&](int c) { return (c * green) >> 7; });
@@ -210,7 +210,7 @@ std::unique_ptr<CDib> CDib24Work::Negate(CDib& src) {
     if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
     Table t;
     FillTable(t, [](int c) { return 255 - c; });
-    MapBytes(s, d, RECT{0, 0, s.width, s.height}, t, t, t);
+    MapBytes(s, d, plat::Rect{0, 0, s.width, s.height}, t, t, t);
     return result;
   } catch (...) {
     return nullptr;
@@ -248,11 +248,11 @@ int CDib24Work::GetRGBRange(CDib& src, plat::ColorRef& low, plat::ColorRef& high
   }
 }
 
-int CDib24Work::GetRGBMedium(CDib& src, plat::ColorRef& mean, const RECT* rect) {
+int CDib24Work::GetRGBMedium(CDib& src, plat::ColorRef& mean, const plat::Rect* rect) {
   try {
     PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return 0;
-    const RECT r = rastel::WorkRect(rect, s.width, s.height);
+    const plat::Rect r = rastel::WorkRect(rect, s.width, s.height);
     const int64_t n = int64_t(r.right - r.left) * (r.bottom - r.top);
     if (n <= 0) return 0;  // no pixels, no mean
     uint64_t sum[3] = {0, 0, 0};

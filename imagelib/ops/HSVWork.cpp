@@ -7,11 +7,11 @@
 using rastel::ForRows;
 
 
-std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const RECT* rect) {
+std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const plat::Rect* rect) {
   try {
     auto result = rastel::CopyOf(src, 24);
     if (!result) return nullptr;
-    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     CPaintHSV a, b;
     if (!a.Init(src, &r) || !b.Init(*result, &r)) return nullptr;
     a.InitMatrix(kernel);
@@ -33,11 +33,11 @@ std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const R
   }
 }
 
-std::unique_ptr<CDib> CHSVWork::UnsharpMask(CDib& src, int amount, const RECT* rect) {
+std::unique_ptr<CDib> CHSVWork::UnsharpMask(CDib& src, int amount, const plat::Rect* rect) {
   try {
     if (!src.Adr() || src.Bits() != 24) return nullptr;
     const int64_t k = int64_t(amount / 64.0 * 65536 + 0.5);
-    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const IMat3 box{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
     auto blurred = V_Filter(src, box, &r);
     if (!blurred) return nullptr;
@@ -62,7 +62,7 @@ std::unique_ptr<CDib> CHSVWork::UnsharpMask(CDib& src, int amount, const RECT* r
   }
 }
 
-std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, const RECT* rect) {
+std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, const plat::Rect* rect) {
   try {
     auto result = rastel::CopyOf(src, 24);
     if (!result) return nullptr;
@@ -86,9 +86,9 @@ std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, 
     // Equal levels would divide by zero: nothing to stretch.
     if ((black == 0 && white == 255) || black == white) return result;
     const int64_t f = int64_t(256.0 / (white - black) * 256);
-    const RECT r = rastel::WorkRect(rect, a.width, a.height);
+    const plat::Rect r = rastel::WorkRect(rect, a.width, a.height);
     CPaintHSV b;
-    const RECT none{0, 0, 0, 0};
+    const plat::Rect none{0, 0, 0, 0};
     if (!b.Init(*result, &none)) return nullptr;
     const int w = r.right - r.left;
     const int lo = black;
@@ -108,10 +108,10 @@ std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, 
   }
 }
 
-int CHSVWork::GetHSVMedium(CDib& src, _HSV& mean, const RECT* rect) {
+int CHSVWork::GetHSVMedium(CDib& src, _HSV& mean, const plat::Rect* rect) {
   try {
     if (!src.Adr() || src.Bits() != 24) return 0;
-    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const int64_t n = int64_t(r.right - r.left) * (r.bottom - r.top);
     if (n <= 0) return 0;  // no pixels, no mean
     CPaintHSV a;

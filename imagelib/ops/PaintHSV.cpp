@@ -21,7 +21,7 @@ void CPaintHSV::Cleanup() {
   rowStart = nullptr;
 }
 
-int CPaintHSV::Init(CDib& image, const RECT* rect) {
+int CPaintHSV::Init(CDib& image, const plat::Rect* rect) {
   Cleanup();
   dib = nullptr;
   rastel::PixelRows rows;
@@ -40,13 +40,13 @@ int CPaintHSV::Init(CDib& image, const RECT* rect) {
   m_rows = rows;
   dib = &image;
   if (!rect) return Prepare(nullptr);
-  const RECT grown{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1};
+  const plat::Rect grown{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1};
   return Prepare(&grown);
 }
 
-int CPaintHSV::Prepare(const RECT* rect) {
+int CPaintHSV::Prepare(const plat::Rect* rect) {
   if (!dib) return 0;
-  const RECT r = rastel::WorkRect(rect, width, height);
+  const plat::Rect r = rastel::WorkRect(rect, width, height);
   const int w = r.right - r.left;
   if (w <= 0) return 1;
   ForRows(r.bottom - r.top, w, [&](int first, int last) {
@@ -56,9 +56,9 @@ int CPaintHSV::Prepare(const RECT* rect) {
   return 1;
 }
 
-int CPaintHSV::Convert(const RECT* rect) {
+int CPaintHSV::Convert(const plat::Rect* rect) {
   if (!dib) return 0;
-  const RECT r = rastel::WorkRect(rect, width, height);
+  const plat::Rect r = rastel::WorkRect(rect, width, height);
   const int w = r.right - r.left;
   if (w <= 0) return 1;
   ForRows(r.bottom - r.top, w, [&](int first, int last) {
@@ -157,10 +157,10 @@ int CPaintHSV::GetMatrixClipValue(int x, int y) const {
   return int(matrixSum != 0 ? v / matrixSum : v);
 }
 
-std::unique_ptr<uint32_t[]> CPaintHSV::V_Histogramm(const RECT* rect) const {
+std::unique_ptr<uint32_t[]> CPaintHSV::V_Histogramm(const plat::Rect* rect) const {
   std::unique_ptr<uint32_t[]> hist(new (std::nothrow) uint32_t[256]());
   if (!hist || !hsvPixels) return hist;
-  const RECT r = rastel::WorkRect(rect, width, height);  // clipped: never outside the array
+  const plat::Rect r = rastel::WorkRect(rect, width, height);  // clipped: never outside the array
   for (int y = r.top; y < r.bottom; ++y) {
     const _HSV* p = hsvPixels + rowStart[y];
     for (int x = r.left; x < r.right; ++x) ++hist[p[x].value];
@@ -168,9 +168,9 @@ std::unique_ptr<uint32_t[]> CPaintHSV::V_Histogramm(const RECT* rect) const {
   return hist;
 }
 
-int CPaintHSV::GetRange(_HSVrange& range, const RECT* rect) const {
+int CPaintHSV::GetRange(_HSVrange& range, const plat::Rect* rect) const {
   if (!dib) return 0;
-  const RECT r = rastel::WorkRect(rect, width, height);  // clipped: never outside the array
+  const plat::Rect r = rastel::WorkRect(rect, width, height);  // clipped: never outside the array
   range.minimum = _HSV{0xFFFF, 255, 255};
   range.maximum = _HSV{0, 0, 0};
   for (int y = r.top; y < r.bottom; ++y) {

@@ -11,7 +11,8 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/HSV.h"
-#include "imagelib/ops/OpTypes.h"
+#include "imagelib/ops/IMat3.h"
+#include "platform/GeomTypes.h"
 #include "imagelib/ops/PixelRows.h"
 
 class CPaintHSV {
@@ -20,11 +21,11 @@ class CPaintHSV {
   CPaintHSV(const CPaintHSV& other);  // deep copy, as Copy
   virtual ~CPaintHSV();
 
-  int Init(CDib& dib, const RECT* rect);
+  int Init(CDib& dib, const plat::Rect* rect);
   // RGB of the rectangle (clipped to the image) into the array; 0 without image.
-  int Prepare(const RECT* rect);
+  int Prepare(const plat::Rect* rect);
   // The array's rectangle (clipped) back into the image; 0 without image.
-  int Convert(const RECT* rect);
+  int Convert(const plat::Rect* rect);
   int Copy(const CPaintHSV& other);
   int operator=(const CPaintHSV& other) { return Copy(other); }
   // Stores the kernel; returns (and stores) its weight sum.
@@ -45,9 +46,9 @@ class CPaintHSV {
   int GetMatrixClipValue(int x, int y) const;
   // 256 counters of the value channel over the rectangle (not clipped; null =
   // whole array; clipped to it). Null when memory is short.
-  std::unique_ptr<uint32_t[]> V_Histogramm(const RECT* rect) const;
+  std::unique_ptr<uint32_t[]> V_Histogramm(const plat::Rect* rect) const;
   // Channel-wise minimum and maximum over the rectangle (clipped).
-  int GetRange(_HSVrange& range, const RECT* rect) const;
+  int GetRange(_HSVrange& range, const plat::Rect* rect) const;
 
   CDib* dib = nullptr;  // attached image, not owned
   _HSV* hsvPixels = nullptr;

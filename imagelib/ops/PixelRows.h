@@ -10,7 +10,8 @@
 #include "platform/BitmapTypes.h"
 
 #include "imagelib/core/Dib.h"
-#include "imagelib/ops/OpTypes.h"
+#include "imagelib/ops/IMat3.h"
+#include "platform/GeomTypes.h"
 
 namespace rastel {
 
@@ -40,9 +41,9 @@ inline bool GetRows(const CDib& dib, int bits, PixelRows& out) {
 // The rectangle an operation works in: the whole image for null, otherwise
 // the given one clipped to the image (so a careless caller never reaches
 // outside the pixel memory). May come out empty.
-inline RECT WorkRect(const RECT* r, int width, int height) {
-  if (!r) return RECT{0, 0, width, height};
-  RECT c{r->left < 0 ? 0 : r->left, r->top < 0 ? 0 : r->top, r->right > width ? width : r->right,
+inline plat::Rect WorkRect(const plat::Rect* r, int width, int height) {
+  if (!r) return plat::Rect{0, 0, width, height};
+  plat::Rect c{r->left < 0 ? 0 : r->left, r->top < 0 ? 0 : r->top, r->right > width ? width : r->right,
          r->bottom > height ? height : r->bottom};
   if (c.right < c.left) c.right = c.left;
   if (c.bottom < c.top) c.bottom = c.top;

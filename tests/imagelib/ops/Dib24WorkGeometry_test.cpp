@@ -33,7 +33,7 @@ std::unique_ptr<CDib> Magick(const CDib& src, const std::vector<std::string>& ar
   return d->Bits() == 24 ? std::move(d) : nullptr;
 }
 
-double Psnr(const CDib& a, const CDib& b, int ox, int oy, const RECT& r) {
+double Psnr(const CDib& a, const CDib& b, int ox, int oy, const plat::Rect& r) {
   double se = 0;
   int64_t n = 0;
   for (int y = r.top; y < r.bottom; ++y)
@@ -175,7 +175,7 @@ TEST(Dib24WorkGeometry, RotateSmoothAgainstImageMagick) {
   ASSERT_TRUE(ours);
   // Centres aligned; compared over the middle, away from the cut borders.
   const int ox = (oracle->Width() - ours->Width()) / 2, oy = (oracle->Lines() - ours->Lines()) / 2;
-  const RECT mid{ours->Width() / 4, ours->Lines() / 4, 3 * ours->Width() / 4, 3 * ours->Lines() / 4};
+  const plat::Rect mid{ours->Width() / 4, ours->Lines() / 4, 3 * ours->Width() / 4, 3 * ours->Lines() / 4};
   EXPECT_GT(Psnr(*ours, *oracle, ox, oy, mid), 28.0);
 }
 

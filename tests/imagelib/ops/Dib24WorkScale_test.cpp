@@ -92,13 +92,13 @@ TEST(Dib24WorkScale, SymScaleTable) {
   CDib24Work w;
   const struct {
     double sw, sh, dw, dh, f;
-    RECT r;
+    plat::Rect r;
   } cases[] = {{400, 300, 200, 200, 0.5, {0, 25, 200, 175}},
                {100, 100, 200, 200, 1.0, {50, 50, 150, 150}},
                {4000, 3000, 160, 120, 0.04, {0, 0, 160, 120}},
                {300, 400, 200, 200, 0.5, {25, 0, 175, 200}}};
   for (const auto& c : cases) {
-    RECT r{};
+    plat::Rect r{};
     EXPECT_DOUBLE_EQ(w.SymScale(c.sw, c.sh, c.dw, c.dh, &r), c.f);
     EXPECT_EQ(r.left, c.r.left);
     EXPECT_EQ(r.top, c.r.top);

@@ -122,16 +122,16 @@ TEST(HSVWork, VFilterClampsAndKeepsTheBorder) {
   EXPECT_EQ(Get(*out, 2, 2), Grey(255));  // (70 * 255 - 40 * 200) / 30 = 328, not 328 mod 256
   EXPECT_EQ(Get(*out, 2, 1), Grey((70 * 200 - 30 * 200 - 10 * 255) / 30));
   EXPECT_EQ(Get(*out, 0, 2), Grey(200));  // outermost column not filtered
-  const RECT r{1, 1, 4, 4};
+  const plat::Rect r{1, 1, 4, 4};
   auto part = w.V_Filter(*img, sharp, &r);
-  EXPECT_TRUE(SameOutside(*part, *img, RECT{2, 2, 3, 3}));  // only the inner pixel of r changes
+  EXPECT_TRUE(SameOutside(*part, *img, plat::Rect{2, 2, 3, 3}));  // only the inner pixel of r changes
   EXPECT_EQ(Get(*part, 2, 2), Grey(255));
 }
 
 TEST(HSVWork, UnsharpMaskAndAutoContrast) {
   CHSVWork w;
   auto src = Noise(30, 20, 4);
-  const RECT r{4, 3, 25, 17};
+  const plat::Rect r{4, 3, 25, 17};
   auto same = w.UnsharpMask(*src, 64, &r);
   ASSERT_TRUE(same);
   auto trip = RoundTrip(*src);
@@ -167,7 +167,7 @@ TEST(HSVWork, MediumAndWrongImages) {
   auto img = Solid(6, 4, Grey(10));
   Set(*img, 5, 3, plat::Rgb(255, 1, 0));
   _HSV m{};
-  const RECT one{5, 3, 6, 4};
+  const plat::Rect one{5, 3, 6, 4};
   ASSERT_EQ(w.GetHSVMedium(*img, m, &one), 1);
   EXPECT_EQ(m.hue, 32);
   EXPECT_EQ(m.saturation, 255);
@@ -175,7 +175,7 @@ TEST(HSVWork, MediumAndWrongImages) {
   ASSERT_EQ(w.GetHSVMedium(*img, m, nullptr), 1);
   EXPECT_EQ(m.hue, 32 / 24);
   EXPECT_EQ(m.value, (23 * 10 + 255) / 24);
-  const RECT empty{2, 2, 2, 3};
+  const plat::Rect empty{2, 2, 2, 3};
   EXPECT_EQ(w.GetHSVMedium(*img, m, &empty), 0);
 
   CDib gray;
@@ -189,7 +189,7 @@ TEST(HSVWork, MediumAndWrongImages) {
 
 TEST(HSVWork, ParallelEqualsSerial) {
   auto src = Photo(256, 400, 21);
-  const RECT r{3, 9, 250, 390};
+  const plat::Rect r{3, 9, 250, 390};
   CHSVWork w;
   for (int pass = 0; pass < 3; ++pass) {
     auto run = [&] {

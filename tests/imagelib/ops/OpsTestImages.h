@@ -82,7 +82,7 @@ inline int MaxDiff(const CDib& a, const CDib& b) {
 }
 
 // True when a and b agree on every pixel outside r.
-inline bool SameOutside(const CDib& a, const CDib& b, const RECT& r) {
+inline bool SameOutside(const CDib& a, const CDib& b, const plat::Rect& r) {
   for (int y = 0; y < a.Lines(); ++y)
     for (int x = 0; x < a.Width(); ++x) {
       const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
