@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
 
 using rastel::ForRows;
@@ -24,20 +25,18 @@ void CPaintHSV::Cleanup() {
 int CPaintHSV::Init(CDib& image, const plat::Rect* rect) {
   Cleanup();
   dib = nullptr;
-  rastel::PixelRows rows;
-  if (!rastel::GetRows(image, 24, rows)) return 0;
-  hsvPixels = new (std::nothrow) _HSV[size_t(rows.width) * size_t(rows.height)];
-  rowStart = new (std::nothrow) int[size_t(rows.height)];
+  if (!surface.Init(image)) return 0;
+  hsvPixels = new (std::nothrow) _HSV[size_t(surface.width) * size_t(surface.height)];
+  rowStart = new (std::nothrow) int[size_t(surface.height)];
   if (!hsvPixels || !rowStart) {
     Cleanup();
     return 0;
   }
-  width = rows.width;
-  height = rows.height;
+  width = surface.width;
+  height = surface.height;
   maxX = width - 1;
   maxY = height - 1;
   for (int y = 0; y < height; ++y) rowStart[y] = y * width;
-  m_rows = rows;
   dib = &image;
   if (!rect) return Prepare(nullptr);
   const plat::Rect grown{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1};
@@ -51,7 +50,7 @@ int CPaintHSV::Prepare(const plat::Rect* rect) {
   if (w <= 0) return 1;
   ForRows(r.bottom - r.top, w, [&](int first, int last) {
     for (int y = r.top + first; y < r.top + last; ++y)
-      RGB2HSVLine(m_rows.Row(y) + 3 * r.left, Adr(r.left, y), w);
+      RGB2HSVLine(surface.Adr(r.left, y), Adr(r.left, y), w);
   });
   return 1;
 }
@@ -63,7 +62,7 @@ int CPaintHSV::Convert(const plat::Rect* rect) {
   if (w <= 0) return 1;
   ForRows(r.bottom - r.top, w, [&](int first, int last) {
     for (int y = r.top + first; y < r.top + last; ++y)
-      HSV2RGBLine(Adr(r.left, y), m_rows.Row(y) + 3 * r.left, w);
+      HSV2RGBLine(Adr(r.left, y), surface.Adr(r.left, y), w);
   });
   return 1;
 }
@@ -72,7 +71,7 @@ int CPaintHSV::Copy(const CPaintHSV& other) {
   if (&other == this) return dib ? 1 : 0;
   Cleanup();
   dib = nullptr;
-  if (!other.dib) return 0;
+  if (!other.dib || !surface.Init(*other.dib)) return 0;
   const size_t n = size_t(other.width) * size_t(other.height);
   hsvPixels = new (std::nothrow) _HSV[n];
   rowStart = new (std::nothrow) int[size_t(other.height)];
@@ -88,7 +87,6 @@ int CPaintHSV::Copy(const CPaintHSV& other) {
   maxY = other.maxY;
   matrix = other.matrix;
   matrixSum = other.matrixSum;
-  m_rows = other.m_rows;
   dib = other.dib;
   return 1;
 }

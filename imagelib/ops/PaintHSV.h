@@ -13,7 +13,7 @@
 #include "imagelib/ops/HSV.h"
 #include "imagelib/ops/IMat3.h"
 #include "platform/GeomTypes.h"
-#include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/Paint24.h"
 
 class CPaintHSV {
  public:
@@ -51,6 +51,7 @@ class CPaintHSV {
   int GetRange(_HSVrange& range, const plat::Rect* rect) const;
 
   CDib* dib = nullptr;  // attached image, not owned
+  CPaint24 surface;     // on the same image: its tables locate the RGB pixels
   _HSV* hsvPixels = nullptr;
   int* rowStart = nullptr;
   int width = 0;
@@ -63,5 +64,4 @@ class CPaintHSV {
  private:
   void Cleanup();
   void Sample(const int xs[3], const int ys[3], _VHSV& out) const;
-  rastel::PixelRows m_rows;  // RGB rows of the attached image
 };
