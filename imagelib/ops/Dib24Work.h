@@ -19,6 +19,7 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/IMat3.h"
+#include "imagelib/ops/Projective.h"
 #include "platform/GeomTypes.h"
 #include "platform/BitmapTypes.h"
 
@@ -81,6 +82,11 @@ class CDib24Work {
   // New: as Rotate with 8x8 supersampling per pixel (16.16 fixed point below
   // 4095 x 4095, double precision above).
   std::unique_ptr<CDib> RotateSmooth(CDib& src, double angle, plat::ColorRef background);
+  // New image of the rectangle's size (rectangle required): result pixel
+  // (x, y) is the bilinear source sample at map(x, y); background where that
+  // falls outside the source. The map takes result to source coordinates.
+  std::unique_ptr<CDib> Projective(CDib& src, const CProjective& map, const plat::Rect* rect,
+                                   plat::ColorRef background);
   // New: weight / 256 of a plus the rest of b, byte by byte; a and b must
   // have the same size.
   std::unique_ptr<CDib> MixDib(CDib& a, CDib& b, int weight);
@@ -105,6 +111,11 @@ class CDib24Work {
   // The factor (at most 1) that fits srcW x srcH inside dstW x dstH, and in
   // out (when not null) the rectangle of the scaled picture centred there.
   double SymScale(double srcW, double srcH, double dstW, double dstH, plat::Rect* out);
+  // Loads an image file (UTF-8 path) into a new 24-bit image of exactly
+  // W x H: the picture fitted (never enlarged) and centred at the top left
+  // of its rectangle on the background colour. JPEG files are decoded at the
+  // smallest of 1/1, 1/2, 1/4, 1/8 that keeps them at least twice W x H.
+  std::unique_ptr<CDib> LoadSize(const char* path, int W, int H, plat::ColorRef background);
 
  private:
   friend struct Dib24WorkTestAccess;  // tests compare the two smooth-rotation paths

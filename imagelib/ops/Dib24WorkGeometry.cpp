@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/Paint24.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
 
@@ -290,6 +291,35 @@ std::unique_ptr<CDib> CDib24Work::RotateSmoothAt(const PixelRows& s, double angl
     }
   });
   return result;
+}
+
+std::unique_ptr<CDib> CDib24Work::Projective(CDib& src, const CProjective& map, const plat::Rect* rect,
+                                             plat::ColorRef background) {
+  try {
+    CPaint24 from;
+    PixelRows d;
+    if (!rect || !from.Init(src)) return nullptr;
+    const int W = rect->right - rect->left, H = rect->bottom - rect->top;
+    auto result = rastel::NewImage(W, H, 24);
+    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    const double(&M)[3][3] = map.M;
+    const int maxX = from.maxX, maxY = from.maxY;
+    ForRows(H, W * 4, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        uint8_t* q = d.Row(y);
+        for (int x = 0; x < W; ++x, q += 3) {
+          const double u = x * M[0][0] + y * M[1][0] + M[2][0];
+          const double v = x * M[0][1] + y * M[1][1] + M[2][1];
+          const double k = 1 / (x * M[0][2] + y * M[1][2] + M[2][2]);
+          const double sx = u * k, sy = v * k;
+          Put(q, sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY ? from.SmoothGetPixel(sx, sy) : background);
+        }
+      }
+    });
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 std::unique_ptr<CDib> CDib24Work::MixDib(CDib& a, CDib& b, int weight) {

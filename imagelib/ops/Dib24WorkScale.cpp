@@ -1,11 +1,15 @@
 // Scalers of CDib24Work.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "imagelib/core/Jpeg.h"
 
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
+#include "platform/SectionStore.h"
 
 using rastel::ForRows;
 using rastel::PixelRows;
@@ -333,6 +337,54 @@ std::unique_ptr<CDib> CDib24Work::FastScale(CDib& src, int W, int H, int keepAsp
       }
     });
     return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib24Work::LoadSize(const char* path, int W, int H, plat::ColorRef background) {
+  try {
+    if (!path || W < 1 || H < 1) return nullptr;
+    std::unique_ptr<CDib> image;
+    if (CDib::Identify(path) == FT_JPEG) {
+      CJpeg jpeg;
+      int w = 0, h = 0;
+      if (!jpeg.GetSize(path, w, h)) return nullptr;
+      int step = 1;
+      while (step < 4 && (w >> (step - 1)) >= 2 * W && (h >> (step - 1)) >= 2 * H) ++step;
+      plat::HSection section = jpeg.LoadJPG(path, 1 << (step - 1));
+      if (!section) return nullptr;
+      image = std::make_unique<CDib>(section);
+      if (!image->Adr()) {
+        plat::DeleteSection(section);
+        return nullptr;
+      }
+    } else {
+      image = std::make_unique<CDib>();
+      if (!image->LoadFile(path)) return nullptr;
+    }
+    if (image->Bits() != 24 && !image->Convert(24)) return nullptr;
+    int w = image->Width(), h = image->Lines();
+    if (w > W || h > H) {
+      plat::Rect r;
+      SymScale(w, h, W, H, &r);
+      image = Shrink(*image, r.right - r.left, r.bottom - r.top, 1);
+      if (!image) return nullptr;
+      w = image->Width();
+      h = image->Lines();
+    }
+    if (w == W && h == H) return image;
+    plat::Rect r;
+    SymScale(w, h, W, H, &r);
+    auto out = rastel::NewImage(W, H, 24);
+    PixelRows s, d;
+    if (!out || !Clear(*out, background) || !rastel::GetRows(*image, 24, s) || !rastel::GetRows(*out, 24, d))
+      return nullptr;
+    // The picture at the rectangle's top-left corner, cut to the target.
+    const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
+    const int cw = std::min(w, W - x0), ch = std::min(h, H - y0);
+    for (int y = 0; y < ch; ++y) std::memcpy(d.Row(y0 + y) + 3 * x0, s.Row(y), size_t(cw) * 3);
+    return out;
   } catch (...) {
     return nullptr;
   }

@@ -230,3 +230,38 @@ TEST(Dib24WorkGeometry, ParallelEqualsSerial) {
     EXPECT_TRUE(SamePixels(*serial, *parallel)) << i;
   }
 }
+
+TEST(Dib24WorkGeometry, ProjectiveWarp) {
+  CDib24Work w;
+  auto src = Noise(21, 13, 4);
+  CProjective identity;
+  const plat::Rect all{0, 0, 21, 13};
+  auto same = w.Projective(*src, identity, &all, 0);
+  ASSERT_TRUE(same);
+  EXPECT_TRUE(SamePixels(*same, *src));
+  // A shift by (2, 3): the result's origin reads source (2, 3); beyond the
+  // source the background stays.
+  CProjective shift;
+  shift.M[2][0] = 2;
+  shift.M[2][1] = 3;
+  const plat::Rect part{5, 5, 25, 15};  // only the size counts
+  auto moved = w.Projective(*src, shift, &part, plat::Rgb(1, 2, 3));
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->Width(), 20);
+  EXPECT_EQ(moved->Lines(), 10);
+  EXPECT_EQ(Get(*moved, 0, 0), Get(*src, 2, 3));
+  EXPECT_EQ(Get(*moved, 18, 9), Get(*src, 20, 12));
+  EXPECT_EQ(Get(*moved, 19, 9), plat::Rgb(1, 2, 3));
+  EXPECT_FALSE(w.Projective(*src, identity, nullptr, 0));
+  CDib gray;
+  gray.CreateGray(4, 4);
+  EXPECT_FALSE(w.Projective(gray, identity, &all, 0));
+  rastel::SetRowThreads(1);
+  auto big = Photo(200, 300, 3);
+  const plat::Rect r{0, 0, 190, 290};
+  CProjective persp;
+  persp.M[0][2] = 0.0004;
+  auto serial = w.Projective(*big, persp, &r, 7);
+  rastel::SetRowThreads(0);
+  EXPECT_TRUE(SamePixels(*serial, *w.Projective(*big, persp, &r, 7)));
+}
