@@ -50,6 +50,8 @@ PEERS = {
     "Rotate30": (["-rotate", "30"],
                  [["affine", "{in}", "{out}", "0.866025 -0.5 0.5 0.866025", "--interpolate", "nearest"]]),
     "RotateSmooth30": (["-rotate", "30"], [["affine", "{in}", "{out}", "0.866025 -0.5 0.5 0.866025"]]),
+    "Projective": (["-virtual-pixel", "black", "-distort", "Perspective", "0,0 0,0 6000,0 5800,200 6000,4000 5800,3800 0,4000 0,4000"],
+                   [["affine", "{in}", "{out}", "0.98 0 0.02 1"]]),
     "MixDib": (["{in2}", "-compose", "blend", "-define", "compose:args=40", "-composite"],
                [["add", "{in}", "{in}", "{out}"]]),
     "Shrink_quarter": (["-scale", "1500x1000"], [["shrink", "{in}", "{out}", "4", "4"]]),
@@ -61,6 +63,12 @@ PEERS = {
     "HQBlow_double": (["-filter", "Triangle", "-resize", "200%"],
                       [["resize", "{half}", "{out}", "2", "--kernel", "linear"]]),
 }
+
+# Same-size work that ImageMagick repeats in one run so that its time stands
+# out from the load time.
+REPEAT = {"Gamma", "Mult", "NegMult", "Dark_Light", "LinContrast", "AdjustRGB", "Negate", "Saturation",
+          "ContrastUp", "HMirror", "VMirror", "Rotate90", "Rotate180", "Rotate270"}
+IM_REPEAT = 4
 
 
 def timed(cmd, env, runs=2):
@@ -107,11 +115,10 @@ def main():
     bindir = sys.argv[1]
     flt = sys.argv[2] if len(sys.argv) > 2 else "."
     have_im, have_vips = shutil.which("convert-im6.q16"), shutil.which("vips")
-    ours = our_figures(bindir, flt)
     tmp = tempfile.mkdtemp(dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
     f = {k: os.path.join(tmp, v) for k, v in
          {"in": "in.v", "in2": "in2.rgb", "raw": "in.rgb", "out": "out.v", "tmp": "tmp.v",
-          "lut": "lut.v", "half": "half.v"}.items()}
+          "lut": "lut.v", "half": "half.v", "jpg": "big.jpg"}.items()}
     try:
         env = peer_env(0)
         if have_vips:
@@ -128,6 +135,9 @@ def main():
             shutil.copy(f["raw"], f["in2"])
             subprocess.run(["vips", "identity", f["lut"]], check=True)
             subprocess.run(["vips", "resize", f["in"], f["half"], "0.5"], check=True)
+            subprocess.run(["vips", "jpegsave", f["in"], f["jpg"], "--Q", "90"], check=True)
+        os.environ["KALVERO_BENCH_JPEG"] = f["jpg"]
+        ours = our_figures(bindir, flt)
         raw_in = ["-size", f"{W}x{H}", "-depth", "8", "rgb:" + f["raw"]]
         base = {}
         for threads in (1, 0):
@@ -149,10 +159,11 @@ def main():
                     args = [a.replace("{in2}", "rgb:" + f["in2"]) for a in im_args]
                     if "{in2}" in im_args:
                         args = ["-size", f"{W}x{H}", "-depth", "8"] + args
-                    cmd = ["convert-im6.q16", *raw_in, *args]
+                    reps = IM_REPEAT if name in REPEAT else 1
+                    cmd = ["convert-im6.q16", *raw_in, *(args * reps)]
                     if args[-1] != "info:":
                         cmd.append("null:")
-                    t = timed(cmd, e) - base[("im", threads)]
+                    t = (timed(cmd, e) - base[("im", threads)]) / reps
                     im = MPIX / max(t, 1e-3)
                 if vips_cmds and have_vips:
                     t = 0.0
@@ -164,6 +175,18 @@ def main():
                 ratio = lambda a, b: f"{a / b:8.2f}" if b else f"{'-':>8}"
                 print(f"{name:20} {'all' if threads == 0 else '1':>3} {mine:10.1f} {fmt(im)} {fmt(vp)} "
                       f"{ratio(mine, im)} {ratio(mine, vp):>9}")
+        # Thumbnail making: a whole fitted load of a 24-megapixel JPEG into
+        # 160 x 120 per image, nothing subtracted.
+        if have_vips and ("LoadSize_thumb", 0) in ours:
+            for threads in (1, 0):
+                e = peer_env(threads)
+                mine = ours[("LoadSize_thumb", threads)]
+                vt = timed(["vipsthumbnail", f["jpg"], "-s", "160x120", "-o", os.path.join(tmp, "t.jpg")], e, 3)
+                it = timed(["convert-im6.q16", "-define", "jpeg:size=320x240", f["jpg"], "-thumbnail", "160x120",
+                            "null:"], e, 3) if have_im else None
+                ms = lambda v: f"{v * 1000:7.1f} ms" if v else "-"
+                print(f"{'thumbnail 160x120':20} {'all' if threads == 0 else '1':>3} ours {MPIX / mine * 1000:7.1f} ms"
+                      f"  convert {ms(it)}  vipsthumbnail {ms(vt)}")
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     return 0
