@@ -158,7 +158,8 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const plat::
             const int v = p.value;
             int h = low[v];
             if (low[v] != high[v]) {
-              h = std::clamp<int>(a.GetMatrixClipValue(x, y), low[v], high[v]);
+              const bool inner = x > 0 && y > 0 && x < a.maxX && y < a.maxY;
+              h = std::clamp<int>(inner ? a.GetMatrixValue(x, y) : a.GetMatrixClipValue(x, y), low[v], high[v]);
             }
             b.Adr(x, y)->value = rastel::ClampByte((amount * h + (256 - amount) * v) >> 8);
           }

@@ -139,12 +139,6 @@ void CPaintHSV::GetMatrixClipPixel(int x, int y, _VHSV& out) const {
   Sample(xs, ys, out);
 }
 
-int CPaintHSV::GetMatrixValue(int x, int y) const {
-  int64_t v = 0;
-  for (int k = 0; k < 9; ++k) v += int64_t(matrix.m[k]) * hsvPixels[rowStart[y - 1 + k / 3] + x - 1 + k % 3].value;
-  return int(matrixSum != 0 ? v / matrixSum : v);
-}
-
 int CPaintHSV::GetMatrixClipValue(int x, int y) const {
   x = std::clamp(x, 0, maxX);
   y = std::clamp(y, 0, maxY);

@@ -42,7 +42,15 @@ class CPaintHSV {
   void GetMatrixPixel(int x, int y, _VHSV& out) const;
   void GetMatrixClipPixel(int x, int y, _VHSV& out) const;
   // The value channel alone of GetMatrixPixel / GetMatrixClipPixel.
-  int GetMatrixValue(int x, int y) const;
+  int GetMatrixValue(int x, int y) const {
+    int64_t v = 0;
+    for (int j = 0; j < 3; ++j) {
+      const _HSV* p = hsvPixels + rowStart[y - 1 + j] + x - 1;
+      v += int64_t(matrix.m[3 * j]) * p[0].value + int64_t(matrix.m[3 * j + 1]) * p[1].value +
+           int64_t(matrix.m[3 * j + 2]) * p[2].value;
+    }
+    return int(matrixSum != 0 ? v / matrixSum : v);
+  }
   int GetMatrixClipValue(int x, int y) const;
   // 256 counters of the value channel over the rectangle (not clipped; null =
   // whole array; clipped to it). Null when memory is short.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "imagelib/ops/HSVWork.h"
 #include "imagelib/ops/PaintHSV.h"
 #include "imagelib/ops/RowParallel.h"
@@ -17,6 +19,17 @@ std::unique_ptr<CDib> RoundTrip(const CDib& src) {
   for (int y = 0; y < out->Lines(); ++y)
     for (int x = 0; x < out->Width(); ++x) Set(*out, x, y, HSV2RGB(RGB2HSV(Get(src, x, y))));
   return out;
+}
+
+// The conversion written out with plain divisions.
+_HSV PlainRGB2HSV(int r, int g, int b) {
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  if (mx == mn) return _HSV{0, 0, uint8_t(mx)};
+  const int base = r == mn ? 24576 : g == mn ? 40960 : 8192;
+  const int f = r == mn ? g - b : g == mn ? b - r : r - g;
+  const int d = mx - mn;
+  const int q = f >= 0 ? (f * 8192 + d / 2) / d : (f * 8192 - d / 2) / d;
+  return _HSV{uint16_t(base - q), uint8_t((d * 255 + mx / 2) / mx), uint8_t(mx)};
 }
 
 }  // namespace
@@ -69,7 +82,9 @@ TEST(HSV, RoundTripErrorOverTheColourCube) {
     for (int g = 0; g < 256; g += 3)
       for (int b = 0; b < 256; b += 3) {
         const plat::ColorRef c = plat::Rgb(uint8_t(r), uint8_t(g), uint8_t(b));
-        const plat::ColorRef d = HSV2RGB(RGB2HSV(c));
+        const _HSV h = RGB2HSV(c), plain = PlainRGB2HSV(r, g, b);
+        ASSERT_TRUE(h.hue == plain.hue && h.saturation == plain.saturation && h.value == plain.value) << std::hex << c;
+        const plat::ColorRef d = HSV2RGB(h);
         worst = std::max({worst, std::abs(plat::RedOf(c) - plat::RedOf(d)),
                           std::abs(plat::GreenOf(c) - plat::GreenOf(d)), std::abs(plat::BlueOf(c) - plat::BlueOf(d))});
         ASSERT_EQ(std::max({r, g, b}), std::max({plat::RedOf(d), plat::GreenOf(d), plat::BlueOf(d)}));
