@@ -26,10 +26,14 @@ bool KeepAspect(int srcW, int srcH, int& W, int& H) {
   return W >= 1 && H >= 1;
 }
 
-// Checks the source and the requested size and applies the keep-aspect rule.
-bool Prepare(CDib& src, PixelRows& s, int& W, int& H, int keepAspect) {
-  if (!rastel::GetRows(src, 24, s) || W < 1 || H < 1) return false;
-  return !keepAspect || KeepAspect(s.width, s.height, W, H);
+// Checks the source and the requested size, applies the keep-aspect rule and
+// makes the W x H result; empty on any failure.
+std::unique_ptr<CDib> Begin(CDib& src, int& W, int& H, int keepAspect, PixelRows& s, PixelRows& d) {
+  if (!rastel::GetRows(src, 24, s) || W < 1 || H < 1) return nullptr;
+  if (keepAspect && !KeepAspect(s.width, s.height, W, H)) return nullptr;
+  auto result = rastel::NewImage(W, H, 24);
+  if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+  return result;
 }
 
 // Coverage entry of HQShrink: source index, target index, weight in 1/256.
@@ -114,9 +118,8 @@ double CDib24Work::SymScale(double srcW, double srcH, double dstW, double dstH, 
 std::unique_ptr<CDib> CDib24Work::Shrink(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     std::vector<int> colMap(size_t(s.width));
     for (int i = 0; i < s.width; ++i) colMap[size_t(i)] = std::min(int(W * (double(i) / s.width) + 0.5), W - 1);
     // Source rows of each target row: a contiguous run, so target rows are
@@ -165,9 +168,8 @@ std::unique_ptr<CDib> CDib24Work::Shrink(CDib& src, int W, int H, int keepAspect
 std::unique_ptr<CDib> CDib24Work::Blow(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     const std::vector<Span> cols = CoverageSpans(s.width, W), rows = CoverageSpans(s.height, H);
     ForRows(H, W, [&](int first, int last) {
       for (int y = first; y < last; ++y) {
@@ -197,9 +199,8 @@ std::unique_ptr<CDib> CDib24Work::Blow(CDib& src, int W, int H, int keepAspect) 
 std::unique_ptr<CDib> CDib24Work::HQShrink(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     const std::vector<Cover> cols = CoverEntries(s.width, W), rows = CoverEntries(s.height, H);
     // Row entries come ordered by target row: one run per target row.
     std::vector<size_t> runStart;
@@ -247,9 +248,8 @@ std::unique_ptr<CDib> CDib24Work::HQShrink(CDib& src, int W, int H, int keepAspe
 std::unique_ptr<CDib> CDib24Work::HQBlow(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     const std::vector<Bilinear> cols = BilinearTable(s.width, W), rows = BilinearTable(s.height, H);
     ForRows(H, W, [&](int first, int last) {
       for (int y = first; y < last; ++y) {
@@ -319,9 +319,8 @@ std::unique_ptr<CDib> CDib24Work::HQScale(CDib& src, int W, int H, int keepAspec
 std::unique_ptr<CDib> CDib24Work::FastScale(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     std::vector<int> col(static_cast<size_t>(W));
     for (int x = 0; x < W; ++x) col[size_t(x)] = int(int64_t(x) * s.width / W) * 3;
     ForRows(H, W, [&](int first, int last) {

@@ -43,29 +43,25 @@ int CPaintHSV::Init(CDib& image, const plat::Rect* rect) {
   return Prepare(&grown);
 }
 
-int CPaintHSV::Prepare(const plat::Rect* rect) {
+int CPaintHSV::Transfer(const plat::Rect* rect, bool toHSV) {
   if (!dib) return 0;
   const plat::Rect r = rastel::WorkRect(rect, width, height);
   const int w = r.right - r.left;
   if (w <= 0) return 1;
   ForRows(r.bottom - r.top, w, [&](int first, int last) {
-    for (int y = r.top + first; y < r.top + last; ++y)
-      RGB2HSVLine(surface.Adr(r.left, y), Adr(r.left, y), w);
+    for (int y = r.top + first; y < r.top + last; ++y) {
+      if (toHSV)
+        RGB2HSVLine(surface.Adr(r.left, y), Adr(r.left, y), w);
+      else
+        HSV2RGBLine(Adr(r.left, y), surface.Adr(r.left, y), w);
+    }
   });
   return 1;
 }
 
-int CPaintHSV::Convert(const plat::Rect* rect) {
-  if (!dib) return 0;
-  const plat::Rect r = rastel::WorkRect(rect, width, height);
-  const int w = r.right - r.left;
-  if (w <= 0) return 1;
-  ForRows(r.bottom - r.top, w, [&](int first, int last) {
-    for (int y = r.top + first; y < r.top + last; ++y)
-      HSV2RGBLine(Adr(r.left, y), surface.Adr(r.left, y), w);
-  });
-  return 1;
-}
+int CPaintHSV::Prepare(const plat::Rect* rect) { return Transfer(rect, true); }
+
+int CPaintHSV::Convert(const plat::Rect* rect) { return Transfer(rect, false); }
 
 int CPaintHSV::Copy(const CPaintHSV& other) {
   if (&other == this) return dib ? 1 : 0;

@@ -71,5 +71,7 @@ class CPaintHSV {
 
  private:
   void Cleanup();
+  // Prepare (toHSV) or Convert.
+  int Transfer(const plat::Rect* rect, bool toHSV);
   void Sample(const int xs[3], const int ys[3], _VHSV& out) const;
 };

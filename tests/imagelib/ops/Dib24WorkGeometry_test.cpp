@@ -221,14 +221,7 @@ TEST(Dib24WorkGeometry, ParallelEqualsSerial) {
         return c;
       },
   };
-  for (size_t i = 0; i < ops.size(); ++i) {
-    rastel::SetRowThreads(1);
-    auto serial = ops[i]();
-    rastel::SetRowThreads(0);
-    auto parallel = ops[i]();
-    ASSERT_TRUE(serial && parallel) << i;
-    EXPECT_TRUE(SamePixels(*serial, *parallel)) << i;
-  }
+  for (size_t i = 0; i < ops.size(); ++i) EXPECT_TRUE(SerialEqualsParallel(ops[i])) << i;
 }
 
 TEST(Dib24WorkGeometry, ProjectiveWarp) {
@@ -256,12 +249,9 @@ TEST(Dib24WorkGeometry, ProjectiveWarp) {
   CDib gray;
   gray.CreateGray(4, 4);
   EXPECT_FALSE(w.Projective(gray, identity, &all, 0));
-  rastel::SetRowThreads(1);
   auto big = Photo(200, 300, 3);
   const plat::Rect r{0, 0, 190, 290};
   CProjective persp;
   persp.M[0][2] = 0.0004;
-  auto serial = w.Projective(*big, persp, &r, 7);
-  rastel::SetRowThreads(0);
-  EXPECT_TRUE(SamePixels(*serial, *w.Projective(*big, persp, &r, 7)));
+  EXPECT_TRUE(SerialEqualsParallel([&] { return w.Projective(*big, persp, &r, 7); }));
 }

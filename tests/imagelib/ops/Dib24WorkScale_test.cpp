@@ -185,14 +185,7 @@ TEST(Dib24WorkScale, ParallelEqualsSerial) {
       [&] { return w.Blow(*src, 700, 900, 0); },    [&] { return w.HQBlow(*src, 700, 900, 0); },
       [&] { return w.FastScale(*src, 333, 222, 0); }, [&] { return w.HQScale(*src, 400, 200, 0); },
   };
-  for (size_t i = 0; i < ops.size(); ++i) {
-    rastel::SetRowThreads(1);
-    auto serial = ops[i]();
-    rastel::SetRowThreads(0);
-    auto parallel = ops[i]();
-    ASSERT_TRUE(serial && parallel) << i;
-    EXPECT_TRUE(SamePixels(*serial, *parallel)) << i;
-  }
+  for (size_t i = 0; i < ops.size(); ++i) EXPECT_TRUE(SerialEqualsParallel(ops[i])) << i;
 }
 
 TEST(Dib24WorkScale, LoadSizeDecodesJpegAtTheSmallestScaleAndFits) {

@@ -213,11 +213,6 @@ TEST(HSVWork, ParallelEqualsSerial) {
       if (pass == 1) return w.AutoContrast(*src, b, wh, &r);
       return w.V_Filter(*src, IMat3{{1, 2, 1, 2, 4, 2, 1, 2, 1}}, &r);
     };
-    rastel::SetRowThreads(1);
-    auto serial = run();
-    rastel::SetRowThreads(0);
-    auto parallel = run();
-    ASSERT_TRUE(serial && parallel);
-    EXPECT_TRUE(SamePixels(*serial, *parallel)) << pass;
+    EXPECT_TRUE(SerialEqualsParallel(run)) << pass;
   }
 }

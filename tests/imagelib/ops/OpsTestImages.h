@@ -2,12 +2,14 @@
 // Small image helpers for the operation tests: picture coordinates, row 0 at
 // the top, colours as ColorRef.
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/RowParallel.h"
 
 namespace opstest {
 
@@ -89,6 +91,16 @@ inline bool SameOutside(const CDib& a, const CDib& b, const plat::Rect& r) {
       if (!inside && Get(a, x, y) != Get(b, x, y)) return false;
     }
   return true;
+}
+
+// Runs op on one thread and on all threads; true when both succeed with the
+// same pixels.
+inline bool SerialEqualsParallel(const std::function<std::unique_ptr<CDib>()>& op) {
+  rastel::SetRowThreads(1);
+  auto serial = op();
+  rastel::SetRowThreads(0);
+  auto parallel = op();
+  return serial && parallel && SamePixels(*serial, *parallel);
 }
 
 }  // namespace opstest
