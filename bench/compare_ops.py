@@ -29,7 +29,8 @@ PEERS = {
     "Mult": (["-function", "polynomial", "0.5,0.5,0"], [["maplut", "{in}", "{out}", "{lut}"]]),
     "NegMult": (["-function", "polynomial", "-0.5,1.5,0"], [["maplut", "{in}", "{out}", "{lut}"]]),
     "Dark_Light": (["-sigmoidal-contrast", "3,50%"], [["maplut", "{in}", "{out}", "{lut}"]]),
-    "LinContrast": (["-level", "10%,90%"], [["linear", "{in}", "{out}", "1.7", "-89.6", "--uchar"]]),
+    # A leading blank keeps vips from reading a negative number as an option.
+    "LinContrast": (["-level", "10%,90%"], [["linear", "{in}", "{out}", "1.7", " -89.6", "--uchar"]]),
     "AdjustRGB": (["-color-matrix", "0.8 0 0 0 1 0 0 0 1.25"],
                   [["linear", "{in}", "{out}", "0.8 1 1.25", "0 0 0", "--uchar"]]),
     "Negate": (["-negate"], [["invert", "{in}", "{out}"]]),
@@ -163,14 +164,20 @@ def main():
                     cmd = ["convert-im6.q16", *raw_in, *(args * reps)]
                     if args[-1] != "info:":
                         cmd.append("null:")
-                    t = (timed(cmd, e) - base[("im", threads)]) / reps
-                    im = MPIX / max(t, 1e-3)
+                    try:
+                        t = (timed(cmd, e) - base[("im", threads)]) / reps
+                        im = MPIX / max(t, 1e-3)
+                    except subprocess.CalledProcessError:
+                        im = None
                 if vips_cmds and have_vips:
-                    t = 0.0
-                    for c in vips_cmds:
-                        t += timed(["vips"] + [a.format(**f) for a in c], e)
-                    t -= base[("vips", threads)] * len(vips_cmds)
-                    vp = MPIX / max(t, 1e-3)
+                    try:
+                        t = 0.0
+                        for c in vips_cmds:
+                            t += timed(["vips"] + [a.format(**f) for a in c], e)
+                        t -= base[("vips", threads)] * len(vips_cmds)
+                        vp = MPIX / max(t, 1e-3)
+                    except subprocess.CalledProcessError:
+                        vp = None
                 fmt = lambda v: f"{v:9.1f}" if v else f"{'-':>9}"
                 ratio = lambda a, b: f"{a / b:8.2f}" if b else f"{'-':>8}"
                 print(f"{name:20} {'all' if threads == 0 else '1':>3} {mine:10.1f} {fmt(im)} {fmt(vp)} "

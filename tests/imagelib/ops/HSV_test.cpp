@@ -216,3 +216,14 @@ TEST(HSVWork, ParallelEqualsSerial) {
     EXPECT_TRUE(SerialEqualsParallel(run)) << pass;
   }
 }
+
+TEST(HSVWork, AutoContrastChangesOnlyTheRectangle) {
+  CHSVWork w;
+  auto src = Photo(40, 30, 5);
+  const plat::Rect r{5, 4, 30, 20};
+  int black = 60, white = 180;
+  auto out = w.AutoContrast(*src, black, white, &r);
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(SameOutside(*out, *src, r));
+  EXPECT_FALSE(SamePixels(*out, *src));
+}
