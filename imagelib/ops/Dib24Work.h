@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "imagelib/core/Dib.h"
-#include "imagelib/ops/IMat3.h"
+#include "imagelib/ops/OpTypes.h"
 #include "imagelib/ops/Projective.h"
 #include "platform/GeomTypes.h"
 #include "platform/BitmapTypes.h"

@@ -8,7 +8,7 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/HSV.h"
-#include "imagelib/ops/IMat3.h"
+#include "imagelib/ops/OpTypes.h"
 #include "platform/GeomTypes.h"
 
 class CHSVWork {

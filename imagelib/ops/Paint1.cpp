@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "imagelib/ops/PaintGeom.h"
+
 void CPaint1::Exit() {
   delete[] colByte;
   delete[] rowOffset;
@@ -34,8 +36,7 @@ int CPaint1::Init(CDib& d) {
     cm[x] = uint8_t(128 >> (x % 8));
     cc[x] = uint8_t(~cm[x]);
   }
-  bool topDown = d.Height() < 0;
-  for (int y = 0; y < h; ++y) ro[y] = (topDown ? y : h - 1 - y) * stride;
+  paintgeom::RowOffsets(d, ro.get());
   colByte = cb.release();
   rowOffset = ro.release();
   colMask = cm.release();

@@ -18,51 +18,34 @@ void FillRow(unsigned char* p, int n, plat::ColorRef c) {
 }
 }  // namespace
 
-void CPaint24::Exit() {
-  delete[] colOffset;
-  colOffset = rowOffset = nullptr;
-  dib = nullptr;
-  bits = nullptr;
-  width = height = stride = 0;
-  maxX = maxY = -1;
-}
+void CPaint24::Exit() { paintgeom::DetachTables(*this); }
 
-int CPaint24::Init(CDib& d) {
-  Exit();
-  if (!d.Adr() || d.Bits() != 24) return 0;
-  int w = d.Width(), h = d.Lines();
-  int32_t* tables = new (std::nothrow) int32_t[size_t(w) + size_t(h) + 1];
-  if (!tables) return 0;
-  colOffset = tables;
-  rowOffset = tables + w;
-  width = w;
-  height = h;
-  maxX = w - 1;
-  maxY = h - 1;
-  stride = d.BPL();
-  bits = d.Adr();
-  dib = &d;
-  for (int x = 0; x < w; ++x) colOffset[x] = 3 * x;
-  bool topDown = d.Height() < 0;
-  for (int y = 0; y < h; ++y) rowOffset[y] = (topDown ? y : h - 1 - y) * stride;
-  return 1;
-}
+int CPaint24::Init(CDib& d) { return paintgeom::AttachTables(*this, d, 24); }
 
-void CPaint24::GetMatrixPixel(int x, int y, IRGB& out) const {
+// The kernel over the 3x3 neighbourhood; with clamp, the point and every
+// neighbour are clamped into the image.
+static void Kernel(const CPaint24& p, int x, int y, bool clamp, IRGB& out) {
+  if (clamp) {
+    x = Clamp(x, 0, p.maxX);
+    y = Clamp(y, 0, p.maxY);
+  }
   int r = 0, g = 0, b = 0;
   for (int k = 0; k < 9; ++k) {
-    const unsigned char* p = Adr(x - 1 + k % 3, y - 1 + k / 3);
-    b += matrix[k] * p[0];
-    g += matrix[k] * p[1];
-    r += matrix[k] * p[2];
+    int nx = x - 1 + k % 3, ny = y - 1 + k / 3;
+    const unsigned char* q = clamp ? p.Adr(Clamp(nx, 0, p.maxX), Clamp(ny, 0, p.maxY)) : p.Adr(nx, ny);
+    b += p.matrix.m[k] * q[0];
+    g += p.matrix.m[k] * q[1];
+    r += p.matrix.m[k] * q[2];
   }
-  if (matrixSum) {
-    r /= matrixSum;
-    g /= matrixSum;
-    b /= matrixSum;
+  if (p.matrixSum) {
+    r /= p.matrixSum;
+    g /= p.matrixSum;
+    b /= p.matrixSum;
   }
   out = {r, g, b};
 }
+
+void CPaint24::GetMatrixPixel(int x, int y, IRGB& out) const { Kernel(*this, x, y, false, out); }
 
 int CPaint24::SetClipPixel(int x, int y, plat::ColorRef c) {
   if (x < 0 || x > maxX || y < 0 || y > maxY) return 0;
@@ -74,23 +57,7 @@ plat::ColorRef CPaint24::GetClipPixel(int x, int y) const {
   return GetPixel(Clamp(x, 0, maxX), Clamp(y, 0, maxY));
 }
 
-void CPaint24::GetMatrixClipPixel(int x, int y, IRGB& out) const {
-  x = Clamp(x, 0, maxX);
-  y = Clamp(y, 0, maxY);
-  int r = 0, g = 0, b = 0;
-  for (int k = 0; k < 9; ++k) {
-    const unsigned char* p = Adr(Clamp(x - 1 + k % 3, 0, maxX), Clamp(y - 1 + k / 3, 0, maxY));
-    b += matrix[k] * p[0];
-    g += matrix[k] * p[1];
-    r += matrix[k] * p[2];
-  }
-  if (matrixSum) {
-    r /= matrixSum;
-    g /= matrixSum;
-    b /= matrixSum;
-  }
-  out = {r, g, b};
-}
+void CPaint24::GetMatrixClipPixel(int x, int y, IRGB& out) const { Kernel(*this, x, y, true, out); }
 
 void CPaint24::GetSoftClipPixel(int x, int y, IRGB& out) const {
   x = Clamp(x, 0, maxX);
@@ -121,7 +88,8 @@ plat::ColorRef CPaint24::SmoothGetPixel(double x, double y) const {
   const unsigned char* p11 = Adr(x1, y1);
   auto mix = [&](int k) {
     double v = (1 - fx) * (1 - fy) * p00[k] + fx * (1 - fy) * p10[k] + (1 - fx) * fy * p01[k] + fx * fy * p11[k];
-    return uint8_t(int(v + 0.5));
+    // A position in -1..0 extrapolates; keep the result a byte.
+    return uint8_t(std::clamp(int(v + 0.5), 0, 255));
   };
   return plat::Rgb(mix(2), mix(1), mix(0));
 }
@@ -143,7 +111,8 @@ int CPaint24::GetContrast(int x, int y, int r) const {
 
 int CPaint24::InitMatrix(const IMat3& m) {
   matrix = m;
-  matrixSum = m.Sum();
+  matrixSum = 0;
+  for (int32_t w : m.m) matrixSum += w;
   return matrixSum;
 }
 
@@ -198,61 +167,20 @@ void CPaint24::SmoothSetPixel(double x, double y, plat::ColorRef c) {
 }
 
 void CPaint24::SmoothLine(int x1, int y1, int x2, int y2, plat::ColorRef c, int w) {
-  if (w >= 2) {
-    for (plat::Point e : {plat::Point{x1, y1}, plat::Point{x2, y2}}) {
-      plat::Rect r = paintgeom::CapRect(e.x, e.y, w);
-      SmoothChord(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, r.left + 1, r.top + 1, r.left + 1, r.top + 1, c, 1);
-    }
-    CPoly2D body = paintgeom::LineBody(x1, y1, x2, y2, w);
-    FillPoly(body, c);
-    SmoothLinePoly(body, c, 1);
-    return;
-  }
-  if (x1 == x2 || y1 == y2) {
-    Line(x1, y1, x2, y2, c);
-    return;
-  }
-  paintgeom::AALine(x1, y1, x2, y2, [&](int x, int y, double d) { IntensifyPixel(x, y, d, c); });
+  paintgeom::SmoothLine(
+      *this, x1, y1, x2, y2, c, w, [&](CPoly2D& p) { FillPoly(p, c); }, [&] { Line(x1, y1, x2, y2, c); });
 }
 
 void CPaint24::SmoothLinePoly(CPoly2D& p, plat::ColorRef c, int w) {
-  int n = p.GetSize();
-  if (n == 0) return;
-  for (int i = 0; i + 1 < n; ++i) SmoothLine(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, c, w);
-  if (!(p[n - 1] == p[0])) SmoothLine(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y, c, w);
+  paintgeom::ForEachEdge(p, true, [&](plat::Point a, plat::Point b) { SmoothLine(a.x, a.y, b.x, b.y, c, w); });
 }
 
 int CPaint24::SmoothArc(int l, int t, int r, int b, int x3, int y3, int x4, int y4, plat::ColorRef c, int w) {
-  paintgeom::Arc arc;
-  if (!arc.Set(l, t, r, b, x3, y3, x4, y4)) return 0;
-  auto trace = [&](double rx, double ry) {
-    double x, y;
-    for (double a = arc.a1; a <= arc.a2; a += arc.s) {
-      paintgeom::EllipsePoint(arc.cx, arc.cy, rx, ry, a, x, y);
-      if (x >= 0 && x <= maxX) SmoothSetPixel(x, y, c);
-    }
-  };
-  if (w < 2) {
-    trace(arc.rx, arc.ry);
-    return 1;
-  }
-  CPoly2D ring = paintgeom::RingPolygon(arc, w);
-  FillPoly(ring, c);
-  trace((arc.w - w) / 2.0, (arc.h - w) / 2.0);
-  trace((arc.w + w) / 2.0, (arc.h + w) / 2.0);
-  return 1;
+  return paintgeom::SmoothArc(*this, l, t, r, b, x3, y3, x4, y4, c, w, [&](CPoly2D& p) { FillPoly(p, c); });
 }
 
 int CPaint24::SmoothChord(int l, int t, int r, int b, int x3, int y3, int x4, int y4, plat::ColorRef c, int w) {
-  paintgeom::Arc arc;
-  if (!arc.Set(l, t, r, b, x3, y3, x4, y4)) return 0;
-  double grow = w > 1 ? w / 2.0 : 0;
-  CPoly2D chord = paintgeom::ChordPolygon(arc, arc.rx + grow, arc.ry + grow);
-  FillPoly(chord, c);
-  SmoothArc(l, t, r, b, x3, y3, x4, y4, c, w);
-  int n = chord.GetSize();
-  if (n > 0) SmoothLine(chord[0].x, chord[0].y, chord[n - 1].x, chord[n - 1].y, c, 1);
-  return 1;
+  return paintgeom::SmoothChord(*this, l, t, r, b, x3, y3, x4, y4, c, w, [&](CPoly2D& p) { FillPoly(p, c); });
 }
 
 void CPaint24::FillPoly(CPoly2D& p, plat::ColorRef c) {

@@ -4,40 +4,15 @@
 #include <new>
 
 #include "imagelib/ops/Paint24.h"
+#include "imagelib/ops/PaintGeom.h"
 
 namespace {
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 }  // namespace
 
-void CPaint32::Exit() {
-  delete[] colOffset;
-  colOffset = rowOffset = nullptr;
-  dib = nullptr;
-  bits = nullptr;
-  width = height = stride = 0;
-  maxX = maxY = -1;
-}
+void CPaint32::Exit() { paintgeom::DetachTables(*this); }
 
-int CPaint32::Init(CDib& d) {
-  Exit();
-  if (!d.Adr() || d.Bits() != 32) return 0;
-  int w = d.Width(), h = d.Lines();
-  int32_t* tables = new (std::nothrow) int32_t[size_t(w) + size_t(h) + 1];
-  if (!tables) return 0;
-  colOffset = tables;
-  rowOffset = tables + w;
-  width = w;
-  height = h;
-  maxX = w - 1;
-  maxY = h - 1;
-  stride = d.BPL();
-  bits = d.Adr();
-  dib = &d;
-  for (int x = 0; x < w; ++x) colOffset[x] = 4 * x;
-  bool topDown = d.Height() < 0;
-  for (int y = 0; y < h; ++y) rowOffset[y] = (topDown ? y : h - 1 - y) * stride;
-  return 1;
-}
+int CPaint32::Init(CDib& d) { return paintgeom::AttachTables(*this, d, 32); }
 
 int CPaint32::SetClipPixel(int x, int y, plat::ColorRef c) {
   if (x < 0 || x > maxX || y < 0 || y > maxY) return 0;

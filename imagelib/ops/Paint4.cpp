@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "imagelib/ops/PaintGeom.h"
+
 void CPaint4::Exit() {
   delete[] rowOffset;
   rowOffset = nullptr;
@@ -21,8 +23,7 @@ int CPaint4::Init(CDib& d) {
   stride = d.BPL();
   bits = d.Adr();
   dib = &d;
-  bool topDown = d.Height() < 0;
-  for (int y = 0; y < h; ++y) rows[y] = (topDown ? y : h - 1 - y) * stride;
+  paintgeom::RowOffsets(d, rows);
   rowOffset = rows;
   return 1;
 }

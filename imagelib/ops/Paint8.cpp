@@ -40,8 +40,7 @@ int CPaint8::Init(CDib& d) {
   stride = d.BPL();
   bits = d.Adr();
   dib = &d;
-  bool topDown = d.Height() < 0;
-  for (int y = 0; y < h; ++y) rows[y] = (topDown ? y : h - 1 - y) * stride;
+  paintgeom::RowOffsets(d, rows.get());
   rowOffset = rows.release();
   palette = pal.release();
   return 1;
@@ -54,7 +53,7 @@ void CPaint8::HLine(int x1, int x2, int y, int v) {
 
 int CPaint8::GetMatrixPixel(int x, int y) const {
   int s = 0;
-  for (int k = 0; k < 9; ++k) s += matrix[k] * *Adr(x - 1 + k % 3, y - 1 + k / 3);
+  for (int k = 0; k < 9; ++k) s += matrix.m[k] * *Adr(x - 1 + k % 3, y - 1 + k / 3);
   return matrixSum ? s / matrixSum : s;
 }
 
@@ -71,7 +70,7 @@ int CPaint8::GetMatrixClipPixel(int x, int y) const {
   y = Clamp(y, 0, maxY);
   int s = 0;
   for (int k = 0; k < 9; ++k)
-    s += matrix[k] * *Adr(Clamp(x - 1 + k % 3, 0, maxX), Clamp(y - 1 + k / 3, 0, maxY));
+    s += matrix.m[k] * *Adr(Clamp(x - 1 + k % 3, 0, maxX), Clamp(y - 1 + k / 3, 0, maxY));
   return matrixSum ? s / matrixSum : s;
 }
 
@@ -95,7 +94,8 @@ void CPaint8::ClipRect(plat::Rect* r) const {
 
 int CPaint8::InitMatrix(const IMat3& m) {
   matrix = m;
-  matrixSum = m.Sum();
+  matrixSum = 0;
+  for (int32_t w : m.m) matrixSum += w;
   return matrixSum;
 }
 
@@ -195,10 +195,7 @@ void CPaint8::Line(int x1, int y1, int x2, int y2, int v, int w) {
 }
 
 void CPaint8::LinePoly(CPoly2D& p, int v, int w, int closed) {
-  int n = p.GetSize();
-  if (n == 0) return;
-  for (int i = 0; i + 1 < n; ++i) Line(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, v, w);
-  if (closed && !(p[n - 1] == p[0])) Line(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y, v, w);
+  paintgeom::ForEachEdge(p, closed != 0, [&](plat::Point a, plat::Point b) { Line(a.x, a.y, b.x, b.y, v, w); });
 }
 
 void CPaint8::FillPoly(CPoly2D& p, int v, int w) {
@@ -259,28 +256,12 @@ void CPaint8::SmoothSetPixel(double x, double y, int v) {
 }
 
 void CPaint8::SmoothLine(int x1, int y1, int x2, int y2, int v, int w) {
-  if (w >= 2) {
-    for (plat::Point e : {plat::Point{x1, y1}, plat::Point{x2, y2}}) {
-      plat::Rect r = paintgeom::CapRect(e.x, e.y, w);
-      SmoothChord(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, r.left + 1, r.top + 1, r.left + 1, r.top + 1, v, 1);
-    }
-    CPoly2D body = paintgeom::LineBody(x1, y1, x2, y2, w);
-    ScanFill(body, v);
-    SmoothLinePoly(body, v, 1);
-    return;
-  }
-  if (x1 == x2 || y1 == y2) {
-    Line(x1, y1, x2, y2, v, 1);
-    return;
-  }
-  paintgeom::AALine(x1, y1, x2, y2, [&](int x, int y, double d) { IntensifyPixel(x, y, d, v); });
+  paintgeom::SmoothLine(
+      *this, x1, y1, x2, y2, v, w, [&](CPoly2D& p) { ScanFill(p, v); }, [&] { Line(x1, y1, x2, y2, v, 1); });
 }
 
 void CPaint8::SmoothLinePoly(CPoly2D& p, int v, int w) {
-  int n = p.GetSize();
-  if (n == 0) return;
-  for (int i = 0; i + 1 < n; ++i) SmoothLine(p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, v, w);
-  if (!(p[n - 1] == p[0])) SmoothLine(p[n - 1].x, p[n - 1].y, p[0].x, p[0].y, v, w);
+  paintgeom::ForEachEdge(p, true, [&](plat::Point a, plat::Point b) { SmoothLine(a.x, a.y, b.x, b.y, v, w); });
 }
 
 void CPaint8::SmoothFillPoly(CPoly2D& p, int v, int w) {
@@ -289,36 +270,11 @@ void CPaint8::SmoothFillPoly(CPoly2D& p, int v, int w) {
 }
 
 int CPaint8::SmoothArc(int l, int t, int r, int b, int x3, int y3, int x4, int y4, int v, int w) {
-  paintgeom::Arc arc;
-  if (!arc.Set(l, t, r, b, x3, y3, x4, y4)) return 0;
-  auto trace = [&](double rx, double ry) {
-    double x, y;
-    for (double a = arc.a1; a <= arc.a2; a += arc.s) {
-      paintgeom::EllipsePoint(arc.cx, arc.cy, rx, ry, a, x, y);
-      if (x >= 0 && x <= maxX) SmoothSetPixel(x, y, v);
-    }
-  };
-  if (w < 2) {
-    trace(arc.rx, arc.ry);
-    return 1;
-  }
-  CPoly2D ring = paintgeom::RingPolygon(arc, w);
-  ScanFill(ring, v);
-  trace((arc.w - w) / 2.0, (arc.h - w) / 2.0);
-  trace((arc.w + w) / 2.0, (arc.h + w) / 2.0);
-  return 1;
+  return paintgeom::SmoothArc(*this, l, t, r, b, x3, y3, x4, y4, v, w, [&](CPoly2D& p) { ScanFill(p, v); });
 }
 
 int CPaint8::SmoothChord(int l, int t, int r, int b, int x3, int y3, int x4, int y4, int v, int w) {
-  paintgeom::Arc arc;
-  if (!arc.Set(l, t, r, b, x3, y3, x4, y4)) return 0;
-  double grow = w > 1 ? w / 2.0 : 0;
-  CPoly2D chord = paintgeom::ChordPolygon(arc, arc.rx + grow, arc.ry + grow);
-  ScanFill(chord, v);
-  SmoothArc(l, t, r, b, x3, y3, x4, y4, v, w);
-  int n = chord.GetSize();
-  if (n > 0) SmoothLine(chord[0].x, chord[0].y, chord[n - 1].x, chord[n - 1].y, v, 1);
-  return 1;
+  return paintgeom::SmoothChord(*this, l, t, r, b, x3, y3, x4, y4, v, w, [&](CPoly2D& p) { ScanFill(p, v); });
 }
 
 void CPaint8::FillRgn(CPoly2D& runs, int v) {

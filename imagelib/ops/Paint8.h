@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "imagelib/core/Dib.h"
-#include "imagelib/ops/IMat3.h"
+#include "imagelib/ops/OpTypes.h"
 #include "imagelib/ops/PolyScan.h"
 #include "platform/Region.h"
 

@@ -1,6 +1,7 @@
 #include "imagelib/ops/PaintGeom.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "imagelib/ops/Vect.h"
@@ -21,6 +22,21 @@ constexpr double kPi = 3.141592653589793;
 // Ellipses larger than this are not traced (millions of points).
 constexpr int64_t kMaxArcSize = int64_t(1) << 20;
 }  // namespace
+
+void RowOffsets(const CDib& d, int32_t* rows) {
+  int h = d.Lines(), stride = d.BPL();
+  bool topDown = d.Height() < 0;
+  for (int y = 0; y < h; ++y) rows[y] = (topDown ? y : h - 1 - y) * stride;
+}
+
+int32_t* ColRowTables(const CDib& d, int bytesPerPixel) {
+  int w = d.Width();
+  int32_t* t = new (std::nothrow) int32_t[size_t(w) + size_t(d.Lines()) + 1];
+  if (!t) return nullptr;
+  for (int x = 0; x < w; ++x) t[x] = bytesPerPixel * x;
+  RowOffsets(d, t + w);
+  return t;
+}
 
 int PreClipLine(int& x1, int& y1, int& x2, int& y2, int maxX, int maxY) {
   // 64-bit intermediates: the products overflow 32 bits for far points.

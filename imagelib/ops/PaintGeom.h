@@ -7,10 +7,58 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "imagelib/core/Dib.h"
 #include "imagelib/ops/LineStep.h"
 #include "imagelib/ops/Poly2D.h"
 
 namespace paintgeom {
+
+// Byte offsets of the picture rows from the first byte of pixel memory, row
+// 0 at the top whatever the image's row order.
+void RowOffsets(const CDib& d, int32_t* rows);
+// One allocation of width column offsets (bytesPerPixel * x) followed by the
+// row offsets; null when memory is short.
+int32_t* ColRowTables(const CDib& d, int bytesPerPixel);
+
+// Attaching the 24- and 32-bit surfaces, which share their field names:
+// fills dib, bits, the tables and sizes; 0 (detached) unless the image has a
+// bitmap of the depth and the tables can be allocated.
+template <class S>
+void DetachTables(S& s) {
+  delete[] s.colOffset;
+  s.colOffset = s.rowOffset = nullptr;
+  s.dib = nullptr;
+  s.bits = nullptr;
+  s.width = s.height = s.stride = 0;
+  s.maxX = s.maxY = -1;
+}
+template <class S>
+int AttachTables(S& s, CDib& d, int depth) {
+  DetachTables(s);
+  if (!d.Adr() || d.Bits() != depth) return 0;
+  int32_t* tables = ColRowTables(d, depth / 8);
+  if (!tables) return 0;
+  s.width = d.Width();
+  s.height = d.Lines();
+  s.colOffset = tables;
+  s.rowOffset = tables + s.width;
+  s.maxX = s.width - 1;
+  s.maxY = s.height - 1;
+  s.stride = d.BPL();
+  s.bits = d.Adr();
+  s.dib = &d;
+  return 1;
+}
+
+// f(a, b) for each edge of the point list in order, then (when closed) for
+// the edge from the last point back to the first unless they are equal.
+template <class F>
+void ForEachEdge(const CPoly2D& p, bool closed, F&& f) {
+  int n = p.GetSize();
+  if (n == 0) return;
+  for (int i = 0; i + 1 < n; ++i) f(p[i], p[i + 1]);
+  if (closed && !(p[n - 1] == p[0])) f(p[n - 1], p[0]);
+}
 
 // Cohen-Sutherland clip of a segment to 0..maxX, 0..maxY in integer
 // arithmetic; 0 when nothing of it is inside.
@@ -121,5 +169,65 @@ inline int Round(double v) { return int(v + 0.5); }
 CPoly2D RingPolygon(const Arc& arc, int width);
 // The chord polygon: the ellipse points from a1 to a2 (radii as given).
 CPoly2D ChordPolygon(const Arc& arc, double rx, double ry);
+
+// The anti-aliased figures, shared by the surfaces. s offers SmoothChord,
+// SmoothArc, SmoothLine, SmoothLinePoly, SmoothSetPixel, IntensifyPixel and
+// maxX for the value type V; fill(poly) fills a polygon without outline and
+// plain() draws the one-pixel line of a horizontal or vertical segment.
+template <class S, class V, class Fill, class Plain>
+void SmoothLine(S& s, int x1, int y1, int x2, int y2, V v, int w, Fill&& fill, Plain&& plain) {
+  if (w >= 2) {
+    // End caps: whole ellipses (both radial points at the top-left corner)
+    // one pixel inside the cap rectangle.
+    for (plat::Point e : {plat::Point{x1, y1}, plat::Point{x2, y2}}) {
+      plat::Rect r = CapRect(e.x, e.y, w);
+      s.SmoothChord(r.left + 1, r.top + 1, r.right - 1, r.bottom - 1, r.left + 1, r.top + 1, r.left + 1, r.top + 1, v, 1);
+    }
+    CPoly2D body = LineBody(x1, y1, x2, y2, w);
+    fill(body);
+    s.SmoothLinePoly(body, v, 1);
+    return;
+  }
+  if (x1 == x2 || y1 == y2) {
+    plain();
+    return;
+  }
+  AALine(x1, y1, x2, y2, [&](int x, int y, double d) { s.IntensifyPixel(x, y, d, v); });
+}
+
+template <class S, class V, class Fill>
+int SmoothArc(S& s, int l, int t, int r, int b, int x3, int y3, int x4, int y4, V v, int w, Fill&& fill) {
+  Arc arc;
+  if (!arc.Set(l, t, r, b, x3, y3, x4, y4)) return 0;
+  auto trace = [&](double rx, double ry) {
+    double x, y;
+    for (double a = arc.a1; a <= arc.a2; a += arc.s) {
+      EllipsePoint(arc.cx, arc.cy, rx, ry, a, x, y);
+      if (x >= 0 && x <= s.maxX) s.SmoothSetPixel(x, y, v);
+    }
+  };
+  if (w < 2) {
+    trace(arc.rx, arc.ry);
+    return 1;
+  }
+  CPoly2D ring = RingPolygon(arc, w);
+  fill(ring);
+  trace((arc.w - w) / 2.0, (arc.h - w) / 2.0);
+  trace((arc.w + w) / 2.0, (arc.h + w) / 2.0);
+  return 1;
+}
+
+template <class S, class V, class Fill>
+int SmoothChord(S& s, int l, int t, int r, int b, int x3, int y3, int x4, int y4, V v, int w, Fill&& fill) {
+  Arc arc;
+  if (!arc.Set(l, t, r, b, x3, y3, x4, y4)) return 0;
+  double grow = w > 1 ? w / 2.0 : 0;
+  CPoly2D chord = ChordPolygon(arc, arc.rx + grow, arc.ry + grow);
+  fill(chord);
+  s.SmoothArc(l, t, r, b, x3, y3, x4, y4, v, w);
+  int n = chord.GetSize();
+  if (n > 0) s.SmoothLine(chord[0].x, chord[0].y, chord[n - 1].x, chord[n - 1].y, v, 1);
+  return 1;
+}
 
 }  // namespace paintgeom

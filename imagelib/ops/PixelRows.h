@@ -10,7 +10,7 @@
 #include "platform/BitmapTypes.h"
 
 #include "imagelib/core/Dib.h"
-#include "imagelib/ops/IMat3.h"
+#include "imagelib/ops/OpTypes.h"
 #include "platform/GeomTypes.h"
 
 namespace rastel {

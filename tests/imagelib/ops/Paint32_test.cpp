@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "imagelib/ops/Paint1.h"
 #include "imagelib/ops/Paint24.h"
 #include "imagelib/ops/Paint32.h"
@@ -23,6 +25,15 @@ TEST(Paint32, PixelsAndAlpha) {
   EXPECT_EQ(p.SetAlphaClipPixel(-1, 0, 1), 0);
   EXPECT_EQ(p.GetAlphaClipPixel(-9, 1), p.GetAlphaPixel(0, 1));
   EXPECT_EQ(p.GetClipPixel(1, 99), p.GetPixel(1, 2));
+  for (int x : {INT_MIN, -1, 4, INT_MAX})
+    for (int y : {INT_MIN, -1, 3, INT_MAX}) {
+      EXPECT_EQ(p.SetClipPixel(x, y, 1), 0);
+      EXPECT_EQ(p.SetAlphaClipPixel(x, y, 1), 0);
+      (void)p.GetClipPixel(x, y);
+      (void)p.GetAlphaClipPixel(x, y);
+      EXPECT_EQ(p.AlphaBlt(rgb, x, y, 3, 3, 0, 0), 1);
+      EXPECT_EQ(p.AlphaBlt(rgb, 0, 0, 3, 3, x, y), 1);
+    }
 }
 
 TEST(Paint32, AlphaDibSameForBothRowOrders) {
