@@ -6,6 +6,7 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Jpeg.h"
+#include "imagelib/core/JpegStream.h"
 #include "imagelib/core/Png.h"
 
 namespace {
@@ -16,7 +17,7 @@ unsigned char* MakeBlob(const std::vector<uint8_t>& stream) {
   auto* blob = static_cast<unsigned char*>(std::malloc(stream.size() + 4));
   if (!blob) return nullptr;
   const uint32_t n = uint32_t(stream.size());
-  for (int i = 0; i < 4; ++i) blob[i] = uint8_t(n >> (8 * i));
+  CJpegStream::SetBlobCount(blob, n);
   if (n) std::memcpy(blob + 4, stream.data(), n);
   return blob;
 }
@@ -25,8 +26,7 @@ unsigned char* MakeBlob(const std::vector<uint8_t>& stream) {
 std::vector<uint8_t> TakeStream(unsigned char* blob) {
   std::vector<uint8_t> out;
   if (!blob) return out;
-  const uint32_t n = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) |
-                     (uint32_t(blob[3]) << 24);
+  const uint32_t n = CJpegStream::BlobCount(blob);
   try {
     out.assign(blob + 4, blob + 4 + n);
   } catch (...) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "imagelib/core/BitmapInfo.h"
+#include "imagelib/core/Exif.h"
 #include "imagelib/core/JpegGuard.h"
 #include "imagelib/core/JpegStream.h"
 #include "imagelib/core/TargetFile.h"
@@ -132,6 +133,8 @@ plat::HSection Decode(Decoder& d, CJpeg& self, int scale) {
   KeepSegments(c);
   if (jpeg_read_header(c, TRUE) != JPEG_HEADER_OK || !CJpegGuard::SizeOk(c)) return nullptr;
   CopySegments(c, self);
+  // libjpeg's defaults otherwise (slow integer DCT, fancy upsampling), the
+  // same as djpeg's.
   c->scale_num = 1;
   c->scale_denom = ScaleDenominator(scale);
   const bool fourComponents = c->jpeg_color_space == JCS_CMYK || c->jpeg_color_space == JCS_YCCK;
@@ -279,61 +282,35 @@ bool ReadHeaderOnly(Decoder& d) {
 
 // EXIF IFD0 resolution: tags 282 and 283 as numbers (rationals rounded).
 bool ExifResolution(const std::vector<uint8_t>& app1, int& x, int& y) {
-  const size_t base = 6;  // "Exif\0\0", then the TIFF header
-  if (app1.size() < base + 8) return false;
-  const uint8_t* t = app1.data() + base;
-  const size_t n = app1.size() - base;
-  bool le;
-  if (t[0] == 'I' && t[1] == 'I')
-    le = true;
-  else if (t[0] == 'M' && t[1] == 'M')
-    le = false;
-  else
-    return false;
-  auto u16 = [&](size_t o) -> uint32_t { return le ? t[o] | (t[o + 1] << 8) : (t[o] << 8) | t[o + 1]; };
-  auto u32 = [&](size_t o) -> uint32_t {
-    return le ? uint32_t(t[o]) | (uint32_t(t[o + 1]) << 8) | (uint32_t(t[o + 2]) << 16) | (uint32_t(t[o + 3]) << 24)
-              : (uint32_t(t[o]) << 24) | (uint32_t(t[o + 1]) << 16) | (uint32_t(t[o + 2]) << 8) | uint32_t(t[o + 3]);
-  };
-  if (u16(2) != 42) return false;
-  const size_t ifd = u32(4);
-  if (ifd > n || n - ifd < 2) return false;
-  const size_t count = u16(ifd);
-  bool haveX = false, haveY = false;
-  for (size_t i = 0; i < count; ++i) {
-    const size_t e = ifd + 2 + 12 * i;
-    if (e > n || n - e < 12) break;
-    const uint32_t tag = u16(e);
-    if (tag != 282 && tag != 283) continue;
-    const uint32_t type = u16(e + 2);
-    if (u32(e + 4) < 1) continue;
+  CExif exif;
+  exif.Read(app1);
+  auto number = [&](int tag, int& out) {
     double v;
-    if (type == 3) {
-      v = u16(e + 8);
-    } else if (type == 4) {
-      v = u32(e + 8);
-    } else if (type == 9) {
-      v = int32_t(u32(e + 8));
-    } else if (type == 5 || type == 10) {
-      const size_t o = u32(e + 8);
-      if (o > n || n - o < 8) continue;
-      const uint32_t num = u32(o), den = u32(o + 4);
-      if (den == 0) continue;
-      v = type == 5 ? double(num) / double(den) : double(int32_t(num)) / double(int32_t(den));
+    uint16_t s;
+    uint32_t l;
+    if (exif.ReadTag(EXIF_IFD0, tag, v)) {
+    } else if (exif.ReadTag(EXIF_IFD0, tag, s)) {
+      v = s;
+    } else if (exif.ReadTag(EXIF_IFD0, tag, l)) {
+      v = l;
     } else {
-      continue;
+      // SLONG (written by some tools): the only other 4-byte number.
+      void* data;
+      int size = 0;
+      if (!exif.GetTagDataAdr(EXIF_IFD0, tag, &data, &size) || size != 4) return false;
+      int32_t i;
+      std::memcpy(&i, data, 4);
+      v = i;
     }
-    if (!(std::fabs(v) < 1e9)) continue;
-    const int r = int(std::lround(v));
-    if (tag == 282) {
-      x = r;
-      haveX = true;
-    } else {
-      y = r;
-      haveY = true;
-    }
-  }
-  return haveX && haveY;
+    if (!(std::fabs(v) < 1e9)) return false;  // also a zero denominator
+    out = int(std::lround(v));
+    return true;
+  };
+  int rx, ry;
+  if (!number(282, rx) || !number(283, ry)) return false;
+  x = rx;
+  y = ry;
+  return true;
 }
 
 }  // namespace
@@ -360,8 +337,7 @@ plat::HSection CJpeg::LoadJPG(const char* path, int scale) {
 plat::HSection CJpeg::LoadJPG_Mem(unsigned char* blob, int scale) {
   Cleanup();
   if (!blob) return nullptr;
-  const uint32_t n = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) |
-                     (uint32_t(blob[3]) << 24);
+  const uint32_t n = CJpegStream::BlobCount(blob);
   Decoder d;
   if (setjmp(d.guard.m_Jump)) return nullptr;
   d.Create();
@@ -401,8 +377,7 @@ int CJpeg::GetSize(const char* path, int& w, int& h) {
 
 int CJpeg::GetSize(unsigned char* blob, int& w, int& h) {
   if (!blob) return 0;
-  const uint32_t n = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) |
-                     (uint32_t(blob[3]) << 24);
+  const uint32_t n = CJpegStream::BlobCount(blob);
   Decoder d;
   if (setjmp(d.guard.m_Jump)) return 0;
   d.Create();
@@ -448,11 +423,12 @@ int CJpeg::GetDPI(int& x, int& y) {
 
 namespace {
 
-// One marker segment of a file's header: [start, end) of its bytes, the
-// marker included.
+// One marker segment of a file's header: [start, end) of its bytes, fill
+// bytes and marker included; body is where its length field begins.
 struct Segment {
   int marker;
   size_t start;
+  size_t body;
   size_t end;
 };
 
@@ -475,14 +451,14 @@ bool SplitHeader(const uint8_t* p, size_t n, std::vector<Segment>& segs, size_t*
     }
     if (m == 0xD9 || m == 0xD8 || m == 0x00) return false;
     if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {  // standalone markers
-      segs.push_back({m, start, pos});
+      segs.push_back({m, start, pos, pos});
       continue;
     }
     if (n - pos < 2) return false;
     const size_t len = (size_t(p[pos]) << 8) | p[pos + 1];
     if (len < 2 || n - pos < len) return false;
+    segs.push_back({m, start, pos, pos + len});
     pos += len;
-    segs.push_back({m, start, pos});
   }
   return false;
 }
@@ -515,8 +491,8 @@ int CJpeg::PutMarkers(const char* path) {
   bool present[3] = {false, false, false};
   for (size_t i = 0; i < segs.size(); ++i) {
     const Segment& s = segs[i];
-    const uint8_t* data = p + s.start + 4;
-    const size_t len = s.end - s.start >= 4 ? s.end - s.start - 4 : 0;
+    const uint8_t* data = p + s.body + 2;
+    const size_t len = s.end - s.body >= 2 ? s.end - s.body - 2 : 0;
     int k = kNotOwned;
     if (s.marker == kApp0 && !present[kKindApp0])
       k = kKindApp0;

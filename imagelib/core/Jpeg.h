@@ -87,7 +87,8 @@ class CJpeg {
 
  private:
   // The transform flow shared by Transform, Transform_Mem and Crop: into the
-  // file dst, or into a blob when dst is nullptr.
-  unsigned char* RunTransform(const char* src, const char* dst, JXFORM_CODE code, int x, int y, int w,
-                              int h);
+  // file dst, or into a new blob at *blob when dst is nullptr. crop holds
+  // x, y, w, h for JXFORM_CROP.
+  static int RunTransform(const char* src, const char* dst, JXFORM_CODE code, const int* crop,
+                          unsigned char** blob);
 };

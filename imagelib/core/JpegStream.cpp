@@ -34,6 +34,14 @@ void SourceTerm(j_decompress_ptr) {}
 
 }  // namespace
 
+uint32_t CJpegStream::BlobCount(const unsigned char* blob) {
+  return uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) | (uint32_t(blob[3]) << 24);
+}
+
+void CJpegStream::SetBlobCount(unsigned char* blob, uint32_t n) {
+  for (int i = 0; i < 4; ++i) blob[i] = uint8_t(n >> (8 * i));
+}
+
 void CJpegStream::AttachSource(j_decompress_ptr cinfo, const uint8_t* data, size_t n) {
   auto* src = static_cast<MemorySource*>((*cinfo->mem->alloc_small)(
       reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(MemorySource)));
@@ -95,8 +103,7 @@ void CJpegStream::Term(j_compress_ptr cinfo) {
   CJpegStream* self = reinterpret_cast<CJpegStream*>(cinfo->dest);
   self->Append(cinfo, kBufferSize - self->m_Mgr.free_in_buffer);
   if (self->m_Blob) {
-    const uint32_t n = uint32_t(self->m_Size - 4);
-    for (int i = 0; i < 4; ++i) self->m_Blob[i] = uint8_t(n >> (8 * i));
+    SetBlobCount(self->m_Blob, uint32_t(self->m_Size - 4));
   }
 }
 

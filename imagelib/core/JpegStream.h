@@ -15,6 +15,10 @@ class File;
 
 class CJpegStream {
  public:
+  // The count at the head of a blob, and storing it.
+  static uint32_t BlobCount(const unsigned char* blob);
+  static void SetBlobCount(unsigned char* blob, uint32_t n);
+
   // Source over n bytes; nothing more is ever supplied, so a truncated
   // stream suspends (the caller treats that as failure). data must outlive
   // the decompressor.

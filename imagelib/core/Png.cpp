@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "imagelib/core/BitmapInfo.h"
+#include "imagelib/core/JpegStream.h"
 #include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
@@ -159,7 +160,7 @@ plat::HSection CPng::LoadPNG_Mem(unsigned char* blob) {
   m_DpiX = m_DpiY = 0;
   if (!blob) return nullptr;
   m_pData = blob + 4;
-  m_nSize = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) | (uint32_t(blob[3]) << 24);
+  m_nSize = CJpegStream::BlobCount(blob);
   m_nPos = 0;
   plat::HSection s = nullptr;
   if (m_nSize >= 8 && png_sig_cmp(m_pData, 0, 8) == 0) s = Decode(nullptr);
@@ -213,7 +214,7 @@ unsigned char* CPng::Encode(plat::HSection section) {
   png_write_image(st.png, st.rows);
   png_write_end(st.png, st.info);
   const uint32_t n = m_nSize - 4;
-  for (int i = 0; i < 4; ++i) m_pData[i] = uint8_t(n >> (8 * i));
+  CJpegStream::SetBlobCount(m_pData, n);
   unsigned char* blob = m_pData;
   m_pData = nullptr;
   m_nSize = 0;
@@ -229,7 +230,7 @@ int CPng::SavePNG(plat::HSection section, const char* path) {
   if (!CTargetFile::Open(out, path)) return 0;
   unsigned char* blob = Encode(section);
   if (!blob) return 0;
-  const uint32_t n = uint32_t(blob[0]) | (uint32_t(blob[1]) << 8) | (uint32_t(blob[2]) << 16) | (uint32_t(blob[3]) << 24);
+  const uint32_t n = CJpegStream::BlobCount(blob);
   const bool ok = out.Write(blob + 4, n) && out.Commit();
   std::free(blob);
   return ok ? 1 : 0;

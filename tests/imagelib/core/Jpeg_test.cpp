@@ -298,6 +298,19 @@ TEST(Jpeg, BlobRoundTripAndSubsampling) {
   EXPECT_EQ(back.Bits(), 24);
   EXPECT_NEAR(back.Adr()[0], 128, 2);
   std::free(blob);
+
+  // 16 and 32 bits: the picture survives (top row and bottom row differ).
+  for (int bits : {16, 32}) {
+    SCOPED_TRACE(bits);
+    CDib deep(dib);
+    ASSERT_EQ(deep.Convert(bits), 1);
+    CJpeg e;
+    unsigned char* b = e.SaveJPG_Mem(deep, 95);
+    ASSERT_NE(b, nullptr);
+    CDib round(e.LoadJPG_Mem(b, 1));
+    std::free(b);
+    EXPECT_LE(codectest::MaxDiff(codectest::FromDib(round), codectest::FromDib(dib)), 64);
+  }
 }
 
 TEST(Jpeg, SegmentsAreReadAndWrittenByTheRules) {
@@ -323,6 +336,21 @@ TEST(Jpeg, SegmentsAreReadAndWrittenByTheRules) {
   EXPECT_EQ(j.GetDPI(x, y), 1);
   EXPECT_EQ(x, 180);
   EXPECT_EQ(y, 90);
+
+  // PutMarkers replaces the EXIF block, also behind fill bytes, and keeps the rest.
+  std::vector<uint8_t> filled = f;
+  filled.insert(filled.begin() + 2, 0xFF);
+  testenv::WriteBytes(dir + "/fill.jpg", filled);
+  CJpeg put;
+  ASSERT_EQ(put.GetMarkers((dir + "/fill.jpg").c_str()), 1);
+  EXPECT_EQ(put.m_App1, exifB);
+  put.m_App1 = ExifPayload(300, 300, 'C');
+  ASSERT_EQ(put.PutMarkers((dir + "/fill.jpg").c_str()), 1);
+  CJpeg reread;
+  ASSERT_EQ(reread.GetMarkers((dir + "/fill.jpg").c_str()), 1);
+  EXPECT_EQ(reread.m_App1, put.m_App1);
+  EXPECT_EQ(reread.m_App13, j.m_App13);
+  EXPECT_EQ(Markers(testenv::ReadBytes(dir + "/fill.jpg")).size(), Markers(f).size() - 1);  // one EXIF left
 
   // JFIF unit 0 falls through to the EXIF resolution.
   std::vector<uint8_t> unit0 = {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
