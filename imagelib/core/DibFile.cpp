@@ -5,7 +5,9 @@
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/DibBmp.h"
 #include "imagelib/core/Jpeg.h"
+#include "imagelib/core/Jpeg2K.h"
 #include "imagelib/core/Png.h"
+#include "imagelib/core/Tiff.h"
 #include "platform/File.h"
 
 namespace {
@@ -53,6 +55,22 @@ int SavePng(const CDib& dib, const char* path) {
   return png.SavePNG(dib.m_hBitmap, path);
 }
 
+int LoadTiff(CDib& dib, const char* path) {
+  CTiff tiff;
+  if (!dib.Init(tiff.LoadTIF(path, 0))) return 0;
+  dib.m_DpiX = tiff.m_DpiX;
+  dib.m_DpiY = tiff.m_DpiY;
+  return 1;
+}
+
+int SaveTiff(const CDib& dib, const char* path) {
+  if (dib.Bits() != 24) return 0;
+  CTiff tiff;
+  tiff.m_DpiX = dib.m_DpiX;
+  tiff.m_DpiY = dib.m_DpiY;
+  return tiff.SaveTIF(dib.m_hBitmap, path);
+}
+
 }  // namespace
 
 FileType CDib::IdentifyExtension(const char* path) {
@@ -98,6 +116,8 @@ int CDib::GetSize(const char* path, int& w, int& h) {
     case FT_BMP: ok = CDibBmp::GetSize(path, ww, hh); break;
     case FT_JPEG: ok = CJpeg().GetSize(path, ww, hh); break;
     case FT_PNG: ok = CPng().GetSize(path, ww, hh); break;
+    case FT_TIFF: ok = CTiff::GetSize(path, ww, hh); break;
+    case FT_JP2: ok = CJpeg2K::GetSize(path, ww, hh); break;
     default: ok = 0; break;
   }
   if (ok) {
@@ -114,6 +134,8 @@ int CDib::LoadFile(const char* path) {
     case FT_BMP: ok = CDibBmp::Load(*this, path); break;
     case FT_JPEG: ok = LoadJpeg(*this, path); break;
     case FT_PNG: ok = LoadPng(*this, path); break;
+    case FT_TIFF: ok = LoadTiff(*this, path); break;
+    case FT_JP2: ok = Init(CJpeg2K().LoadJP2(path)); break;
     default: ok = 0; break;
   }
   if (!ok || !m_hBitmap) {
@@ -128,8 +150,8 @@ int CDib::SaveFile(const char* path, uint32_t compression, int quality) {
   switch (IdentifyExtension(path)) {
     case FT_JPEG: return SaveJpeg(*this, path, quality);
     case FT_PNG: return SavePng(*this, path);
-    case FT_TIFF:
-    case FT_JP2: return 0;
+    case FT_TIFF: return SaveTiff(*this, path);
+    case FT_JP2: return CJpeg2K().SaveJP2(m_hBitmap, path, quality);
     default: return CDibBmp::Save(*this, path, compression, quality);
   }
 }

@@ -73,9 +73,9 @@ TEST(DibFile, SaveRoutesByExtension) {
   ASSERT_EQ(back.LoadFile((dir + "/grey.jpg").c_str()), 1);
   EXPECT_EQ(back.Width(), 12);
 
-  // Codecs that are not there yet fail cleanly; an empty image saves nothing.
-  EXPECT_EQ(dib.SaveFile((dir + "/pic.tif").c_str()), 0);
-  EXPECT_EQ(dib.SaveFile((dir + "/pic.jp2").c_str()), 0);
+  // TIFF and JPEG 2000 by extension; an empty image saves nothing.
+  EXPECT_EQ(dib.SaveFile((dir + "/pic.tif").c_str()), 1);
+  EXPECT_EQ(dib.SaveFile((dir + "/pic.jp2").c_str()), 1);
   CDib empty;
   EXPECT_EQ(empty.SaveFile((dir + "/empty.jpg").c_str()), 0);
 
