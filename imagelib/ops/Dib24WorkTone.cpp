@@ -158,8 +158,19 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const plat::
             const int v = p.value;
             int h = low[v];
             if (low[v] != high[v]) {
-              const bool inner = x > 0 && y > 0 && x < a.maxX && y < a.maxY;
-              h = std::clamp<int>(inner ? a.GetMatrixValue(x, y) : a.GetMatrixClipValue(x, y), low[v], high[v]);
+              // The 3x3 mean of the values; neighbours clamped at the border.
+              int mean;
+              if (x > 0 && y > 0 && x < a.maxX && y < a.maxY) {
+                int sum = 0;
+                for (int j = -1; j <= 1; ++j) {
+                  const _HSV* q = a.Adr(x - 1, y + j);
+                  sum += q[0].value + q[1].value + q[2].value;
+                }
+                mean = sum / 9;
+              } else {
+                mean = a.GetMatrixClipValue(x, y);
+              }
+              h = std::clamp<int>(mean, low[v], high[v]);
             }
             b.Adr(x, y)->value = rastel::ClampByte((amount * h + (256 - amount) * v) >> 8);
           }

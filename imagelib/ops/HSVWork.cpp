@@ -1,5 +1,7 @@
 #include "imagelib/ops/HSVWork.h"
 
+#include <algorithm>
+
 #include "imagelib/ops/PaintHSV.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
@@ -87,21 +89,26 @@ std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, 
     if ((black == 0 && white == 255) || black == white) return result;
     const int64_t f = int64_t(256.0 / (white - black) * 256);
     const plat::Rect r = rastel::WorkRect(rect, a.width, a.height);
-    CPaintHSV b;
-    const plat::Rect none{0, 0, 0, 0};
-    if (!b.Init(*result, &none)) return nullptr;
+    rastel::PixelRows out;
+    if (!rastel::GetRows(*result, 24, out)) return nullptr;
     const int w = r.right - r.left;
     const int lo = black;
+    // The stretched values go straight back to RGB row by row: the same
+    // pixels as a second working image converted inside the rectangle.
     ForRows(r.bottom - r.top, w, [&](int first, int last) {
+      _HSV line[256];
       for (int y = r.top + first; y < r.top + last; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-          const _HSV va = a.GetPixel(x, y);
-          const int64_t v = ((va.value - lo) * f) >> 8;
-          b.SetPixel(x, y, _HSV{va.hue, va.saturation, uint8_t(v < 0 ? 0 : v > 255 ? 255 : v)});
+        for (int x0 = r.left; x0 < r.right; x0 += 256) {
+          const int n = std::min(256, r.right - x0);
+          const _HSV* p = a.Adr(x0, y);
+          for (int i = 0; i < n; ++i) {
+            const int64_t v = ((p[i].value - lo) * f) >> 8;
+            line[i] = _HSV{p[i].hue, p[i].saturation, uint8_t(v < 0 ? 0 : v > 255 ? 255 : v)};
+          }
+          HSV2RGBLine(line, out.Row(y) + 3 * x0, n);
         }
       }
     });
-    b.Convert(&r);
     return result;
   } catch (...) {
     return nullptr;
