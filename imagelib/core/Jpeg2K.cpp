@@ -126,7 +126,7 @@ plat::HSection CJpeg2K::LoadJP2(const char* path, int reduce) {
     ImagePtr image(raw);
     if (!header || !image) return nullptr;
     const uint32_t n = image->numcomps;
-    if ((n != 1 && n != 3) || !image->comps) return nullptr;
+    if (n != 3 || !image->comps) return nullptr;  // RGB only: grey files fail
     if (image->x1 <= image->x0 || image->y1 <= image->y0 ||
         uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) > kMaxPixels)
       return nullptr;
@@ -160,23 +160,18 @@ plat::HSection CJpeg2K::LoadJP2(const char* path, int reduce) {
     }
 
     CDib dib;
-    if (!(n == 3 ? dib.Create(int(w), int(h), 24) : dib.CreateGray(int(w), int(h)))) return nullptr;
+    if (!dib.Create(int(w), int(h), 24)) return nullptr;
     // Component row 0 is the top of the picture; the section is bottom-up.
     for (uint32_t y = 0; y < h; ++y) {
       uint8_t* dst = dib.Adr() + size_t(h - 1 - y) * dib.BPL();
       const size_t at = size_t(y) * w;
-      if (n == 3) {
-        const int32_t* r = image->comps[0].data + at;
-        const int32_t* g = image->comps[1].data + at;
-        const int32_t* b = image->comps[2].data + at;
-        for (uint32_t x = 0; x < w; ++x, dst += 3) {
-          dst[0] = scale[2](b[x]);
-          dst[1] = scale[1](g[x]);
-          dst[2] = scale[0](r[x]);
-        }
-      } else {
-        const int32_t* v = image->comps[0].data + at;
-        for (uint32_t x = 0; x < w; ++x) dst[x] = scale[0](v[x]);
+      const int32_t* r = image->comps[0].data + at;
+      const int32_t* g = image->comps[1].data + at;
+      const int32_t* b = image->comps[2].data + at;
+      for (uint32_t x = 0; x < w; ++x, dst += 3) {
+        dst[0] = scale[2](b[x]);
+        dst[1] = scale[1](g[x]);
+        dst[2] = scale[0](r[x]);
       }
     }
     return dib.Detach();
