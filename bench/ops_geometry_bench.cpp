@@ -1,5 +1,9 @@
 // Geometry, mixing and scaling operations on a 24-megapixel image.
 #include "bench/BenchImages.h"
+#include <cstdlib>
+#include <string>
+
+#include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
 
 namespace {
@@ -36,5 +40,37 @@ GEO_BENCH(Shrink_thumb, kPixels, w.Shrink(src, 160, 120, 1));
 GEO_BENCH(HQShrink_thumb, kPixels, w.HQShrink(src, 160, 120, 1));
 GEO_BENCH(Blow_double, kPixels, w.Blow(Half(), bench::kWidth, bench::kHeight, 0));
 GEO_BENCH(HQBlow_double, kPixels, w.HQBlow(Half(), bench::kWidth, bench::kHeight, 0));
+
+}  // namespace
+
+namespace {
+
+// A 24-megapixel JPEG: the file named by KALVERO_BENCH_JPEG, else the test
+// picture written once to the temporary folder.
+const std::string& BigJpeg() {
+  static const std::string path = [] {
+    if (const char* given = std::getenv("KALVERO_BENCH_JPEG")) return std::string(given);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string p = std::string(tmp ? tmp : "/tmp") + "/kalvero_bench_24mp.jpg";
+    CJpeg().SaveJPG(bench::Picture24(), p.c_str(), 90);
+    return p;
+  }();
+  return path;
+}
+
+// Thumbnail making: one 24-megapixel JPEG fitted into 160 x 120 per iteration.
+void BM_LoadSize_thumb(benchmark::State& state) {
+  const std::string& path = BigJpeg();
+  CDib24Work w;
+  bench::RunOp(state, kPixels, [&] { return w.LoadSize(path.c_str(), 160, 120, 0); });
+}
+KALVERO_BENCH_OP(BM_LoadSize_thumb);
+
+GEO_BENCH(Projective, kPixels, [&] {
+  CProjective map;
+  map.M[0][2] = 0.00002;
+  const plat::Rect r{0, 0, bench::kWidth, bench::kHeight};
+  return w.Projective(src, map, &r, 0);
+}());
 
 }  // namespace

@@ -19,6 +19,8 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/OpTypes.h"
+#include "imagelib/ops/Projective.h"
+#include "platform/GeomTypes.h"
 #include "platform/BitmapTypes.h"
 
 namespace rastel {
@@ -34,28 +36,28 @@ class CDib24Work {
 
   // Tone and colour.
   // Copy: each byte through the table 255 * (i / 255) ^ (1 / gamma) + 0.5.
-  std::unique_ptr<CDib> Gamma(CDib& src, double gamma, const RECT* rect);
+  std::unique_ptr<CDib> Gamma(CDib& src, double gamma, const plat::Rect* rect);
   // Copy: darkens, c -> (c * (256 - a) + a * (c * c / 255)) >> 8; amount 0..256.
-  std::unique_ptr<CDib> Mult(CDib& src, int amount, const RECT* rect);
+  std::unique_ptr<CDib> Mult(CDib& src, int amount, const plat::Rect* rect);
   // Copy: brightens by a screen blend of each channel with itself; 0..256.
-  std::unique_ptr<CDib> NegMult(CDib& src, int amount, const RECT* rect);
+  std::unique_ptr<CDib> NegMult(CDib& src, int amount, const plat::Rect* rect);
   // Copy: S curve; values up to 126 pulled down by dark, 127 and up pulled up by light (0..256).
-  std::unique_ptr<CDib> Dark_Light(CDib& src, int dark, int light, const RECT* rect);
+  std::unique_ptr<CDib> Dark_Light(CDib& src, int dark, int light, const plat::Rect* rect);
   // New: ((c - 128) * k >> 16) + 128 clamped, k = factor in 16.16; black outside the rectangle.
-  std::unique_ptr<CDib> LinContrast(CDib& src, double factor, const RECT* rect);
+  std::unique_ptr<CDib> LinContrast(CDib& src, double factor, const plat::Rect* rect);
   // New: histogram equalisation of the HSV value blended in by amount / 256;
   // outside the rectangle the source after an HSV round trip.
-  std::unique_ptr<CDib> ContrastUp(CDib& src, int amount, const RECT* rect);
+  std::unique_ptr<CDib> ContrastUp(CDib& src, int amount, const plat::Rect* rect);
   // Copy: HSV saturation times factor / 128, at most 255 (0 = grey).
-  std::unique_ptr<CDib> Saturation(CDib& src, int factor, const RECT* rect);
+  std::unique_ptr<CDib> Saturation(CDib& src, int factor, const plat::Rect* rect);
   // Copy: each channel times its factor / 128, at most 255.
-  std::unique_ptr<CDib> AdjustRGB(CDib& src, int red, int green, int blue, const RECT* rect);
+  std::unique_ptr<CDib> AdjustRGB(CDib& src, int red, int green, int blue, const plat::Rect* rect);
   // New: every byte c becomes 255 - c.
   std::unique_ptr<CDib> Negate(CDib& src);
   // Channel-wise minima and maxima over the whole image. 1, or 0 for a wrong image.
   int GetRGBRange(CDib& src, plat::ColorRef& low, plat::ColorRef& high);
   // Channel-wise truncated mean of the rectangle. 0 for a wrong image or an empty rectangle.
-  int GetRGBMedium(CDib& src, plat::ColorRef& mean, const RECT* rect);
+  int GetRGBMedium(CDib& src, plat::ColorRef& mean, const plat::Rect* rect);
 
   // Filters and sharpening (neighbour coordinates clamped into the image).
   // Copy: the kernel over the 3x3 neighbourhood, divided by the weight sum
@@ -108,6 +110,11 @@ class CDib24Work {
   // New: as Rotate with 8x8 supersampling per pixel (16.16 fixed point below
   // 4095 x 4095, double precision above).
   std::unique_ptr<CDib> RotateSmooth(CDib& src, double angle, plat::ColorRef background);
+  // New image of the rectangle's size (rectangle required): result pixel
+  // (x, y) is the bilinear source sample at map(x, y); background where that
+  // falls outside the source. The map takes result to source coordinates.
+  std::unique_ptr<CDib> Projective(CDib& src, const CProjective& map, const plat::Rect* rect,
+                                   plat::ColorRef background);
   // New: weight / 256 of a plus the rest of b, byte by byte; a and b must
   // have the same size.
   std::unique_ptr<CDib> MixDib(CDib& a, CDib& b, int weight);
@@ -131,7 +138,12 @@ class CDib24Work {
   std::unique_ptr<CDib> FastScale(CDib& src, int W, int H, int keepAspect);
   // The factor (at most 1) that fits srcW x srcH inside dstW x dstH, and in
   // out (when not null) the rectangle of the scaled picture centred there.
-  double SymScale(double srcW, double srcH, double dstW, double dstH, RECT* out);
+  double SymScale(double srcW, double srcH, double dstW, double dstH, plat::Rect* out);
+  // Loads an image file (UTF-8 path) into a new 24-bit image of exactly
+  // W x H: the picture fitted (never enlarged) and centred at the top left
+  // of its rectangle on the background colour. JPEG files are decoded at the
+  // smallest of 1/1, 1/2, 1/4, 1/8 that keeps them at least twice W x H.
+  std::unique_ptr<CDib> LoadSize(const char* path, int W, int H, plat::ColorRef background);
 
  private:
   friend struct Dib24WorkTestAccess;  // tests compare the two smooth-rotation paths

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/Paint24.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
 
@@ -28,6 +29,23 @@ void Fill(const PixelRows& d, plat::ColorRef c) {
       for (int x = 0; x < d.width; ++x, p += 3) Put(p, c);
     }
   });
+}
+
+// Width and height of the box around four rotated corners, each corner
+// truncated toward zero (no + 1: the rule of both free rotations).
+template <class F>
+void RotatedSize(F corner, int& W, int& H) {
+  int minX = 0, maxX = 0, minY = 0, maxY = 0;
+  for (int i = 0; i < 4; ++i) {
+    int X, Y;
+    corner(i, X, Y);
+    if (i == 0 || X < minX) minX = X;
+    if (i == 0 || X > maxX) maxX = X;
+    if (i == 0 || Y < minY) minY = Y;
+    if (i == 0 || Y > maxY) maxY = Y;
+  }
+  W = maxX - minX;
+  H = maxY - minY;
 }
 
 // A rotation by a whole number of turns: rounding of the sine and the
@@ -141,16 +159,13 @@ std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef
     const double sn = std::sin(t), c = std::cos(t);
     const double cx = s.width * 0.5, cy = s.height * 0.5;
     const int cornerX[4] = {0, s.width - 1, s.width - 1, 0}, cornerY[4] = {0, 0, s.height - 1, s.height - 1};
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int i = 0; i < 4; ++i) {
-      const int X = int((cornerX[i] - cx) * c - (cornerY[i] - cy) * sn + cx);
-      const int Y = int((cornerX[i] - cx) * sn + (cornerY[i] - cy) * c + cy);
-      if (i == 0 || X < minX) minX = X;
-      if (i == 0 || X > maxX) maxX = X;
-      if (i == 0 || Y < minY) minY = Y;
-      if (i == 0 || Y > maxY) maxY = Y;
-    }
-    const int W = maxX - minX, H = maxY - minY;
+    int W, H;
+    RotatedSize(
+        [&](int i, int& X, int& Y) {
+          X = int((cornerX[i] - cx) * c - (cornerY[i] - cy) * sn + cx);
+          Y = int((cornerX[i] - cx) * sn + (cornerY[i] - cy) * c + cy);
+        },
+        W, H);
     auto result = rastel::NewImage(W, H, 24);
     if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
     const double dcx = W * 0.5, dcy = H * 0.5;
@@ -209,16 +224,13 @@ std::unique_ptr<CDib> CDib24Work::RotateSmoothAt(const PixelRows& s, double angl
   const int cx = s.width / 2, cy = s.height / 2;
   const int cornerX[4] = {-cx, s.width - cx - 1, s.width - cx - 1, -cx};
   const int cornerY[4] = {-cy, -cy, s.height - cy - 1, s.height - cy - 1};
-  int minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (int i = 0; i < 4; ++i) {
-    const int X = int(cx + cornerX[i] * c - cornerY[i] * sn + 0.5);
-    const int Y = int(cy + cornerX[i] * sn + cornerY[i] * c + 0.5);
-    if (i == 0 || X < minX) minX = X;
-    if (i == 0 || X > maxX) maxX = X;
-    if (i == 0 || Y < minY) minY = Y;
-    if (i == 0 || Y > maxY) maxY = Y;
-  }
-  const int W = maxX - minX, H = maxY - minY;
+  int W, H;
+  RotatedSize(
+      [&](int i, int& X, int& Y) {
+        X = int(cx + cornerX[i] * c - cornerY[i] * sn + 0.5);
+        Y = int(cy + cornerX[i] * sn + cornerY[i] * c + 0.5);
+      },
+      W, H);
   auto result = rastel::NewImage(W, H, 24);
   PixelRows d;
   if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
@@ -290,6 +302,35 @@ std::unique_ptr<CDib> CDib24Work::RotateSmoothAt(const PixelRows& s, double angl
     }
   });
   return result;
+}
+
+std::unique_ptr<CDib> CDib24Work::Projective(CDib& src, const CProjective& map, const plat::Rect* rect,
+                                             plat::ColorRef background) {
+  try {
+    CPaint24 from;
+    PixelRows d;
+    if (!rect || !from.Init(src)) return nullptr;
+    const int W = rect->right - rect->left, H = rect->bottom - rect->top;
+    auto result = rastel::NewImage(W, H, 24);
+    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    const double(&M)[3][3] = map.M;
+    const int maxX = from.maxX, maxY = from.maxY;
+    ForRows(H, W * 4, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        uint8_t* q = d.Row(y);
+        for (int x = 0; x < W; ++x, q += 3) {
+          const double u = x * M[0][0] + y * M[1][0] + M[2][0];
+          const double v = x * M[0][1] + y * M[1][1] + M[2][1];
+          const double k = 1 / (x * M[0][2] + y * M[1][2] + M[2][2]);
+          const double sx = u * k, sy = v * k;
+          Put(q, sx >= 0 && sx <= maxX && sy >= 0 && sy <= maxY ? from.SmoothGetPixel(sx, sy) : background);
+        }
+      }
+    });
+    return result;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 std::unique_ptr<CDib> CDib24Work::MixDib(CDib& a, CDib& b, int weight) {

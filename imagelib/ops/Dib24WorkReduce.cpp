@@ -17,30 +17,45 @@ namespace {
 // Nearest palette entry by weighted squared distance, first index on a tie,
 // remembered per colour (0 = not yet known). The cache holds a pure function
 // of the colour, so threads may share it through relaxed atomic bytes.
+// Index of the smallest d = (30 dr)^2 + (59 dg)^2 + (11 db)^2 over the 256
+// entries, the first on a tie. Distances first, then their minimum, then the
+// first index holding it: loops the compiler vectorises (with an AVX2 clone
+// picked at run time where the processor has it), same answer as one scan.
+__attribute__((target_clones("avx2", "default"))) int SearchNearest(const int* pr, const int* pg, const int* pb,
+                                                                      int r, int g, int b) {
+  int d[256];
+  for (int k = 0; k < 256; ++k) {
+    const int dr = 30 * (r - pr[k]), dg = 59 * (g - pg[k]), db = 11 * (b - pb[k]);
+    d[k] = dr * dr + dg * dg + db * db;
+  }
+  int best = INT_MAX;
+  for (int k = 0; k < 256; ++k) best = d[k] < best ? d[k] : best;
+  int index = 0;
+  while (d[index] != best) ++index;
+  return index;
+}
+
 class NearestColor {
  public:
-  NearestColor(const plat::RgbQuad* pal) : m_pal(pal), m_cache(new uint8_t[size_t(1) << 24]) {
+  NearestColor(const plat::RgbQuad* pal) : m_cache(new uint8_t[size_t(1) << 24]) {
     std::memset(m_cache.get(), 0, size_t(1) << 24);
+    for (int k = 0; k < 256; ++k) {
+      m_r[k] = pal[k].red;
+      m_g[k] = pal[k].green;
+      m_b[k] = pal[k].blue;
+    }
   }
   int operator()(int r, int g, int b) const {
     std::atomic_ref<uint8_t> slot(m_cache[(size_t(r) << 16) | (size_t(g) << 8) | size_t(b)]);
     const int known = slot.load(std::memory_order_relaxed);
     if (known) return known;
-    int best = 0, bestD = INT_MAX;
-    for (int k = 0; k < 256; ++k) {
-      const int dr = 30 * (r - m_pal[k].red), dg = 59 * (g - m_pal[k].green), db = 11 * (b - m_pal[k].blue);
-      const int d = dr * dr + dg * dg + db * db;
-      if (d < bestD) {
-        bestD = d;
-        best = k;
-      }
-    }
-    slot.store(uint8_t(best), std::memory_order_relaxed);
-    return best;
+    const int index = SearchNearest(m_r, m_g, m_b, r, g, b);
+    slot.store(uint8_t(index), std::memory_order_relaxed);
+    return index;
   }
 
  private:
-  const plat::RgbQuad* m_pal;
+  int m_r[256], m_g[256], m_b[256];
   std::unique_ptr<uint8_t[]> m_cache;
 };
 

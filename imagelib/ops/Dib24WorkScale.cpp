@@ -1,11 +1,15 @@
 // Scalers of CDib24Work.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include "imagelib/core/Jpeg.h"
 
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
+#include "platform/SectionStore.h"
 
 using rastel::ForRows;
 using rastel::PixelRows;
@@ -22,10 +26,14 @@ bool KeepAspect(int srcW, int srcH, int& W, int& H) {
   return W >= 1 && H >= 1;
 }
 
-// Checks the source and the requested size and applies the keep-aspect rule.
-bool Prepare(CDib& src, PixelRows& s, int& W, int& H, int keepAspect) {
-  if (!rastel::GetRows(src, 24, s) || W < 1 || H < 1) return false;
-  return !keepAspect || KeepAspect(s.width, s.height, W, H);
+// Checks the source and the requested size, applies the keep-aspect rule and
+// makes the W x H result; empty on any failure.
+std::unique_ptr<CDib> Begin(CDib& src, int& W, int& H, int keepAspect, PixelRows& s, PixelRows& d) {
+  if (!rastel::GetRows(src, 24, s) || W < 1 || H < 1) return nullptr;
+  if (keepAspect && !KeepAspect(s.width, s.height, W, H)) return nullptr;
+  auto result = rastel::NewImage(W, H, 24);
+  if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+  return result;
 }
 
 // Coverage entry of HQShrink: source index, target index, weight in 1/256.
@@ -99,20 +107,19 @@ std::vector<Span> CoverageSpans(int srcN, int N) {
 
 }  // namespace
 
-double CDib24Work::SymScale(double srcW, double srcH, double dstW, double dstH, RECT* out) {
+double CDib24Work::SymScale(double srcW, double srcH, double dstW, double dstH, plat::Rect* out) {
   const double f = std::min(dstW / srcW, dstH / srcH);
   const double k = f >= 1 ? 1.0 : f;
   const int left = int((dstW - srcW * k + 1) * 0.5), top = int((dstH - srcH * k + 1) * 0.5);
-  if (out) *out = RECT{left, top, int(srcW * k + left + 0.5), int(srcH * k + top + 0.5)};
+  if (out) *out = plat::Rect{left, top, int(srcW * k + left + 0.5), int(srcH * k + top + 0.5)};
   return k;
 }
 
 std::unique_ptr<CDib> CDib24Work::Shrink(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     std::vector<int> colMap(size_t(s.width));
     for (int i = 0; i < s.width; ++i) colMap[size_t(i)] = std::min(int(W * (double(i) / s.width) + 0.5), W - 1);
     // Source rows of each target row: a contiguous run, so target rows are
@@ -161,9 +168,8 @@ std::unique_ptr<CDib> CDib24Work::Shrink(CDib& src, int W, int H, int keepAspect
 std::unique_ptr<CDib> CDib24Work::Blow(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     const std::vector<Span> cols = CoverageSpans(s.width, W), rows = CoverageSpans(s.height, H);
     ForRows(H, W, [&](int first, int last) {
       for (int y = first; y < last; ++y) {
@@ -193,9 +199,8 @@ std::unique_ptr<CDib> CDib24Work::Blow(CDib& src, int W, int H, int keepAspect) 
 std::unique_ptr<CDib> CDib24Work::HQShrink(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     const std::vector<Cover> cols = CoverEntries(s.width, W), rows = CoverEntries(s.height, H);
     // Row entries come ordered by target row: one run per target row.
     std::vector<size_t> runStart;
@@ -243,9 +248,8 @@ std::unique_ptr<CDib> CDib24Work::HQShrink(CDib& src, int W, int H, int keepAspe
 std::unique_ptr<CDib> CDib24Work::HQBlow(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     const std::vector<Bilinear> cols = BilinearTable(s.width, W), rows = BilinearTable(s.height, H);
     ForRows(H, W, [&](int first, int last) {
       for (int y = first; y < last; ++y) {
@@ -315,9 +319,8 @@ std::unique_ptr<CDib> CDib24Work::HQScale(CDib& src, int W, int H, int keepAspec
 std::unique_ptr<CDib> CDib24Work::FastScale(CDib& src, int W, int H, int keepAspect) {
   try {
     PixelRows s, d;
-    if (!Prepare(src, s, W, H, keepAspect)) return nullptr;
-    auto result = rastel::NewImage(W, H, 24);
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
+    auto result = Begin(src, W, H, keepAspect, s, d);
+    if (!result) return nullptr;
     std::vector<int> col(static_cast<size_t>(W));
     for (int x = 0; x < W; ++x) col[size_t(x)] = int(int64_t(x) * s.width / W) * 3;
     ForRows(H, W, [&](int first, int last) {
@@ -333,6 +336,54 @@ std::unique_ptr<CDib> CDib24Work::FastScale(CDib& src, int W, int H, int keepAsp
       }
     });
     return result;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+std::unique_ptr<CDib> CDib24Work::LoadSize(const char* path, int W, int H, plat::ColorRef background) {
+  try {
+    if (!path || W < 1 || H < 1) return nullptr;
+    std::unique_ptr<CDib> image;
+    if (CDib::Identify(path) == FT_JPEG) {
+      CJpeg jpeg;
+      int w = 0, h = 0;
+      if (!jpeg.GetSize(path, w, h)) return nullptr;
+      int step = 1;
+      while (step < 4 && (w >> (step - 1)) >= 2 * W && (h >> (step - 1)) >= 2 * H) ++step;
+      plat::HSection section = jpeg.LoadJPG(path, 1 << (step - 1));
+      if (!section) return nullptr;
+      image = std::make_unique<CDib>(section);
+      if (!image->Adr()) {
+        plat::DeleteSection(section);
+        return nullptr;
+      }
+    } else {
+      image = std::make_unique<CDib>();
+      if (!image->LoadFile(path)) return nullptr;
+    }
+    if (image->Bits() != 24 && !image->Convert(24)) return nullptr;
+    int w = image->Width(), h = image->Lines();
+    if (w > W || h > H) {
+      plat::Rect r;
+      SymScale(w, h, W, H, &r);
+      image = Shrink(*image, r.right - r.left, r.bottom - r.top, 1);
+      if (!image) return nullptr;
+      w = image->Width();
+      h = image->Lines();
+    }
+    if (w == W && h == H) return image;
+    plat::Rect r;
+    SymScale(w, h, W, H, &r);
+    auto out = rastel::NewImage(W, H, 24);
+    PixelRows s, d;
+    if (!out || !Clear(*out, background) || !rastel::GetRows(*image, 24, s) || !rastel::GetRows(*out, 24, d))
+      return nullptr;
+    // The picture at the rectangle's top-left corner, cut to the target.
+    const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
+    const int cw = std::min(w, W - x0), ch = std::min(h, H - y0);
+    for (int y = 0; y < ch; ++y) std::memcpy(d.Row(y0 + y) + 3 * x0, s.Row(y), size_t(cw) * 3);
+    return out;
   } catch (...) {
     return nullptr;
   }

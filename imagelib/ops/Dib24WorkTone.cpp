@@ -16,7 +16,7 @@ namespace {
 using Table = uint8_t[256];
 
 // dst(x, y) = table(src(x, y)) per byte inside r; blue, green, red tables.
-void MapBytes(const PixelRows& src, const PixelRows& dst, const RECT& r, const Table& tb, const Table& tg,
+void MapBytes(const PixelRows& src, const PixelRows& dst, const plat::Rect& r, const Table& tb, const Table& tg,
               const Table& tr) {
   const int w = r.right - r.left;
   if (w <= 0) return;
@@ -33,14 +33,22 @@ void MapBytes(const PixelRows& src, const PixelRows& dst, const RECT& r, const T
   });
 }
 
-// Copy of src with every byte inside the rectangle mapped through table.
-std::unique_ptr<CDib> CopyMapped(CDib& src, const RECT* rect, const Table& tb, const Table& tg, const Table& tr) {
+// Copy of src with every byte inside the rectangle mapped through the
+// tables, made in one pass over the rows.
+std::unique_ptr<CDib> CopyMapped(CDib& src, const plat::Rect* rect, const Table& tb, const Table& tg, const Table& tr) {
   try {
-    auto result = rastel::CopyOf(src, 24);
-    PixelRows s, d;
-    if (!result || !rastel::GetRows(src, 24, s) || !rastel::GetRows(*result, 24, d)) return nullptr;
-    MapBytes(s, d, rastel::WorkRect(rect, s.width, s.height), tb, tg, tr);
-    return result;
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const int w = r.right - r.left;
+    return rastel::CopyOf(src, 24, [&](int y, const uint8_t* s, uint8_t* d) {
+      if (y < r.top || y >= r.bottom) return;
+      s += 3 * r.left;
+      d += 3 * r.left;
+      for (int x = 0; x < w; ++x, s += 3, d += 3) {
+        d[0] = tb[s[0]];
+        d[1] = tg[s[1]];
+        d[2] = tr[s[2]];
+      }
+    });
   } catch (...) {
     return nullptr;
   }
@@ -51,13 +59,13 @@ void FillTable(Table& t, F f) {
   for (int c = 0; c < 256; ++c) t[c] = rastel::ClampByte(f(c));
 }
 
-std::unique_ptr<CDib> CopyMapped(CDib& src, const RECT* rect, const Table& t) {
+std::unique_ptr<CDib> CopyMapped(CDib& src, const plat::Rect* rect, const Table& t) {
   return CopyMapped(src, rect, t, t, t);
 }
 
 }  // namespace
 
-std::unique_ptr<CDib> CDib24Work::Gamma(CDib& src, double gamma, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::Gamma(CDib& src, double gamma, const plat::Rect* rect) {
   Table t;
   const double inv = 1.0 / gamma;
   for (int i = 0; i < 256; ++i) {
@@ -67,19 +75,19 @@ std::unique_ptr<CDib> CDib24Work::Gamma(CDib& src, double gamma, const RECT* rec
   return CopyMapped(src, rect, t);
 }
 
-std::unique_ptr<CDib> CDib24Work::Mult(CDib& src, int amount, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::Mult(CDib& src, int amount, const plat::Rect* rect) {
   Table t;
   FillTable(t, [&](int c) { return (c * (256 - amount) + amount * (c * c / 255)) >> 8; });
   return CopyMapped(src, rect, t);
 }
 
-std::unique_ptr<CDib> CDib24Work::NegMult(CDib& src, int amount, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::NegMult(CDib& src, int amount, const plat::Rect* rect) {
   Table t;
   FillTable(t, [&](int c) { return (c * (256 - amount) + amount * (255 - (255 - c) * (255 - c) / 255)) >> 8; });
   return CopyMapped(src, rect, t);
 }
 
-std::unique_ptr<CDib> CDib24Work::Dark_Light(CDib& src, int dark, int light, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::Dark_Light(CDib& src, int dark, int light, const plat::Rect* rect) {
   Table t;
   FillTable(t, [&](int c) {
     if (c <= 126) return (c * (256 - dark) + dark * (2 * c * c / 255)) >> 8;
@@ -88,7 +96,7 @@ std::unique_ptr<CDib> CDib24Work::Dark_Light(CDib& src, int dark, int light, con
   return CopyMapped(src, rect, t);
 }
 
-std::unique_ptr<CDib> CDib24Work::LinContrast(CDib& src, double factor, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::LinContrast(CDib& src, double factor, const plat::Rect* rect) {
   try {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
@@ -107,7 +115,7 @@ std::unique_ptr<CDib> CDib24Work::LinContrast(CDib& src, double factor, const RE
   }
 }
 
-std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const plat::Rect* rect) {
   try {
     PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
@@ -116,13 +124,13 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const RECT* 
     // Both working images hold the whole picture, so pixels outside the
     // rectangle come back as the source after the round trip through HSV.
     CPaintHSV a, b;
-    const RECT none{0, 0, 0, 0};
+    const plat::Rect none{0, 0, 0, 0};
     if (!a.Init(src, nullptr) || !b.Init(*result, &none)) return nullptr;
     std::copy(a.hsvPixels, a.hsvPixels + size_t(a.width) * a.height, b.hsvPixels);
     const IMat3 ones{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
     a.InitMatrix(ones);
 
-    const RECT r = rastel::WorkRect(rect, s.width, s.height);
+    const plat::Rect r = rastel::WorkRect(rect, s.width, s.height);
     auto hist = a.V_Histogramm(&r);
     if (!hist) return nullptr;
     // Fewer than 256 pixels would give n = 0 and the loop below would never
@@ -150,9 +158,19 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const RECT* 
             const int v = p.value;
             int h = low[v];
             if (low[v] != high[v]) {
-              _VHSV mean;
-              a.GetMatrixClipPixel(x, y, mean);
-              h = std::clamp<int>(mean.value, low[v], high[v]);
+              // The 3x3 mean of the values; neighbours clamped at the border.
+              int mean;
+              if (x > 0 && y > 0 && x < a.maxX && y < a.maxY) {
+                int sum = 0;
+                for (int j = -1; j <= 1; ++j) {
+                  const _HSV* q = a.Adr(x - 1, y + j);
+                  sum += q[0].value + q[1].value + q[2].value;
+                }
+                mean = sum / 9;
+              } else {
+                mean = a.GetMatrixClipValue(x, y);
+              }
+              h = std::clamp<int>(mean, low[v], high[v]);
             }
             b.Adr(x, y)->value = rastel::ClampByte((amount * h + (256 - amount) * v) >> 8);
           }
@@ -166,32 +184,29 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const RECT* 
   }
 }
 
-std::unique_ptr<CDib> CDib24Work::Saturation(CDib& src, int factor, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::Saturation(CDib& src, int factor, const plat::Rect* rect) {
   try {
-    auto result = rastel::CopyOf(src, 24);
-    PixelRows d;
-    if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
-    const RECT r = rastel::WorkRect(rect, d.width, d.height);
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const int w = r.right - r.left;
-    if (w <= 0) return result;
     // Row by row through HSV: the same pixels as a working image of the
     // rectangle, without holding the whole picture in HSV.
-    ForRows(r.bottom - r.top, w, [&](int first, int last) {
-      std::unique_ptr<_HSV[]> line(new _HSV[size_t(w)]);
-      for (int y = r.top + first; y < r.top + last; ++y) {
-        uint8_t* row = d.Row(y) + 3 * r.left;
-        RGB2HSVLine(row, line.get(), w);
-        for (int x = 0; x < w; ++x) line[x].saturation = rastel::ClampByte((line[x].saturation * factor) >> 7);
-        HSV2RGBLine(line.get(), row, w);
+    return rastel::CopyOf(src, 24, [&](int y, const uint8_t*, uint8_t* d) {
+      if (y < r.top || y >= r.bottom || w <= 0) return;
+      _HSV line[256];
+      for (int x0 = r.left; x0 < r.right; x0 += 256) {
+        const int n = std::min(256, r.right - x0);
+        uint8_t* row = d + 3 * x0;
+        RGB2HSVLine(row, line, n);
+        for (int x = 0; x < n; ++x) line[x].saturation = rastel::ClampByte((line[x].saturation * factor) >> 7);
+        HSV2RGBLine(line, row, n);
       }
     });
-    return result;
   } catch (...) {
     return nullptr;
   }
 }
 
-std::unique_ptr<CDib> CDib24Work::AdjustRGB(CDib& src, int red, int green, int blue, const RECT* rect) {
+std::unique_ptr<CDib> CDib24Work::AdjustRGB(CDib& src, int red, int green, int blue, const plat::Rect* rect) {
   Table tb, tg, tr;
   FillTable(tb, [&](int c) { return (c * blue) >> 7; });
   FillTable(tg, [&](int c) { return (c * green) >> 7; });
@@ -207,7 +222,7 @@ std::unique_ptr<CDib> CDib24Work::Negate(CDib& src) {
     if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
     Table t;
     FillTable(t, [](int c) { return 255 - c; });
-    MapBytes(s, d, RECT{0, 0, s.width, s.height}, t, t, t);
+    MapBytes(s, d, plat::Rect{0, 0, s.width, s.height}, t, t, t);
     return result;
   } catch (...) {
     return nullptr;
@@ -245,11 +260,11 @@ int CDib24Work::GetRGBRange(CDib& src, plat::ColorRef& low, plat::ColorRef& high
   }
 }
 
-int CDib24Work::GetRGBMedium(CDib& src, plat::ColorRef& mean, const RECT* rect) {
+int CDib24Work::GetRGBMedium(CDib& src, plat::ColorRef& mean, const plat::Rect* rect) {
   try {
     PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return 0;
-    const RECT r = rastel::WorkRect(rect, s.width, s.height);
+    const plat::Rect r = rastel::WorkRect(rect, s.width, s.height);
     const int64_t n = int64_t(r.right - r.left) * (r.bottom - r.top);
     if (n <= 0) return 0;  // no pixels, no mean
     uint64_t sum[3] = {0, 0, 0};

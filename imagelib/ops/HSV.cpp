@@ -1,6 +1,19 @@
 #include "imagelib/ops/HSV.h"
 
+#include <array>
+
 namespace {
+
+// n / d as (n * m[d]) >> 32 with m[d] = floor(2^32 / d) + 1: exact for every
+// d in 1..255 and n below 2^21 (checked over all such pairs), which covers
+// both divisions of the conversion.
+constexpr std::array<uint64_t, 256> kReciprocal = [] {
+  std::array<uint64_t, 256> m{};
+  for (uint64_t d = 1; d < 256; ++d) m[d] = (uint64_t(1) << 32) / d + 1;
+  return m;
+}();
+
+inline int Div(int n, int d) { return int((uint64_t(n) * kReciprocal[d]) >> 32); }
 
 inline _HSV ToHSV(int r, int g, int b) {
   const int mx = r > g ? (r > b ? r : b) : (g > b ? g : b);
@@ -18,8 +31,9 @@ inline _HSV ToHSV(int r, int g, int b) {
     f = r - g;
   }
   const int d = mx - mn;
-  const int q = f >= 0 ? (f * 8192 + d / 2) / d : (f * 8192 - d / 2) / d;
-  return _HSV{uint16_t(base - q), uint8_t((d * 255 + mx / 2) / mx), uint8_t(mx)};
+  // Truncation toward zero: a negative f gives the negated quotient of |f|.
+  const int q = f >= 0 ? Div(f * 8192 + d / 2, d) : -Div(-f * 8192 + d / 2, d);
+  return _HSV{uint16_t(base - q), uint8_t(Div(d * 255 + mx / 2, mx)), uint8_t(mx)};
 }
 
 // Writes red, green, blue; false for the unused sextant 7.

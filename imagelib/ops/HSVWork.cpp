@@ -1,5 +1,7 @@
 #include "imagelib/ops/HSVWork.h"
 
+#include <algorithm>
+
 #include "imagelib/ops/PaintHSV.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
@@ -7,11 +9,11 @@
 using rastel::ForRows;
 
 
-std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const RECT* rect) {
+std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const plat::Rect* rect) {
   try {
     auto result = rastel::CopyOf(src, 24);
     if (!result) return nullptr;
-    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     CPaintHSV a, b;
     if (!a.Init(src, &r) || !b.Init(*result, &r)) return nullptr;
     a.InitMatrix(kernel);
@@ -20,9 +22,8 @@ std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const R
       ForRows(r.bottom - r.top - 2, w, [&](int first, int last) {
         for (int y = r.top + 1 + first; y < r.top + 1 + last; ++y) {
           for (int x = r.left + 1; x < r.right - 1; ++x) {
-            _VHSV s;
-            a.GetMatrixPixel(x, y, s);
-            b.Adr(x, y)->value = rastel::ClampByte(s.value);  // modulo 256 would turn highlights black
+            // Clamped: stored modulo 256, a sharpening kernel would turn highlights black.
+            b.Adr(x, y)->value = rastel::ClampByte(a.GetMatrixValue(x, y));
           }
         }
       });
@@ -34,11 +35,11 @@ std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const R
   }
 }
 
-std::unique_ptr<CDib> CHSVWork::UnsharpMask(CDib& src, int amount, const RECT* rect) {
+std::unique_ptr<CDib> CHSVWork::UnsharpMask(CDib& src, int amount, const plat::Rect* rect) {
   try {
     if (!src.Adr() || src.Bits() != 24) return nullptr;
     const int64_t k = int64_t(amount / 64.0 * 65536 + 0.5);
-    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const IMat3 box{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
     auto blurred = V_Filter(src, box, &r);
     if (!blurred) return nullptr;
@@ -63,7 +64,7 @@ std::unique_ptr<CDib> CHSVWork::UnsharpMask(CDib& src, int amount, const RECT* r
   }
 }
 
-std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, const RECT* rect) {
+std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, const plat::Rect* rect) {
   try {
     auto result = rastel::CopyOf(src, 24);
     if (!result) return nullptr;
@@ -87,32 +88,37 @@ std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, 
     // Equal levels would divide by zero: nothing to stretch.
     if ((black == 0 && white == 255) || black == white) return result;
     const int64_t f = int64_t(256.0 / (white - black) * 256);
-    const RECT r = rastel::WorkRect(rect, a.width, a.height);
-    CPaintHSV b;
-    const RECT none{0, 0, 0, 0};
-    if (!b.Init(*result, &none)) return nullptr;
+    const plat::Rect r = rastel::WorkRect(rect, a.width, a.height);
+    rastel::PixelRows out;
+    if (!rastel::GetRows(*result, 24, out)) return nullptr;
     const int w = r.right - r.left;
     const int lo = black;
+    // The stretched values go straight back to RGB row by row: the same
+    // pixels as a second working image converted inside the rectangle.
     ForRows(r.bottom - r.top, w, [&](int first, int last) {
+      _HSV line[256];
       for (int y = r.top + first; y < r.top + last; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-          const _HSV va = a.GetPixel(x, y);
-          const int64_t v = ((va.value - lo) * f) >> 8;
-          b.SetPixel(x, y, _HSV{va.hue, va.saturation, uint8_t(v < 0 ? 0 : v > 255 ? 255 : v)});
+        for (int x0 = r.left; x0 < r.right; x0 += 256) {
+          const int n = std::min(256, r.right - x0);
+          const _HSV* p = a.Adr(x0, y);
+          for (int i = 0; i < n; ++i) {
+            const int64_t v = ((p[i].value - lo) * f) >> 8;
+            line[i] = _HSV{p[i].hue, p[i].saturation, uint8_t(v < 0 ? 0 : v > 255 ? 255 : v)};
+          }
+          HSV2RGBLine(line, out.Row(y) + 3 * x0, n);
         }
       }
     });
-    b.Convert(&r);
     return result;
   } catch (...) {
     return nullptr;
   }
 }
 
-int CHSVWork::GetHSVMedium(CDib& src, _HSV& mean, const RECT* rect) {
+int CHSVWork::GetHSVMedium(CDib& src, _HSV& mean, const plat::Rect* rect) {
   try {
     if (!src.Adr() || src.Bits() != 24) return 0;
-    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const int64_t n = int64_t(r.right - r.left) * (r.bottom - r.top);
     if (n <= 0) return 0;  // no pixels, no mean
     CPaintHSV a;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
 
 using rastel::ForRows;
@@ -21,58 +22,52 @@ void CPaintHSV::Cleanup() {
   rowStart = nullptr;
 }
 
-int CPaintHSV::Init(CDib& image, const RECT* rect) {
+int CPaintHSV::Init(CDib& image, const plat::Rect* rect) {
   Cleanup();
   dib = nullptr;
-  rastel::PixelRows rows;
-  if (!rastel::GetRows(image, 24, rows)) return 0;
-  hsvPixels = new (std::nothrow) _HSV[size_t(rows.width) * size_t(rows.height)];
-  rowStart = new (std::nothrow) int[size_t(rows.height)];
+  if (!surface.Init(image)) return 0;
+  hsvPixels = new (std::nothrow) _HSV[size_t(surface.width) * size_t(surface.height)];
+  rowStart = new (std::nothrow) int[size_t(surface.height)];
   if (!hsvPixels || !rowStart) {
     Cleanup();
     return 0;
   }
-  width = rows.width;
-  height = rows.height;
+  width = surface.width;
+  height = surface.height;
   maxX = width - 1;
   maxY = height - 1;
   for (int y = 0; y < height; ++y) rowStart[y] = y * width;
-  m_rows = rows;
   dib = &image;
   if (!rect) return Prepare(nullptr);
-  const RECT grown{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1};
+  const plat::Rect grown{rect->left - 1, rect->top - 1, rect->right + 1, rect->bottom + 1};
   return Prepare(&grown);
 }
 
-int CPaintHSV::Prepare(const RECT* rect) {
+int CPaintHSV::Transfer(const plat::Rect* rect, bool toHSV) {
   if (!dib) return 0;
-  const RECT r = rastel::WorkRect(rect, width, height);
+  const plat::Rect r = rastel::WorkRect(rect, width, height);
   const int w = r.right - r.left;
   if (w <= 0) return 1;
   ForRows(r.bottom - r.top, w, [&](int first, int last) {
-    for (int y = r.top + first; y < r.top + last; ++y)
-      RGB2HSVLine(m_rows.Row(y) + 3 * r.left, Adr(r.left, y), w);
+    for (int y = r.top + first; y < r.top + last; ++y) {
+      if (toHSV)
+        RGB2HSVLine(surface.Adr(r.left, y), Adr(r.left, y), w);
+      else
+        HSV2RGBLine(Adr(r.left, y), surface.Adr(r.left, y), w);
+    }
   });
   return 1;
 }
 
-int CPaintHSV::Convert(const RECT* rect) {
-  if (!dib) return 0;
-  const RECT r = rastel::WorkRect(rect, width, height);
-  const int w = r.right - r.left;
-  if (w <= 0) return 1;
-  ForRows(r.bottom - r.top, w, [&](int first, int last) {
-    for (int y = r.top + first; y < r.top + last; ++y)
-      HSV2RGBLine(Adr(r.left, y), m_rows.Row(y) + 3 * r.left, w);
-  });
-  return 1;
-}
+int CPaintHSV::Prepare(const plat::Rect* rect) { return Transfer(rect, true); }
+
+int CPaintHSV::Convert(const plat::Rect* rect) { return Transfer(rect, false); }
 
 int CPaintHSV::Copy(const CPaintHSV& other) {
   if (&other == this) return dib ? 1 : 0;
   Cleanup();
   dib = nullptr;
-  if (!other.dib) return 0;
+  if (!other.dib || !surface.Init(*other.dib)) return 0;
   const size_t n = size_t(other.width) * size_t(other.height);
   hsvPixels = new (std::nothrow) _HSV[n];
   rowStart = new (std::nothrow) int[size_t(other.height)];
@@ -88,7 +83,6 @@ int CPaintHSV::Copy(const CPaintHSV& other) {
   maxY = other.maxY;
   matrix = other.matrix;
   matrixSum = other.matrixSum;
-  m_rows = other.m_rows;
   dib = other.dib;
   return 1;
 }
@@ -141,10 +135,20 @@ void CPaintHSV::GetMatrixClipPixel(int x, int y, _VHSV& out) const {
   Sample(xs, ys, out);
 }
 
-std::unique_ptr<uint32_t[]> CPaintHSV::V_Histogramm(const RECT* rect) const {
+int CPaintHSV::GetMatrixClipValue(int x, int y) const {
+  x = std::clamp(x, 0, maxX);
+  y = std::clamp(y, 0, maxY);
+  const int xs[3] = {std::max(x - 1, 0), x, std::min(x + 1, maxX)};
+  const int ys[3] = {std::max(y - 1, 0), y, std::min(y + 1, maxY)};
+  int64_t v = 0;
+  for (int k = 0; k < 9; ++k) v += int64_t(matrix.m[k]) * hsvPixels[rowStart[ys[k / 3]] + xs[k % 3]].value;
+  return int(matrixSum != 0 ? v / matrixSum : v);
+}
+
+std::unique_ptr<uint32_t[]> CPaintHSV::V_Histogramm(const plat::Rect* rect) const {
   std::unique_ptr<uint32_t[]> hist(new (std::nothrow) uint32_t[256]());
   if (!hist || !hsvPixels) return hist;
-  const RECT r = rastel::WorkRect(rect, width, height);  // clipped: never outside the array
+  const plat::Rect r = rastel::WorkRect(rect, width, height);  // clipped: never outside the array
   for (int y = r.top; y < r.bottom; ++y) {
     const _HSV* p = hsvPixels + rowStart[y];
     for (int x = r.left; x < r.right; ++x) ++hist[p[x].value];
@@ -152,9 +156,9 @@ std::unique_ptr<uint32_t[]> CPaintHSV::V_Histogramm(const RECT* rect) const {
   return hist;
 }
 
-int CPaintHSV::GetRange(_HSVrange& range, const RECT* rect) const {
+int CPaintHSV::GetRange(_HSVrange& range, const plat::Rect* rect) const {
   if (!dib) return 0;
-  const RECT r = rastel::WorkRect(rect, width, height);  // clipped: never outside the array
+  const plat::Rect r = rastel::WorkRect(rect, width, height);  // clipped: never outside the array
   range.minimum = _HSV{0xFFFF, 255, 255};
   range.maximum = _HSV{0, 0, 0};
   for (int y = r.top; y < r.bottom; ++y) {

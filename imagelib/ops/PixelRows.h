@@ -4,10 +4,14 @@
 // (bottom-up sections store picture row y as memory row Lines() - 1 - y).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+#include "platform/BitmapTypes.h"
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/OpTypes.h"
+#include "platform/GeomTypes.h"
 
 namespace rastel {
 
@@ -37,31 +41,27 @@ inline bool GetRows(const CDib& dib, int bits, PixelRows& out) {
 // The rectangle an operation works in: the whole image for null, otherwise
 // the given one clipped to the image (so a careless caller never reaches
 // outside the pixel memory). May come out empty.
-inline RECT WorkRect(const RECT* r, int width, int height) {
-  if (!r) return RECT{0, 0, width, height};
-  RECT c{r->left < 0 ? 0 : r->left, r->top < 0 ? 0 : r->top, r->right > width ? width : r->right,
+inline plat::Rect WorkRect(const plat::Rect* r, int width, int height) {
+  if (!r) return plat::Rect{0, 0, width, height};
+  plat::Rect c{r->left < 0 ? 0 : r->left, r->top < 0 ? 0 : r->top, r->right > width ? width : r->right,
          r->bottom > height ? height : r->bottom};
   if (c.right < c.left) c.right = c.left;
   if (c.bottom < c.top) c.bottom = c.top;
   return c;
 }
 
-// A full copy (pixels and metadata) of an image of the given depth; empty
-// for any other image or when memory is short.
-inline std::unique_ptr<CDib> CopyOf(const CDib& src, int bits) {
-  if (!src.Adr() || src.Bits() != bits) return nullptr;
-  auto copy = std::make_unique<CDib>(src);
-  if (!copy->Adr()) return nullptr;
-  return copy;
-}
-
 // A new black image without metadata (height signed: negative = top-down).
-inline std::unique_ptr<CDib> NewImage(int width, int height, int bits,
-                                      const plat::RgbQuad* palette = nullptr) {
-  auto dib = std::make_unique<CDib>();
-  if (width <= 0 || height == 0 || !dib->Create(width, height, bits, palette) || !dib->Adr()) return nullptr;
-  return dib;
-}
+// The section store's memory comes zeroed; leaving it untouched here lets the
+// operation's parallel row loops take the first-touch cost of the pages.
+std::unique_ptr<CDib> NewImage(int width, int height, int bits, const plat::RgbQuad* palette = nullptr);
+
+// A full copy (pixels, BMP extra bytes, APP1, APP13, resolution, scrambled
+// flag) of an image of the given depth, rows copied in parallel; empty for
+// any other image or when memory is short. With a row hook, each row is
+// handed to it (picture row, source row, copied row) right after its copy,
+// while it is still in the cache.
+using RowHook = std::function<void(int y, const uint8_t* src, uint8_t* dst)>;
+std::unique_ptr<CDib> CopyOf(const CDib& src, int bits, const RowHook& hook = nullptr);
 
 inline uint8_t ClampByte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -80,6 +81,7 @@ struct Job {
   std::atomic<int> done{0};
   std::mutex mutex;
   std::condition_variable finished;
+  std::exception_ptr error;  // the first exception of a band, rethrown to the caller
 
   void Work() {
     for (;;) {
@@ -87,7 +89,12 @@ struct Job {
       if (b >= bands) return;
       const int first = int(int64_t(rows) * b / bands);
       const int last = int(int64_t(rows) * (b + 1) / bands);
-      (*body)(first, last);
+      try {
+        (*body)(first, last);
+      } catch (...) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!error) error = std::current_exception();
+      }
       if (done.fetch_add(1) + 1 == bands) {
         std::lock_guard<std::mutex> lock(mutex);
         finished.notify_all();
@@ -130,6 +137,7 @@ void ForRows(int rows, int64_t costPerRow, const std::function<void(int, int)>& 
   job->Work();
   std::unique_lock<std::mutex> lock(job->mutex);
   job->finished.wait(lock, [&] { return job->done.load() == job->bands; });
+  if (job->error) std::rethrow_exception(job->error);
 }
 
 }  // namespace rastel

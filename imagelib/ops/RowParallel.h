@@ -5,7 +5,9 @@
 // independent gives the same bytes as a serial run. Jobs below a size
 // threshold, and every job while the thread limit is 1, run on the calling
 // thread. The calling thread always works on bands itself, so nested calls and
-// calls from several threads at once cannot deadlock.
+// calls from several threads at once cannot deadlock. An exception thrown by
+// the body ends its band; the first one is rethrown on the calling thread
+// once every band has ended.
 #include <cstdint>
 #include <functional>
 

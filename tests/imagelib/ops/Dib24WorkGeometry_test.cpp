@@ -33,7 +33,7 @@ std::unique_ptr<CDib> Magick(const CDib& src, const std::vector<std::string>& ar
   return d->Bits() == 24 ? std::move(d) : nullptr;
 }
 
-double Psnr(const CDib& a, const CDib& b, int ox, int oy, const RECT& r) {
+double Psnr(const CDib& a, const CDib& b, int ox, int oy, const plat::Rect& r) {
   double se = 0;
   int64_t n = 0;
   for (int y = r.top; y < r.bottom; ++y)
@@ -175,7 +175,7 @@ TEST(Dib24WorkGeometry, RotateSmoothAgainstImageMagick) {
   ASSERT_TRUE(ours);
   // Centres aligned; compared over the middle, away from the cut borders.
   const int ox = (oracle->Width() - ours->Width()) / 2, oy = (oracle->Lines() - ours->Lines()) / 2;
-  const RECT mid{ours->Width() / 4, ours->Lines() / 4, 3 * ours->Width() / 4, 3 * ours->Lines() / 4};
+  const plat::Rect mid{ours->Width() / 4, ours->Lines() / 4, 3 * ours->Width() / 4, 3 * ours->Lines() / 4};
   EXPECT_GT(Psnr(*ours, *oracle, ox, oy, mid), 28.0);
 }
 
@@ -221,12 +221,37 @@ TEST(Dib24WorkGeometry, ParallelEqualsSerial) {
         return c;
       },
   };
-  for (size_t i = 0; i < ops.size(); ++i) {
-    rastel::SetRowThreads(1);
-    auto serial = ops[i]();
-    rastel::SetRowThreads(0);
-    auto parallel = ops[i]();
-    ASSERT_TRUE(serial && parallel) << i;
-    EXPECT_TRUE(SamePixels(*serial, *parallel)) << i;
-  }
+  for (size_t i = 0; i < ops.size(); ++i) EXPECT_TRUE(SerialEqualsParallel(ops[i])) << i;
+}
+
+TEST(Dib24WorkGeometry, ProjectiveWarp) {
+  CDib24Work w;
+  auto src = Noise(21, 13, 4);
+  CProjective identity;
+  const plat::Rect all{0, 0, 21, 13};
+  auto same = w.Projective(*src, identity, &all, 0);
+  ASSERT_TRUE(same);
+  EXPECT_TRUE(SamePixels(*same, *src));
+  // A shift by (2, 3): the result's origin reads source (2, 3); beyond the
+  // source the background stays.
+  CProjective shift;
+  shift.M[2][0] = 2;
+  shift.M[2][1] = 3;
+  const plat::Rect part{5, 5, 25, 15};  // only the size counts
+  auto moved = w.Projective(*src, shift, &part, plat::Rgb(1, 2, 3));
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->Width(), 20);
+  EXPECT_EQ(moved->Lines(), 10);
+  EXPECT_EQ(Get(*moved, 0, 0), Get(*src, 2, 3));
+  EXPECT_EQ(Get(*moved, 18, 9), Get(*src, 20, 12));
+  EXPECT_EQ(Get(*moved, 19, 9), plat::Rgb(1, 2, 3));
+  EXPECT_FALSE(w.Projective(*src, identity, nullptr, 0));
+  CDib gray;
+  gray.CreateGray(4, 4);
+  EXPECT_FALSE(w.Projective(gray, identity, &all, 0));
+  auto big = Photo(200, 300, 3);
+  const plat::Rect r{0, 0, 190, 290};
+  CProjective persp;
+  persp.M[0][2] = 0.0004;
+  EXPECT_TRUE(SerialEqualsParallel([&] { return w.Projective(*big, persp, &r, 7); }));
 }

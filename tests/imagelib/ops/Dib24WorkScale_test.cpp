@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/RowParallel.h"
 #include "tests/imagelib/ops/OpsTestImages.h"
@@ -92,13 +93,13 @@ TEST(Dib24WorkScale, SymScaleTable) {
   CDib24Work w;
   const struct {
     double sw, sh, dw, dh, f;
-    RECT r;
+    plat::Rect r;
   } cases[] = {{400, 300, 200, 200, 0.5, {0, 25, 200, 175}},
                {100, 100, 200, 200, 1.0, {50, 50, 150, 150}},
                {4000, 3000, 160, 120, 0.04, {0, 0, 160, 120}},
                {300, 400, 200, 200, 0.5, {25, 0, 175, 200}}};
   for (const auto& c : cases) {
-    RECT r{};
+    plat::Rect r{};
     EXPECT_DOUBLE_EQ(w.SymScale(c.sw, c.sh, c.dw, c.dh, &r), c.f);
     EXPECT_EQ(r.left, c.r.left);
     EXPECT_EQ(r.top, c.r.top);
@@ -184,12 +185,49 @@ TEST(Dib24WorkScale, ParallelEqualsSerial) {
       [&] { return w.Blow(*src, 700, 900, 0); },    [&] { return w.HQBlow(*src, 700, 900, 0); },
       [&] { return w.FastScale(*src, 333, 222, 0); }, [&] { return w.HQScale(*src, 400, 200, 0); },
   };
-  for (size_t i = 0; i < ops.size(); ++i) {
-    rastel::SetRowThreads(1);
-    auto serial = ops[i]();
-    rastel::SetRowThreads(0);
-    auto parallel = ops[i]();
-    ASSERT_TRUE(serial && parallel) << i;
-    EXPECT_TRUE(SamePixels(*serial, *parallel)) << i;
-  }
+  for (size_t i = 0; i < ops.size(); ++i) EXPECT_TRUE(SerialEqualsParallel(ops[i])) << i;
+}
+
+TEST(Dib24WorkScale, LoadSizeDecodesJpegAtTheSmallestScaleAndFits) {
+  CDib24Work w;
+  auto big = Photo(4000, 3000, 12);
+  const std::string path = testenv::TempDir() + "/big.jpg";
+  CJpeg jpeg;
+  ASSERT_EQ(jpeg.SaveJPG(*big, path.c_str(), 80), 1);
+  auto thumb = w.LoadSize(path.c_str(), 160, 120, plat::Rgb(1, 2, 3));
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->Width(), 160);
+  EXPECT_EQ(thumb->Lines(), 120);
+  // 500 x 375 (the 1/8 decode) is still at least twice 160 x 120: the result
+  // is that decode, fitted.
+  CDib eighth(jpeg.LoadJPG(path.c_str(), 8));
+  ASSERT_EQ(eighth.Width(), 500);
+  ASSERT_EQ(eighth.Lines(), 375);
+  auto expect = w.Shrink(eighth, 160, 120, 1);
+  EXPECT_TRUE(SamePixels(*thumb, *expect));
+  CDib full(jpeg.LoadJPG(path.c_str(), 1));
+  EXPECT_FALSE(SamePixels(*thumb, *w.Shrink(full, 160, 120, 1)));
+}
+
+TEST(Dib24WorkScale, LoadSizeCentresOnTheBackground) {
+  CDib24Work w;
+  const plat::ColorRef bg = plat::Rgb(9, 8, 7);
+  auto tall = Solid(50, 100, plat::Rgb(200, 100, 0));
+  const std::string path = testenv::TempDir() + "/tall.bmp";
+  ASSERT_TRUE(tall->SaveFile(path.c_str()));
+  auto boxed = w.LoadSize(path.c_str(), 80, 80, bg);
+  ASSERT_TRUE(boxed);
+  EXPECT_EQ(boxed->Width(), 80);
+  // 50 x 100 shrinks to 40 x 80, placed at x = (80 - 40 + 1) / 2 = 20.
+  for (int x : {0, 19, 60, 79}) EXPECT_EQ(Get(*boxed, x, 40), bg) << x;
+  for (int x : {20, 59}) EXPECT_EQ(Get(*boxed, x, 40), plat::Rgb(200, 100, 0)) << x;
+  // A small picture is centred, not enlarged.
+  auto small = w.LoadSize(path.c_str(), 200, 120, bg);
+  ASSERT_TRUE(small);
+  EXPECT_EQ(Get(*small, 75, 10), plat::Rgb(200, 100, 0));
+  EXPECT_EQ(Get(*small, 74, 10), bg);
+  EXPECT_EQ(Get(*small, 125, 10), bg);
+  EXPECT_EQ(Get(*small, 75, 9), bg);
+  EXPECT_FALSE(w.LoadSize((testenv::TempDir() + "/missing.jpg").c_str(), 80, 80, bg));
+  EXPECT_FALSE(w.LoadSize(path.c_str(), 0, 80, bg));
 }

@@ -25,7 +25,7 @@ int ByteAfter(const std::function<std::unique_ptr<CDib>(CDib&)>& op, int c) {
   return out ? Get(*out, 0, 0) & 0xFF : -1;
 }
 
-using Op = std::function<std::unique_ptr<CDib>(CDib&, const RECT*)>;
+using Op = std::function<std::unique_ptr<CDib>(CDib&, const plat::Rect*)>;
 
 struct NamedOp {
   const char* name;
@@ -35,20 +35,20 @@ struct NamedOp {
 std::vector<NamedOp> CopyModifyOps() {
   CDib24Work w;
   return {
-      {"Gamma", [w](CDib& s, const RECT* r) mutable { return w.Gamma(s, 2.2, r); }},
-      {"Mult", [w](CDib& s, const RECT* r) mutable { return w.Mult(s, 200, r); }},
-      {"NegMult", [w](CDib& s, const RECT* r) mutable { return w.NegMult(s, 200, r); }},
-      {"Dark_Light", [w](CDib& s, const RECT* r) mutable { return w.Dark_Light(s, 256, 128, r); }},
-      {"Saturation", [w](CDib& s, const RECT* r) mutable { return w.Saturation(s, 40, r); }},
-      {"AdjustRGB", [w](CDib& s, const RECT* r) mutable { return w.AdjustRGB(s, 100, 150, 200, r); }},
+      {"Gamma", [w](CDib& s, const plat::Rect* r) mutable { return w.Gamma(s, 2.2, r); }},
+      {"Mult", [w](CDib& s, const plat::Rect* r) mutable { return w.Mult(s, 200, r); }},
+      {"NegMult", [w](CDib& s, const plat::Rect* r) mutable { return w.NegMult(s, 200, r); }},
+      {"Dark_Light", [w](CDib& s, const plat::Rect* r) mutable { return w.Dark_Light(s, 256, 128, r); }},
+      {"Saturation", [w](CDib& s, const plat::Rect* r) mutable { return w.Saturation(s, 40, r); }},
+      {"AdjustRGB", [w](CDib& s, const plat::Rect* r) mutable { return w.AdjustRGB(s, 100, 150, 200, r); }},
   };
 }
 
 std::vector<NamedOp> NewImageOps() {
   CDib24Work w;
   return {
-      {"LinContrast", [w](CDib& s, const RECT* r) mutable { return w.LinContrast(s, 1.7, r); }},
-      {"ContrastUp", [w](CDib& s, const RECT* r) mutable { return w.ContrastUp(s, 200, r); }},
+      {"LinContrast", [w](CDib& s, const plat::Rect* r) mutable { return w.LinContrast(s, 1.7, r); }},
+      {"ContrastUp", [w](CDib& s, const plat::Rect* r) mutable { return w.ContrastUp(s, 200, r); }},
   };
 }
 
@@ -153,11 +153,11 @@ TEST(Dib24WorkTone, Statistics) {
   EXPECT_EQ(hi, plat::Rgb(255, 9, 250));
   ASSERT_EQ(w.GetRGBMedium(*img, mean, nullptr), 1);
   EXPECT_EQ(mean, plat::Rgb(260 / 8, 10 / 8, 253 / 8));
-  const RECT corner{3, 1, 4, 2};
+  const plat::Rect corner{3, 1, 4, 2};
   ASSERT_EQ(w.GetRGBMedium(*img, mean, &corner), 1);
   EXPECT_EQ(mean, plat::Rgb(5, 9, 250));
   // An empty rectangle has no mean: failure instead of a division by zero.
-  const RECT empty{2, 1, 2, 2};
+  const plat::Rect empty{2, 1, 2, 2};
   EXPECT_EQ(w.GetRGBMedium(*img, mean, &empty), 0);
 }
 
@@ -181,14 +181,14 @@ TEST(Dib24WorkTone, ContrastUpEqualisesAndEndsOnTinyImages) {
   // Fewer than 256 pixels: must still end.
   auto tiny = Noise(5, 7, 3);
   EXPECT_TRUE(w.ContrastUp(*tiny, 256, nullptr));
-  const RECT one{1, 1, 2, 2};
+  const plat::Rect one{1, 1, 2, 2};
   EXPECT_TRUE(w.ContrastUp(*tiny, 256, &one));
 }
 
 TEST(Dib24WorkTone, RectangleLimitsTheChange) {
   auto src = Noise(23, 17, 5);
   src->m_App13 = {9, 9};
-  const RECT r{3, 2, 15, 11};
+  const plat::Rect r{3, 2, 15, 11};
   for (auto& [name, op] : CopyModifyOps()) {
     auto out = op(*src, &r);
     ASSERT_TRUE(out) << name;
@@ -228,13 +228,13 @@ TEST(Dib24WorkTone, ParallelEqualsSerialAndRowOrderDoesNotMatter) {
   auto src = Photo(300, 421, 9);  // tall enough to be split into bands
   auto topDown = std::make_unique<CDib>(300, -421, 24);
   for (int y = 0; y < 421; ++y) std::memcpy(Px(*topDown, 0, y), Px(*src, 0, y), 900);
-  const RECT r{7, 5, 290, 400};
+  const plat::Rect r{7, 5, 290, 400};
   CDib24Work w;
   auto all = CopyModifyOps();
   for (auto& n : NewImageOps()) all.push_back(n);
-  all.push_back({"Negate", [w](CDib& s, const RECT*) mutable { return w.Negate(s); }});
-  all.push_back({"Convert8Gray", [w](CDib& s, const RECT*) mutable { return w.Convert8Gray(s); }});
-  all.push_back({"Convert8", [w](CDib& s, const RECT*) mutable { return w.Convert8(s, 0); }});
+  all.push_back({"Negate", [w](CDib& s, const plat::Rect*) mutable { return w.Negate(s); }});
+  all.push_back({"Convert8Gray", [w](CDib& s, const plat::Rect*) mutable { return w.Convert8Gray(s); }});
+  all.push_back({"Convert8", [w](CDib& s, const plat::Rect*) mutable { return w.Convert8(s, 0); }});
   for (auto& [name, op] : all) {
     rastel::SetRowThreads(1);
     auto serial = op(*src, &r);

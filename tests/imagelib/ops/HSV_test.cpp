@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "imagelib/ops/HSVWork.h"
 #include "imagelib/ops/PaintHSV.h"
 #include "imagelib/ops/RowParallel.h"
@@ -17,6 +19,17 @@ std::unique_ptr<CDib> RoundTrip(const CDib& src) {
   for (int y = 0; y < out->Lines(); ++y)
     for (int x = 0; x < out->Width(); ++x) Set(*out, x, y, HSV2RGB(RGB2HSV(Get(src, x, y))));
   return out;
+}
+
+// The conversion written out with plain divisions.
+_HSV PlainRGB2HSV(int r, int g, int b) {
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  if (mx == mn) return _HSV{0, 0, uint8_t(mx)};
+  const int base = r == mn ? 24576 : g == mn ? 40960 : 8192;
+  const int f = r == mn ? g - b : g == mn ? b - r : r - g;
+  const int d = mx - mn;
+  const int q = f >= 0 ? (f * 8192 + d / 2) / d : (f * 8192 - d / 2) / d;
+  return _HSV{uint16_t(base - q), uint8_t((d * 255 + mx / 2) / mx), uint8_t(mx)};
 }
 
 }  // namespace
@@ -69,7 +82,9 @@ TEST(HSV, RoundTripErrorOverTheColourCube) {
     for (int g = 0; g < 256; g += 3)
       for (int b = 0; b < 256; b += 3) {
         const plat::ColorRef c = plat::Rgb(uint8_t(r), uint8_t(g), uint8_t(b));
-        const plat::ColorRef d = HSV2RGB(RGB2HSV(c));
+        const _HSV h = RGB2HSV(c), plain = PlainRGB2HSV(r, g, b);
+        ASSERT_TRUE(h.hue == plain.hue && h.saturation == plain.saturation && h.value == plain.value) << std::hex << c;
+        const plat::ColorRef d = HSV2RGB(h);
         worst = std::max({worst, std::abs(plat::RedOf(c) - plat::RedOf(d)),
                           std::abs(plat::GreenOf(c) - plat::GreenOf(d)), std::abs(plat::BlueOf(c) - plat::BlueOf(d))});
         ASSERT_EQ(std::max({r, g, b}), std::max({plat::RedOf(d), plat::GreenOf(d), plat::BlueOf(d)}));
@@ -122,16 +137,16 @@ TEST(HSVWork, VFilterClampsAndKeepsTheBorder) {
   EXPECT_EQ(Get(*out, 2, 2), Grey(255));  // (70 * 255 - 40 * 200) / 30 = 328, not 328 mod 256
   EXPECT_EQ(Get(*out, 2, 1), Grey((70 * 200 - 30 * 200 - 10 * 255) / 30));
   EXPECT_EQ(Get(*out, 0, 2), Grey(200));  // outermost column not filtered
-  const RECT r{1, 1, 4, 4};
+  const plat::Rect r{1, 1, 4, 4};
   auto part = w.V_Filter(*img, sharp, &r);
-  EXPECT_TRUE(SameOutside(*part, *img, RECT{2, 2, 3, 3}));  // only the inner pixel of r changes
+  EXPECT_TRUE(SameOutside(*part, *img, plat::Rect{2, 2, 3, 3}));  // only the inner pixel of r changes
   EXPECT_EQ(Get(*part, 2, 2), Grey(255));
 }
 
 TEST(HSVWork, UnsharpMaskAndAutoContrast) {
   CHSVWork w;
   auto src = Noise(30, 20, 4);
-  const RECT r{4, 3, 25, 17};
+  const plat::Rect r{4, 3, 25, 17};
   auto same = w.UnsharpMask(*src, 64, &r);
   ASSERT_TRUE(same);
   auto trip = RoundTrip(*src);
@@ -167,7 +182,7 @@ TEST(HSVWork, MediumAndWrongImages) {
   auto img = Solid(6, 4, Grey(10));
   Set(*img, 5, 3, plat::Rgb(255, 1, 0));
   _HSV m{};
-  const RECT one{5, 3, 6, 4};
+  const plat::Rect one{5, 3, 6, 4};
   ASSERT_EQ(w.GetHSVMedium(*img, m, &one), 1);
   EXPECT_EQ(m.hue, 32);
   EXPECT_EQ(m.saturation, 255);
@@ -175,7 +190,7 @@ TEST(HSVWork, MediumAndWrongImages) {
   ASSERT_EQ(w.GetHSVMedium(*img, m, nullptr), 1);
   EXPECT_EQ(m.hue, 32 / 24);
   EXPECT_EQ(m.value, (23 * 10 + 255) / 24);
-  const RECT empty{2, 2, 2, 3};
+  const plat::Rect empty{2, 2, 2, 3};
   EXPECT_EQ(w.GetHSVMedium(*img, m, &empty), 0);
 
   CDib gray;
@@ -189,7 +204,7 @@ TEST(HSVWork, MediumAndWrongImages) {
 
 TEST(HSVWork, ParallelEqualsSerial) {
   auto src = Photo(256, 400, 21);
-  const RECT r{3, 9, 250, 390};
+  const plat::Rect r{3, 9, 250, 390};
   CHSVWork w;
   for (int pass = 0; pass < 3; ++pass) {
     auto run = [&] {
@@ -198,11 +213,17 @@ TEST(HSVWork, ParallelEqualsSerial) {
       if (pass == 1) return w.AutoContrast(*src, b, wh, &r);
       return w.V_Filter(*src, IMat3{{1, 2, 1, 2, 4, 2, 1, 2, 1}}, &r);
     };
-    rastel::SetRowThreads(1);
-    auto serial = run();
-    rastel::SetRowThreads(0);
-    auto parallel = run();
-    ASSERT_TRUE(serial && parallel);
-    EXPECT_TRUE(SamePixels(*serial, *parallel)) << pass;
+    EXPECT_TRUE(SerialEqualsParallel(run)) << pass;
   }
+}
+
+TEST(HSVWork, AutoContrastChangesOnlyTheRectangle) {
+  CHSVWork w;
+  auto src = Photo(40, 30, 5);
+  const plat::Rect r{5, 4, 30, 20};
+  int black = 60, white = 180;
+  auto out = w.AutoContrast(*src, black, white, &r);
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(SameOutside(*out, *src, r));
+  EXPECT_FALSE(SamePixels(*out, *src));
 }

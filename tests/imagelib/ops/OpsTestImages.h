@@ -2,12 +2,14 @@
 // Small image helpers for the operation tests: picture coordinates, row 0 at
 // the top, colours as ColorRef.
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/RowParallel.h"
 
 namespace opstest {
 
@@ -82,13 +84,23 @@ inline int MaxDiff(const CDib& a, const CDib& b) {
 }
 
 // True when a and b agree on every pixel outside r.
-inline bool SameOutside(const CDib& a, const CDib& b, const RECT& r) {
+inline bool SameOutside(const CDib& a, const CDib& b, const plat::Rect& r) {
   for (int y = 0; y < a.Lines(); ++y)
     for (int x = 0; x < a.Width(); ++x) {
       const bool inside = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
       if (!inside && Get(a, x, y) != Get(b, x, y)) return false;
     }
   return true;
+}
+
+// Runs op on one thread and on all threads; true when both succeed with the
+// same pixels.
+inline bool SerialEqualsParallel(const std::function<std::unique_ptr<CDib>()>& op) {
+  rastel::SetRowThreads(1);
+  auto serial = op();
+  rastel::SetRowThreads(0);
+  auto parallel = op();
+  return serial && parallel && SamePixels(*serial, *parallel);
 }
 
 }  // namespace opstest

@@ -1,0 +1,54 @@
+#include "imagelib/ops/PixelRows.h"
+
+#include <cstring>
+
+#include "imagelib/core/BitmapInfo.h"
+#include "imagelib/ops/RowParallel.h"
+#include "platform/SectionStore.h"
+
+namespace rastel {
+
+std::unique_ptr<CDib> NewImage(int width, int height, int bits, const plat::RgbQuad* palette) {
+  if (width <= 0 || height == 0) return nullptr;
+  CBitmapInfo info;
+  if (!info.Create(width, height, bits, 0, 0)) return nullptr;
+  if (bits <= 8 && palette) std::memcpy(info.PalAdr(), palette, size_t(info.Colors()) * sizeof(plat::RgbQuad));
+  plat::HSection section = plat::CreateSection(info);
+  if (!section) return nullptr;
+  auto dib = std::make_unique<CDib>(section);
+  if (!dib->Adr()) {
+    if (plat::IsSection(section)) plat::DeleteSection(section);
+    return nullptr;
+  }
+  return dib;
+}
+
+std::unique_ptr<CDib> CopyOf(const CDib& src, int bits, const RowHook& hook) {
+  PixelRows s, d;
+  if (!GetRows(src, bits, s)) return nullptr;
+  std::unique_ptr<CDib> copy;
+  if (bits <= 8) {
+    plat::RgbQuad pal[256] = {};
+    src.ReadPalette(pal);
+    copy = NewImage(s.width, src.Height(), bits, pal);
+  } else {
+    copy = NewImage(s.width, src.Height(), bits);
+  }
+  if (!copy || !GetRows(*copy, bits, d)) return nullptr;
+  const size_t n = size_t(src.BPL());
+  ForRows(s.height, s.width, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      std::memcpy(d.Row(y), s.Row(y), n);
+      if (hook) hook(y, s.Row(y), d.Row(y));
+    }
+  });
+  copy->m_BmpExtra = src.m_BmpExtra;
+  copy->m_App1 = src.m_App1;
+  copy->m_App13 = src.m_App13;
+  copy->m_DpiX = src.m_DpiX;
+  copy->m_DpiY = src.m_DpiY;
+  copy->m_Scrambled = src.m_Scrambled;
+  return copy;
+}
+
+}  // namespace rastel

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "imagelib/ops/RowParallel.h"
+
+TEST(RowParallel, EveryRowOnceNestedAndFromSeveralThreads) {
+  auto run = [] {
+    std::vector<std::atomic<int>> hits(5000);
+    rastel::ForRows(5000, 1000, [&](int first, int last) {
+      for (int y = first; y < last; ++y) {
+        ++hits[size_t(y)];
+        if (y % 1000 == 0) rastel::ForRows(64, 4096, [](int, int) {});  // nested job
+      }
+    });
+    for (auto& h : hits)
+      if (h != 1) return false;
+    return true;
+  };
+  std::vector<std::thread> threads;
+  std::atomic<int> ok{0};
+  for (int i = 0; i < 4; ++i) threads.emplace_back([&] { ok += run() ? 1 : 0; });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ok, 4);
+  rastel::SetRowThreads(1);
+  EXPECT_EQ(rastel::RowThreads(), 1);
+  EXPECT_TRUE(run());
+  rastel::SetRowThreads(0);
+}
+
+TEST(RowParallel, ABandsExceptionReachesTheCaller) {
+  EXPECT_THROW(rastel::ForRows(4000, 1000,
+                               [](int first, int last) {
+                                 if (first <= 1234 && 1234 < last) throw std::runtime_error("band");
+                               }),
+               std::runtime_error);
+}
