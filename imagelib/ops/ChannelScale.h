@@ -1,5 +1,5 @@
 #pragma once
-// The scalers of the 8-bit and 32-bit operation classes, for images of N
+// The scalers of the 8-, 24- and 32-bit operation classes, for images of N
 // bytes per pixel, each byte scaled on its own. s is the source, d the new
 // image of the target size (both picture rows). Target rows are independent
 // and split over the shared row pool.
@@ -192,7 +192,8 @@ inline std::vector<Bilinear2> BilinearEntries(int srcN, int N, bool round) {
   return out;
 }
 
-// Bilinear enlargement: (sum of value * columnWeight * rowWeight) >> 24.
+// Bilinear enlargement: (sum of value * columnWeight * rowWeight) >> 24, at
+// most 255.
 template <int N>
 void HQBlowRows(const PixelRows& s, const PixelRows& d, bool roundWeights) {
   const std::vector<Bilinear2> cols = BilinearEntries(s.width, d.width, roundWeights),

@@ -70,6 +70,17 @@ TEST(Dib24WorkScale, EnlargementWeights) {
   }
 }
 
+// Blown from one column to 4096, rounded column weights add up to 4097 at
+// every column: white must stay 255 there, not wrap to 0.
+TEST(Dib24WorkScale, HQBlowKeepsWhiteWhereRoundedWeightsExceedOne) {
+  CDib24Work w;
+  auto white = Solid(1, 2, Grey(255));
+  auto hq = w.HQBlow(*white, 4096, 3, 0);
+  ASSERT_TRUE(hq);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4096; ++x) ASSERT_EQ(Get(*hq, x, y), Grey(255)) << x << "," << y;
+}
+
 TEST(Dib24WorkScale, HQShrinkToHalfIsTheBoxMean) {
   CDib24Work w;
   auto src = Noise(16, 10, 3);
