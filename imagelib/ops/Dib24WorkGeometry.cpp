@@ -1,20 +1,18 @@
 // Mirrors, rotations and mixing of CDib24Work.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/Paint24.h"
 #include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/RowGeometry.h"
 #include "imagelib/ops/RowParallel.h"
 
 using rastel::ForRows;
 using rastel::PixelRows;
 
 namespace {
-
-constexpr double kDegree = 0.017453292519943295;
 
 inline void Put(uint8_t* d, plat::ColorRef c) {
   d[0] = plat::BlueOf(c);
@@ -29,35 +27,6 @@ void Fill(const PixelRows& d, plat::ColorRef c) {
       for (int x = 0; x < d.width; ++x, p += 3) Put(p, c);
     }
   });
-}
-
-// Width and height of the box around four rotated corners, each corner
-// truncated toward zero (no + 1: the rule of both free rotations).
-template <class F>
-void RotatedSize(F corner, int& W, int& H) {
-  int minX = 0, maxX = 0, minY = 0, maxY = 0;
-  for (int i = 0; i < 4; ++i) {
-    int X, Y;
-    corner(i, X, Y);
-    if (i == 0 || X < minX) minX = X;
-    if (i == 0 || X > maxX) maxX = X;
-    if (i == 0 || Y < minY) minY = Y;
-    if (i == 0 || Y > maxY) maxY = Y;
-  }
-  W = maxX - minX;
-  H = maxY - minY;
-}
-
-// A rotation by a whole number of turns: rounding of the sine and the
-// corner rule would shift pixels or drop a row or column.
-bool IsWholeTurn(double angle) { return std::fmod(angle, 360.0) == 0.0; }
-
-std::unique_ptr<CDib> PlainCopy(const PixelRows& s) {
-  auto result = rastel::NewImage(s.width, s.height, 24);
-  PixelRows d;
-  if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
-  for (int y = 0; y < s.height; ++y) std::memcpy(d.Row(y), s.Row(y), size_t(s.width) * 3);
-  return result;
 }
 
 // A quarter or half turn: the source pixel of result pixel (x, y) is at
@@ -113,27 +82,14 @@ std::unique_ptr<CDib> Turn(CDib& src, int turn) {
 int CDib24Work::HMirror(CDib& img) {
   PixelRows r;
   if (!rastel::GetRows(img, 24, r)) return 0;
-  ForRows(r.height, r.width, [&](int first, int last) {
-    for (int y = first; y < last; ++y) {
-      uint8_t* a = r.Row(y);
-      uint8_t* b = a + 3 * (r.width - 1);
-      for (; a < b; a += 3, b -= 3) {
-        std::swap(a[0], b[0]);
-        std::swap(a[1], b[1]);
-        std::swap(a[2], b[2]);
-      }
-    }
-  });
+  rastel::MirrorRows<3>(r);
   return 1;
 }
 
 int CDib24Work::VMirror(CDib& img) {
   PixelRows r;
   if (!rastel::GetRows(img, 24, r)) return 0;
-  const size_t n = size_t(r.width) * 3;
-  ForRows(r.height / 2, r.width, [&](int first, int last) {
-    for (int y = first; y < last; ++y) std::swap_ranges(r.Row(y), r.Row(y) + n, r.Row(r.height - 1 - y));
-  });
+  rastel::FlipRows<3>(r);
   return 1;
 }
 
@@ -154,21 +110,11 @@ std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef
   try {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
-    if (IsWholeTurn(angle)) return PlainCopy(s);
-    const double t = (360 - angle) * kDegree;
-    const double sn = std::sin(t), c = std::cos(t);
-    const double cx = s.width * 0.5, cy = s.height * 0.5;
-    const int cornerX[4] = {0, s.width - 1, s.width - 1, 0}, cornerY[4] = {0, 0, s.height - 1, s.height - 1};
-    int W, H;
-    RotatedSize(
-        [&](int i, int& X, int& Y) {
-          X = int((cornerX[i] - cx) * c - (cornerY[i] - cy) * sn + cx);
-          Y = int((cornerX[i] - cx) * sn + (cornerY[i] - cy) * c + cy);
-        },
-        W, H);
+    if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<3>(s);
+    const rastel::PlainRotation rot(s.width, s.height, angle);
+    const int W = rot.W, H = rot.H;
     auto result = rastel::NewImage(W, H, 24);
     if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
-    const double dcx = W * 0.5, dcy = H * 0.5;
     constexpr int kTile = 64;  // small source footprint per tile, as in RotateSmooth
     ForRows(H, W, [&](int first, int last) {
       for (int y0 = first; y0 < last; y0 += kTile)
@@ -176,8 +122,8 @@ std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef
       for (int y = y0; y < std::min(y0 + kTile, last); ++y) {
         uint8_t* q = d.Row(y) + 3 * x0;
         for (int x = x0; x < std::min(x0 + kTile, W); ++x, q += 3) {
-          const int sx = int((x - dcx) * c - (y - dcy) * sn + cx);
-          const int sy = int((x - dcx) * sn + (y - dcy) * c + cy);
+          int sx, sy;
+          rot.Source(x - rot.dcx, y - rot.dcy, sx, sy);
           if (sx >= 0 && sx < s.width && sy >= 0 && sy < s.height) {
             const uint8_t* p = s.Row(sy) + 3 * sx;
             q[0] = p[0];
@@ -199,7 +145,7 @@ std::unique_ptr<CDib> CDib24Work::RotateSmooth(CDib& src, double angle, plat::Co
   try {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
-    if (IsWholeTurn(angle)) return PlainCopy(s);
+    if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<3>(s);
     return RotateSmoothAt(s, angle, background, s.width < 4095 && s.height < 4095);
   } catch (...) {
     return nullptr;
@@ -210,7 +156,7 @@ std::unique_ptr<CDib> CDib24Work::RotateSmoothFIX(CDib& src, double angle, plat:
   try {
     PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
-    if (IsWholeTurn(angle)) return PlainCopy(s);
+    if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<3>(s);
     return RotateSmoothAt(s, angle, background, true);
   } catch (...) {
     return nullptr;
@@ -219,13 +165,13 @@ std::unique_ptr<CDib> CDib24Work::RotateSmoothFIX(CDib& src, double angle, plat:
 
 std::unique_ptr<CDib> CDib24Work::RotateSmoothAt(const PixelRows& s, double angle, plat::ColorRef background,
                                                  bool fixedPoint) {
-  const double t = (360 - angle) * kDegree;
+  const double t = (360 - angle) * rastel::kDegree;
   const double sn = std::sin(t), c = std::cos(t);
   const int cx = s.width / 2, cy = s.height / 2;
   const int cornerX[4] = {-cx, s.width - cx - 1, s.width - cx - 1, -cx};
   const int cornerY[4] = {-cy, -cy, s.height - cy - 1, s.height - cy - 1};
   int W, H;
-  RotatedSize(
+  rastel::RotatedSize(
       [&](int i, int& X, int& Y) {
         X = int(cx + cornerX[i] * c - cornerY[i] * sn + 0.5);
         Y = int(cy + cornerX[i] * sn + cornerY[i] * c + 0.5);

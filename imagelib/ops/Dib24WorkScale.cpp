@@ -1,6 +1,5 @@
 // Scalers of CDib24Work.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 

@@ -4,21 +4,19 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "imagelib/ops/ChannelScale.h"
 #include "imagelib/ops/NeighbourOps.h"
 #include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/RowGeometry.h"
 #include "imagelib/ops/RowParallel.h"
 
 using rastel::ForRows;
 using rastel::PixelRows;
 
 namespace {
-
-constexpr double kDegree = 0.017453292519943295;
 
 // Neighbourhood code bits: the pixel itself is 16, its neighbours the rest.
 enum : int { UL = 256, U = 128, UR = 64, L = 32, SELF = 16, R = 8, DL = 4, D = 2, DR = 1 };
@@ -61,16 +59,14 @@ std::unique_ptr<CDib> GreyImage(int width, int height) {
 int CDib8Work::HMirror(CDib& dib) {
   PixelRows s;
   if (!rastel::GetRows(dib, 8, s)) return 0;
-  ForRows(s.height, s.width, [&](int first, int last) {
-    for (int y = first; y < last; ++y) std::reverse(s.Row(y), s.Row(y) + s.width);
-  });
+  rastel::MirrorRows<1>(s);
   return 1;
 }
 
 int CDib8Work::VMirror(CDib& dib) {
   PixelRows s;
   if (!rastel::GetRows(dib, 8, s)) return 0;
-  for (int y = 0; y < s.height / 2; ++y) std::swap_ranges(s.Row(y), s.Row(y) + s.width, s.Row(s.height - 1 - y));
+  rastel::FlipRows<1>(s);
   return 1;
 }
 
@@ -200,33 +196,15 @@ std::unique_ptr<CDib> CDib8Work::RotateAny(CDib& src, double angle, int backgrou
     plat::RgbQuad palette[256] = {};
     src.ReadPalette(palette);
     const uint8_t bg = uint8_t(background);
-    // A whole turn keeps the picture as it is (the corner formula would
-    // lose a row and a column to rounding).
-    if (std::fmod(angle, 360.0) == 0.0) {
-      auto result = rastel::NewImage(s.width, s.height, 8, palette);
-      if (!result || !rastel::GetRows(*result, 8, d)) return nullptr;
-      for (int y = 0; y < s.height; ++y) std::memcpy(d.Row(y), s.Row(y), size_t(s.width));
-      return result;
-    }
-    const double t = (360 - angle) * kDegree;
-    const double sn = std::sin(t), c = std::cos(t);
-    const double cx = s.width * 0.5, cy = s.height * 0.5;
-    const int cornerX[4] = {0, s.width - 1, s.width - 1, 0}, cornerY[4] = {0, 0, s.height - 1, s.height - 1};
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (int i = 0; i < 4; ++i) {
-      const int X = int((cornerX[i] - cx) * c - (cornerY[i] - cy) * sn + cx);
-      const int Y = int((cornerX[i] - cx) * sn + (cornerY[i] - cy) * c + cy);
-      minX = i == 0 ? X : std::min(minX, X);
-      maxX = i == 0 ? X : std::max(maxX, X);
-      minY = i == 0 ? Y : std::min(minY, Y);
-      maxY = i == 0 ? Y : std::max(maxY, Y);
-    }
-    const int W = maxX - minX, H = maxY - minY;
+    if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<1>(s, palette);
+    const rastel::PlainRotation rot(s.width, s.height, angle);
+    const int W = rot.W, H = rot.H;
     auto result = rastel::NewImage(W, H, 8, palette);
     if (!result || !rastel::GetRows(*result, 8, d)) return nullptr;
-    const double dcx = W * 0.5, dcy = H * 0.5;
+    const double dcx = rot.dcx, dcy = rot.dcy;
     auto sample = [&](double u, double v) -> int {
-      const int sx = int(u * c - v * sn + cx), sy = int(u * sn + v * c + cy);
+      int sx, sy;
+      rot.Source(u, v, sx, sy);
       return sx >= 0 && sx < s.width && sy >= 0 && sy < s.height ? s.Row(sy)[sx] : bg;
     };
     ForRows(H, smooth ? int64_t(W) * 9 : W, [&](int first, int last) {
