@@ -179,65 +179,45 @@ int CPaintFloat::Float2RGB(const plat::Rect* rect) {
   return 1;
 }
 
-int CPaintFloat::RGB2XYZ(const plat::Rect* rect) {
+template <class F>
+int CPaintFloat::EachPixel(ColorFormat f, const plat::Rect* rect, F body) {
   plat::Rect r;
-  const int m = Matches(XYZ, rect, r);
+  const int m = Matches(f, rect, r);
   if (m < 0) return 0;
   for (int y = r.top; m && y < r.bottom; ++y) {
-    const uint8_t* src = m_Surface.Adr(0, y);
-    for (int x = r.left; x < r.right; ++x) {
-      double X, Y, Z;
-      BgrToXyz(src + 3 * x, X, Y, Z);
-      float* p = Adr(x, y);
-      p[0] = float(X), p[1] = float(Y), p[2] = float(Z);
-    }
+    uint8_t* bgr = m_Surface.Adr(0, y);
+    for (int x = r.left; x < r.right; ++x) body(bgr + 3 * x, Adr(x, y));
   }
   return 1;
+}
+
+int CPaintFloat::RGB2XYZ(const plat::Rect* rect) {
+  return EachPixel(XYZ, rect, [](const uint8_t* bgr, float* p) {
+    double X, Y, Z;
+    BgrToXyz(bgr, X, Y, Z);
+    p[0] = float(X), p[1] = float(Y), p[2] = float(Z);
+  });
 }
 
 int CPaintFloat::XYZ2RGB(const plat::Rect* rect) {
-  plat::Rect r;
-  const int m = Matches(XYZ, rect, r);
-  if (m < 0) return 0;
-  for (int y = r.top; m && y < r.bottom; ++y) {
-    uint8_t* dst = m_Surface.Adr(0, y);
-    for (int x = r.left; x < r.right; ++x) {
-      const float* p = Adr(x, y);
-      ScaledXyzToBgr(p[0] * 0.01, p[1] * 0.01, p[2] * 0.01, m_InverseGamma, dst + 3 * x);
-    }
-  }
-  return 1;
+  return EachPixel(XYZ, rect, [&](uint8_t* bgr, const float* p) {
+    ScaledXyzToBgr(p[0] * 0.01, p[1] * 0.01, p[2] * 0.01, m_InverseGamma, bgr);
+  });
 }
 
 int CPaintFloat::RGB2Lab(const plat::Rect* rect) {
-  plat::Rect r;
-  const int m = Matches(Lab, rect, r);
-  if (m < 0) return 0;
-  for (int y = r.top; m && y < r.bottom; ++y) {
-    const uint8_t* src = m_Surface.Adr(0, y);
-    for (int x = r.left; x < r.right; ++x) {
-      FRGB lab;
-      RGB2Lab(plat::Rgb(src[3 * x + 2], src[3 * x + 1], src[3 * x]), lab);
-      float* p = Adr(x, y);
-      p[0] = lab.r, p[1] = lab.g, p[2] = lab.b;
-    }
-  }
-  return 1;
+  return EachPixel(Lab, rect, [&](const uint8_t* bgr, float* p) {
+    FRGB lab;
+    RGB2Lab(plat::Rgb(bgr[2], bgr[1], bgr[0]), lab);
+    p[0] = lab.r, p[1] = lab.g, p[2] = lab.b;
+  });
 }
 
 int CPaintFloat::Lab2RGB(const plat::Rect* rect) {
-  plat::Rect r;
-  const int m = Matches(Lab, rect, r);
-  if (m < 0) return 0;
-  for (int y = r.top; m && y < r.bottom; ++y) {
-    uint8_t* dst = m_Surface.Adr(0, y);
-    for (int x = r.left; x < r.right; ++x) {
-      const float* p = Adr(x, y);
-      const plat::ColorRef c = Lab2RGB(FRGB{p[0], p[1], p[2]});
-      dst[3 * x] = plat::BlueOf(c), dst[3 * x + 1] = plat::GreenOf(c), dst[3 * x + 2] = plat::RedOf(c);
-    }
-  }
-  return 1;
+  return EachPixel(Lab, rect, [&](uint8_t* bgr, const float* p) {
+    const plat::ColorRef c = Lab2RGB(FRGB{p[0], p[1], p[2]});
+    bgr[0] = plat::BlueOf(c), bgr[1] = plat::GreenOf(c), bgr[2] = plat::RedOf(c);
+  });
 }
 
 void CPaintFloat::RGB2XYZ(plat::ColorRef c, FRGB& out) const {

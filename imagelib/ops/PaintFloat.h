@@ -77,6 +77,10 @@ class CPaintFloat {
   // Clips rect (null = whole image) to the image; false when nothing is left.
   bool Clip(const plat::Rect* rect, plat::Rect& out) const;
   int Matches(ColorFormat f, const plat::Rect* rect, plat::Rect& r) const;
+  // body(image pixel's blue-green-red bytes, array pixel) over rect when the
+  // array is in format f; the result of the rectangle conversions.
+  template <class F>
+  int EachPixel(ColorFormat f, const plat::Rect* rect, F body);
   void MatrixPixel(int x, int y, bool clip, FRGB& out) const;
 
   CDib* m_Dib = nullptr;
