@@ -58,7 +58,7 @@ int CDibSection::Create(int width, int height, int bits, const plat::RgbQuad* pa
     plat::DeleteSection(s);
     return 0;
   }
-  std::memset(Adr(), 0, size_t(BPL()) * size_t(Lines()));
+  // The section store hands out zeroed pixel memory: every byte is 0 already.
   return 1;
 }
 

@@ -368,14 +368,14 @@ TEST(SectionConvert, RleCompressionRoundTrips) {
 
     if (!testenv::HaveTool("convert-im6.q16")) continue;
     // A BMP file around the data: file header, info header, table, pixels.
-    std::vector<uint8_t> file(14, 0);
     const uint32_t offset = 14 + uint32_t(info.size());
     const uint32_t fileSize = offset + size;
+    std::vector<uint8_t> file(offset + data.size(), 0);
     file[0] = 'B', file[1] = 'M';
     std::memcpy(&file[2], &fileSize, 4);
     std::memcpy(&file[10], &offset, 4);
-    file.insert(file.end(), info.begin(), info.end());
-    file.insert(file.end(), data.begin(), data.end());
+    std::copy(info.begin(), info.end(), file.begin() + 14);
+    std::copy(data.begin(), data.end(), file.begin() + offset);
     const std::string path = testenv::TempDir() + "/rle" + std::to_string(bits) + ".bmp";
     ASSERT_TRUE(testenv::WriteBytes(path, file));
     std::vector<uint8_t> rgb;

@@ -3,15 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "imagelib/core/BitmapFileHeader.h"
 #include "imagelib/core/BitmapInfo.h"
 #include "imagelib/core/Dib.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
+#include "tests/imagelib/core/CodecTestUtil.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -32,36 +30,6 @@ std::vector<uint8_t> RgbOf(const CDib& d) {
   return out;
 }
 
-std::vector<uint8_t> ImRgb(const std::string& path) {
-  std::vector<uint8_t> out;
-  if (testenv::RunTool({kIm, path + "[0]", "-depth", "8", "rgb:-"}, &out) != 0) out.clear();
-  return out;
-}
-
-// manifest.tsv: file -> (width, height).
-std::map<std::string, std::pair<int, int>> Manifest() {
-  std::map<std::string, std::pair<int, int>> m;
-  std::ifstream in(testenv::CorpusDir() + "/manifest.tsv");
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    std::string file, w, h;
-    std::getline(ls, file, '\t');
-    std::getline(ls, w, '\t');
-    std::getline(ls, h, '\t');
-    if (!w.empty() && !h.empty()) m[file] = {std::stoi(w), std::stoi(h)};
-  }
-  return m;
-}
-
-int MaxDiff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size()) return 256;
-  int m = 0;
-  for (size_t i = 0; i < a.size(); ++i) m = std::max(m, std::abs(int(a[i]) - int(b[i])));
-  return m;
-}
-
 std::string Tmp(const std::string& name) { return testenv::TempDir() + "/" + name; }
 
 }  // namespace
@@ -70,7 +38,7 @@ TEST(DibBmpCorpus, GoodFilesEqualImageMagick) {
   KALVERO_REQUIRE_CORPUS();
   if (!testenv::HaveTool(kIm)) GTEST_SKIP() << "no ImageMagick";
   const std::string root = testenv::CorpusDir();
-  auto manifest = Manifest();
+  auto manifest = codectest::Manifest("bmp/");
   auto files = testenv::ListFiles(root + "/bmp/bmpsuite/g", {".bmp"});
   auto misc = testenv::ListFiles(root + "/bmp/misc", {".bmp"});
   files.insert(files.end(), misc.begin(), misc.end());
@@ -81,12 +49,12 @@ TEST(DibBmpCorpus, GoodFilesEqualImageMagick) {
     ASSERT_EQ(d.LoadFile(f.c_str()), 1);
     const std::string rel = f.substr(root.size() + 1);
     ASSERT_TRUE(manifest.count(rel));
-    EXPECT_EQ(d.Width(), manifest[rel].first);
-    EXPECT_EQ(d.Lines(), manifest[rel].second);
+    EXPECT_EQ(d.Width(), manifest[rel].width);
+    EXPECT_EQ(d.Lines(), manifest[rel].height);
     // 5-bit channels widen to 8 bits by repeating their high bits; ImageMagick
     // scales, which differs by at most one.
     const int tolerance = d.Bits() == 16 ? 1 : 0;
-    EXPECT_LE(MaxDiff(RgbOf(d), ImRgb(f)), tolerance);
+    EXPECT_LE(codectest::MaxDiff(RgbOf(d), codectest::MagickRgb(f)), tolerance);
   }
 }
 
@@ -167,7 +135,7 @@ TEST(DibBmp, RoundTripEveryDepth) {
     EXPECT_EQ(back.m_DpiY, 150);
     EXPECT_EQ(RgbOf(back), RgbOf(d));
     if (testenv::HaveTool(kIm)) {
-      EXPECT_EQ(ImRgb(path), RgbOf(d));
+      EXPECT_EQ(codectest::MagickRgb(path), RgbOf(d));
     }
   }
 }
