@@ -49,13 +49,18 @@ int CDib::Copy(const CDib& src) {
   if (&src == this) return m_hBitmap ? 1 : 0;
   Exit();
   if (!src.m_hBitmap || !CDibSection::Copy(src.m_hBitmap)) return 0;
+  CopyMeta(src);
+  return 1;
+}
+
+void CDib::CopyMeta(const CDib& src) {
+  if (&src == this) return;
   m_BmpExtra = src.m_BmpExtra;
   m_App1 = src.m_App1;
   m_App13 = src.m_App13;
   m_DpiX = src.m_DpiX;
   m_DpiY = src.m_DpiY;
   m_Scrambled = src.m_Scrambled;
-  return 1;
 }
 
 int CDib::Convert(int bits) {
@@ -76,12 +81,7 @@ int CDib::Replace(CDib* other) {
   if (!other || other == this || !plat::IsSection(other->m_hBitmap)) return 0;
   Exit();
   if (!Init(other->m_hBitmap)) return 0;
-  m_BmpExtra = std::move(other->m_BmpExtra);
-  m_App1 = std::move(other->m_App1);
-  m_App13 = std::move(other->m_App13);
-  m_DpiX = other->m_DpiX;
-  m_DpiY = other->m_DpiY;
-  m_Scrambled = other->m_Scrambled;
+  CopyMeta(*other);
   other->DeleteCompatibleDC();
   other->m_hBitmap = nullptr;
   delete other;

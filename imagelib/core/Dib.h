@@ -35,6 +35,9 @@ class CDib : public CDibSection {
   // Takes over a heap image and deletes it; 0 (nothing changed, the caller
   // still owns other) when other is empty or can't be attached.
   int Replace(CDib* other);
+  // Takes over the metadata Copy and Replace carry: extra bytes, APP1, APP13,
+  // resolution and the scrambled flag (never m_JpegSubsample).
+  void CopyMeta(const CDib& src);
 
   // Blits (one raster operation each); coordinates in picture coordinates.
   int BitBlt(CDib& dst, int x, int y, int w, int h, int xs, int ys, uint32_t rop);

@@ -42,12 +42,7 @@ std::unique_ptr<CDib> CopyOf(const CDib& src, int bits, const RowHook& hook) {
       if (hook) hook(y, s.Row(y), d.Row(y));
     }
   });
-  copy->m_BmpExtra = src.m_BmpExtra;
-  copy->m_App1 = src.m_App1;
-  copy->m_App13 = src.m_App13;
-  copy->m_DpiX = src.m_DpiX;
-  copy->m_DpiY = src.m_DpiY;
-  copy->m_Scrambled = src.m_Scrambled;
+  copy->CopyMeta(src);
   return copy;
 }
 
