@@ -1,6 +1,7 @@
 #include "editor/shell/IniFile.h"
 
 #include <QString>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -11,6 +12,9 @@ bool EqualNoCase(const std::string& a, const char* b) {
   return QString::fromUtf8(a).compare(QString::fromUtf8(b ? b : ""), Qt::CaseInsensitive) == 0;
 }
 const char* Text(const char* s) { return s ? s : ""; }
+// A line end inside a name, key or value would change the file's structure
+// when it is read back.
+bool OneLine(const char* s) { return !s || !std::strpbrk(s, "\r\n"); }
 }  // namespace
 
 CIniFile::CIniFile() = default;
@@ -76,6 +80,7 @@ int CIniFile::Write(const char* path) {
 }
 
 int CIniFile::AddSection(const char* name) {
+  if (!OneLine(name)) return 0;
   try {
     m_Sections.push_back(Section{Text(name), {}});
   } catch (const std::bad_alloc&) {
@@ -105,7 +110,7 @@ int CIniFile::FindSections(const char* name, std::vector<uint32_t>& found) const
 
 int CIniFile::AddKey(int section, const char* key, const char* value) {
   Section* s = SectionAt(section);
-  if (!s) return 0;
+  if (!s || !OneLine(key) || !OneLine(value)) return 0;
   try {
     s->pairs.push_back(Pair{Text(key), Text(value)});
   } catch (const std::bad_alloc&) {
@@ -115,7 +120,7 @@ int CIniFile::AddKey(int section, const char* key, const char* value) {
 }
 
 int CIniFile::InsertKey(int section, int position, const char* key, const char* value) {
-  if (!PairAt(section, position)) return 0;
+  if (!PairAt(section, position) || !OneLine(key) || !OneLine(value)) return 0;
   Section* s = SectionAt(section);
   try {
     s->pairs.insert(s->pairs.begin() + position, Pair{Text(key), Text(value)});
@@ -126,7 +131,7 @@ int CIniFile::InsertKey(int section, int position, const char* key, const char* 
 }
 
 int CIniFile::SetValue(int section, int position, const char* value) {
-  if (!PairAt(section, position)) return 0;
+  if (!PairAt(section, position) || !OneLine(value)) return 0;
   SectionAt(section)->pairs[size_t(position)].value = Text(value);
   return 1;
 }

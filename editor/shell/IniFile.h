@@ -11,6 +11,8 @@
 //
 // Sections and pairs are addressed by 0-based indexes; out-of-range indexes
 // give 0 (or -1 / an empty result from the finders), never an exception.
+// A name, key or value holding a CR or LF is refused (0), so that no text
+// can add lines or sections to the file.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -104,6 +104,12 @@ TEST(IniFile, EditingRules) {
   EXPECT_EQ(ini.SetValue(0, 3, "x"), 0);
   EXPECT_EQ(ini.RemoveKey(0, 3), 0);
   EXPECT_EQ(ini.RemoveSection(2), 0);
+  // Text that would add lines to the file is refused.
+  EXPECT_EQ(ini.AddSection("X]\r\n[Y"), 0);
+  EXPECT_EQ(ini.AddKey(0, "k\n[Provider]", "v"), 0);
+  EXPECT_EQ(ini.AddKey(0, "k", "/photos\n[Provider]\nName=x"), 0);
+  EXPECT_EQ(ini.InsertKey(0, 0, "k", "a\rb"), 0);
+  EXPECT_EQ(ini.SetValue(0, 0, "a\nb"), 0);
   ASSERT_EQ(ini.AddSection("Gone"), 1);
   EXPECT_EQ(ini.AddKey(2, "g", "1"), 1);
   EXPECT_EQ(ini.RemoveKey(2, 0), 1);  // all its pairs removed: not written

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,20 +75,36 @@ TEST(TextTable, SaveAndLoadKeepNamesAndSixDecimals) {
   ExpectReloaded(path);
 }
 
+namespace {
+// A German numeric locale, made with localedef into the temporary folder
+// when the system has none; false when neither works.
+bool UseDecimalComma() {
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
+  if (!testenv::HaveTool("localedef")) return false;
+  const std::string dir = testenv::TempDir() + "/locales";
+  std::filesystem::create_directories(dir);
+  testenv::RunTool({"localedef", "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+  setenv("LOCPATH", dir.c_str(), 1);
+  const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  return ok;
+}
+}  // namespace
+
 TEST(TextTable, DecimalCommaLocaleChangesNothing) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
-    GTEST_SKIP() << "no decimal-comma locale installed";
+  if (!UseDecimalComma()) GTEST_SKIP() << "no decimal-comma locale";
+  const std::string inLocale = PrintfLf(1.5);
   TextTable t = MakeTable();
   const std::string path = testenv::TempDir() + "/table_de.txt";
   const bool ok = t.Save(path.c_str());
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
   TextTable back;
   const bool loaded = back.Load(path.c_str());
   double v = 0;
   back.GetDouble(1, 0, v);
   std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(inLocale, "1,500000");  // the locale is really in force
   ASSERT_TRUE(ok && loaded);
   const std::vector<uint8_t> bytes = testenv::ReadBytes(path);
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), ExpectedFile());
