@@ -16,6 +16,8 @@ packages=(
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
   libopenjp2-tools libvips-tools
+  # locale sources: tests build a decimal-comma locale with localedef
+  locales
   # peak memory in the benchmark comparison scripts
   time
 )

@@ -1,0 +1,75 @@
+#include "editor/shell/TextIO.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <climits>
+#include <new>
+
+#include "platform/File.h"
+
+namespace textio {
+
+bool ReadTextFile(const char* path, std::string* out) {
+  out->clear();
+  try {
+    return path && plat::ReadWholeFile(path, out);
+  } catch (const std::bad_alloc&) {
+    out->clear();
+    return false;
+  }
+}
+
+bool WriteTextFile(const char* path, std::string_view data) {
+  if (!path) return false;
+  plat::File f;
+  return f.CreateReplacing(path) && f.Write(data.data(), data.size()) && f.Commit();
+}
+
+std::vector<std::string_view> SplitPieces(std::string_view data, size_t maxPiece) {
+  std::vector<std::string_view> pieces;
+  if (maxPiece == 0) maxPiece = 1;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t end = data.find('\n', pos);
+    end = end == std::string_view::npos ? data.size() : end + 1;
+    if (end - pos > maxPiece) end = pos + maxPiece;
+    pieces.push_back(data.substr(pos, end - pos));
+    pos = end;
+  }
+  return pieces;
+}
+
+std::string_view CutLineEnd(std::string_view line) {
+  const size_t cut = line.find_first_of(std::string_view("\r\n\0", 3));
+  return cut == std::string_view::npos ? line : line.substr(0, cut);
+}
+
+namespace {
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  return c;
+}
+}  // namespace
+
+double TextToDouble(const char* text) {
+  if (!text) return 0.0;
+  return strtod_l(text, nullptr, CLocale());
+}
+
+int TextToInt(const char* text) {
+  if (!text) return 0;
+  const long long v = strtoll_l(text, nullptr, 10, CLocale());
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return int(v);
+}
+
+std::string FormatDouble(double value) {
+  char buf[400];  // the largest double has 309 digits before the point
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+  return std::string(buf, r.ptr);
+}
+
+}  // namespace textio
