@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <locale.h>
 #include <iostream>
 
 #include "editor/shell/ProgramSettings.h"
@@ -34,6 +35,24 @@ std::vector<std::string> WrittenKeys(const testenv::RecordingStore& store) {
     keys.push_back(w.key);
   }
   return keys;
+}
+
+// A locale with a decimal comma: an installed one, else one built with
+// localedef into the test's folder. "" when there is none.
+std::string DecimalCommaLocale() {
+  auto usable = [](const char* name) {
+    const bool ok = std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',';
+    std::setlocale(LC_NUMERIC, "C");
+    return ok;
+  };
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
+    if (usable(name)) return name;
+  if (!testenv::HaveTool("localedef")) return {};
+  const std::string dir = testenv::TempDir() + "/locales";
+  QDir().mkpath(QString::fromStdString(dir));
+  testenv::RunTool({"localedef", "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+  qputenv("LOCPATH", dir.c_str());
+  return usable("de_DE.UTF-8") ? "de_DE.UTF-8" : "";
 }
 
 }  // namespace
@@ -153,13 +172,9 @@ TEST(ProgramSettings, CameraFactorIsReadInTheCLocale) {
   const std::pair<const char*, double> cases[] = {
       {"abc", 0.0}, {"1.5", 1.5}, {"  2.25x", 2.25}, {"1,5", 1.0}, {"", 0.0}, {"-0.5", -0.5}};
   std::vector<std::string> locales = {"C"};
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
-    if (std::setlocale(LC_NUMERIC, name)) {
-      locales.push_back(name);
-      break;
-    }
-  }
-  if (locales.size() == 1) std::cout << "no decimal-comma locale installed: C only\n";
+  const std::string comma = DecimalCommaLocale();
+  if (comma.empty()) std::cout << "no decimal-comma locale: C only\n";
+  else locales.push_back(comma);
   for (const auto& loc : locales) {
     std::setlocale(LC_NUMERIC, loc.c_str());
     for (const auto& [text, expected] : cases) {
