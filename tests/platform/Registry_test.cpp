@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include "platform/Registry.h"
@@ -39,6 +40,7 @@ TEST(Registry, LivesInTheSettingsFolderAndSurvivesAReopen) {
 
 TEST(Registry, HandWrittenValuesAreRead) {
   const std::string dir = qEnvironmentVariable("KALVERO_SETTINGS_DIR").toStdString();
+  QDir().mkpath(QString::fromStdString(dir));
   const std::string ini = "[Options]\r\nJPEGQual= 80 \r\nExternView=/usr/bin/a, b\r\n";
   ASSERT_TRUE(testenv::WriteBytes(dir + "/Hand.conf", std::vector<uint8_t>(ini.begin(), ini.end())));
   plat::Registry reg("Hand");

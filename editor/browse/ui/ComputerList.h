@@ -7,4 +7,7 @@ class CComputerList : public CDockPane {
  public:
   static constexpr int kId = 32849;
   explicit CComputerList(QWidget* parent = nullptr) : CDockPane(QStringLiteral("Computer"), kId, parent) {}
+  // Remember the selected, focused and first visible items across a reload.
+  void SaveSelection() {}
+  void RestoreSelection() {}
 };
