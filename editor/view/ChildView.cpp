@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "editor/shell/KalveroStrings.h"
 
@@ -16,15 +17,15 @@ int CChildView::OpenImage(const char* path) {
     if (answer == plat::IDCANCEL) return 0;
     if (answer == plat::IDYES && SaveImage(0) != plat::IDYES) return 0;
   }
-  CDib loaded;
-  if (!loaded.LoadFile(path)) return 0;
-  if (loaded.Bits() != 24 && !loaded.Convert(24)) return 0;
+  auto loaded = std::make_unique<CDib>();
+  if (!loaded->LoadFile(path)) return 0;
+  if (loaded->Bits() != 24 && !loaded->Convert(24)) return 0;
+  const int subsample = loaded->m_JpegSubsample;
+  // The new image brings its own EXIF and IPTC blocks; the old ones go.
+  if (!m_Dib.Replace(loaded.get())) return 0;
+  loaded.release();
+  m_Dib.m_JpegSubsample = subsample;
   m_Undo.Clear();
-  m_Dib.Exit();
-  m_Dib.m_App1.clear();
-  m_Dib.m_App13.clear();
-  m_Dib.Copy(loaded);
-  m_Dib.m_JpegSubsample = loaded.m_JpegSubsample;
   m_Path = path;
   m_Modified = false;
   m_Scroll = {0, 0};

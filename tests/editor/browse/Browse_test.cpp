@@ -83,8 +83,8 @@ TEST(ThumbCache, ThumbnailLooksLikeImageMagicksReduction) {
       for (int c = 0; c < 3; ++c) diff += std::abs(int(p[x * 3 + 2 - c]) - int(ref[(y * 160 + x) * 3 + c]));
   }
   // The reductions differ (scaled JPEG decoding and a box filter here), so
-  // edges differ by a few levels; a flipped or channel-swapped thumbnail
-  // differs by far more.
+  // edges differ by some levels (about 11 on average here); a thumbnail
+  // upside down differs by about 75.
   EXPECT_LT(double(diff) / (160 * 90 * 3), 14.0);
 }
 
