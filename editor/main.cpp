@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   CProgramSettings settings;
   settings.Read(registry, folders.ThumbnailFolder());
 
-  CMainFrame frame;
+  CMainFrame frame(services, settings);
   frame.show();
   const int rc = app.exec();
   settings.WriteBack(registry);

@@ -1,6 +1,7 @@
 #include "editor/shell/ui/MainFrame.h"
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QWidget* parent)
+    : QMainWindow(parent), services_(services), settings_(settings) {
   setWindowTitle(QStringLiteral("Kalvero"));
   resize(1024, 768);
 }
