@@ -2,10 +2,15 @@
 
 #include <QApplication>
 
-#include "editor/shell/MainFrame.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "tests/support/ServiceFakes.h"
 
 TEST(MainFrame, OpensAndClosesCleanly) {
-  auto* frame = new CMainFrame;
+  testenv::RecordingStore store;
+  CServices services;
+  services.settings = &store;
+  CProgramSettings settings;
+  auto* frame = new CMainFrame(services, settings);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->show();
   QApplication::processEvents();

@@ -1,0 +1,13 @@
+#pragma once
+// The file-list pane.
+#include "editor/shell/ui/DockPane.h"
+
+class CComputerList : public CDockPane {
+  Q_OBJECT
+ public:
+  static constexpr int kId = 32849;
+  explicit CComputerList(QWidget* parent = nullptr) : CDockPane(QStringLiteral("Computer"), kId, parent) {}
+  // Remember the selected, focused and first visible items across a reload.
+  void SaveSelection() {}
+  void RestoreSelection() {}
+};

@@ -1,8 +1,0 @@
-#include "editor/shell/MainFrame.h"
-
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
-  setWindowTitle(QStringLiteral("Kalvero"));
-  resize(1024, 768);
-}
-
-CMainFrame::~CMainFrame() = default;

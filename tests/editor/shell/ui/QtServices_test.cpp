@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/ComputerTree.h"
+#include "editor/shell/ui/QtPrompter.h"
+#include "editor/tools_tone/ui/Histogramm.h"
+#include "editor/view/ui/HelpView.h"
+
+namespace {
+// Presses the button of the open message box once it is shown.
+void PressLater(QMessageBox::StandardButton which) {
+  QTimer::singleShot(0, [which] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (QAbstractButton* b = box->button(which)) b->click();
+  });
+}
+}  // namespace
+
+TEST(QtPrompter, ButtonsMapToTheAnswers) {
+  struct Case {
+    unsigned type;
+    QMessageBox::StandardButton press;
+    int expected;
+  };
+  const Case cases[] = {{plat::MB_YESNOCANCEL, QMessageBox::Yes, plat::IDYES},
+                        {plat::MB_YESNOCANCEL, QMessageBox::Cancel, plat::IDCANCEL},
+                        {plat::MB_YESNO | plat::MB_ICONQUESTION, QMessageBox::No, plat::IDNO},
+                        {plat::MB_OKCANCEL, QMessageBox::Ok, plat::IDOK},
+                        {plat::MB_OK | plat::MB_ICONERROR, QMessageBox::Ok, plat::IDOK}};
+  CQtPrompter prompter;
+  for (const auto& c : cases) {
+    PressLater(c.press);
+    EXPECT_EQ(plat::MessageBox(&prompter, "Question", "Kalvero", c.type), c.expected) << c.type;
+  }
+}
+
+TEST(DockPanes, CaptionsAndIds) {
+  CHelpView help;
+  CHistogramm histogram;
+  CComputerList list;
+  CComputerTree tree;
+  EXPECT_EQ(help.windowTitle(), "Helpview");
+  EXPECT_EQ(help.Id(), 1083);
+  EXPECT_EQ(histogram.windowTitle(), "Histogram");
+  EXPECT_EQ(histogram.Id(), 32780);
+  EXPECT_EQ(list.windowTitle(), "Computer");
+  EXPECT_EQ(list.Id(), 32849);
+  EXPECT_EQ(tree.windowTitle(), "Computer-Path");
+  EXPECT_EQ(tree.Id(), 32839);
+}
