@@ -130,5 +130,37 @@ TEST(ContextPainter, PolygonFillMatchesPainterOffEdges) {
   }
 }
 
+// A wide pen on a rectangle: a band of the pen's width centred on each edge,
+// the corners bevelled, the inside left alone when the brush is off.
+TEST(ContextPainter, WidePenBandsWithBevelledCorners) {
+  std::vector<uint8_t> buf(sizeof(BmpInfoHeader));
+  auto* info = reinterpret_cast<BmpInfo*>(buf.data());
+  info->header = BmpInfoHeader{40, 30, -30, 1, 32, 0, 0, 0, 0, 0, 0};
+  HSection s = CreateSection(info);
+  ASSERT_TRUE(s);
+  const Point box[] = {{8, 8}, {22, 8}, {22, 20}, {8, 20}};
+  PenBrush pb;
+  pb.brushOn = false;
+  pb.pen = Rgb(9, 9, 9);
+  pb.penWidth = 4;
+  ASSERT_TRUE(DrawPolygon(s, box, 4, pb));
+  SectionDesc d;
+  ASSERT_TRUE(QuerySection(s, &d));
+  auto on = [&](int x, int y) {
+    return (reinterpret_cast<const uint32_t*>(d.bm.bits + size_t(y) * size_t(d.bm.widthBytes))[x] & 0xFFFFFF) ==
+           0x090909;
+  };
+  // Across the middles of the edges: rows 6..9 and 18..21, columns 6..9 and
+  // 20..23.
+  for (int k = 0; k < 30; ++k) {
+    EXPECT_EQ(on(15, k), (k >= 6 && k < 10) || (k >= 18 && k < 22)) << k;
+    EXPECT_EQ(on(k, 14), (k >= 6 && k < 10) || (k >= 20 && k < 24)) << k;
+  }
+  EXPECT_TRUE(on(7, 7));    // inside the bevel
+  EXPECT_FALSE(on(6, 6));   // cut off by it
+  EXPECT_FALSE(on(15, 14)); // the inside
+  DeleteSection(s);
+}
+
 }  // namespace
 }  // namespace plat
