@@ -232,7 +232,7 @@ bool DrawPolygon(HSection section, const Point* pts, int n, const PenBrush& pb) 
     }
     const uint32_t v = pw.Value(pb.brush);
     ScanPolygon(pts, n, std::max<int64_t>(t, 0), std::min(b, h), [&](int64_t x1, int64_t x2, int64_t y) {
-      pw.Span(int(std::max<int64_t>(x1, 0)), int(std::min(x2, w)), int(y), v);
+      pw.Span(int(std::clamp<int64_t>(x1, 0, w)), int(std::clamp<int64_t>(x2, 0, w)), int(y), v);
     });
   }
   if (pb.penOn) {
