@@ -1,57 +1,18 @@
 #include "platform/DrawContext.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QPointer>
-#include <QScreen>
-#include <QWidget>
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "platform/BitmapWindow.h"
+#include "platform/DrawSurface.h"
 #include "platform/PixelCodec.h"
 #include "platform/SectionData.h"
 #include "platform/SectionStore.h"
-#include "platform/WindowHandle.h"
 
 namespace plat {
 
 namespace {
-
-enum class Kind { kMemory, kScreen, kWindow };
-
-// Pixel memory a blit reads or writes, with row 0 at the top of the picture.
-struct Surface {
-  uint8_t* bits = nullptr;
-  size_t rowBytes = 0;
-  int width = 0;
-  int height = 0;
-  bool bottomUp = false;
-  px::Codec codec;
-  QImage image;              // holds grabbed pixels or a window's backing image
-  BitmapWindow* window = nullptr;  // repainted after a write
-
-  uint8_t* Row(int y) const { return bits + size_t(bottomUp ? height - 1 - y : y) * rowBytes; }
-};
-
-px::Codec ImageCodec() { return px::Codec(32, nullptr, nullptr, 0); }
-
-bool SurfaceOfImage(QImage img, Surface* s) {
-  if (img.isNull()) return false;
-  if (img.format() != QImage::Format_RGB32) img = img.convertToFormat(QImage::Format_RGB32);
-  if (img.isNull()) return false;
-  s->image = img;
-  s->bits = const_cast<uint8_t*>(s->image.constBits());  // read only; no detach
-  s->rowBytes = size_t(s->image.bytesPerLine());
-  s->width = s->image.width();
-  s->height = s->image.height();
-  s->bottomUp = false;
-  s->codec = ImageCodec();
-  return true;
-}
 
 // Which minterms of the ternary operation use the source or the destination.
 bool UsesSource(uint8_t rop) { return ((rop >> 2) & 0x33) != (rop & 0x33); }
@@ -99,89 +60,28 @@ bool MonochromeTable(const px::Codec& c) {
 
 }  // namespace
 
-struct DrawContext::Impl {
-  Kind kind = Kind::kMemory;
-  HSection own = nullptr;  // the initial 1x1 monochrome bitmap
-  HSection selected = nullptr;
-  QPointer<QWidget> widget;
-  bool isWidget = false;  // false: the screen
-  ColorRef text = 0;
-  ColorRef bk = 0xFFFFFF;
-  ColorRef brush = 0;
+DrawContext::Impl::~Impl() {
+  if (own) DeleteSection(own);
+}
 
-  ~Impl() {
-    if (own) DeleteSection(own);
-  }
+int DrawContext::Impl::Size(bool width) const {
+  SectionDesc d;
+  if (!QuerySection(selected, &d)) return 0;
+  return width ? d.bm.width : d.bm.height;
+}
 
-  bool SectionSurface(Surface* s) const {
-    if (!IsSection(selected)) return false;
-    Section* sec = selected;
-    s->bits = sec->bits;
-    s->rowBytes = size_t(sec->rowBytes);
-    s->width = sec->header.width;
-    s->height = sec->rows;
-    s->bottomUp = sec->header.height > 0;
-    s->codec = px::Codec(sec->header.bitCount, sec->masks, sec->colors.empty() ? nullptr : sec->colors.data(),
-                         int(sec->colors.size()));
-    return true;
-  }
-
-  int Size(bool width) const {
-    switch (kind) {
-      case Kind::kMemory: {
-        SectionDesc d;
-        if (!QuerySection(selected, &d)) return 0;
-        return width ? d.bm.width : d.bm.height;
-      }
-      case Kind::kWindow:
-        if (!widget) return 0;
-        return width ? widget->width() : widget->height();
-      case Kind::kScreen: {
-        QScreen* s = QGuiApplication::primaryScreen();
-        if (!s) return 0;
-        return width ? s->geometry().width() : s->geometry().height();
-      }
-    }
-    return 0;
-  }
-
-  BitmapWindow* Window() const {
-    if (kind != Kind::kWindow || !widget) return nullptr;
-    return dynamic_cast<BitmapWindow*>(widget.data());
-  }
-
-  bool Readable(Surface* s) const {
-    switch (kind) {
-      case Kind::kMemory: return SectionSurface(s);
-      case Kind::kWindow: {
-        if (!widget) return false;
-        if (BitmapWindow* bw = Window()) return SurfaceOfImage(bw->Backing(), s);
-        return SurfaceOfImage(widget->grab().toImage(), s);
-      }
-      case Kind::kScreen: {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen) return false;
-        return SurfaceOfImage(screen->grabWindow(0).toImage(), s);
-      }
-    }
-    return false;
-  }
-
-  bool Writable(Surface* s) const {
-    if (kind == Kind::kMemory) return SectionSurface(s);
-    BitmapWindow* bw = Window();
-    if (!bw) return false;
-    QImage& img = bw->Backing();
-    s->bits = img.bits();  // detaches onto the backing image's own memory
-    s->rowBytes = size_t(img.bytesPerLine());
-    s->width = img.width();
-    s->height = img.height();
-    s->bottomUp = false;
-    s->codec = ImageCodec();
-    s->window = bw;
-    return true;
-  }
-};
+bool DrawContext::Impl::SectionSurface(Surface* s) const {
+  if (!IsSection(selected)) return false;
+  Section* sec = selected;
+  s->bits = sec->bits;
+  s->rowBytes = size_t(sec->rowBytes);
+  s->width = sec->header.width;
+  s->height = sec->rows;
+  s->bottomUp = sec->header.height > 0;
+  s->codec = px::Codec(sec->header.bitCount, sec->masks, sec->colors.empty() ? nullptr : sec->colors.data(),
+                       int(sec->colors.size()));
+  return true;
+}
 
 DrawContext::DrawContext(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 DrawContext::~DrawContext() = default;
@@ -208,42 +108,17 @@ std::unique_ptr<DrawContext> DrawContext::CreateMemory(const DrawContext*) {
   }
 }
 
-std::unique_ptr<DrawContext> DrawContext::ForScreen() {
-  try {
-    if (!QGuiApplication::primaryScreen()) return nullptr;
-    auto impl = std::make_unique<Impl>();
-    impl->kind = Kind::kScreen;
-    return std::unique_ptr<DrawContext>(new DrawContext(std::move(impl)));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
-std::unique_ptr<DrawContext> DrawContext::ForWindow(HWnd wnd) {
-  if (!wnd) return ForScreen();
-  QWidget* w = ToWidget(wnd);
-  if (!w) return nullptr;
-  try {
-    auto impl = std::make_unique<Impl>();
-    impl->kind = Kind::kWindow;
-    impl->widget = w;
-    return std::unique_ptr<DrawContext>(new DrawContext(std::move(impl)));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
 HSection DrawContext::Select(HSection section) {
-  if (impl_->kind != Kind::kMemory || !IsSection(section)) return nullptr;
+  if (!impl_->IsMemory() || !IsSection(section)) return nullptr;
   HSection old = impl_->selected;
   impl_->selected = section;
   return old;
 }
 
-HSection DrawContext::Selected() const { return impl_->kind == Kind::kMemory ? impl_->selected : nullptr; }
+HSection DrawContext::Selected() const { return impl_->IsMemory() ? impl_->selected : nullptr; }
 
 int DrawContext::Depth() const {
-  if (impl_->kind != Kind::kMemory) return kScreenBits;
+  if (!impl_->IsMemory()) return kScreenBits;
   SectionDesc d;
   return QuerySection(impl_->selected, &d) ? d.bmih.bitCount : 0;
 }
@@ -263,7 +138,7 @@ ColorRef DrawContext::TextColor() const { return impl_->text; }
 ColorRef DrawContext::BkColor() const { return impl_->bk; }
 void DrawContext::SetBrushColor(ColorRef c) { impl_->brush = c; }
 ColorRef DrawContext::BrushColor() const { return impl_->brush; }
-bool DrawContext::IsMemory() const { return impl_->kind == Kind::kMemory; }
+bool DrawContext::IsMemory() const { return impl_->IsMemory(); }
 
 bool DrawContext::Blit(int x, int y, int w, int h, DrawContext* src, int xs, int ys, uint32_t ropCode) {
   const uint8_t rop = uint8_t(ropCode >> 16);
@@ -352,7 +227,7 @@ bool DrawContext::Blit(int x, int y, int w, int h, DrawContext* src, int xs, int
       Combine(rop, pat, sv.data(), dv.data(), n, pmask);
       d.codec.Write(drow, int(X), n, dv.data());
     }
-    if (d.window) d.window->update();
+    if (d.written) d.written();
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -368,7 +243,7 @@ bool DrawContext::FillRect(int x, int y, int w, int h, ColorRef color) {
     if (x1 <= x0 || y1 <= y0) return true;
     const std::vector<uint32_t> v(size_t(x1 - x0), d.codec.FromColor(color));
     for (int64_t r = y0; r < y1; ++r) d.codec.Write(d.Row(int(r)), int(x0), int(x1 - x0), v.data());
-    if (d.window) d.window->update();
+    if (d.written) d.written();
     return true;
   } catch (const std::bad_alloc&) {
     return false;

@@ -18,11 +18,9 @@
 #include <string>
 
 #include "platform/BitmapTypes.h"
+#include "platform/WindowRef.h"
 
 namespace plat {
-
-struct WindowRef;              // opaque: a QWidget
-using HWnd = WindowRef*;       // nullptr = the screen / desktop
 
 // Raster operations (the system's ternary codes; pattern = the selected brush).
 enum : uint32_t {
@@ -53,7 +51,8 @@ class DrawContext {
   // starts with a 1x1 monochrome bitmap of its own selected, text colour
   // black, background colour white, a black solid brush.
   static std::unique_ptr<DrawContext> CreateMemory(const DrawContext* compatible);
-  // The screen (depth kScreenBits, the primary screen's size).
+  // The screen (depth kScreenBits, the primary screen's size). This and
+  // ForWindow are the window helpers' (librastel_ui).
   static std::unique_ptr<DrawContext> ForScreen();
   // A window's client area (nullptr = the screen). Reads grab the widget;
   // writes go to the widget's backing image when it is a BitmapWindow, and
@@ -99,8 +98,8 @@ class DrawContext {
   // can't be written.
   bool FillRect(int x, int y, int w, int h, ColorRef color);
 
+  // The kind of surface behind the context (platform/DrawSurface.h).
   struct Impl;
-  Impl* impl() const { return impl_.get(); }
 
  private:
   explicit DrawContext(std::unique_ptr<Impl> impl);

@@ -37,7 +37,6 @@ class Region {
   bool operator==(const Region& other) const;
 
   struct Impl;
-  const Impl& impl() const { return *d_; }
 
  private:
   std::unique_ptr<Impl> d_;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/DrawContext.h"
+#include "platform/WindowRef.h"
 
 namespace plat {
 

@@ -1,4 +1,5 @@
 #include "imagelib/core/Dib.h"
+#include "platform/DrawContext.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,9 +12,6 @@ CDib::CDib() = default;
 CDib::CDib(plat::HSection section) { Init(section); }
 CDib::CDib(const plat::BmpInfo* packed) { CDibSection::Init(packed); }
 CDib::CDib(const char* path) { LoadFile(path); }
-CDib::CDib(plat::HWnd wnd, int x, int y, int w, int h) { LoadWindow(wnd, x, y, w, h); }
-CDib::CDib(const char* module, int id) { LoadResource(module, id); }
-CDib::CDib(plat::HWnd wnd) { LoadClipboard(wnd); }
 CDib::CDib(int width, int height, int bits, const plat::RgbQuad* palette) {
   Create(width, height, bits, palette);
 }

@@ -9,6 +9,7 @@
 
 #include "imagelib/core/DibSection.h"
 #include "imagelib/core/FileType.h"
+#include "platform/WindowRef.h"
 
 class CDib : public CDibSection {
  public:
@@ -16,6 +17,7 @@ class CDib : public CDibSection {
   explicit CDib(plat::HSection section);           // attached, ownership taken
   explicit CDib(const plat::BmpInfo* packed);      // as CDibSection::Init
   explicit CDib(const char* path);                 // LoadFile
+  // The window, resource and clipboard members are librastel_ui's.
   CDib(plat::HWnd wnd, int x, int y, int w, int h);  // LoadWindow
   CDib(const char* module, int id);                // LoadResource
   explicit CDib(plat::HWnd wnd);                   // LoadClipboard

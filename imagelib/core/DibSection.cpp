@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imagelib/core/BitmapInfo.h"
+#include "platform/DrawContext.h"
 #include "platform/SectionStore.h"
 
 CDibSection::CDibSection() = default;

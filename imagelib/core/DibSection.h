@@ -6,7 +6,10 @@
 #include <memory>
 
 #include "platform/BitmapTypes.h"
-#include "platform/DrawContext.h"
+
+namespace plat {
+class DrawContext;
+}
 
 class CDibSection {
  public:

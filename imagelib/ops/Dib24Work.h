@@ -62,27 +62,27 @@ class CDib24Work {
   // Filters and sharpening (neighbour coordinates clamped into the image).
   // Copy: the kernel over the 3x3 neighbourhood, divided by the weight sum
   // unless 0, truncated, clamped to 0..255.
-  std::unique_ptr<CDib> Filter(CDib& src, IMat3& kernel, const RECT* rect);
+  std::unique_ptr<CDib> Filter(CDib& src, IMat3& kernel, const plat::Rect* rect);
   // Copy: separable box blur, radius >= 1 (smaller radii fail): means over
   // y - radius .. y + radius - 1, then x - radius .. x + radius - 1, both cut
   // at the rectangle, so nothing outside it takes part.
-  std::unique_ptr<CDib> Blur(CDib& src, int radius, const RECT* rect);
+  std::unique_ptr<CDib> Blur(CDib& src, int radius, const plat::Rect* rect);
   // Copy: as Blur; a sample whose 8-bit mask pixel is 0 counts as the centre
   // value, the divisor stays the window length. The mask has the source's size.
-  std::unique_ptr<CDib> MaskedBlur(CDib& src, CDib& mask, int radius, const RECT* rect);
+  std::unique_ptr<CDib> MaskedBlur(CDib& src, CDib& mask, int radius, const plat::Rect* rect);
   // Copy: s + (amount / 64 - 1) * (s - 3x3 mean), rounded, clamped; 64 =
   // unchanged. The second form only in the channels whose flag is not 0.
-  std::unique_ptr<CDib> UnsharpMask(CDib& src, int amount, const RECT* rect);
-  std::unique_ptr<CDib> UnsharpMask(CDib& src, int amount, int red, int green, int blue, const RECT* rect);
+  std::unique_ptr<CDib> UnsharpMask(CDib& src, int amount, const plat::Rect* rect);
+  std::unique_ptr<CDib> UnsharpMask(CDib& src, int amount, int red, int green, int blue, const plat::Rect* rect);
   // Copy: largest absolute response of four compass kernels per channel; the
   // outermost rows and columns of the image keep the source values. Sobel:
   // m / 2, Hough (weights -1, 0, 1): m, Isotrop (100, 141): m / 141; at most 255.
-  std::unique_ptr<CDib> EdgeSobel(CDib& src, const RECT* rect);
-  std::unique_ptr<CDib> EdgeHough(CDib& src, const RECT* rect);
-  std::unique_ptr<CDib> EdgeIsotrop(CDib& src, const RECT* rect);
+  std::unique_ptr<CDib> EdgeSobel(CDib& src, const plat::Rect* rect);
+  std::unique_ptr<CDib> EdgeHough(CDib& src, const plat::Rect* rect);
+  std::unique_ptr<CDib> EdgeIsotrop(CDib& src, const plat::Rect* rect);
   // New: edge-preserving noise reduction; pixels whose edge strength is
   // below threshold move toward their 5x5 mean. Black outside the rectangle.
-  std::unique_ptr<CDib> DeNoise(CDib& src, int threshold, const RECT* rect);
+  std::unique_ptr<CDib> DeNoise(CDib& src, int threshold, const plat::Rect* rect);
   // New: the sharpened picture displaced along the grey-level edges, mixed
   // in by amount / 256 (0 = the source's pixels).
   std::unique_ptr<CDib> GeoSharp(CDib& src, int amount);

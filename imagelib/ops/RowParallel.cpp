@@ -115,8 +115,13 @@ int RowThreads() {
 
 void ForRows(int rows, int64_t costPerRow, const std::function<void(int, int)>& body) {
   if (rows <= 0) return;
-  const int threads = g_threadLimit.load() == 1 ? 1 : RowThreads();
   const int64_t total = int64_t(rows) * std::max<int64_t>(costPerRow, 1);
+  // Work too small for two bands runs here without starting the pool.
+  if (rows == 1 || total / kMinBandCost <= 1) {
+    body(0, rows);
+    return;
+  }
+  const int threads = g_threadLimit.load() == 1 ? 1 : RowThreads();
   int64_t bands = std::min<int64_t>({int64_t(rows), int64_t(threads) * 4, total / kMinBandCost});
   if (threads <= 1 || bands <= 1) {
     body(0, rows);

@@ -1,4 +1,4 @@
-#include "imagelib/core/CoordCursor.h"
+#include "imagelib/ui/CoordCursor.h"
 
 #include <QBitmap>
 #include <QCursor>
