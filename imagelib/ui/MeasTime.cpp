@@ -33,6 +33,6 @@ void CMeasTime::Stop(plat::HWnd window) {
   QWidget* w = plat::ToWidget(window);
   if (!w) return;
   const QString text = QString::fromLatin1(m_Text);
-  // Labels, buttons and edits show a text; other windows their caption.
-  if (w->isWindow() || !w->setProperty("text", text)) w->setWindowTitle(text);
+  // Labels, buttons and edits show a text; other widgets their caption.
+  if (!w->setProperty("text", text)) w->setWindowTitle(text);
 }

@@ -14,7 +14,7 @@ class CMeasTime {
   void Start();
   // elapsed = (stop - start) * 1000 / frequency in 64 bits, kept as an int.
   void Stop();
-  // Stop, then the widget's text (its caption for a top-level window)
+  // Stop, then the widget's text (its caption when it has no text)
   // becomes the result text. User-interface thread only.
   void Stop(plat::HWnd window);
 
