@@ -17,6 +17,9 @@ class CPicView::PicWindow : public QAbstractScrollArea {
  public:
   explicit PicWindow(QImage image) : m_Image(std::move(image)) {
     setObjectName("CPicView");
+    // Bars that aren't needed are disabled, not hidden (CScrollInfo).
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setCursor(Qt::ArrowCursor);
     QPalette pal = viewport()->palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));  // light grey background
