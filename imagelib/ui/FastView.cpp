@@ -40,7 +40,9 @@ int CFastView::Prepare(int w, int h, bool topDown) {
   CDib none;  // detaches both surfaces from the images about to be replaced
   m_WorkPaint.Init(none);
   m_FitPaint.Init(none);
-  if (!m_Work.Create(w, topDown ? -h : h, 24) || !m_WorkPaint.Init(m_Work)) return 0;
+  // A work image of the same shape is reused: every row is written again.
+  const bool same = m_Work.Adr() && m_Work.Width() == w && m_Work.Height() == (topDown ? -h : h) && m_Work.Bits() == 24;
+  if ((!same && !m_Work.Create(w, topDown ? -h : h, 24)) || !m_WorkPaint.Init(m_Work)) return 0;
   if (m_Scale < 1.0) {
     m_Mode = -1;
   } else if (m_Scale > 1.0 && m_ScaleUp) {
@@ -91,8 +93,15 @@ int CFastView::PrepareShrinking() {
   m_List1.push_back(0);  // closing entry
   m_List2.push_back(0);
   m_List3.push_back(0);
-  m_Sums.assign(size_t(m_DstW + 1) * 3, 0);
-  m_RowSums.assign(size_t(m_DstW + 1) * 3, 0);
+  m_RowStride = size_t(m_DstW + 1) * 3;
+  m_Sums.assign(m_RowStride, 0);
+  // The column entries as byte offsets, for the horizontal pass.
+  m_Columns.clear();
+  for (int i = 0; i < m_Entries; ++i) {
+    if (m_List1[size_t(i)] >= m_SrcW || m_List2[size_t(i)] > m_DstW) continue;
+    m_Columns.push_back({uint32_t(m_List1[size_t(i)]) * 3, uint32_t(m_List2[size_t(i)]) * 3,
+                         uint32_t(m_List3[size_t(i)])});
+  }
   return 1;
 }
 
@@ -141,7 +150,7 @@ void CFastView::ShowShrinkLine(int entry) {
   // The source row shrunk horizontally once (RowsArrived) times the row
   // weight gives exactly the sum of the per-pixel weight products.
   const uint32_t w = uint32_t(m_List3[size_t(entry)]);
-  const uint32_t* r = m_RowSums.data();
+  const uint32_t* r = m_RowSums;
   uint32_t* s = m_Sums.data();
   const int n = (m_DstW + 1) * 3;
   for (int i = 0; i < n; ++i) s[i] += r[i] * w;
@@ -174,26 +183,34 @@ void CFastView::ShowBlowLine(int y) {
   if (m_CurRow % kBand == 0) CheckAbort();
 }
 
+void CFastView::ShrinkColumns(const unsigned char* src, uint32_t* r) const {
+  std::fill(r, r + m_RowStride, 0u);
+  for (const ColumnEntry& e : m_Columns) {
+    const unsigned char* p = src + e.src;
+    uint32_t* s = r + e.dst;
+    s[0] += p[0] * e.weight;
+    s[1] += p[1] * e.weight;
+    s[2] += p[2] * e.weight;
+  }
+}
+
+void CFastView::ShrinkBand(int first, int last, uint32_t* out) const {
+  for (int y = first; y < last; ++y) ShrinkColumns(WorkRow(y), out + size_t(y - first) * m_RowStride);
+}
+
 void CFastView::RowsArrived(int first, int last) {
+  if (m_Mode < 0 && last > first) {
+    m_BandSums.resize(size_t(last - first) * m_RowStride);
+    ShrinkBand(first, last, m_BandSums.data());
+  }
+  ApplyRows(first, last, m_BandSums.data());
+}
+
+void CFastView::ApplyRows(int first, int last, const uint32_t* band) {
   for (int y = first; y < last && !m_Aborted; ++y) {
     m_RowsIn = y + 1;
     if (m_Mode < 0) {
-      if (m_Cursor >= m_Entries || m_List1[size_t(m_Cursor)] != y) continue;
-      // Horizontal pass over the column entries.
-      std::fill(m_RowSums.begin(), m_RowSums.end(), 0u);
-      const unsigned char* src = WorkRow(y);
-      uint32_t* r = m_RowSums.data();
-      const int maxTarget = m_DstW;
-      for (int c = 0; c < m_ColEntries; ++c) {
-        const int t = m_List2[size_t(c)];
-        if (t > maxTarget) continue;
-        const uint32_t w = uint32_t(m_List3[size_t(c)]);
-        const unsigned char* p = src + size_t(m_List1[size_t(c)]) * 3;
-        uint32_t* s = r + size_t(t) * 3;
-        s[0] += p[0] * w;
-        s[1] += p[1] * w;
-        s[2] += p[2] * w;
-      }
+      m_RowSums = band + size_t(y - first) * m_RowStride;
       while (m_Cursor < m_Entries && m_List1[size_t(m_Cursor)] == y && !m_Aborted)
         ShowShrinkLine(m_Cursor++);
     } else if (m_Mode > 0) {

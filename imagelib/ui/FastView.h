@@ -55,9 +55,15 @@ class CFastView {
   int PrepareBlowup();
   // Rows first..last-1 of the work image have arrived (source order).
   void RowsArrived(int first, int last);
+  // The two halves of it for shrinking: the horizontal pass of the rows into
+  // band (rows x stride sums; needs only the work rows, so it may run on
+  // another thread), then the row weights, in order, from band.
+  void ShrinkBand(int first, int last, uint32_t* band) const;
+  void ApplyRows(int first, int last, const uint32_t* band);
   // All rows are in: finishes the picture; 1 unless aborted.
   int Finish();
   void ShowShrinkLine(int entry);
+  void ShrinkColumns(const unsigned char* src, uint32_t* sums) const;
   void FinishShrinkRow();
   void ShowBlowLine(int y);
   void StoreRow(int y, const uint32_t* sums);
@@ -88,7 +94,13 @@ class CFastView {
   std::vector<int32_t> m_List1, m_List2, m_List3;
   std::vector<uint8_t> m_Side;
   std::vector<uint32_t> m_Sums;     // (target width + 1) x blue, green, red
-  std::vector<uint32_t> m_RowSums;  // one source row shrunk horizontally
+  struct ColumnEntry {
+    uint32_t src, dst, weight;  // byte offsets into a source row and the sums
+  };
+  std::vector<ColumnEntry> m_Columns;
+  size_t m_RowStride = 0;            // (target width + 1) * 3
+  std::vector<uint32_t> m_BandSums;  // the arrived rows shrunk horizontally
+  const uint32_t* m_RowSums = nullptr;
   int m_SrcW = 0, m_SrcH = 0, m_DstW = 0, m_DstH = 0;
   int m_Entries = 0;   // entries of the lists that are real (no closing one)
   int m_ColEntries = 0;

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -22,13 +26,61 @@ namespace {
 constexpr int kBand = 32;
 constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
-// Everything a fatal libjpeg error's longjmp must still release.
+// One helper thread that runs one job at a time: the horizontal pass of a
+// band while the next band decodes.
+class BandWorker {
+ public:
+  ~BandWorker() {
+    if (!m_Thread.joinable()) return;
+    Wait();
+    {
+      std::lock_guard<std::mutex> hold(m_Lock);
+      m_Quit = true;
+    }
+    m_Wake.notify_all();
+    m_Thread.join();
+  }
+  void Run(std::function<void()> job) {
+    if (!m_Thread.joinable()) m_Thread = std::thread([this] { Loop(); });
+    std::lock_guard<std::mutex> hold(m_Lock);
+    m_Job = std::move(job);
+    m_Wake.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    m_Done.wait(hold, [this] { return !m_Job; });
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> hold(m_Lock);
+    for (;;) {
+      m_Wake.wait(hold, [this] { return m_Quit || m_Job; });
+      if (m_Quit) return;
+      hold.unlock();
+      m_Job();
+      hold.lock();
+      m_Job = nullptr;
+      m_Done.notify_all();
+    }
+  }
+  std::thread m_Thread;
+  std::mutex m_Lock;
+  std::condition_variable m_Wake, m_Done;
+  std::function<void()> m_Job;
+  bool m_Quit = false;
+};
+
+// Everything a fatal libjpeg error's longjmp must still release (the worker
+// last constructed, so it is joined first).
 struct JpegRead {
   jpeg_decompress_struct c{};
   CJpegGuard guard;
   bool created = false;
   std::FILE* file = nullptr;
   JSAMPROW rows[kBand] = {};
+  std::vector<uint32_t> bands[2];
+  BandWorker worker;
 
   JpegRead() { c.err = guard.Err(); }
   ~JpegRead() {
@@ -81,6 +133,20 @@ int CFastView::LoadJpeg(const char* path) {
   if (!Prepare(int(c->output_width), int(c->output_height), true)) return 0;
   if (!jpeg_start_decompress(c) || c->output_components != 3) return 0;
   const int rows = int(c->output_height);
+  // Shrinking runs the horizontal pass of band k on the worker while band
+  // k + 1 decodes; the row weights follow in order on this thread.
+  const bool pipe = m_Mode < 0;
+  if (pipe) {
+    d.bands[0].resize(size_t(kBand) * m_RowStride);
+    d.bands[1].resize(size_t(kBand) * m_RowStride);
+  }
+  int pending = -1;
+  auto applyPending = [&] {
+    if (pending < 0) return;
+    d.worker.Wait();
+    ApplyRows(pending, std::min(pending + kBand, rows), d.bands[(pending / kBand) & 1].data());
+    pending = -1;
+  };
   for (int y0 = 0; y0 < rows && !m_Aborted; y0 += kBand) {
     const int n = std::min(kBand, rows - y0);
     for (int i = 0; i < n; ++i) d.rows[i] = WorkRow(y0 + i);
@@ -90,12 +156,21 @@ int CFastView::LoadJpeg(const char* path) {
       if (k <= 0) return 0;
       got += k;
     }
+    if (pipe) {
+      applyPending();
+      if (m_Aborted) break;
+      uint32_t* band = d.bands[(y0 / kBand) & 1].data();
+      d.worker.Run([this, y0, n, band] { ShrinkBand(y0, y0 + n, band); });
+      pending = y0;
+      continue;
+    }
     RowsArrived(y0, y0 + n);
     if (m_Mode == 0 && !m_Aborted) {
       PaintRows(y0, n);
       CheckAbort();
     }
   }
+  applyPending();
   if (m_Aborted) return 0;
   jpeg_finish_decompress(c);
   return Finish();
