@@ -18,6 +18,8 @@ packages=(
   libopenjp2-tools libvips-tools
   # peak memory in the benchmark comparison scripts
   time
+  # screenshots of windows (xvfb-run; import comes with imagemagick)
+  xvfb
 )
 
 missing=()

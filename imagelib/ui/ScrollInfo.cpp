@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <QAbstractScrollArea>
 #include <QScrollBar>
+
+#include "platform/WindowHandle.h"
 
 CScrollInfo::CScrollInfo(QScrollBar* bar) : m_Bar(bar) {
   if (!bar) return;
@@ -15,6 +18,24 @@ CScrollInfo::CScrollInfo(QScrollBar* bar) : m_Bar(bar) {
 
 CScrollInfo::CScrollInfo(QScrollBar* bar, int pos, int first, int second, int page, bool redraw) {
   Create(bar, pos, first, second, page, redraw);
+}
+
+CScrollInfo::CScrollInfo(plat::HWnd wnd, int bar) : CScrollInfo(BarOf(wnd, bar)) {}
+
+CScrollInfo::CScrollInfo(plat::HWnd wnd, int bar, int pos, int first, int second, int page, bool redraw) {
+  Create(BarOf(wnd, bar), pos, first, second, page, redraw);
+}
+
+QScrollBar* CScrollInfo::BarOf(plat::HWnd wnd, int bar) {
+  QWidget* w = plat::ToWidget(wnd);
+  if (!w) return nullptr;
+  if (bar == 2) return qobject_cast<QScrollBar*>(w);
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+    return bar == 0 ? area->horizontalScrollBar() : area->verticalScrollBar();
+  const Qt::Orientation want = bar == 0 ? Qt::Horizontal : Qt::Vertical;
+  for (QScrollBar* s : w->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+    if (s->orientation() == want) return s;
+  return nullptr;
 }
 
 void CScrollInfo::Create(QScrollBar* bar, int pos, int first, int second, int page, bool redraw) {

@@ -5,6 +5,8 @@
 // system's scroll-bar rules: range minimum .. maximum with a page; the bar's
 // thumb reaches maximum - page + 1. A bar that isn't needed is disabled, not
 // hidden. Copying copies all of it (the bar itself is shared).
+#include "platform/DrawContext.h"
+
 class QScrollBar;
 
 class CScrollInfo {
@@ -19,6 +21,11 @@ class CScrollInfo {
   // Takes over an existing bar: reads its range, page and position.
   explicit CScrollInfo(QScrollBar* bar);
   CScrollInfo(QScrollBar* bar, int pos, int first, int second, int page, bool redraw = true);
+  // A window's bar: 0 horizontal, 1 vertical (of a scroll area, or its child
+  // bar of that orientation), 2 the window itself as a scroll-bar control.
+  CScrollInfo(plat::HWnd wnd, int bar);
+  CScrollInfo(plat::HWnd wnd, int bar, int pos, int first, int second, int page, bool redraw = true);
+  static QScrollBar* BarOf(plat::HWnd wnd, int bar);
 
   void Create(QScrollBar* bar, int pos, int first, int second, int page, bool redraw = true);
   void SetPos(int pos, bool redraw = true);

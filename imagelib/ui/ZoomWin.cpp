@@ -395,6 +395,39 @@ void CZoomWin::MoveSelection(int h, float dx, float dy) {
 
 void CZoomWin::PropScale(int h, float dx, float dy) { MoveSelection(h, dx / m_Zoom, dy / m_Zoom); }
 
+bool CZoomWin::AutoScroll(int h, QPoint pos) {
+  const QRect vis(m_OffX, m_OffY, std::min(m_ZoomW, m_VisW), std::min(m_ZoomH, m_VisH));
+  int dx = 0, dy = 0;
+  if (pos.x() < vis.left()) dx = -std::min(m_VisW / 4, m_ScrollX);
+  else if (pos.x() > vis.right()) dx = std::min(m_VisW / 4, std::max(0, m_ZoomW - m_VisW - m_ScrollX));
+  if (pos.y() < vis.top()) dy = -std::min(m_VisH / 4, m_ScrollY);
+  else if (pos.y() > vis.bottom()) dy = std::min(m_VisH / 4, std::max(0, m_ZoomH - m_VisH - m_ScrollY));
+  const bool outX = pos.x() < vis.left() || pos.x() > vis.right();
+  const bool outY = pos.y() < vis.top() || pos.y() > vis.bottom();
+  if (!outX && !outY) return false;
+  const CFRect before = m_Sel;
+  // At the end of the range the dragged side goes onto the image border.
+  const bool left = h == 0 || h == 3 || h == 7, top = h == 0 || h == 1 || h == 4;
+  if (outX && dx == 0 && h != 8) {
+    if (left && pos.x() < vis.left()) m_Sel.left = 0.f;
+    if (!left && pos.x() > vis.right() && (h == 1 || h == 2 || h == 5)) m_Sel.right = float(m_Source.width());
+  }
+  if (outY && dy == 0 && h != 8) {
+    if (top && pos.y() < vis.top()) m_Sel.top = 0.f;
+    if (!top && pos.y() > vis.bottom() && (h == 2 || h == 3 || h == 6)) m_Sel.bottom = float(m_Source.height());
+  }
+  if (dx || dy) {
+    m_ScrollX += dx;
+    m_ScrollY += dy;
+    if (h == 8) MoveSelection(8, dx / m_Zoom, dy / m_Zoom);
+    Size(true);
+    m_Track = pos - QPoint(dx, dy);
+    if (QWidget* w = Widget()) QCursor::setPos(w->mapToGlobal(m_Track));
+  }
+  InvalidateSel(before);
+  return dx || dy;
+}
+
 void CZoomWin::MatchCursor(QPoint client) {
   QWidget* w = Widget();
   if (!w) return;
@@ -538,6 +571,7 @@ bool CZoomWin::OnMouse(QEvent* e) {
       if (m_Handle >= 0 && (m->buttons() & Qt::LeftButton)) {
         const int h = m_Handle;
         PropScale(h, float(pos.x() - m_Track.x()), float(pos.y() - m_Track.y()));
+        if (AutoScroll(h, pos)) return true;
         if (HitTest(pos) == h) {
           m_Track = pos;
         } else {

@@ -115,6 +115,9 @@ class CZoomWin : public CSubclassWnd {
   void Finish(int result);
   void MoveSelection(int h, float dxImg, float dyImg);
   void InvalidateSel(const CFRect& before);
+  // A drag outside the visible area scrolls by a quarter of it; true when
+  // the view moved.
+  bool AutoScroll(int h, QPoint pos);
   bool OnMouse(QEvent* e);
   bool OnKey(QEvent* e);
 

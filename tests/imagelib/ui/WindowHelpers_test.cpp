@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -37,6 +38,14 @@ TEST(ScrollInfo, InvertedBarAndSteps) {
   EXPECT_EQ(s.Scroll(CScrollInfo::kPageDown), 160);
   EXPECT_EQ(s.Scroll(CScrollInfo::kTop), 0);
   EXPECT_EQ(s.Scroll(CScrollInfo::kLineUp), 0);
+  // A scroll area's own bars by number.
+  QScrollArea area;
+  EXPECT_EQ(CScrollInfo::BarOf(plat::ToHWnd(&area), 0), area.horizontalScrollBar());
+  EXPECT_EQ(CScrollInfo::BarOf(plat::ToHWnd(&area), 1), area.verticalScrollBar());
+  EXPECT_EQ(CScrollInfo::BarOf(plat::ToHWnd(&h), 2), &h);
+  CScrollInfo own(plat::ToHWnd(&area), 1, 5, 0, 100, 10);
+  EXPECT_EQ(area.verticalScrollBar()->value(), 5);
+  EXPECT_EQ(area.verticalScrollBar()->maximum(), 91);  // maximum - page + 1
   // A bar with a page larger than its range isn't needed: disabled, shown.
   CScrollInfo idle(&h, 0, 0, 50, 100);
   EXPECT_FALSE(h.isEnabled());

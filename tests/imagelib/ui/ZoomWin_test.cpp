@@ -156,6 +156,27 @@ TEST(ZoomWin, SelectionHandlesCursorsAndEnd) {
   EXPECT_EQ(v.zoom_.GetFRect(CFRect(0.f, 0.f, 50.f, 50.f), 0), 1);
 }
 
+TEST(ZoomWin, DraggingBeyondTheVisibleAreaScrollsAQuarter) {
+  View v(1000, 800);
+  ASSERT_EQ(v.ok, 1);
+  ASSERT_EQ(v.zoom_.GetFRect(CFRect(20.f, 20.f, 220.f, 120.f), 0, false), 1);
+  auto mouse = [&](QEvent::Type t, QPoint at, Qt::MouseButtons held) {
+    QMouseEvent e(t, QPointF(at), QPointF(v.widget.mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(&v.widget, &e);
+  };
+  mouse(QEvent::MouseButtonPress, QPoint(216, 116), Qt::LeftButton);  // bottom-right gripper
+  const QSize vis = v.zoom_.VisibleSize();
+  mouse(QEvent::MouseMove, QPoint(vis.width() + 20, 116), Qt::LeftButton);
+  EXPECT_EQ(v.zoom_.ScrollPos().x(), vis.width() / 4);
+  EXPECT_EQ(v.zoom_.ScrollPos().y(), 0);
+  mouse(QEvent::MouseButtonRelease, QPoint(vis.width() + 20, 116), Qt::NoButton);
+  // Left of the view at scroll 0 the left side goes onto the image border.
+  v.zoom_.OnScrollBar(0, CScrollInfo::kTop);
+  mouse(QEvent::MouseButtonPress, QPoint(24, 24), Qt::LeftButton);
+  mouse(QEvent::MouseMove, QPoint(-30, 24), Qt::LeftButton);
+  EXPECT_EQ(v.zoom_.Selection().left, 0.f);
+}
+
 TEST(ZoomWin, DigitKeysZoomAndWidgetDeathUnhooks) {
   {
     CDib img(50, 50, 24);
