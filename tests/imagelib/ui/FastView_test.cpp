@@ -152,6 +152,58 @@ TEST(FastView, EachLoaderBuildsWhatTheInMemoryViewBuilds) {
   }
 }
 
+TEST(FastView, InterlacedPngIsUsedOnlyAfterItsLastPass) {
+  CDib src(61, 45, 24);
+  CPaint24 p;
+  ASSERT_TRUE(p.Init(src));
+  for (int y = 0; y < 45; ++y)
+    for (int x = 0; x < 61; ++x) p.SetPixel(x, y, plat::Rgb(uint8_t(x * 4), uint8_t(y * 5), uint8_t(x * y)));
+  const std::string bmp = testenv::TempDir() + "/interlace.bmp", png = testenv::TempDir() + "/interlace.png";
+  ASSERT_TRUE(src.SaveFile(bmp.c_str()));
+  if (testenv::RunTool({"convert-im6.q16", bmp, "-interlace", "PNG", png}) != 0) GTEST_SKIP() << "no ImageMagick";
+  CFastView fromFile, fromMemory;
+  ASSERT_EQ(fromFile.View(nullptr, nullptr, plat::Rect{0, 0, 30, 30}, png.c_str()), 1);
+  EXPECT_TRUE(RgbRows(fromFile.Work()) == RgbRows(src));
+  ASSERT_EQ(fromMemory.View(nullptr, nullptr, plat::Rect{0, 0, 30, 30}, src), 1);
+  EXPECT_TRUE(RgbRows(fromFile.Fitted()) == RgbRows(fromMemory.Fitted()));
+}
+
+TEST(FastView, RowsArePaintedIntoTheContext) {
+  plat::BitmapWindow win;
+  win.resize(400, 300);
+  win.show();
+  QApplication::processEvents();
+  auto dc = plat::DrawContext::ForWindow(plat::ToHWnd(&win));
+  ASSERT_TRUE(dc);
+  CDib img(300, 120, 24);
+  CPaint24 p;
+  ASSERT_TRUE(p.Init(img));
+  for (int y = 0; y < 120; ++y)
+    for (int x = 0; x < 300; ++x) p.SetPixel(x, y, plat::Rgb(uint8_t(x), uint8_t(y * 2), 77));
+  CFastView fv;
+  ASSERT_EQ(fv.View(plat::ToHWnd(&win), dc.get(), kBox, img), 1);
+  const plat::Rect d = fv.Dest();
+  CDib copy(fv.Fitted());
+  CPaint24 fit;
+  ASSERT_TRUE(fit.Init(copy));
+  const QImage& back = win.Backing();
+  for (int y = 0; y < d.bottom - d.top; y += 7)
+    for (int x = 0; x < d.right - d.left; x += 5) {
+      const plat::ColorRef c = fit.GetPixel(x, y);
+      ASSERT_EQ(back.pixel(d.left + x, d.top + y), qRgb(plat::RedOf(c), plat::GreenOf(c), plat::BlueOf(c)))
+          << x << "," << y;
+    }
+  // A view started while another one processes events is refused.
+  int nested = -1;
+  QTimer::singleShot(0, [&] {
+    CFastView inner;
+    nested = inner.View(nullptr, nullptr, kBox, img);
+  });
+  CDib big(2000, 2000, 24);
+  ASSERT_EQ(fv.View(plat::ToHWnd(&win), dc.get(), kBox, big), 1);
+  EXPECT_EQ(nested, 0);
+}
+
 TEST(FastView, DamagedAndUnknownFilesGiveZero) {
   KALVERO_REQUIRE_CORPUS();
   CFastView fv;

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QWidget>
 
 #include "imagelib/ui/ZoomWin.h"
@@ -87,6 +88,15 @@ TEST(ZoomWin, BufferWaitsForTheDelayBelowZoomOne) {
   EXPECT_FALSE(v.zoom_.BufferPending());
 
   v.zoom_.Zoom(2);
+  // The bar's own actions go through the same steps (page = maximum / 16).
+  QScrollBar* bar = v.widget.findChildren<QScrollBar*>()[0];
+  const QPoint was = v.zoom_.ScrollPos();
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  const int moved = bar->orientation() == Qt::Horizontal ? v.zoom_.ScrollPos().x() - was.x()
+                                                         : v.zoom_.ScrollPos().y() - was.y();
+  EXPECT_EQ(moved, (bar->orientation() == Qt::Horizontal ? v.zoom_.ZoomedSize().width()
+                                                          : v.zoom_.ZoomedSize().height()) / 16);
+  EXPECT_EQ(bar->value(), was.x() + moved);
   const int at2 = v.zoom_.BufferBuilds();
   v.zoom_.OnScrollBar(1, CScrollInfo::kPageDown);
   EXPECT_EQ(v.zoom_.BufferBuilds(), at2 + 1);
