@@ -147,7 +147,7 @@ void CFastView::ShowShrinkLine(int entry) {
     std::fill(m_Sums.begin(), m_Sums.end(), 0u);
     if (m_CurRow % kBand == 0) CheckAbort();
   }
-  // The source row shrunk horizontally once (RowsArrived) times the row
+  // The source row shrunk horizontally once (ShrinkBand) times the row
   // weight gives exactly the sum of the per-pixel weight products.
   const uint32_t w = uint32_t(m_List3[size_t(entry)]);
   const uint32_t* r = m_RowSums;
@@ -305,7 +305,7 @@ int CFastView::LoadBMP(const char* path) {
   CBitmapInfo info;
   if (!header.LoadFile(&file) || !info.LoadFile(&file)) return 0;
   if (info.Bits() != 24 || info.Compression() != 0) return 0;
-  const int64_t start = int64_t(sizeof(uint8_t)) * 14 + info.BlockSize();
+  const int64_t start = 14 + int64_t(info.BlockSize());  // file header + info block
   if (header.Offset() < start || !file.Seek(header.Offset())) return 0;
   if (!Prepare(info.Width(), info.Lines(), info.Height() < 0)) return 0;
   const size_t bytes = size_t(m_Work.BPL()) * size_t(m_Work.Lines());

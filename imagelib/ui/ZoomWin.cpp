@@ -489,8 +489,16 @@ int CZoomWin::GetFRect(const CFRect& rect, int mode, bool block, std::function<v
     if (outer) outer(result);
     loop.exit(result);
   };
-  QPointer<QWidget> guard(Widget());
+  // A widget destroyed meanwhile ends the run as cancelled.
+  QMetaObject::Connection gone =
+      QObject::connect(Widget(), &QObject::destroyed, &loop, [this, &loop] {
+        m_SelActive = false;
+        m_Result = 0;
+        m_Done = nullptr;
+        loop.exit(0);
+      });
   loop.exec();
+  QObject::disconnect(gone);
   return m_Result == 1 ? 1 : 0;
 }
 

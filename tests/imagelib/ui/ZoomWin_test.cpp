@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWidget>
 
 #include "imagelib/ui/ZoomWin.h"
@@ -164,6 +165,16 @@ TEST(ZoomWin, SelectionHandlesCursorsAndEnd) {
   QCoreApplication::postEvent(&v.widget, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5),
                                                          Qt::RightButton, Qt::NoButton, Qt::NoModifier));
   EXPECT_EQ(v.zoom_.GetFRect(CFRect(0.f, 0.f, 50.f, 50.f), 0), 1);
+
+  // The widget going away ends a blocking run with 0.
+  CDib img(100, 100, 24);
+  auto* w = new QWidget;
+  w->resize(200, 200);
+  CZoomWin z;
+  ASSERT_EQ(z.Init(&img, plat::ToHWnd(w), 1), 1);
+  QTimer::singleShot(0, [w] { delete w; });
+  EXPECT_EQ(z.GetFRect(CFRect(0.f, 0.f, 50.f, 50.f), 0), 0);
+  EXPECT_FALSE(z.SelectionActive());
 }
 
 TEST(ZoomWin, DraggingBeyondTheVisibleAreaScrollsAQuarter) {
