@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -150,6 +151,18 @@ TEST(FastView, EachLoaderBuildsWhatTheInMemoryViewBuilds) {
       }
     }
   }
+}
+
+TEST(FastView, WindowlessViewRunsOnAnotherThread) {
+  const std::string& jpg = BigJpeg();
+  if (jpg.empty()) GTEST_SKIP() << "no ImageMagick";
+  CFastView here, there;
+  ASSERT_EQ(here.View(nullptr, nullptr, kBox, jpg.c_str()), 1);
+  int result = -1;
+  std::thread worker([&] { result = there.View(nullptr, nullptr, kBox, jpg.c_str()); });
+  worker.join();
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(RgbRows(here.Fitted()) == RgbRows(there.Fitted()));
 }
 
 TEST(FastView, InterlacedPngIsUsedOnlyAfterItsLastPass) {
