@@ -20,6 +20,8 @@ packages=(
   locales
   # peak memory in the benchmark comparison scripts
   time
+  # screenshots of windows (xvfb-run; import comes with imagemagick)
+  xvfb
 )
 
 missing=()
