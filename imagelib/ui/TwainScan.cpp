@@ -9,7 +9,6 @@
 #include <QInputDialog>
 #include <QSocketNotifier>
 #include <QStringList>
-#include <QThread>
 #include <QTimer>
 
 #include "imagelib/ui/ScanFrames.h"
@@ -33,7 +32,8 @@ int ReadResolution(SANE_Handle h) {
   }
 }
 
-// Reads the frames of a started device. Step() reads what it may and says
+// Reads the frames of a started device. Step() reads what it may (until the
+// device has nothing ready when non-blocking, else one slice) and says
 // whether the scan is still running, done or failed.
 class CFrameReader {
  public:
@@ -48,17 +48,22 @@ class CFrameReader {
     m_Last = p.last_frame;
     m_Fd = -1;
     m_Async = false;
+    // Non-blocking only where the backend offers a descriptor to wait on.
     if (m_NonBlocking && sane_set_io_mode(m_h, SANE_TRUE) == SANE_STATUS_GOOD) {
-      m_Async = true;
       SANE_Int fd = -1;
-      if (sane_get_select_fd(m_h, &fd) == SANE_STATUS_GOOD && fd >= 0 && fcntl(fd, F_GETFD) != -1) m_Fd = fd;
+      if (sane_get_select_fd(m_h, &fd) == SANE_STATUS_GOOD && fd >= 0 && fcntl(fd, F_GETFD) != -1) {
+        m_Fd = fd;
+        m_Async = true;
+      } else if (sane_set_io_mode(m_h, SANE_FALSE) != SANE_STATUS_GOOD) {
+        return false;
+      }
     }
     return m_Frames.Begin({int(p.format), p.bytes_per_line, p.pixels_per_line, p.lines, p.depth});
   }
 
   // Reads until the device has nothing ready (non-blocking) or a slice is
   // read (blocking); a frame's end starts the next frame.
-  int Step(bool slice, size_t* got = nullptr) {
+  int Step(bool slice) {
     size_t total = 0;
     for (;;) {
       SANE_Int n = 0;
@@ -71,13 +76,11 @@ class CFrameReader {
       if (st != SANE_STATUS_GOOD || n < 0) return kFailed;
       if (n > 0) m_Frames.Append(m_Buf, size_t(n));
       total += size_t(n);
-      if (got) *got = total;
-      if ((m_Async && n == 0) || (slice && total >= kSliceBytes)) return kRunning;
+      if ((m_Async && n == 0) || (slice && (n == 0 || total >= kSliceBytes))) return kRunning;
     }
   }
 
   int Fd() const { return m_Fd; }
-  bool Async() const { return m_Async; }
   std::unique_ptr<CDib> Image(int dpi) const { return m_Frames.Build(dpi); }
 
  private:
@@ -148,8 +151,7 @@ std::unique_ptr<CDib> CTwainScan::Transfer(bool keepEventsFlowing) {
   auto reader = std::make_unique<CFrameReader>(h, keepEventsFlowing);
   int state = reader->BeginFrame() ? CFrameReader::kRunning : CFrameReader::kFailed;
   while (state == CFrameReader::kRunning) {
-    size_t got = 0;
-    state = reader->Step(keepEventsFlowing, &got);
+    state = reader->Step(keepEventsFlowing);
     if (state != CFrameReader::kRunning) break;
     if (reader->Fd() >= 0) {
       // Wait for the device's descriptor while the event loop runs.
@@ -160,7 +162,6 @@ std::unique_ptr<CDib> CTwainScan::Transfer(bool keepEventsFlowing) {
       loop.exec();
     } else {
       QCoreApplication::processEvents();
-      if (reader->Async() && got == 0) QThread::msleep(2);
     }
   }
   std::unique_ptr<CDib> image;

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <QDir>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -71,16 +76,31 @@ bool ParsePnm(const std::vector<uint8_t>& b, Pnm& out) {
   return out.w > 0 && out.h > 0;
 }
 
+// Ends a child process of IN_OWN_PROCESS: 1 on a failure or (with
+// leakCheck) a leak. The exit handlers are skipped: the backend cancels its
+// reader thread when a scan is cancelled, and a thread cancelled inside the
+// allocator would hang the exit-time leak check.
+[[noreturn]] void EndChild(bool leakCheck) {
+  int code = ::testing::Test::HasFailure() ? 1 : 0;
+#ifdef __SANITIZE_ADDRESS__
+  if (leakCheck && __lsan_do_recoverable_leak_check()) code = 1;
+#else
+  (void)leakCheck;
+#endif
+  std::fflush(nullptr);
+  _exit(code);
+}
+
 // Runs check in a fresh process of this test program; its failures fail the test.
-#define IN_OWN_PROCESS(check)                                                                  \
-  do {                                                                                         \
-    GTEST_FLAG_SET(death_test_style, "threadsafe");                                            \
-    EXPECT_EXIT(                                                                               \
-        {                                                                                      \
-          check;                                                                               \
-          std::exit(::testing::Test::HasFailure() ? 1 : 0);                                    \
-        },                                                                                     \
-        ::testing::ExitedWithCode(0), "");                                                     \
+#define IN_OWN_PROCESS(check, leakCheck)                                     \
+  do {                                                                       \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                          \
+    EXPECT_EXIT(                                                             \
+        {                                                                    \
+          check;                                                             \
+          EndChild(leakCheck);                                               \
+        },                                                                   \
+        ::testing::ExitedWithCode(0), "");                                   \
   } while (0)
 
 std::unique_ptr<CDib> ScanWith(CTwainScan& scan, bool eventLoop) {
@@ -105,6 +125,8 @@ struct ScanCase {
 const ScanCase kCases[] = {
     {"grey8_slices", "mode Gray\ndepth 8\ntest-picture \"Grid\"\n", true, 8},
     {"colour8", "mode Color\ndepth 8\ntest-picture \"Color pattern\"\n", true, 24},
+    // Non-blocking reads without a descriptor to wait on: read in slices.
+    {"colour8_nonblocking_no_fd", "mode Color\ndepth 8\ntest-picture \"Color pattern\"\nnon-blocking true\n", true, 24},
     {"colour8_three_pass", "mode Color\ndepth 8\ntest-picture \"Color pattern\"\nthree-pass true\n", true, 24},
     {"colour16", "mode Color\ndepth 16\ntest-picture \"Color pattern\"\n", false, 24},
     {"grey16", "mode Gray\ndepth 16\ntest-picture \"Color pattern\"\n", false, 8},
@@ -161,13 +183,13 @@ void CheckAgainstScanimage(const ScanCase& c) {
 
 TEST_P(TwainScanPixels, MatchesScanimage) {
   if (!testenv::HaveTool("scanimage")) GTEST_SKIP() << "no scanimage";
-  IN_OWN_PROCESS(CheckAgainstScanimage(GetParam()));
+  IN_OWN_PROCESS(CheckAgainstScanimage(GetParam()), true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TwainScanPixels, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TwainScan, OpenTwiceAsksOnce) {
+void CheckOpenTwice() {
   SaneConfig("twice", "mode Gray\n");
   int asked = 0;
   CTwainScan scan;
@@ -183,6 +205,9 @@ TEST(TwainScan, OpenTwiceAsksOnce) {
   EXPECT_EQ(scan.m_rcManager + scan.m_rcSource + scan.m_rcEnabled, 3);
   EXPECT_EQ(scan.m_Handle, nullptr);
 }
+
+// Closing a started device cancels the backend's reader thread.
+TEST(TwainScan, OpenTwiceAsksOnce) { IN_OWN_PROCESS(CheckOpenTwice(), false); }
 
 TEST(TwainScan, CancelledChoiceFailsOpenAfterInitOnly) {
   SaneConfig("cancel", "mode Gray\n");
@@ -221,6 +246,6 @@ void CheckCancelledTransfer() {
   EXPECT_EQ(again.Open(nullptr, "Kalvero"), 1);
 }
 
-TEST(TwainScan, CancelledTransferGivesNullAndClosesTheDevice) { IN_OWN_PROCESS(CheckCancelledTransfer()); }
+TEST(TwainScan, CancelledTransferGivesNullAndClosesTheDevice) { IN_OWN_PROCESS(CheckCancelledTransfer(), false); }
 
 }  // namespace
