@@ -213,6 +213,8 @@ void CVWCapture::ReleaseBuffers() {
 
 void CVWCapture::Stop() {
   m_StopFlag = true;
+  // From CImage: the capture thread ends itself; a later Stop or Exit joins it.
+  if (m_Thread.joinable() && m_Thread.get_id() == std::this_thread::get_id()) return;
   if (m_Thread.joinable()) m_Thread.join();
   m_StopFlag = false;
   m_Running = false;

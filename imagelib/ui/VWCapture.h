@@ -51,7 +51,8 @@ class CVWCapture {
   // Streams at 1,000,000 / fps microseconds per frame; 1 when every step worked.
   int Start(int fps);
   int IsRun() const { return m_Running.load() ? 1 : 0; }
-  // Ends streaming; must not be called from CImage.
+  // Ends streaming. Called from CImage it only asks the capture thread to
+  // end; the device is released by the next Stop or Exit.
   void Stop();
   void Exit();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -129,6 +130,32 @@ TEST(VWCapture, StartFailsWhenStreamingIsRefused) {
   EXPECT_GT(dev->maps, 0);
   EXPECT_EQ(dev->maps, dev->unmaps);
   cap.Exit();
+  EXPECT_EQ(dev->openFds, 0);
+}
+
+// A receiver that stops streaming from the capture thread.
+class CStopOnFirst : public CVWCapture {
+ public:
+  using CVWCapture::CVWCapture;
+  ~CStopOnFirst() override { Exit(); }
+  void CImage(CDib* frame) override {
+    delete frame;
+    ++frames;
+    Stop();
+  }
+  std::atomic<int> frames{0};
+};
+
+TEST(VWCapture, StopFromTheCaptureThreadEndsStreaming) {
+  auto dev = Fake({0});
+  CStopOnFirst cap(dev);
+  ASSERT_EQ(cap.Init(nullptr, 0), 1);
+  ASSERT_EQ(cap.Start(30), 1);
+  for (int i = 0; i < 500 && cap.IsRun(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(cap.IsRun(), 0);
+  EXPECT_EQ(cap.frames.load(), 1);
+  cap.Exit();
+  EXPECT_EQ(dev->maps, dev->unmaps);
   EXPECT_EQ(dev->openFds, 0);
 }
 
