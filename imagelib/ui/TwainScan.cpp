@@ -61,8 +61,9 @@ class CFrameReader {
     return m_Frames.Begin({int(p.format), p.bytes_per_line, p.pixels_per_line, p.lines, p.depth});
   }
 
-  // Reads until the device has nothing ready (non-blocking) or a slice is
-  // read (blocking); a frame's end starts the next frame.
+  // Non-blocking: one read, made when the descriptor says data is ready.
+  // Blocking: reads a slice (slice) or everything. A frame's end starts the
+  // next frame.
   int Step(bool slice) {
     size_t total = 0;
     for (;;) {
@@ -71,12 +72,13 @@ class CFrameReader {
       if (st == SANE_STATUS_EOF) {
         if (m_Last) return kDone;
         if (sane_start(m_h) != SANE_STATUS_GOOD || !BeginFrame()) return kFailed;
+        if (m_Async) return kRunning;
         continue;
       }
       if (st != SANE_STATUS_GOOD || n < 0) return kFailed;
       if (n > 0) m_Frames.Append(m_Buf, size_t(n));
       total += size_t(n);
-      if ((m_Async && n == 0) || (slice && (n == 0 || total >= kSliceBytes))) return kRunning;
+      if (m_Async || (slice && (n == 0 || total >= kSliceBytes))) return kRunning;
     }
   }
 
@@ -151,8 +153,6 @@ std::unique_ptr<CDib> CTwainScan::Transfer(bool keepEventsFlowing) {
   auto reader = std::make_unique<CFrameReader>(h, keepEventsFlowing);
   int state = reader->BeginFrame() ? CFrameReader::kRunning : CFrameReader::kFailed;
   while (state == CFrameReader::kRunning) {
-    state = reader->Step(keepEventsFlowing);
-    if (state != CFrameReader::kRunning) break;
     if (reader->Fd() >= 0) {
       // Wait for the device's descriptor while the event loop runs.
       QEventLoop loop;
@@ -160,9 +160,9 @@ std::unique_ptr<CDib> CTwainScan::Transfer(bool keepEventsFlowing) {
       QObject::connect(&notifier, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
       QTimer::singleShot(200, &loop, &QEventLoop::quit);
       loop.exec();
-    } else {
-      QCoreApplication::processEvents();
     }
+    state = reader->Step(keepEventsFlowing);
+    if (state == CFrameReader::kRunning && reader->Fd() < 0) QCoreApplication::processEvents();
   }
   std::unique_ptr<CDib> image;
   if (state == CFrameReader::kDone) image = reader->Image(ReadResolution(h));

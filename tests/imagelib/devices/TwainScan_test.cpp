@@ -125,6 +125,8 @@ struct ScanCase {
 const ScanCase kCases[] = {
     {"grey8_slices", "mode Gray\ndepth 8\ntest-picture \"Grid\"\n", true, 8},
     {"colour8", "mode Color\ndepth 8\ntest-picture \"Color pattern\"\n", true, 24},
+    {"colour8_select_fd", "mode Color\ndepth 8\ntest-picture \"Color pattern\"\nnon-blocking true\nselect-fd true\n",
+     true, 24},
     // Non-blocking reads without a descriptor to wait on: read in slices.
     {"colour8_nonblocking_no_fd", "mode Color\ndepth 8\ntest-picture \"Color pattern\"\nnon-blocking true\n", true, 24},
     {"colour8_three_pass", "mode Color\ndepth 8\ntest-picture \"Color pattern\"\nthree-pass true\n", true, 24},
