@@ -150,6 +150,18 @@ std::unique_ptr<CDib> CTwainScan::Transfer(bool keepEventsFlowing) {
     return nullptr;
   }
   SANE_Handle h = m_Handle;
+  std::unique_ptr<CDib> image;
+  try {
+    image = Read(h, keepEventsFlowing);
+  } catch (...) {
+    image.reset();  // out of memory for the frames
+  }
+  Close();
+  return image;
+}
+
+std::unique_ptr<CDib> CTwainScan::Read(void* handle, bool keepEventsFlowing) {
+  SANE_Handle h = static_cast<SANE_Handle>(handle);
   auto reader = std::make_unique<CFrameReader>(h, keepEventsFlowing);
   int state = reader->BeginFrame() ? CFrameReader::kRunning : CFrameReader::kFailed;
   while (state == CFrameReader::kRunning) {
@@ -164,10 +176,8 @@ std::unique_ptr<CDib> CTwainScan::Transfer(bool keepEventsFlowing) {
     state = reader->Step(keepEventsFlowing);
     if (state == CFrameReader::kRunning && reader->Fd() < 0) QCoreApplication::processEvents();
   }
-  std::unique_ptr<CDib> image;
-  if (state == CFrameReader::kDone) image = reader->Image(ReadResolution(h));
-  Close();
-  return image;
+  if (state != CFrameReader::kDone) return nullptr;
+  return reader->Image(ReadResolution(h));
 }
 
 std::unique_ptr<CDib> CTwainScan::TransferPic() { return Transfer(false); }

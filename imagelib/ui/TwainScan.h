@@ -71,6 +71,7 @@ class CTwainScan : public CDib {
 
  private:
   std::unique_ptr<CDib> Transfer(bool keepEventsFlowing);
+  std::unique_ptr<CDib> Read(void* handle, bool keepEventsFlowing);
   int ChooseSource(const std::vector<std::string>& labels);
 
   Chooser m_Chooser;

@@ -172,8 +172,12 @@ void CVWCapture::Run() {
     CDib* frame = nullptr;
     if (b.index < m_Buffers.size()) {
       const size_t used = b.bytesused ? b.bytesused : m_Buffers[b.index].length;
-      frame = MakeFrame(static_cast<const uint8_t*>(m_Buffers[b.index].start),
-                        used < m_Buffers[b.index].length ? used : m_Buffers[b.index].length);
+      try {
+        frame = MakeFrame(static_cast<const uint8_t*>(m_Buffers[b.index].start),
+                          used < m_Buffers[b.index].length ? used : m_Buffers[b.index].length);
+      } catch (...) {
+        frame = nullptr;  // no memory: the frame is dropped
+      }
     }
     const bool requeued = m_Dev->Ioctl(m_Fd, VIDIOC_QBUF, &b) >= 0;
     if (frame) CImage(frame);
