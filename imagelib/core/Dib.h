@@ -10,6 +10,10 @@
 #include "imagelib/core/DibSection.h"
 #include "imagelib/core/FileType.h"
 
+namespace plat {
+class File;
+}
+
 class CDib : public CDibSection {
  public:
   CDib();
@@ -75,6 +79,9 @@ class CDib : public CDibSection {
   static FileType IdentifyExtension(const char* path);
   static FileType IdentifyContent(const char* path);
   static FileType Identify(const char* path);
+  // The same from a file opened for reading; path gives the extension.
+  static FileType IdentifyContent(plat::File& file);
+  static FileType Identify(plat::File& file, const char* path);
   static int GetSize(const char* path, int& w, int& h);
   int LoadFile(const char* path);
   int SaveFile(const char* path, uint32_t compression = 0, int quality = 97);
