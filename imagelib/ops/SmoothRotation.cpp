@@ -1,7 +1,6 @@
 #include "imagelib/ops/SmoothRotation.h"
 
 #include <atomic>
-#include <climits>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -15,61 +14,41 @@ std::atomic<bool> g_vector{true};
 
 #ifdef RASTEL_HAVE_AVX2_KERNEL
 
-// Eight samples at (xs, ys): in-image lanes read the source pixel as a 32-bit
-// gather, the others keep the packed background. Blue and red go into the
-// 16-bit halves of lo, green into g (at most 64 * 255 a half).
-struct Sampler {
-  const int* base;
-  __m256i width, height, step, minus1, hiOff, eight, bg, lowBytes, low8;
-
-  __attribute__((target("avx2"))) void Add(__m256i xs, __m256i ys, __m256i& lo, __m256i& g) const {
-    const __m256i in = _mm256_and_si256(
-        _mm256_and_si256(_mm256_cmpgt_epi32(xs, minus1), _mm256_cmpgt_epi32(width, xs)),
-        _mm256_and_si256(_mm256_cmpgt_epi32(ys, minus1), _mm256_cmpgt_epi32(height, ys)));
-    __m256i off = _mm256_add_epi32(_mm256_mullo_epi32(ys, step), _mm256_add_epi32(xs, _mm256_add_epi32(xs, xs)));
-    // The pixel at the highest address is read from one byte lower, so the
-    // fourth byte of the gather never lies past the pixel memory.
-    const __m256i atEnd = _mm256_and_si256(_mm256_cmpeq_epi32(off, hiOff), in);
-    off = _mm256_add_epi32(off, atEnd);
-    __m256i v = _mm256_mask_i32gather_epi32(bg, base, off, in, 1);
-    v = _mm256_srlv_epi32(v, _mm256_and_si256(atEnd, eight));
-    lo = _mm256_add_epi32(lo, _mm256_and_si256(v, lowBytes));
-    g = _mm256_add_epi32(g, _mm256_and_si256(_mm256_srli_epi32(v, 8), low8));
-  }
-};
-
-__attribute__((target("avx2"))) inline int LaneSum(__m256i v) {
-  __m128i s = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0x4E));
-  s = _mm_add_epi32(s, _mm_shuffle_epi32(s, 0xB1));
-  return _mm_cvtsi128_si32(s);
+__attribute__((target("avx2"))) inline int LaneMin(__m256i v) {
+  __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0x4E));
+  m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0xB1));
+  return _mm_cvtsi128_si32(m);
 }
 
-// Low 32 bits of each 64-bit lane of a (lanes 0-3) and b (lanes 4-7).
-__attribute__((target("avx2"))) inline __m256i LowHalves(__m256i a, __m256i b) {
-  const __m256i pick = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  return _mm256_permute2x128_si256(_mm256_permutevar8x32_epi32(a, pick), _mm256_permutevar8x32_epi32(b, pick),
-                                   0x20);
+__attribute__((target("avx2"))) inline int LaneMax(__m256i v) {
+  __m128i m = _mm_max_epu32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  m = _mm_max_epu32(m, _mm_shuffle_epi32(m, 0x4E));
+  m = _mm_max_epu32(m, _mm_shuffle_epi32(m, 0xB1));
+  return _mm_cvtsi128_si32(m);
 }
 
-// The vector kernel. Every lane computes exactly what the scalar kernel
-// computes for its sample (the same double operations in the same order, no
-// fused multiply-add; the same 64-bit fixed-point sums), so the sums agree.
-__attribute__((target("avx2"))) void VectorRun(const SmoothRotation& r, int y, int x0, int x1, uint8_t* out,
-                                               int hiOff) {
+__attribute__((target("avx2"))) inline uint32_t LaneSum(__m256i v) {
+  __m128i m = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  m = _mm_add_epi32(m, _mm_shuffle_epi32(m, 0x4E));
+  m = _mm_add_epi32(m, _mm_shuffle_epi32(m, 0xB1));
+  return uint32_t(_mm_cvtsi128_si32(m));
+}
+
+// The vector kernel. Every lane computes exactly the scalar kernel's source
+// position of its sample (the same double operations in the same order, no
+// fused multiply-add; the same fixed-point floor). The 64 samples of a pixel
+// span less than two source pixels each way, so they fall into the 3 x 3
+// pixels from the smallest position (positions grow or shrink steadily along
+// both sample directions, so the extremes lie in the first and last sample
+// rows). Each sample counts into a 4-bit field of its lane for its bin (at
+// most 8 a lane); the nine pixels are then read once with their counts. A
+// pixel whose samples leave the box goes the scalar way.
+template <bool kFixed>
+__attribute__((target("avx2"))) void VectorRun(const SmoothRotation& r, int y, int x0, int x1, uint8_t* out) {
   const PixelRows& s = r.src;
-  Sampler sm;
-  sm.base = reinterpret_cast<const int*>(s.base);
-  sm.width = _mm256_set1_epi32(s.width);
-  sm.height = _mm256_set1_epi32(s.height);
-  sm.step = _mm256_set1_epi32(int(s.step));
-  sm.minus1 = _mm256_set1_epi32(-1);
-  sm.hiOff = _mm256_set1_epi32(hiOff);
-  sm.eight = _mm256_set1_epi32(8);
-  sm.bg = _mm256_set1_epi32(r.bg[0] | (r.bg[1] << 8) | (r.bg[2] << 16));
-  sm.lowBytes = _mm256_set1_epi32(0x00FF00FF);
-  sm.low8 = _mm256_set1_epi32(0xFF);
-  const __m256i cx = _mm256_set1_epi32(r.cx), cy = _mm256_set1_epi32(r.cy);
+  const __m256i one = _mm256_set1_epi32(1), thirtyTwo = _mm256_set1_epi32(32);
+  const __m256i nibbles = _mm256_set1_epi32(0x0F0F0F0F);
 
   double vs[8], vc[8];
   int64_t fx[8], fy[8];
@@ -84,42 +63,101 @@ __attribute__((target("avx2"))) void VectorRun(const SmoothRotation& r, int y, i
   const __m256d c = _mm256_set1_pd(r.c), sn = _mm256_set1_pd(r.sn);
   const __m256d lane0 = _mm256_setr_pd(0, 1, 2, 3), lane4 = _mm256_setr_pd(4, 5, 6, 7);
   const int64_t C = r.C, S = r.S;
-  const __m256i aC0 = _mm256_setr_epi64x(0, C, 2 * C, 3 * C), aC4 = _mm256_setr_epi64x(4 * C, 5 * C, 6 * C, 7 * C);
-  const __m256i aS0 = _mm256_setr_epi64x(0, S, 2 * S, 3 * S), aS4 = _mm256_setr_epi64x(4 * S, 5 * S, 6 * S, 7 * S);
+  // Fixed point: floor((K + a * C) / 2^19) = (K >> 19) + ((K mod 2^19 + a * C) >> 19),
+  // the second sum small enough for 32-bit lanes (|C|, |S| <= 65536).
+  const __m256i aC = _mm256_setr_epi32(0, int(C), int(2 * C), int(3 * C), int(4 * C), int(5 * C), int(6 * C),
+                                       int(7 * C));
+  const __m256i aS = _mm256_setr_epi32(0, int(S), int(2 * S), int(3 * S), int(4 * S), int(5 * S), int(6 * S),
+                                       int(7 * S));
+  constexpr int64_t kLow = (int64_t(1) << 19) - 1;
 
   for (int x = x0; x < x1; ++x, out += 3) {
     const int u0 = 8 * x - 4 - 4 * r.W;
-    __m256i lo = _mm256_setzero_si256(), g = _mm256_setzero_si256();
-    if (r.fixedPoint) {
-      const int64_t P = u0 * C, Q = u0 * S;
-      for (int b = 0; b < 8; ++b) {
-        const __m256i nx = _mm256_set1_epi64x(P + fx[b]), ny = _mm256_set1_epi64x(Q + fy[b]);
-        const __m256i xs = LowHalves(_mm256_srli_epi64(_mm256_add_epi64(nx, aC0), 19),
-                                     _mm256_srli_epi64(_mm256_add_epi64(nx, aC4), 19));
-        const __m256i ys = LowHalves(_mm256_srli_epi64(_mm256_add_epi64(ny, aS0), 19),
-                                     _mm256_srli_epi64(_mm256_add_epi64(ny, aS4), 19));
-        sm.Add(_mm256_add_epi32(xs, cx), _mm256_add_epi32(ys, cy), lo, g);
-      }
-    } else {
-      const __m256d u = _mm256_set1_pd(u0);
-      const __m256d uA = _mm256_add_pd(u, lane0), uB = _mm256_add_pd(u, lane4);
-      const __m256d ucA = _mm256_mul_pd(uA, c), ucB = _mm256_mul_pd(uB, c);
-      const __m256d usA = _mm256_mul_pd(uA, sn), usB = _mm256_mul_pd(uB, sn);
-      for (int b = 0; b < 8; ++b) {
+    const int64_t P = u0 * C, Q = u0 * S;
+    const __m256d u = _mm256_set1_pd(u0);
+    const __m256d uA = _mm256_add_pd(u, lane0), uB = _mm256_add_pd(u, lane4);
+    const __m256d ucA = _mm256_mul_pd(uA, c), ucB = _mm256_mul_pd(uB, c);
+    const __m256d usA = _mm256_mul_pd(uA, sn), usB = _mm256_mul_pd(uB, sn);
+    // Source positions (less the centre) of the eight samples of sample row b.
+    auto positions = [&](int b, __m256i& xs, __m256i& ys) __attribute__((target("avx2"))) {
+      if constexpr (kFixed) {
+        const int64_t kx = P + fx[b], ky = Q + fy[b];
+        xs = _mm256_add_epi32(_mm256_set1_epi32(int(kx >> 19)),
+                              _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(int(kx & kLow)), aC), 19));
+        ys = _mm256_add_epi32(_mm256_set1_epi32(int(ky >> 19)),
+                              _mm256_srai_epi32(_mm256_add_epi32(_mm256_set1_epi32(int(ky & kLow)), aS), 19));
+      } else {
         const __m256d bvs = _mm256_set1_pd(vs[b]), bvc = _mm256_set1_pd(vc[b]);
         const __m128i xA = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_sub_pd(ucA, bvs), four));
         const __m128i xB = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_sub_pd(ucB, bvs), four));
         const __m128i yA = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_add_pd(usA, bvc), four));
         const __m128i yB = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_add_pd(usB, bvc), four));
-        const __m256i xs = _mm256_srai_epi32(_mm256_set_m128i(xB, xA), 3);
-        const __m256i ys = _mm256_srai_epi32(_mm256_set_m128i(yB, yA), 3);
-        sm.Add(_mm256_add_epi32(xs, cx), _mm256_add_epi32(ys, cy), lo, g);
+        xs = _mm256_srai_epi32(_mm256_set_m128i(xB, xA), 3);
+        ys = _mm256_srai_epi32(_mm256_set_m128i(yB, yA), 3);
       }
+    };
+    __m256i xsFirst, ysFirst, xsLast, ysLast;
+    positions(0, xsFirst, ysFirst);
+    positions(7, xsLast, ysLast);
+    const int bx = LaneMin(_mm256_min_epi32(xsFirst, xsLast)), by = LaneMin(_mm256_min_epi32(ysFirst, ysLast));
+    const __m256i bxv = _mm256_set1_epi32(bx), byv = _mm256_set1_epi32(by);
+    __m256i reach = _mm256_max_epu32(_mm256_sub_epi32(xsFirst, bxv), _mm256_sub_epi32(ysFirst, byv));
+    reach = _mm256_max_epu32(reach, _mm256_max_epu32(_mm256_sub_epi32(xsLast, bxv), _mm256_sub_epi32(ysLast, byv)));
+    if (uint32_t(LaneMax(reach)) > 2) {
+      r.ScalarPixels(y, x, x + 1, out);
+      continue;
     }
-    const int br = LaneSum(lo), gg = LaneSum(g);
-    out[0] = uint8_t(((br & 0xFFFF) + 32) >> 6);
-    out[1] = uint8_t((gg + 32) >> 6);
-    out[2] = uint8_t(((br >> 16) + 32) >> 6);
+    __m256i low = _mm256_setzero_si256(), high = _mm256_setzero_si256();
+    auto count = [&](__m256i xs, __m256i ys) __attribute__((target("avx2"))) {
+      const __m256i dx = _mm256_sub_epi32(xs, bxv), dy = _mm256_sub_epi32(ys, byv);
+      const __m256i bin = _mm256_add_epi32(dx, _mm256_add_epi32(dy, _mm256_add_epi32(dy, dy)));
+      const __m256i shift = _mm256_slli_epi32(bin, 2);
+      // Bins 0-7 in the nibbles of low; bin 8 (shift 32, which sllv turns
+      // into 0 there) in high.
+      low = _mm256_add_epi32(low, _mm256_sllv_epi32(one, shift));
+      high = _mm256_add_epi32(high, _mm256_sllv_epi32(one, _mm256_sub_epi32(shift, thirtyTwo)));
+    };
+    count(xsFirst, ysFirst);
+    count(xsLast, ysLast);
+    for (int b = 1; b < 7; ++b) {
+      __m256i xs, ys;
+      positions(b, xs, ys);
+      count(xs, ys);
+    }
+    // Bytes of even and odd bins: at most 64 once the lanes are added.
+    const uint32_t even = LaneSum(_mm256_and_si256(low, nibbles));
+    const uint32_t odd = LaneSum(_mm256_and_si256(_mm256_srli_epi32(low, 4), nibbles));
+    const int n9[9] = {int(even & 255),         int(odd & 255),         int((even >> 8) & 255),
+                          int((odd >> 8) & 255),   int((even >> 16) & 255), int((odd >> 16) & 255),
+                          int(even >> 24),         int(odd >> 24),          int(LaneSum(high))};
+    const int sx = bx + r.cx, sy = by + r.cy;
+    int sb = 0, sg = 0, sr = 0;
+    if (sx >= 0 && sy >= 0 && sx + 2 < s.width && sy + 2 < s.height) {
+      for (int j = 0; j < 3; ++j) {
+        const uint8_t* p = s.Row(sy + j) + 3 * sx;
+        for (int i = 0; i < 3; ++i, p += 3) {
+          const int n = n9[3 * j + i];
+          sb += n * p[0];
+          sg += n * p[1];
+          sr += n * p[2];
+        }
+      }
+    } else {
+      for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+          const int n = n9[3 * j + i];
+          if (!n) continue;
+          const int px = sx + i, py = sy + j;
+          const bool in = px >= 0 && px < s.width && py >= 0 && py < s.height;
+          const uint8_t* p = in ? s.Row(py) + 3 * px : nullptr;
+          sb += n * (in ? p[0] : r.bg[0]);
+          sg += n * (in ? p[1] : r.bg[1]);
+          sr += n * (in ? p[2] : r.bg[2]);
+        }
+    }
+    out[0] = uint8_t((sb + 32) >> 6);
+    out[1] = uint8_t((sg + 32) >> 6);
+    out[2] = uint8_t((sr + 32) >> 6);
   }
 }
 
@@ -149,12 +187,10 @@ void SmoothRotation::Pixels(int y, int x0, int x1, uint8_t* out) const {
 bool SmoothRotation::VectorPixels(int y, int x0, int x1, uint8_t* out) const {
 #ifdef RASTEL_HAVE_AVX2_KERNEL
   if (!CpuHasAvx2()) return false;
-  // Byte offsets from row 0 must fit the gather's 32-bit indices.
-  const int64_t rows = int64_t(src.height) * (src.step < 0 ? -src.step : src.step);
-  if (rows + 3 * int64_t(src.width) >= INT_MAX) return false;
-  const int64_t hiOff = (src.step > 0 ? int64_t(src.height - 1) * src.step : 0) + 3 * int64_t(src.width - 1);
-  if (hiOff < 1) return false;
-  VectorRun(*this, y, x0, x1, out, int(hiOff));
+  if (fixedPoint)
+    VectorRun<true>(*this, y, x0, x1, out);
+  else
+    VectorRun<false>(*this, y, x0, x1, out);
   return true;
 #else
   (void)y, (void)x0, (void)x1, (void)out;
