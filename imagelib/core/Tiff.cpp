@@ -149,6 +149,9 @@ int CTiff::SaveTIF(plat::HSection section, const char* path) {
     if (ok && m_DpiY) ok = TIFFSetField(tf, TIFFTAG_YRESOLUTION, float(m_DpiY));
     if (!ok) return 0;
 
+    // libtiff buffers a whole strip by default (here the whole picture): a
+    // small buffer flushed as it fills gives the same bytes.
+    if (!TIFFWriteBufferSetup(tf, nullptr, tmsize_t(1) << 20)) return 0;
     // Output row i (top first) is the picture's row i.
     std::vector<uint8_t> row(size_t(w) * 3);
     const bool bottomUp = ds.bmih.height > 0;
