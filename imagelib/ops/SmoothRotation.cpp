@@ -14,20 +14,6 @@ std::atomic<bool> g_vector{true};
 
 #ifdef RASTEL_HAVE_AVX2_KERNEL
 
-__attribute__((target("avx2"))) inline int LaneMin(__m256i v) {
-  __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0x4E));
-  m = _mm_min_epi32(m, _mm_shuffle_epi32(m, 0xB1));
-  return _mm_cvtsi128_si32(m);
-}
-
-__attribute__((target("avx2"))) inline int LaneMax(__m256i v) {
-  __m128i m = _mm_max_epu32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-  m = _mm_max_epu32(m, _mm_shuffle_epi32(m, 0x4E));
-  m = _mm_max_epu32(m, _mm_shuffle_epi32(m, 0xB1));
-  return _mm_cvtsi128_si32(m);
-}
-
 __attribute__((target("avx2"))) inline uint32_t LaneSum(__m256i v) {
   __m128i m = _mm_add_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
   m = _mm_add_epi32(m, _mm_shuffle_epi32(m, 0x4E));
@@ -40,8 +26,8 @@ __attribute__((target("avx2"))) inline uint32_t LaneSum(__m256i v) {
 // fused multiply-add; the same fixed-point floor). The 64 samples of a pixel
 // span less than two source pixels each way, so they fall into the 3 x 3
 // pixels from the smallest position (positions grow or shrink steadily along
-// both sample directions, so the extremes lie in the first and last sample
-// rows). Each sample counts into a 4-bit field of its lane for its bin (at
+// both sample directions, so the extremes lie in two opposite corners of the
+// sample grid, the same ones for the whole image). Each sample counts into a 4-bit field of its lane for its bin (at
 // most 8 a lane); the nine pixels are then read once with their counts. A
 // pixel whose samples leave the box goes the scalar way.
 template <bool kFixed>
@@ -70,6 +56,12 @@ __attribute__((target("avx2"))) void VectorRun(const SmoothRotation& r, int y, i
   const __m256i aS = _mm256_setr_epi32(0, int(S), int(2 * S), int(3 * S), int(4 * S), int(5 * S), int(6 * S),
                                        int(7 * S));
   constexpr int64_t kLow = (int64_t(1) << 19) - 1;
+  // The corners holding the smallest and largest positions: x grows with u
+  // as the cosine and falls with v as the sine, y grows with both.
+  const bool minXLast = r.sn > 0, minYLast = r.c < 0;
+  const __m256i minXLane = _mm256_set1_epi32(r.c >= 0 ? 0 : 7), maxXLane = _mm256_set1_epi32(r.c >= 0 ? 7 : 0);
+  const __m256i minYLane = _mm256_set1_epi32(r.sn >= 0 ? 0 : 7), maxYLane = _mm256_set1_epi32(r.sn >= 0 ? 7 : 0);
+  const __m256i two = _mm256_set1_epi32(2);
 
   for (int x = x0; x < x1; ++x, out += 3) {
     const int u0 = 8 * x - 4 - 4 * r.W;
@@ -99,11 +91,12 @@ __attribute__((target("avx2"))) void VectorRun(const SmoothRotation& r, int y, i
     __m256i xsFirst, ysFirst, xsLast, ysLast;
     positions(0, xsFirst, ysFirst);
     positions(7, xsLast, ysLast);
-    const int bx = LaneMin(_mm256_min_epi32(xsFirst, xsLast)), by = LaneMin(_mm256_min_epi32(ysFirst, ysLast));
-    const __m256i bxv = _mm256_set1_epi32(bx), byv = _mm256_set1_epi32(by);
-    __m256i reach = _mm256_max_epu32(_mm256_sub_epi32(xsFirst, bxv), _mm256_sub_epi32(ysFirst, byv));
-    reach = _mm256_max_epu32(reach, _mm256_max_epu32(_mm256_sub_epi32(xsLast, bxv), _mm256_sub_epi32(ysLast, byv)));
-    if (uint32_t(LaneMax(reach)) > 2) {
+    const __m256i bxv = _mm256_permutevar8x32_epi32(minXLast ? xsLast : xsFirst, minXLane);
+    const __m256i byv = _mm256_permutevar8x32_epi32(minYLast ? ysLast : ysFirst, minYLane);
+    const __m256i topX = _mm256_permutevar8x32_epi32(minXLast ? xsFirst : xsLast, maxXLane);
+    const __m256i topY = _mm256_permutevar8x32_epi32(minYLast ? ysFirst : ysLast, maxYLane);
+    const __m256i reach = _mm256_max_epu32(_mm256_sub_epi32(topX, bxv), _mm256_sub_epi32(topY, byv));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_min_epu32(reach, two), reach)) != -1) {
       r.ScalarPixels(y, x, x + 1, out);
       continue;
     }
@@ -130,7 +123,7 @@ __attribute__((target("avx2"))) void VectorRun(const SmoothRotation& r, int y, i
     const int n9[9] = {int(even & 255),         int(odd & 255),         int((even >> 8) & 255),
                           int((odd >> 8) & 255),   int((even >> 16) & 255), int((odd >> 16) & 255),
                           int(even >> 24),         int(odd >> 24),          int(LaneSum(high))};
-    const int sx = bx + r.cx, sy = by + r.cy;
+    const int sx = _mm256_cvtsi256_si32(bxv) + r.cx, sy = _mm256_cvtsi256_si32(byv) + r.cy;
     int sb = 0, sg = 0, sr = 0;
     if (sx >= 0 && sy >= 0 && sx + 2 < s.width && sy + 2 < s.height) {
       for (int j = 0; j < 3; ++j) {
