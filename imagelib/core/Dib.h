@@ -84,6 +84,8 @@ class CDib : public CDibSection {
   static FileType Identify(plat::File& file, const char* path);
   static int GetSize(const char* path, int& w, int& h);
   int LoadFile(const char* path);
+  // The same from path opened for reading as file (the other formats reopen path).
+  int LoadFile(plat::File& file, const char* path);
   int SaveFile(const char* path, uint32_t compression = 0, int quality = 97);
 
   std::vector<uint8_t> m_BmpExtra;

@@ -141,9 +141,15 @@ int CDib::GetSize(const char* path, int& w, int& h) {
 
 int CDib::LoadFile(const char* path) {
   Exit();
-  int ok = 0;
   plat::File file;  // opened once; JPEG and PNG read this handle
   if (!path || !file.OpenRead(path)) return 0;
+  return LoadFile(file, path);
+}
+
+int CDib::LoadFile(plat::File& file, const char* path) {
+  Exit();
+  int ok = 0;
+  if (!path) return 0;
   switch (Identify(file, path)) {
     case FT_BMP: ok = CDibBmp::Load(*this, path); break;
     case FT_JPEG: ok = LoadJpeg(*this, file); break;

@@ -152,7 +152,7 @@ std::unique_ptr<CDib> CDib24Work::LoadSize(const char* path, int W, int H, plat:
       }
     } else {
       image = std::make_unique<CDib>();
-      if (!image->LoadFile(path)) return nullptr;
+      if (!image->LoadFile(file, path)) return nullptr;
     }
     if (image->Bits() != 24 && !image->Convert(24)) return nullptr;
     int w = image->Width(), h = image->Lines();
