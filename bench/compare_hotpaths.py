@@ -12,6 +12,7 @@ usage: compare_hotpaths.py BEFORE_BUILD AFTER_BUILD [corpus]
 (builds configured with -DKALVERO_BENCH=ON; programs in BUILD/bin)
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -71,6 +72,13 @@ def main():
     subprocess.run(["vips", "copy", big, v], check=True)
     subprocess.run(["vips", "copy", big, ppm], check=True)
 
+    try:
+        report(before, after, env, v, ppm, out, tmp)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def report(before, after, env, v, ppm, out, tmp):
     results = {"before": ours(before, env), "after": ours(after, env)}
 
     peers = {}
