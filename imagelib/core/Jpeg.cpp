@@ -30,8 +30,8 @@ struct Decoder {
   jpeg_decompress_struct c{};
   CJpegGuard guard;
   bool created = false;
-  plat::File own;              // the file Open() opened
-  std::FILE* file = nullptr;   // the stream read (not owned)
+  plat::File own;             // the file Open() opened
+  std::FILE* file = nullptr;  // the stream read (not owned)
   plat::HSection section = nullptr;
   uint8_t* row = nullptr;
   CBitmapInfo header;  // members, not locals: the error exit's longjmp skips destructors
