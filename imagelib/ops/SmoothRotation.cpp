@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #define RASTEL_HAVE_AVX2_KERNEL 1
 #endif
@@ -27,9 +27,10 @@ __attribute__((target("avx2"))) inline uint32_t LaneSum(__m256i v) {
 // span less than two source pixels each way, so they fall into the 3 x 3
 // pixels from the smallest position (positions grow or shrink steadily along
 // both sample directions, so the extremes lie in two opposite corners of the
-// sample grid, the same ones for the whole image). Each sample counts into a 4-bit field of its lane for its bin (at
-// most 8 a lane); the nine pixels are then read once with their counts. A
-// pixel whose samples leave the box goes the scalar way.
+// sample grid, the same ones for the whole image). Each sample counts into a
+// 4-bit field of its lane for its bin (at most 8 a lane); the nine pixels are
+// then read once with their counts. A pixel whose samples leave the box goes
+// the scalar way.
 template <bool kFixed>
 __attribute__((target("avx2"))) void VectorRun(const SmoothRotation& r, int y, int x0, int x1, uint8_t* out) {
   const PixelRows& s = r.src;
