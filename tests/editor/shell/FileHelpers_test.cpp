@@ -82,8 +82,8 @@ TEST(FileHelpers, FindFilesRecursiveEqualsFindAndSort) {
   EXPECT_EQ(here, (std::vector<std::string>{root + "/Sub/x.js", root + "/Sub/X.vbs"}));
   // out is not emptied: the earlier entries are sorted in.
   here = {root + "/Sub/Y.txt"};
-  EXPECT_EQ(FindFiles(here, {"*.JS", "*.js"}), 3);  // a file matching two patterns once
-  EXPECT_EQ(here, (std::vector<std::string>{root + "/Sub/x.js", root + "/Sub/X.vbs", root + "/Sub/Y.txt"}));
+  EXPECT_EQ(FindFiles(here, {"*.JS", "*.js"}), 2);  // a file matching two patterns once
+  EXPECT_EQ(here, (std::vector<std::string>{root + "/Sub/x.js", root + "/Sub/Y.txt"}));
   ASSERT_EQ(::chdir(before.c_str()), 0);
 
   std::vector<std::string> none;
