@@ -186,7 +186,8 @@ bool DeleteFileOrRecycle(const std::string& path, const CProgramSettings& settin
 }
 
 uint64_t GetFileSize64(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO without a writer can't hang the caller.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return 0;
   struct stat st;
   const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -214,7 +215,7 @@ int ConfirmOverwrite(const std::string& path, plat::Prompter* prompter) {
   const std::string name = path.substr(folder.size());
   const std::string shownFolder = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
   const std::string text = KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {name, shownFolder});
-  const int answer = plat::MessageBox(prompter, text, "", plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+  const int answer = plat::MessageBox(prompter, text, "", plat::MB_YESNOCANCEL);
   if (answer == plat::IDCANCEL) return plat::IDCANCEL;
   if (answer == plat::IDNO) return plat::IDNO;
   if (!(st.st_mode & S_IWUSR)) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);

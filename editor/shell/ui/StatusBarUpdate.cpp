@@ -44,10 +44,10 @@ void ClearPanes(CMainStatusBar& bar, int first, int last) {
 // Panes 4 to 6: "W:" and "K:" for a grey, else red, green and blue.
 void ShowColour(CMainStatusBar& bar, plat::ColorRef c) {
   const int r = plat::RedOf(c), g = plat::GreenOf(c), b = plat::BlueOf(c);
-  const int digitWidth = GetStatusTextWidth(QStringLiteral("255."));
+  const int digitWidth = bar.TextWidth(QStringLiteral("255."));
   if (r == g && g == b) {
-    const int wWidth = GetStatusTextWidth(QStringLiteral("W:888"));
-    const int kWidth = GetStatusTextWidth(QStringLiteral("K:100"));
+    const int wWidth = bar.TextWidth(QStringLiteral("W:888"));
+    const int kWidth = bar.TextWidth(QStringLiteral("K:100"));
     SetPane(bar, 4, QStringLiteral("W:%1").arg(r), wWidth, kGrey);
     SetPane(bar, 5, QStringLiteral("K:%1").arg((25500 - 100 * r) / 255), kWidth, kBlack);
     SetPane(bar, 6, QString(), 3 * digitWidth - kWidth - wWidth);
@@ -69,10 +69,10 @@ void ShowFile(CMainStatusBar& bar, const CChildView* view) {
   if (view && view->HasImage() && IsExistingFile(view->m_Path)) {
     const QString path = QString::fromStdString(view->m_Path);
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    SetPane(bar, 0, name, GetStatusTextWidth(name) + 20);
+    SetPane(bar, 0, name, bar.TextWidth(name) + 20);
     bar.SetPaneTipText(0, path);
     const QString size = ByteSize(int64_t(GetFileSize64(view->m_Path)));
-    SetPane(bar, 1, size, GetStatusTextWidth(size));
+    SetPane(bar, 1, size, bar.TextWidth(size));
     bar.SetPaneTipText(1, ByteSize(int64_t(view->m_Dib.Width()) * view->m_Dib.Lines() * 3));
   } else {
     SetPane(bar, 0, QString(), 16);
@@ -90,7 +90,7 @@ void ShowSize(CMainStatusBar& bar, const CChildView* view) {
   }
   const int w = view->m_Dib.Width(), h = view->m_Dib.Lines();
   const QString text = QStringLiteral("%1x%2").arg(w).arg(h);
-  SetPane(bar, 2, text, GetStatusTextWidth(text));
+  SetPane(bar, 2, text, bar.TextWidth(text));
   const int dpiX = view->m_Dib.m_DpiX, dpiY = view->m_Dib.m_DpiY;
   // asprintf formats in the C locale.
   bar.SetPaneTipText(2, dpiX && dpiY ? QString::asprintf("%d DPI, %.2f x %.2f cm", dpiX, double(w) / dpiX * 2.54,
@@ -101,7 +101,7 @@ void ShowSize(CMainStatusBar& bar, const CChildView* view) {
 void ShowZoom(CMainStatusBar& bar, const CChildView* view) {
   const QString text = view && view->HasImage() ? QStringLiteral("%1%").arg(std::lround(view->m_Zoom * 100))
                                                 : QString();
-  SetPane(bar, 3, text, GetStatusTextWidth(text));
+  SetPane(bar, 3, text, bar.TextWidth(text));
 }
 
 void ShowPixel(CMainStatusBar& bar, CChildView* view, QWidget* widget) {
@@ -120,7 +120,7 @@ void ShowPixel(CMainStatusBar& bar, CChildView* view, QWidget* widget) {
     return;
   }
   ShowColour(bar, surface.GetPixel(p.x, p.y));
-  SetPane(bar, 7, QStringLiteral("X:%1,Y:%2").arg(p.x).arg(p.y), GetStatusTextWidth(QStringLiteral("X:8888,Y:8888")));
+  SetPane(bar, 7, QStringLiteral("X:%1,Y:%2").arg(p.x).arg(p.y), bar.TextWidth(QStringLiteral("X:8888,Y:8888")));
 }
 
 }  // namespace
