@@ -1,4 +1,4 @@
-#include "editor/shell/MainFrame.h"
+#include "editor/shell/ui/MainFrame.h"
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Kalvero"));

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "editor/shell/MainFrame.h"
+#include "editor/shell/ui/MainFrame.h"
 
 TEST(MainFrame, OpensAndClosesCleanly) {
   auto* frame = new CMainFrame;

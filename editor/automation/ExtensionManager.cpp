@@ -1,0 +1,3 @@
+#include "editor/automation/ExtensionManager.h"
+
+void CExtensionManager::Scan(const char*) { entries_.clear(); }

@@ -1,0 +1,9 @@
+#pragma once
+// The camera pane.
+#include <QDockWidget>
+
+class CCameraBar : public QDockWidget {
+  Q_OBJECT
+ public:
+  explicit CCameraBar(QWidget* parent = nullptr) : QDockWidget(parent) {}
+};

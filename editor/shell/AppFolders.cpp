@@ -1,0 +1,62 @@
+#include "editor/shell/AppFolders.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <utility>
+
+namespace {
+const char* const kSeededFiles[] = {"Kalvero.ini", "KXEdit.ini", "KXScript.ini", "Default.prt"};
+const char kScriptFolder[] = "Script";
+
+// Copies the files of from below to that to has not got.
+bool CopyMissing(const QString& from, const QString& to) {
+  bool ok = QDir().mkpath(to);
+  QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString src = it.next();
+    const QString dst = to + src.mid(from.size());
+    if (QFileInfo::exists(dst)) continue;
+    ok = QDir().mkpath(QFileInfo(dst).path()) && QFile::copy(src, dst) && ok;
+  }
+  return ok;
+}
+}  // namespace
+
+CAppFolders::CAppFolders(std::string programFolder, std::string dataFolder)
+    : program_(std::move(programFolder)), data_(std::move(dataFolder)) {}
+
+CAppFolders CAppFolders::FromEnvironment(const std::string& programFolder) {
+  QString data = qEnvironmentVariable("KALVERO_DATA_DIR");
+  if (data.isEmpty())
+    data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kalvero");
+  return CAppFolders(programFolder, data.toStdString());
+}
+
+bool CAppFolders::Seed() const {
+  const QString data = QString::fromStdString(data_);
+  if (!QDir().mkpath(data)) return false;
+  bool ok = true;
+  for (const char* name : kSeededFiles) {
+    const QString src = QString::fromStdString(ProgramFile(name));
+    const QString dst = data + QLatin1Char('/') + QLatin1String(name);
+    if (QFileInfo(src).isFile() && !QFileInfo::exists(dst)) ok = QFile::copy(src, dst) && ok;
+  }
+  const QString scripts = QString::fromStdString(ProgramFile(kScriptFolder));
+  if (QFileInfo(scripts).isDir()) ok = CopyMissing(scripts, QString::fromStdString(ScriptFolder())) && ok;
+  return ok;
+}
+
+std::string CAppFolders::ProgramFile(const std::string& name) const { return program_ + "/" + name; }
+std::string CAppFolders::KalveroIni() const { return data_ + "/Kalvero.ini"; }
+std::string CAppFolders::KXEditIni() const { return data_ + "/KXEdit.ini"; }
+std::string CAppFolders::KXScriptIni() const { return data_ + "/KXScript.ini"; }
+std::string CAppFolders::ScriptFolder() const { return data_ + "/" + kScriptFolder; }
+std::string CAppFolders::RegistryExport() const { return data_ + "/Kalvero.reg"; }
+std::string CAppFolders::DefaultPrinterSetup() const { return data_ + "/Default.prt"; }
+std::string CAppFolders::WallPaper() const { return data_ + "/WallPaper.bmp"; }
+std::string CAppFolders::TempMailFolder() const { return data_ + "/tempmail"; }
+std::string CAppFolders::ThumbnailFolder() const { return data_ + "/ThumbNails"; }

@@ -1,0 +1,35 @@
+#pragma once
+// The program folder (the executable's, read-only) and the per-user data
+// folder where everything the program writes lives. Each file the program
+// writes has one accessor here; no other code builds these paths.
+#include <string>
+
+class CAppFolders {
+ public:
+  CAppFolders(std::string programFolder, std::string dataFolder);
+  // The data folder is KALVERO_DATA_DIR when set, else
+  // "$XDG_DATA_HOME/Kalvero".
+  static CAppFolders FromEnvironment(const std::string& programFolder);
+
+  const std::string& ProgramFolder() const { return program_; }
+  const std::string& DataFolder() const { return data_; }
+  // Creates the data folder and copies into it what the program folder
+  // ships of its files and the script folder, where the data folder has
+  // none yet. False when the data folder can't be made.
+  bool Seed() const;
+
+  std::string ProgramFile(const std::string& name) const;  // read-only files
+  std::string KalveroIni() const;
+  std::string KXEditIni() const;
+  std::string KXScriptIni() const;
+  std::string ScriptFolder() const;
+  std::string RegistryExport() const;  // "Kalvero.reg"
+  std::string DefaultPrinterSetup() const;  // "Default.prt"
+  std::string WallPaper() const;
+  std::string TempMailFolder() const;
+  std::string ThumbnailFolder() const;
+
+ private:
+  std::string program_;
+  std::string data_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The program-wide list of favourite folders, in the user's order. The
+// folder pane, the file selector and the folder chooser offer it; the
+// settings dialog edits it.
+#include <string>
+#include <vector>
+
+class CPathFavorites {
+ public:
+  const std::vector<std::string>& Items() const { return items_; }
+  int Count() const { return int(items_.size()); }
+  // Appends a folder not yet listed (paths compare exactly); false when it
+  // is empty or listed already.
+  bool Add(const std::string& folder);
+  bool Remove(int index);
+  void Clear() { items_.clear(); }
+
+ private:
+  std::vector<std::string> items_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Message boxes as QMessageBox dialogs.
+#include "platform/Prompter.h"
+
+class QWidget;
+
+class CQtPrompter : public plat::Prompter {
+ public:
+  explicit CQtPrompter(QWidget* parent = nullptr) : parent_(parent) {}
+  int Ask(const plat::MessageRequest& request) override;
+
+ private:
+  QWidget* parent_;
+};

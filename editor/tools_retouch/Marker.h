@@ -1,0 +1,3 @@
+#pragma once
+// The marker tool's window.
+class CMarker {};

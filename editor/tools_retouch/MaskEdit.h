@@ -1,0 +1,3 @@
+#pragma once
+// The mask editor's window.
+class CMaskEdit {};

@@ -1,0 +1,3 @@
+#pragma once
+// The touch-up tool's window.
+class CTouchUp {};

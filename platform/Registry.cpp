@@ -1,0 +1,70 @@
+#include "platform/Registry.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace plat {
+
+namespace {
+QString Key(const std::string& section, const std::string& key) {
+  return QString::fromStdString(section) + QLatin1Char('/') + QString::fromStdString(key);
+}
+}  // namespace
+
+std::string Registry::SettingsFolder() {
+  QString dir = qEnvironmentVariable("KALVERO_SETTINGS_DIR");
+  if (dir.isEmpty())
+    dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+          QStringLiteral("/Orvalis Software");
+  return dir.toStdString();
+}
+
+Registry::Registry(const std::string& app) {
+  const QString dir = QString::fromStdString(SettingsFolder());
+  QDir().mkpath(dir);
+  path_ = (dir + QLatin1Char('/') + QString::fromStdString(app) + QStringLiteral(".conf")).toStdString();
+  s_ = std::make_unique<QSettings>(QString::fromStdString(path_), QSettings::IniFormat);
+}
+
+Registry::~Registry() { s_->sync(); }
+
+int Registry::GetInt(const std::string& section, const std::string& key, int def) const {
+  const QVariant v = s_->value(Key(section, key));
+  if (!v.isValid()) return def;
+  bool ok = false;
+  const int n = v.toString().trimmed().toInt(&ok);
+  return ok ? n : def;
+}
+
+std::string Registry::GetString(const std::string& section, const std::string& key,
+                                const std::string& def) const {
+  const QVariant v = s_->value(Key(section, key));
+  if (!v.isValid()) return def;
+  // An unquoted value with commas, written by hand, comes back as a list.
+  if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(',')).toStdString();
+  return v.toString().toStdString();
+}
+
+bool Registry::WriteInt(const std::string& section, const std::string& key, int value) {
+  s_->setValue(Key(section, key), QString::number(value));
+  return s_->status() == QSettings::NoError;
+}
+
+bool Registry::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+  s_->setValue(Key(section, key), QString::fromStdString(value));
+  return s_->status() == QSettings::NoError;
+}
+
+bool Registry::DeleteTree() {
+  s_->clear();
+  return Flush();
+}
+
+bool Registry::Flush() {
+  s_->sync();
+  return s_->status() == QSettings::NoError;
+}
+
+}  // namespace plat

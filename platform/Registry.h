@@ -1,0 +1,40 @@
+#pragma once
+// The program's settings tree, kept in INI form in
+// <settings folder>/<app>.conf. The settings folder is KALVERO_SETTINGS_DIR
+// when set, else "<user config folder>/Orvalis Software". Integers are stored
+// as decimal text; a value that is missing, or not an integer where one is
+// read, gives the default.
+#include <memory>
+#include <string>
+
+#include "platform/SettingsStore.h"
+
+class QSettings;
+
+namespace plat {
+
+class Registry : public SettingsStore {
+ public:
+  // app: "Kalvero" or "Kvshow".
+  explicit Registry(const std::string& app);
+  ~Registry() override;
+
+  static std::string SettingsFolder();
+  std::string FilePath() const { return path_; }
+
+  int GetInt(const std::string& section, const std::string& key, int def) const override;
+  std::string GetString(const std::string& section, const std::string& key,
+                        const std::string& def) const override;
+  bool WriteInt(const std::string& section, const std::string& key, int value) override;
+  bool WriteString(const std::string& section, const std::string& key,
+                   const std::string& value) override;
+  bool DeleteTree() override;
+  // Writes pending changes to the file; false when it can't be written.
+  bool Flush();
+
+ private:
+  std::string path_;
+  std::unique_ptr<QSettings> s_;
+};
+
+}  // namespace plat

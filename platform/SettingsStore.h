@@ -1,0 +1,22 @@
+#pragma once
+// A settings tree: integer and string values under sections, a missing value
+// reading as the default the caller gives. Implemented over QSettings by
+// Registry; tests put their own stores in its place. No Qt in this header.
+#include <string>
+
+namespace plat {
+
+class SettingsStore {
+ public:
+  virtual ~SettingsStore() = default;
+  virtual int GetInt(const std::string& section, const std::string& key, int def) const = 0;
+  virtual std::string GetString(const std::string& section, const std::string& key,
+                                const std::string& def) const = 0;
+  virtual bool WriteInt(const std::string& section, const std::string& key, int value) = 0;
+  virtual bool WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) = 0;
+  // Removes every section and value of the tree.
+  virtual bool DeleteTree() = 0;
+};
+
+}  // namespace plat

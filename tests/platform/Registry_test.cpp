@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/Registry.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+std::string FileText(const std::string& path) {
+  QFile f(QString::fromStdString(path));
+  return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+}  // namespace
+
+TEST(Registry, LivesInTheSettingsFolderAndSurvivesAReopen) {
+  const std::string dir = qEnvironmentVariable("KALVERO_SETTINGS_DIR").toStdString();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(plat::Registry::SettingsFolder(), dir);
+  {
+    plat::Registry reg("Kvshow");
+    EXPECT_EQ(reg.FilePath(), dir + "/Kvshow.conf");
+    ASSERT_TRUE(reg.WriteInt("Options", "Delay", -7));
+    ASSERT_TRUE(reg.WriteString("Computer", "StartupDir", "/home/ä b,c"));
+  }
+  const std::string text = FileText(dir + "/Kvshow.conf");
+  EXPECT_NE(text.find("[Options]"), std::string::npos);
+  EXPECT_NE(text.find("Delay=-7"), std::string::npos);
+
+  plat::Registry reg("Kvshow");
+  EXPECT_EQ(reg.GetInt("Options", "Delay", 0), -7);
+  EXPECT_EQ(reg.GetString("Computer", "StartupDir", ""), "/home/ä b,c");
+  // Missing values, and text where a number is read, give the default.
+  EXPECT_EQ(reg.GetInt("Options", "Missing", 42), 42);
+  EXPECT_EQ(reg.GetString("Settings", "Missing", "d"), "d");
+  EXPECT_EQ(reg.GetInt("Computer", "StartupDir", 5), 5);
+  // Sections are apart.
+  EXPECT_EQ(reg.GetInt("Computer", "Delay", 3), 3);
+}
+
+TEST(Registry, HandWrittenValuesAreRead) {
+  const std::string dir = qEnvironmentVariable("KALVERO_SETTINGS_DIR").toStdString();
+  const std::string ini = "[Options]\r\nJPEGQual= 80 \r\nExternView=/usr/bin/a, b\r\n";
+  ASSERT_TRUE(testenv::WriteBytes(dir + "/Hand.conf", std::vector<uint8_t>(ini.begin(), ini.end())));
+  plat::Registry reg("Hand");
+  EXPECT_EQ(reg.GetInt("Options", "JPEGQual", 0), 80);
+  // An unquoted comma splits the value in QSettings; it comes back joined.
+  EXPECT_EQ(reg.GetString("Options", "ExternView", ""), "/usr/bin/a,b");
+}
+
+TEST(Registry, DeleteTreeRemovesEverySection) {
+  plat::Registry reg("DeleteMe");
+  reg.WriteInt("Options", "A", 1);
+  reg.WriteInt("Computer", "B", 2);
+  reg.WriteString("Settings", "C", "x");
+  ASSERT_TRUE(reg.DeleteTree());
+  EXPECT_EQ(reg.GetInt("Options", "A", 0), 0);
+  EXPECT_EQ(reg.GetInt("Computer", "B", 0), 0);
+  EXPECT_EQ(reg.GetString("Settings", "C", ""), "");
+  plat::Registry again("DeleteMe");
+  EXPECT_EQ(again.GetInt("Options", "A", 0), 0);
+  EXPECT_EQ(FileText(reg.FilePath()).find('['), std::string::npos);
+}
