@@ -10,6 +10,8 @@
 
 #include "platform/BitmapTypes.h"
 
+class QMimeData;
+
 namespace plat {
 
 // The private clipboard format that carries a packed bitmap unchanged.
@@ -35,6 +37,10 @@ bool ParsePackedDib(const uint8_t* data, size_t size, PackedDib* out, size_t pix
 // data expanded). nullptr on failure.
 HSection SectionFromPacked(const PackedDib& packed);
 
+// New mime data (owned by the caller, for the clipboard or a drag) holding
+// a packed bitmap under kDibMimeType and as standard image data. nullptr
+// when the data is no packed bitmap.
+QMimeData* DibMimeData(const uint8_t* packed, size_t size);
 // Puts a packed bitmap on the clipboard under kDibMimeType and as standard
 // image data, so other programs can paste it. False when the data is no
 // packed bitmap or there is no clipboard.

@@ -21,6 +21,8 @@
 
 namespace plat {
 
+class Region;
+
 struct WindowRef;              // opaque: a QWidget
 using HWnd = WindowRef*;       // nullptr = the screen / desktop
 
@@ -99,12 +101,33 @@ class DrawContext {
   // can't be written.
   bool FillRect(int x, int y, int w, int h, ColorRef color);
 
+  // Limits the pixels that blits and fills write to the region (picture
+  // coordinates) until it is cleared with nullptr. The context keeps a copy.
+  void SetClip(const Region* region);
+  bool HasClip() const;
+
   struct Impl;
   Impl* impl() const { return impl_.get(); }
 
  private:
   explicit DrawContext(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+};
+
+// The clip region of one call: set on construction, cleared on destruction.
+class ScopedClip {
+ public:
+  ScopedClip(DrawContext* dc, const Region& region) : dc_(dc) {
+    if (dc_) dc_->SetClip(&region);
+  }
+  ~ScopedClip() {
+    if (dc_) dc_->SetClip(nullptr);
+  }
+  ScopedClip(const ScopedClip&) = delete;
+  ScopedClip& operator=(const ScopedClip&) = delete;
+
+ private:
+  DrawContext* dc_;
 };
 
 }  // namespace plat

@@ -11,6 +11,8 @@ packages=(
   # codecs and libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
   libpolyclipping-dev
+  # further import formats, filtered resampling
+  libdevil-dev
   # fonts named by the program
   fonts-liberation2 fonts-dejavu-core
   # test oracles
