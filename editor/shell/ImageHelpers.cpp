@@ -304,8 +304,8 @@ std::unique_ptr<CDib> ApplyBrightnessGradient(CDib& image, double angle, double 
   if (!GetRows(image, 24, s)) return nullptr;
   if (brightness == 0 && saturation == 0) return rastel::CopyOf(image, 24);
   const double diag = std::sqrt(double(s.width) * s.width + double(s.height) * s.height);
-  // At least one row, so that the ramp formulas never divide by zero.
-  const int l = std::max(1, 2 * int(diag / 2));
+  // A 1 x 1 image would give no ramp at all (and a division by zero).
+  const int l = std::max(2, 2 * int(diag / 2));
   std::unique_ptr<CDib> vRamp, sRamp;
   if (brightness != 0) {
     const double b = brightness / 2;
