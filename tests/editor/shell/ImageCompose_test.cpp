@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "editor/shell/RasterHelpers.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "tests/editor/shell/ImageFixtures.h"
 
@@ -199,6 +200,20 @@ TEST(ImageCompose, ScalingSizes) {
   EXPECT_EQ(fitted->Width(), 1228);
   EXPECT_EQ(fitted->Lines(), 400);
   EXPECT_EQ(fitted->m_DpiX, 300);
+}
+
+TEST(ImageCompose, ScreenFraction) {
+  const plat::Size desk = DesktopSize();
+  if (desk.cx <= 0) GTEST_SKIP() << "no screen";
+  const bool wideDesk = desk.cx > desk.cy;
+  // A quarter of the long side and a third of the short one.
+  auto out = ScaleToScreenFraction(*Busy(64, 48), 100, 100, 400, 300);
+  ASSERT_TRUE(out);
+  const int bw = desk.cx * 100 / (wideDesk ? 400 : 300), bh = desk.cy * 100 / (wideDesk ? 300 : 400);
+  EXPECT_TRUE(out->Width() == bw || out->Lines() == bh) << out->Width() << "x" << out->Lines();
+  EXPECT_LE(out->Width(), bw);
+  EXPECT_LE(out->Lines(), bh);
+  EXPECT_FALSE(ScaleToScreenFraction(*Busy(64, 48), 100, 100, 0, 300));
 }
 
 TEST(ImageCompose, SubpixelScaling) {
