@@ -144,6 +144,8 @@ TEST(ImageCompose, ClipLineToRect) {
       {{10, 5}, {-10, 5}, 1, {10, 5}, {0, 5}},     // the same, points in the other order
       {{5, -5}, {5, 30}, 1, {5, 0}, {5, 9}},       // through top and bottom
       {{-4, -4}, {30, 30}, 1, {0, 0}, {9, 9}},     // through a corner
+      {{-10, -5}, {0, 5}, 1, {0, 5}, {0, 5}},      // the first step leaves nothing to divide by
+      {{-2000000000, 3}, {2000000000, 7}, 1, {0, 5}, {19, 6}},  // products beyond 32 bits
   };
   for (const Case& c : cases) {
     CPoly2D line;

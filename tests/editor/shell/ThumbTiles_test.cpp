@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <filesystem>
 
@@ -167,6 +169,12 @@ TEST(DibDataSource, PacksTheImage) {
   EXPECT_TRUE(mime->hasImage());
   CDib back(reinterpret_cast<const plat::BmpInfo*>(packed.constData()));
   EXPECT_TRUE(SamePixels(back, *img));
+  // Through the clipboard and back.
+  QGuiApplication::clipboard()->setMimeData(mime.release());
+  const std::vector<uint8_t> pasted = plat::GetClipboardDib();
+  ASSERT_FALSE(pasted.empty());
+  CDib fromClipboard(reinterpret_cast<const plat::BmpInfo*>(pasted.data()));
+  EXPECT_TRUE(SamePixels(fromClipboard, *img));
 
   CDib grey;
   ASSERT_TRUE(grey.CreateGray(7, 2));
