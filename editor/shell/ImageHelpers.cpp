@@ -411,12 +411,20 @@ std::unique_ptr<CDib> ApplyToneCurve(const CDib& image, const std::vector<double
   if (!full) return nullptr;
   std::unique_ptr<CDib> out = rastel::NewImage(s.width, s.height, 24);
   if (!out || !GetRows(*out, 24, d)) return nullptr;
-  const bool map[3] = {blue != 0, green != 0, red != 0};
+  // One table per channel: the curve's, or the identity.
+  uint8_t tables[3][256];
+  const int flags[3] = {blue, green, red};
+  for (int c = 0; c < 3; ++c)
+    for (int v = 0; v < 256; ++v) tables[c][v] = flags[c] ? lut[v] : uint8_t(v);
   ForRows(s.height, s.width, [&](int first, int last) {
     for (int y = first; y < last; ++y) {
       const uint8_t* p = s.Row(y);
       uint8_t* q = d.Row(y);
-      for (int i = 0; i < 3 * s.width; ++i) q[i] = map[i % 3] ? lut[p[i]] : p[i];
+      for (int x = 0; x < s.width; ++x, p += 3, q += 3) {
+        q[0] = tables[0][p[0]];
+        q[1] = tables[1][p[1]];
+        q[2] = tables[2][p[2]];
+      }
     }
   });
   return out;
