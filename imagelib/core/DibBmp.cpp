@@ -9,6 +9,7 @@
 #include "imagelib/core/BitmapInfo.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/DibPayload.h"
+#include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
 
@@ -194,7 +195,7 @@ int CDibBmp::Save(CDib& dib, const char* path, uint32_t compression, int quality
   }
 
   plat::File f;
-  if (!f.CreateReplacing(path)) return 0;
+  if (!CTargetFile::Open(f, path)) return 0;
 
   if (compression == plat::kCompJpeg || compression == plat::kCompPng) {
     CBitmapInfo info;

@@ -10,6 +10,7 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/RastelModule.h"
+#include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
 
@@ -260,8 +261,7 @@ int CJpeg2K::SaveJP2(plat::HSection section, const char* path, int quality) {
       return 0;
     stream.reset();
 
-    plat::File f;
-    return f.CreateReplacing(path) && f.Write(sink.data.data(), sink.data.size()) && f.Commit() ? 1 : 0;
+    return CTargetFile::WriteWhole(path, sink.data.data(), sink.data.size()) ? 1 : 0;
   } catch (...) {
     return 0;
   }

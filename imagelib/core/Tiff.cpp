@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "imagelib/core/Dib.h"
+#include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
 
@@ -174,8 +175,7 @@ int CTiff::SaveTIF(plat::HSection section, const char* path) {
     if (!TIFFFlush(tf)) return 0;
     t.reset();
 
-    plat::File f;
-    return f.CreateReplacing(path) && f.Write(mem.data.data(), mem.data.size()) && f.Commit() ? 1 : 0;
+    return CTargetFile::WriteWhole(path, mem.data.data(), mem.data.size()) ? 1 : 0;
   } catch (...) {
     return 0;
   }
