@@ -126,8 +126,9 @@ plat::HSection CJpeg2K::LoadJP2(const char* path, int reduce) {
     const bool header = opj_read_header(stream.get(), codec.get(), &raw);
     ImagePtr image(raw);
     if (!header || !image) return nullptr;
-    const uint32_t n = image->numcomps;
-    if (n != 3 || !image->comps) return nullptr;  // RGB only: grey files fail
+    // RGB only: grey files fail. One code-stream component may still become
+    // three through a JP2 palette, which the decoder applies.
+    if ((image->numcomps != 3 && image->numcomps != 1) || !image->comps) return nullptr;
     if (image->x1 <= image->x0 || image->y1 <= image->y0 ||
         uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) > kMaxPixels)
       return nullptr;
@@ -149,6 +150,8 @@ plat::HSection CJpeg2K::LoadJP2(const char* path, int reduce) {
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
       return nullptr;
 
+    const uint32_t n = image->numcomps;
+    if (n != 3 || !image->comps) return nullptr;
     const opj_image_comp_t& c0 = image->comps[0];
     const uint32_t w = c0.w, h = c0.h;
     if (w == 0 || h == 0 || uint64_t(w) * h > kMaxPixels || w > 0x7FFFFFFF) return nullptr;

@@ -26,8 +26,17 @@ void CJpegGuard::ErrorExit(j_common_ptr cinfo) {
 
 void CJpegGuard::Progress(j_common_ptr cinfo) {
   // Called while a multi-scan file is absorbed: a file of endless tiny scans
-  // would otherwise run for as long as it likes.
-  if (cinfo->is_decompressor &&
-      reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-    ErrorExit(cinfo);
+  // would otherwise run for as long as it likes. Each scan walks all blocks
+  // of its components, so the blocks are what is counted.
+  if (!cinfo->is_decompressor) return;
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > kMaxScans) ErrorExit(cinfo);
+  CJpegGuard* self = reinterpret_cast<CJpegGuard*>(cinfo->err);
+  if (d->input_scan_number == self->m_CountedScan || d->comps_in_scan <= 0) return;
+  self->m_CountedScan = d->input_scan_number;
+  for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i) {
+    const jpeg_component_info* c = d->cur_comp_info[i];
+    if (c) self->m_ScanBlocks += uint64_t(c->width_in_blocks) * c->height_in_blocks;
+  }
+  if (self->m_ScanBlocks > kMaxScanBlocks) ErrorExit(cinfo);
 }
