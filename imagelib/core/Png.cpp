@@ -1,6 +1,7 @@
 #include "imagelib/core/Png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csetjmp>
@@ -30,6 +31,7 @@ struct PngSource {
   png_uint_32 height = 0;
   bool interlaced = false;
   bool stopped = false;  // image data after the last row was refused
+  uint64_t fileLeft = 0;  // bytes of the file not read yet
 };
 
 constexpr png_uint_32 kIdat = 0x49444154;  // "IDAT"
@@ -97,13 +99,21 @@ void CPng::ReadData(png_struct_def* png, unsigned char* data, size_t n) {
     png_error(png, "done");
   }
   if (src.file) {
-    if (std::fread(data, 1, n, src.file) != n) png_error(png, "truncated");
-    return;
+    if (n > src.fileLeft || std::fread(data, 1, n, src.file) != n) png_error(png, "truncated");
+    src.fileLeft -= n;
+  } else {
+    CPng* self = src.self;
+    if (self->m_nPos > self->m_nSize || n > size_t(self->m_nSize - self->m_nPos)) png_error(png, "truncated");
+    std::memcpy(data, self->m_pData + self->m_nPos, n);
+    self->m_nPos += uint32_t(n);
   }
-  CPng* self = src.self;
-  if (self->m_nPos > self->m_nSize || n > size_t(self->m_nSize - self->m_nPos)) png_error(png, "truncated");
-  std::memcpy(data, self->m_pData + self->m_nPos, n);
-  self->m_nPos += uint32_t(n);
+  // A chunk longer than what is left of the data is damaged: failing here
+  // keeps libpng from allocating room for it first.
+  if (n == 8 && (png_get_io_state(png) & PNG_IO_CHUNK_HDR)) {
+    const uint64_t length = (uint64_t(data[0]) << 24) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
+    const uint64_t left = src.file ? src.fileLeft : uint64_t(src.self->m_nSize - src.self->m_nPos);
+    if (length + 4 > left) png_error(png, "chunk past the end");
+  }
 }
 
 void CPng::WriteData(png_struct_def* png, unsigned char* data, size_t n) {
@@ -127,6 +137,12 @@ plat::HSection CPng::Decode(std::FILE* file) {
   PngSource src;
   src.self = this;
   src.file = file;
+  if (file) {
+    struct stat st;
+    const long at = std::ftell(file);
+    if (at < 0 || ::fstat(::fileno(file), &st) != 0 || st.st_size < at) return nullptr;
+    src.fileLeft = uint64_t(st.st_size - at);
+  }
   if (setjmp(png_jmpbuf(st.png))) {
     // Stopped after the last row: the picture is complete.
     if (!st.section || !src.stopped) return nullptr;
