@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/OpGuard.h"
 #include "imagelib/ops/Dib8Work.h"
 #include "imagelib/ops/FilterKernels.h"
 #include "imagelib/ops/NeighbourOps.h"
@@ -40,14 +41,12 @@ struct CopyRows {
 };
 
 std::unique_ptr<CDib> Edge24(CDib& src, const RECT* rect, rastel::Edge e) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     if (!c.Make(src)) return nullptr;
     rastel::EdgeDetect<3>(c.s, c.d, rastel::WorkRect(rect, c.s.width, c.s.height), e);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 }  // namespace
@@ -76,7 +75,7 @@ std::unique_ptr<CDib> CDib24Work::Blur(CDib& src, int radius, const RECT* rect) 
 }
 
 std::unique_ptr<CDib> CDib24Work::MaskedBlur(CDib& src, CDib& mask, int radius, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     PixelRows m;
     if (radius < 1 || !c.Make(src) || !rastel::GetRows(mask, 8, m)) return nullptr;
@@ -84,9 +83,7 @@ std::unique_ptr<CDib> CDib24Work::MaskedBlur(CDib& src, CDib& mask, int radius, 
     const RECT r = rastel::WorkRect(rect, c.s.width, c.s.height);
     rastel::BoxBlur<3>(c.s, c.d, r, radius, r.top, r.bottom, r.left, r.right, &m);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::UnsharpMask(CDib& src, int amount, const RECT* rect) {
@@ -137,7 +134,7 @@ std::unique_ptr<CDib> CDib24Work::EdgeIsotrop(CDib& src, const RECT* rect) {
 }
 
 std::unique_ptr<CDib> CDib24Work::DeNoise(CDib& src, int threshold, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, g, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     std::unique_ptr<CDib> grey;
@@ -180,13 +177,11 @@ std::unique_ptr<CDib> CDib24Work::DeNoise(CDib& src, int threshold, const RECT* 
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::GeoSharp(CDib& src, int amount) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, dx, dy, dd;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     CDib8Work w8;
@@ -232,7 +227,5 @@ std::unique_ptr<CDib> CDib24Work::GeoSharp(CDib& src, int amount) {
       }
     });
     return MixDib(*d, src, amount);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
