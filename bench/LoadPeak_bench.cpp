@@ -113,6 +113,13 @@ void BM_HostileJpegEmptyScans(benchmark::State& state) {
 }
 BENCHMARK(BM_HostileJpegEmptyScans)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_HostileJpegScanWork(benchmark::State& state) {
+  const std::string p = Folder() + "/kalvero_scanwork.jpg";
+  Write(p, hostile::EmptyScansJpeg(995, 4096, true));
+  Measure(state, 0, [&] { CDib d(p.c_str()); });
+}
+BENCHMARK(BM_HostileJpegScanWork)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_HostilePngHugeText(benchmark::State& state) {
   CDib small(16, 16, 24);
   const std::string good = Folder() + "/kalvero_small.png";

@@ -53,6 +53,7 @@ struct Decoder {
     plat::File probe;  // refuses folders and missing files
     if (!probe.OpenRead(path)) return false;
     file = std::fopen(path, "rb");
+    guard.m_DataBytes = probe.Length() > 0 ? uint64_t(probe.Length()) : 0;
     return file != nullptr;
   }
 };
@@ -342,6 +343,7 @@ plat::HSection CJpeg::LoadJPG_Mem(unsigned char* blob, int scale) {
   if (setjmp(d.guard.m_Jump)) return nullptr;
   d.Create();
   CJpegStream::AttachSource(&d.c, blob + 4, n);
+  d.guard.m_DataBytes = n;
   return Decode(d, *this, scale);
 }
 

@@ -30,7 +30,8 @@ TiffPtr OpenForReading(const char* path) {
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   if (!opts) return nullptr;
   TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxLibtiffAlloc);
-  TiffPtr t(TIFFOpenExt(path, "r", opts));
+  // "m": read, not mapped: mapped pages of a large file would count twice.
+  TiffPtr t(TIFFOpenExt(path, "rm", opts));
   TIFFOpenOptionsFree(opts);
   return t;
 }

@@ -175,15 +175,35 @@ TEST(Hardening, PngDataAfterTheLastRowIsNotRead) {
   EXPECT_EQ(rgb, want);
 }
 
-TEST(Hardening, JpegManyEmptyScansOverAHugePictureFailFast) {
-  const std::string path = Temp("scans.jpg");
-  ASSERT_TRUE(testenv::WriteBytes(path, EmptyScansJpeg(995)));
-  Watch watch;
+TEST(Hardening, JpegScanWorkIsBounded) {
+  struct Case {
+    const char* what;
+    int size;
+    bool fullFirstScan;
+  } cases[] = {
+      // Data that can't hold even the first scan of a 16384 x 16384 picture:
+      // refused before the coefficient buffers are filled.
+      {"short data", 16384, false},
+      // 995 scans over a quarter-million blocks each: the total work ends it.
+      {"many scans", 4096, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = Temp("scans.jpg");
+    ASSERT_TRUE(testenv::WriteBytes(path, EmptyScansJpeg(995, c.size, c.fullFirstScan)));
+    Watch watch;
+    CJpeg jpeg;
+    plat::HSection s = jpeg.LoadJPG(path.c_str(), 1);
+    if (s) plat::DeleteSection(s);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_LT(watch.Seconds(), 3.0);  // sanitized; without a bound it runs for a minute
+  }
+  // Fewer scans over the same picture load.
+  const std::string path = Temp("fewscans.jpg");
+  ASSERT_TRUE(testenv::WriteBytes(path, EmptyScansJpeg(10, 4096, true)));
   CJpeg jpeg;
-  plat::HSection s = jpeg.LoadJPG(path.c_str(), 1);
-  if (s) plat::DeleteSection(s);
-  EXPECT_EQ(s, nullptr);
-  EXPECT_LT(watch.Seconds(), 3.0);  // sanitized; without a bound it runs for a minute
+  CDib d(jpeg.LoadJPG(path.c_str(), 1));
+  EXPECT_EQ(d.Width(), 4096);
 }
 
 TEST(Hardening, TiffRenderedBandByBand) {

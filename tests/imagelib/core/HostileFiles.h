@@ -74,13 +74,15 @@ inline std::vector<uint8_t> WithHugeText(std::vector<uint8_t> bytes) {
   return bytes;
 }
 
-// A progressive grey JPEG of 16384 x 16384 with `scans` scans that hold no
-// data at all (a few bytes each).
-inline std::vector<uint8_t> EmptyScansJpeg(int scans) {
+// A progressive grey JPEG of size x size with `scans` scans. The AC scans
+// hold no data at all (a few bytes each); the first (DC) scan too, unless
+// fullFirstScan gives it its one bit a block.
+inline std::vector<uint8_t> EmptyScansJpeg(int scans, int size = 16384, bool fullFirstScan = false) {
   std::vector<uint8_t> f = {0xFF, 0xD8};
   f.insert(f.end(), {0xFF, 0xDB, 0, 67, 0});
   f.insert(f.end(), 64, 1);
-  f.insert(f.end(), {0xFF, 0xC2, 0, 11, 8, 0x40, 0x00, 0x40, 0x00, 1, 1, 0x11, 0});
+  const uint8_t hi = uint8_t(size >> 8), lo = uint8_t(size);
+  f.insert(f.end(), {0xFF, 0xC2, 0, 11, 8, hi, lo, hi, lo, 1, 1, 0x11, 0});
   for (uint8_t table : {uint8_t(0x00), uint8_t(0x10)}) {
     f.insert(f.end(), {0xFF, 0xC4, 0, 20, table, 1});
     f.insert(f.end(), 15, 0);
@@ -89,6 +91,7 @@ inline std::vector<uint8_t> EmptyScansJpeg(int scans) {
   for (int s = 0; s < scans; ++s) {
     const uint8_t ss = s == 0 ? 0 : 1, se = s == 0 ? 0 : 63;
     f.insert(f.end(), {0xFF, 0xDA, 0, 8, 1, 1, 0x00, ss, se, 0});
+    if (s == 0 && fullFirstScan) f.insert(f.end(), size_t(size / 8) * size_t(size / 8) / 8, 0);
   }
   f.insert(f.end(), {0xFF, 0xD9});
   return f;
