@@ -70,24 +70,49 @@ const std::string& Tiff24() {
   return path;
 }
 
-// 16384 x 16384 RGB of one colour, deflated in strips of 64 rows: a valid
-// picture at the pixel cap in a file of under a megabyte.
+// A w x h RGB TIFF, deflated in strips of 64 rows; row(y, buffer) fills a row.
+template <class Row>
+void WriteDeflated(const std::string& p, uint32_t w, uint32_t h, Row row) {
+  TIFF* t = TIFFOpen(p.c_str(), "w");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
+  std::vector<uint8_t> buf(size_t(w) * 3);
+  for (uint32_t y = 0; y < h; ++y) {
+    row(y, buf.data());
+    TIFFWriteScanline(t, buf.data(), y, 0);
+  }
+  TIFFClose(t);
+}
+
+// A smooth 24-megapixel picture deflated: the file's own pages, which
+// libtiff maps while it reads, are small beside the section.
+const std::string& Tiff24Deflated() {
+  static std::string path = [] {
+    std::string p = Folder() + "/kalvero_peak24z.tif";
+    WriteDeflated(p, bench::kWidth, bench::kHeight, [](uint32_t y, uint8_t* out) {
+      for (int x = 0; x < bench::kWidth; ++x) {
+        out[3 * x] = uint8_t(x * 200 / bench::kWidth);
+        out[3 * x + 1] = uint8_t(y * 255 / bench::kHeight);
+        out[3 * x + 2] = uint8_t((x + int(y)) * 255 / (bench::kWidth + bench::kHeight));
+      }
+    });
+    return p;
+  }();
+  return path;
+}
+
+// 16384 x 16384 RGB of one colour: a valid picture at the pixel cap in a
+// file of under a megabyte.
 const std::string& TiffBomb() {
   static std::string path = [] {
     std::string p = Folder() + "/kalvero_bomb.tif";
-    TIFF* t = TIFFOpen(p.c_str(), "w");
-    const uint32_t n = 16384;
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, n);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, n);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
-    std::vector<uint8_t> row(size_t(n) * 3, 0x40);
-    for (uint32_t y = 0; y < n; ++y) TIFFWriteScanline(t, row.data(), y, 0);
-    TIFFClose(t);
+    WriteDeflated(p, 16384, 16384, [](uint32_t, uint8_t* out) { std::memset(out, 0x40, size_t(16384) * 3); });
     return p;
   }();
   return path;
@@ -99,6 +124,13 @@ void BM_Tiff24MPLoadPeak(benchmark::State& state) {
   Measure(state, section, [&] { CDib d(CTiff().LoadTIF(p.c_str(), 0)); });
 }
 BENCHMARK(BM_Tiff24MPLoadPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Tiff24MPDeflatedLoadPeak(benchmark::State& state) {
+  const std::string& p = Tiff24Deflated();
+  const double section = double(plat::RowBytes(bench::kWidth, 24)) * bench::kHeight;
+  Measure(state, section, [&] { CDib d(CTiff().LoadTIF(p.c_str(), 0)); });
+}
+BENCHMARK(BM_Tiff24MPDeflatedLoadPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_HostileTiffDeflateBomb(benchmark::State& state) {
   const std::string& p = TiffBomb();

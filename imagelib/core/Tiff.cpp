@@ -30,8 +30,7 @@ TiffPtr OpenForReading(const char* path) {
   TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
   if (!opts) return nullptr;
   TIFFOpenOptionsSetMaxSingleMemAlloc(opts, kMaxLibtiffAlloc);
-  // "m": read, not mapped: mapped pages of a large file would count twice.
-  TiffPtr t(TIFFOpenExt(path, "rm", opts));
+  TiffPtr t(TIFFOpenExt(path, "r", opts));
   TIFFOpenOptionsFree(opts);
   return t;
 }
