@@ -99,14 +99,19 @@ bool ReadRgbaInto(TIFF* t, uint32_t w, uint32_t h, CDib& dib) {
     ~End() { TIFFRGBAImageEnd(i); }
   } end{&img};
   uint32_t band = 0;
-  if (TIFFIsTiled(t)) {
-    TIFFGetField(t, TIFFTAG_TILELENGTH, &band);
-  } else if (!TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &band)) {
-    band = h;
+  if (img.orientation != ORIENTATION_TOPLEFT) {
+    band = h;  // the renderer turns other row orders over the whole picture only
+  } else {
+    if (TIFFIsTiled(t)) {
+      TIFFGetField(t, TIFFTAG_TILELENGTH, &band);
+    } else if (!TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &band)) {
+      band = h;
+    }
+    // A band of a whole huge strip is cut: the raster stays bounded.
+    const uint32_t maxBand = std::max<uint32_t>(1, uint32_t((size_t(16) << 20) / (size_t(w) * 4)));
+    band = std::min(band, maxBand);
   }
-  // A band of a whole huge strip is cut: the raster stays bounded.
-  const uint32_t maxBand = std::max<uint32_t>(1, uint32_t((size_t(64) << 20) / (size_t(w) * 4)));
-  band = std::clamp<uint32_t>(band, 1, std::min(h, maxBand));
+  band = std::clamp<uint32_t>(band, 1, h);
   std::vector<uint32_t> raster(size_t(w) * band);
   for (uint32_t y = 0; y < h; y += band) {
     const uint32_t n = std::min(band, h - y);

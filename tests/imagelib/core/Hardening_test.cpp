@@ -242,6 +242,21 @@ TEST(Hardening, TiffRenderedBandByBand) {
 #endif
     (void)largest;
   }
+  // Rows stored bottom first (Orientation 4) come out turned over, as the
+  // renderer's whole-picture reader gives them.
+  if (!testenv::HaveTool("tiffset")) return;
+  const std::string flipped = Temp("flipped.tif");
+  ASSERT_TRUE(testenv::WriteBytes(flipped, testenv::ReadBytes(strips)));
+  ASSERT_EQ(testenv::RunTool({"tiffset", "-s", "274", "4", flipped}), 0);
+  CTiff tiff;
+  CDib back(tiff.LoadTIF(flipped.c_str(), 0));
+  ASSERT_EQ(back.Lines(), h);
+  const auto got = codectest::RgbTopDown(back);
+  const size_t row = size_t(w) * 3;
+  for (int y = 0; y < h; y += 97)
+    EXPECT_TRUE(std::equal(got.begin() + long(y * row), got.begin() + long((y + 1) * row),
+                           want.begin() + long((h - 1 - y) * row)))
+        << y;
 }
 
 TEST(Hardening, Jpeg2KPaletteLoads) {
