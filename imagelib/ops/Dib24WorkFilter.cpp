@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/OpGuard.h"
 #include "imagelib/ops/Dib8Work.h"
 #include "imagelib/ops/FilterKernels.h"
 #include "imagelib/ops/NeighbourOps.h"
@@ -48,14 +49,12 @@ struct CopyRows {
 };
 
 std::unique_ptr<CDib> Edge24(CDib& src, const RECT* rect, rastel::Edge e) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     if (!c.Make(src)) return nullptr;
     rastel::EdgeDetect<3>(c.s, c.d, rastel::WorkRect(rect, c.s.width, c.s.height), e);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 }  // namespace
@@ -84,7 +83,7 @@ std::unique_ptr<CDib> CDib24Work::Blur(CDib& src, int radius, const RECT* rect) 
 }
 
 std::unique_ptr<CDib> CDib24Work::MaskedBlur(CDib& src, CDib& mask, int radius, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     PixelRows m;
     if (radius < 1 || !rastel::GetRows(mask, 8, m) || !c.MakeFor(src, rect)) return nullptr;
@@ -92,9 +91,7 @@ std::unique_ptr<CDib> CDib24Work::MaskedBlur(CDib& src, CDib& mask, int radius, 
     const RECT r = c.r;
     rastel::BoxBlur<3>(c.s, c.d, r, radius, r.top, r.bottom, r.left, r.right, &m);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::UnsharpMask(CDib& src, int amount, const RECT* rect) {
@@ -145,7 +142,7 @@ std::unique_ptr<CDib> CDib24Work::EdgeIsotrop(CDib& src, const RECT* rect) {
 }
 
 std::unique_ptr<CDib> CDib24Work::DeNoise(CDib& src, int threshold, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, g, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     std::unique_ptr<CDib> grey;
@@ -188,13 +185,11 @@ std::unique_ptr<CDib> CDib24Work::DeNoise(CDib& src, int threshold, const RECT* 
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::GeoSharp(CDib& src, int amount) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, dx, dy, dd;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     CDib8Work w8;
@@ -240,7 +235,5 @@ std::unique_ptr<CDib> CDib24Work::GeoSharp(CDib& src, int amount) {
       }
     });
     return MixDib(*d, src, amount);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
