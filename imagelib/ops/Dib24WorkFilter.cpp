@@ -60,26 +60,22 @@ std::unique_ptr<CDib> Edge24(CDib& src, const RECT* rect, rastel::Edge e) {
 }  // namespace
 
 std::unique_ptr<CDib> CDib24Work::Filter(CDib& src, IMat3& kernel, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     if (!c.MakeFor(src, rect)) return nullptr;
     rastel::Filter3<3>(c.s, c.d, c.r, kernel);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::Blur(CDib& src, int radius, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     if (radius < 1 || !c.MakeFor(src, rect)) return nullptr;  // radius 0 would give empty windows
     const RECT r = c.r;
     rastel::BoxBlur<3>(c.s, c.d, r, radius, r.top, r.bottom, r.left, r.right, nullptr);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::MaskedBlur(CDib& src, CDib& mask, int radius, const RECT* rect) {
@@ -100,7 +96,7 @@ std::unique_ptr<CDib> CDib24Work::UnsharpMask(CDib& src, int amount, const RECT*
 
 std::unique_ptr<CDib> CDib24Work::UnsharpMask(CDib& src, int amount, int red, int green, int blue,
                                               const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     const RECT r = rastel::WorkRect(rect, s.width, s.height);
@@ -126,9 +122,7 @@ std::unique_ptr<CDib> CDib24Work::UnsharpMask(CDib& src, int amount, int red, in
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::EdgeSobel(CDib& src, const RECT* rect) {

@@ -140,14 +140,12 @@ std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef
 }
 
 std::unique_ptr<CDib> CDib24Work::RotateSmooth(CDib& src, double angle, plat::ColorRef background) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<3>(s);
     return RotateSmoothAt(s, angle, background, s.width < 4095 && s.height < 4095);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::RotateSmoothFIX(CDib& src, double angle, plat::ColorRef background) {
