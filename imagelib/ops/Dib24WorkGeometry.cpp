@@ -143,7 +143,7 @@ std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef
 
 std::unique_ptr<CDib> CDib24Work::RotateSmooth(CDib& src, double angle, plat::ColorRef background) {
   try {
-    PixelRows s, d;
+    PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<3>(s);
     return RotateSmoothAt(s, angle, background, s.width < 4095 && s.height < 4095);
