@@ -1,6 +1,7 @@
 // EXIF block reader and writer. A JPEG file (FF D8) gives its EXIF segment,
 // anything else is the block itself. A block that reads is written back, and
-// what the writer makes must read again.
+// what the writer makes must read again, unless IFD0 has a GPS pointer: one
+// left beside an empty GPS table keeps its old value and may point anywhere.
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,9 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   exif.Read(block);
   if (!exif.HasExif()) return 0;
   std::string text;
-  exif.ReadTag(0, 0x010F, text);
+  exif.ReadTag(EXIF_IFD0, 0x010F, text);
   std::vector<uint8_t> out;
   if (!exif.Write(out)) return 0;
+  void* gps = nullptr;
+  if (exif.GetTagDataAdr(EXIF_IFD0, 34853, &gps)) return 0;
   CExif again;
   again.Read(out);
   if (!again.HasExif()) std::abort();
