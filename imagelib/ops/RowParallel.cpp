@@ -17,6 +17,7 @@ namespace {
 constexpr int64_t kMinBandCost = 32768;
 
 std::atomic<int> g_threadLimit{0};
+std::atomic<int> g_forcedBands{0};
 
 class Pool {
  public:
@@ -106,6 +107,7 @@ struct Job {
 }  // namespace
 
 void SetRowThreads(int n) { g_threadLimit = std::max(0, n); }
+void SetRowBands(int n) { g_forcedBands = std::max(0, n); }
 
 int RowThreads() {
   const int limit = g_threadLimit.load();
@@ -117,7 +119,9 @@ void ForRows(int rows, int64_t costPerRow, const std::function<void(int, int)>& 
   if (rows <= 0) return;
   const int threads = g_threadLimit.load() == 1 ? 1 : RowThreads();
   const int64_t total = int64_t(rows) * std::max<int64_t>(costPerRow, 1);
-  int64_t bands = std::min<int64_t>({int64_t(rows), int64_t(threads) * 4, total / kMinBandCost});
+  const int forced = g_forcedBands.load();
+  int64_t bands = forced > 0 ? std::min(rows, forced)
+                             : std::min<int64_t>({int64_t(rows), int64_t(threads) * 4, total / kMinBandCost});
   if (threads <= 1 || bands <= 1) {
     body(0, rows);
     return;

@@ -138,7 +138,10 @@ TEST(ExifWrite, RationalsAreThousandths) {
   struct Case { double v; bool sign; int32_t num; } cases[] = {
       {1.23456, false, 1235}, {0.0004, false, 0},  {72.0, false, 72000}, {-3.0, false, 0},
       {-1.2344, true, -1234}, {-1.0, true, -1000}, {-0.3334, true, -333}, {2.5, true, 2500},
-      {1e12, true, INT32_MAX}, {-1e12, true, INT32_MIN}};
+      {1e12, true, INT32_MAX}, {-1e12, true, INT32_MIN},
+      // Exact halves in thousandths (sixteenths) round away from zero.
+      {-0.0625, true, -63}, {-0.1875, true, -188}, {-2.3125, true, -2313}, {0.0625, true, 63},
+      {0.1875, false, 188}};
   int tag = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
@@ -340,7 +343,7 @@ namespace {
 
 // exiftool -validate warnings of each file ("======== name" sections).
 std::map<std::string, std::set<std::string>> Warnings(const std::vector<std::string>& files) {
-  std::vector<std::string> argv = {"exiftool", "-validate", "-warning", "-a", "-s"};
+  std::vector<std::string> argv = {testenv::tools::kExiftool, "-validate", "-warning", "-a", "-s"};
   argv.insert(argv.end(), files.begin(), files.end());
   std::vector<uint8_t> out;
   testenv::RunTool(argv, &out);
@@ -383,7 +386,7 @@ bool IsPosition(const QString& key) {
 // tags and values, maker notes included, and warns of nothing new.
 TEST(ExifWrite, RewrittenFilesReadTheSameInExiftool) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const std::string dir = testenv::TempDir() + "/rewritten";
   QDir().mkpath(QString::fromStdString(dir));
   std::vector<std::string> sources, copies;
