@@ -55,6 +55,7 @@ const std::set<std::string> kReadUnlikeMagick = {"pal8os2v2.bmp",     "rgb16-310
 
 TEST(DibBmpCorpus, QuestionableAndBadFilesNeverCrash) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   const std::string root = testenv::CorpusDir();
   for (const char* dir : {"/bmp/bmpsuite/q", "/bmp/bmpsuite/b", "/bmp/bmpsuite/x", "/bmp/broken"}) {
     for (const auto& f : testenv::ListFiles(root + dir, {".bmp"})) {

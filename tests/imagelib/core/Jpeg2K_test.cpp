@@ -210,6 +210,7 @@ TEST(Jpeg2K, CorpusSizesAndPixels) {
 
 TEST(Jpeg2K, BrokenFilesFailCleanly) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   for (const std::string& path :
        testenv::ListFiles(testenv::CorpusDir() + "/jp2/broken", {".jp2", ".j2k", ".jpc"})) {
     int w = 0, h = 0;

@@ -43,7 +43,7 @@ std::string MakeJpeg(const std::string& name, int w, int h, const std::vector<st
 }
 
 // Test sources: made fixtures of every sampling and awkward sizes, plus the
-// smaller corpus files.
+// smaller corpus files (the tests that use them require the corpus).
 std::vector<std::string> Sources() {
   std::vector<std::string> files;
   struct Fixture {
@@ -61,12 +61,10 @@ std::vector<std::string> Sources() {
     const std::string p = MakeJpeg(f.name, f.w, f.h, f.opts);
     if (!p.empty()) files.push_back(p);
   }
-  if (!testenv::CorpusDir().empty()) {
-    for (const char* dir : {"jpeg/codec", "jpeg/camera", "jpeg/orientation"}) {
-      for (const std::string& f : testenv::ListFiles(Corpus(dir), {".jpg", ".jpeg"})) {
-        int w = 0, h = 0;
-        if (CJpeg().GetSize(f.c_str(), w, h) && int64_t(w) * h <= 1000000) files.push_back(f);
-      }
+  for (const char* dir : {"jpeg/codec", "jpeg/camera", "jpeg/orientation"}) {
+    for (const std::string& f : testenv::ListFiles(Corpus(dir), {".jpg", ".jpeg"})) {
+      int w = 0, h = 0;
+      if (CJpeg().GetSize(f.c_str(), w, h) && int64_t(w) * h <= 1000000) files.push_back(f);
     }
   }
   return files;
@@ -90,6 +88,7 @@ bool CropMatches(const Coefficients& src, const Coefficients& out, int pxX, int 
 }  // namespace
 
 TEST(JpegTransform, EveryCodeEqualsJpegtranOnCoefficients) {
+  KALVERO_REQUIRE_CORPUS();
   KALVERO_REQUIRE_TOOL(testenv::tools::kJpegtran, testenv::tools::kCjpeg);
   const std::string dir = testenv::TempDir();
   int compared = 0, identical = 0;

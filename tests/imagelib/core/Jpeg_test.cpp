@@ -174,6 +174,7 @@ TEST(Jpeg, CmykIsConvertedToRgb) {
 
 TEST(Jpeg, DamagedFilesFailOrLoadCleanly) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   for (const std::string& f : testenv::ListFiles(Corpus("jpeg/broken"), {".jpg", ".jpeg", ".jpe"})) {
     SCOPED_TRACE(f);
     CJpeg j;

@@ -143,6 +143,7 @@ TEST(Png, PngSuiteMatchesImageMagick) {
 
 TEST(Png, DamagedFilesFailCleanly) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   for (const std::string& f : testenv::ListFiles(Corpus("png"), {".png"})) {
     const std::string name = f.substr(f.rfind('/') + 1);
     const bool corrupt = f.find("/pngsuite/x") != std::string::npos;

@@ -249,6 +249,7 @@ TEST(Tiff, CorpusSizesAndPixels) {
 
 TEST(Tiff, BrokenFilesFailCleanly) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   for (const std::string& path :
        testenv::ListFiles(testenv::CorpusDir() + "/tiff/broken", {".tif", ".tiff"})) {
     int w = 0, h = 0;
