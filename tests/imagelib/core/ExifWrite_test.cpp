@@ -291,6 +291,30 @@ TEST(ExifWrite, KeptAndRebuiltMakerNotes) {
   }
 }
 
+// A second maker-note entry (a damaged file) is written as plain data, not
+// over the kept note in front of IFD0.
+TEST(ExifWrite, RepeatedMakerNoteTagStaysOutOfTheKeptNote) {
+  BlockBuilder bb(true);
+  const uint32_t ifd0 = bb.Ifd({{271, 2, 5, {'A', 'C', 'M', 'E', 0}}, {34665, 4, 1, bb.U32({0})}});
+  const std::vector<uint8_t> note = {'A', 'C', 'M', 'E', 0, 1, 2, 3}, second(72, 0x5A);
+  const uint32_t exif = bb.Ifd({{37500, 7, 8, std::vector<uint8_t>(8, 0)}, {37500, 7, 72, second}});
+  const uint32_t noteAt = uint32_t(bb.Bytes().size() - 6);
+  bb.Bytes().insert(bb.Bytes().end(), note.begin(), note.end());
+  bb.Patch32(BlockBuilder::ValueField(ifd0, 1), exif);
+  bb.Patch32(BlockBuilder::ValueField(exif, 0), noteAt);
+  CExif e;
+  e.Read(bb.Bytes());
+  ASSERT_EQ(e.HasExif(), 1);
+  const auto b = Written(e);
+  EXPECT_TRUE(std::equal(note.begin(), note.end(), b.begin() + 6 + noteAt));
+  CExif back;
+  back.Read(b);
+  ASSERT_EQ(back.HasExif(), 1);
+  std::string make;
+  EXPECT_EQ(back.ReadTag(EXIF_IFD0, 271, make), 1);
+  EXPECT_EQ(make, "ACME");
+}
+
 // Real blocks: written again they read back the same, in the Part's IFD order.
 TEST(ExifWrite, CameraBlocksReadBackTheSame) {
   KALVERO_REQUIRE_CORPUS();
