@@ -254,12 +254,10 @@ TEST(ExifFile, SideFiles) {
   const std::string side = src.substr(0, src.size() - 4) + "_exif.bin";
   const auto payload = testenv::ReadBytes(side);
   EXPECT_EQ(payload, App1Of(testenv::ReadBytes(src)));
-  {
-    std::vector<uint8_t> tiff;  // exiftool gives the TIFF part, without "Exif\0\0"
-    testenv::RunTool({testenv::tools::kExiftool, "-b", "-EXIF", src}, &tiff);
-    ASSERT_GT(payload.size(), 6u);
-    EXPECT_EQ(std::vector<uint8_t>(payload.begin() + 6, payload.end()), tiff);
-  }
+  std::vector<uint8_t> tiff;  // exiftool gives the TIFF part, without "Exif\0\0"
+  testenv::RunTool({testenv::tools::kExiftool, "-b", "-EXIF", src}, &tiff);
+  ASSERT_GT(payload.size(), 6u);
+  EXPECT_EQ(std::vector<uint8_t>(payload.begin() + 6, payload.end()), tiff);
   // Import into a JPEG of another size: its own dimensions and a new thumbnail.
   const std::string target = MakeJpeg("import.jpg", 300, 200);
   const std::string targetSide = target.substr(0, target.size() - 4) + "_exif.bin";

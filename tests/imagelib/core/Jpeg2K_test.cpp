@@ -99,13 +99,11 @@ TEST(Jpeg2K, SaveAndLoadBothFormats) {
   const auto want = codectest::RgbTopDown(src);
   EXPECT_GT(Psnr(codectest::RgbTopDown(back), want), 40.0);
 
-  {
-    int ow = 0, oh = 0;
-    const auto opj = codectest::OpjRgb(jp2, ow, oh);
-    EXPECT_EQ(ow, 37);
-    EXPECT_EQ(oh, 23);
-    EXPECT_GT(Psnr(opj, want), 40.0);
-  }
+  int ow = 0, oh = 0;
+  const auto opj = codectest::OpjRgb(jp2, ow, oh);
+  EXPECT_EQ(ow, 37);
+  EXPECT_EQ(oh, 23);
+  EXPECT_GT(Psnr(opj, want), 40.0);
 
   // A code stream; the lowest quality still decodes; 100 is lossless.
   const std::string jpc = testenv::TempDir() + "/q0.jpc";
@@ -203,9 +201,7 @@ TEST(Jpeg2K, CorpusSizesAndPixels) {
   }
   EXPECT_GE(sized, 15);
   EXPECT_GE(loaded, 12);
-  {
-    EXPECT_GE(compared, 10);
-  }
+  EXPECT_GE(compared, 10);
 }
 
 TEST(Jpeg2K, BrokenFilesFailCleanly) {

@@ -209,14 +209,12 @@ TEST(JpegTransform, CropMovesThenAligns) {
     EXPECT_TRUE(CropMatches(*c.coef, out, c.fromX, c.fromY));
   }
   // jpegtran agrees where the corner is on the iMCU grid.
-  {
-    ASSERT_EQ(j.Crop(odd.c_str(), (dir + "/ours.jpg").c_str(), 32, 16, 68, 59), 1);
-    ASSERT_EQ(testenv::RunTool({testenv::tools::kJpegtran, "-copy", "all", "-crop", "68x59+32+16", "-outfile", dir + "/theirs.jpg", odd}), 0);
-    Coefficients a, b;
-    ASSERT_TRUE(codectest::ReadCoefficients(dir + "/ours.jpg", &a));
-    ASSERT_TRUE(codectest::ReadCoefficients(dir + "/theirs.jpg", &b));
-    EXPECT_TRUE(a == b);
-  }
+  ASSERT_EQ(j.Crop(odd.c_str(), (dir + "/ours.jpg").c_str(), 32, 16, 68, 59), 1);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kJpegtran, "-copy", "all", "-crop", "68x59+32+16", "-outfile", dir + "/theirs.jpg", odd}), 0);
+  Coefficients a, b;
+  ASSERT_TRUE(codectest::ReadCoefficients(dir + "/ours.jpg", &a));
+  ASSERT_TRUE(codectest::ReadCoefficients(dir + "/theirs.jpg", &b));
+  EXPECT_TRUE(a == b);
 }
 
 TEST(JpegTransform, ExifBlockIsCopiedByteForByte) {

@@ -391,11 +391,9 @@ TEST(Jpeg, SegmentsAreReadAndWrittenByTheRules) {
   ASSERT_GE(saved.size(), sizeof(block) + 2);
   EXPECT_EQ(std::memcmp(saved.data() + 2, block, sizeof(block)), 0);
   EXPECT_EQ(Markers(saved)[1], 0xE1);
-  {
-    std::vector<uint8_t> out;
-    testenv::RunTool({testenv::tools::kExiftool, "-s3", "-JFIF:XResolution", "-JFIF:ResolutionUnit", dir + "/dpi.jpg"}, &out);
-    EXPECT_EQ(std::string(out.begin(), out.end()), "300\ninches\n");
-  }
+  std::vector<uint8_t> out;
+  testenv::RunTool({testenv::tools::kExiftool, "-s3", "-JFIF:XResolution", "-JFIF:ResolutionUnit", dir + "/dpi.jpg"}, &out);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "300\ninches\n");
   ASSERT_EQ(back.LoadFile((dir + "/dpi.jpg").c_str()), 1);
   EXPECT_EQ(back.m_DpiX, 300);
   EXPECT_EQ(back.m_JpegSubsample, 1);
@@ -461,11 +459,9 @@ TEST(Jpeg, PutMarkersKeepsEverythingElse) {
     CDib p1(d1.LoadJPG(Corpus(rel).c_str(), 1)), p2(d2.LoadJPG(f.c_str(), 1));
     EXPECT_TRUE(codectest::FromDib(p1).pixels == codectest::FromDib(p2).pixels);
 
-    {
-      std::vector<uint8_t> out;
-      testenv::RunTool({testenv::tools::kExiftool, "-s3", "-IFD0:Model", f}, &out);
-      EXPECT_EQ(std::string(out.begin(), out.end()), "Canon EOS 40D\n");
-    }
+    std::vector<uint8_t> out;
+    testenv::RunTool({testenv::tools::kExiftool, "-s3", "-IFD0:Model", f}, &out);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "Canon EOS 40D\n");
   }
 
   // A read-only file is refused and stays as it was; so is a non-JPEG.

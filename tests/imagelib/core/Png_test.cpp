@@ -222,11 +222,9 @@ TEST(Png, ResolutionAndBlobs) {
   s = testenv::ReadBytes(dir + "/zero.png");
   const uint8_t zero[] = {'p', 'H', 'Y', 's', 0, 0, 0, 0, 0, 0, 0, 0, 1};
   EXPECT_NE(std::search(s.begin(), s.end(), zero, zero + sizeof(zero)), s.end());
-  {
-    Picture ref;
-    ASSERT_TRUE(codectest::ToolPnm({testenv::tools::kMagick, dir + "/zero.png", "ppm:-"}, &ref));
-    EXPECT_EQ(codectest::MaxDiff(ref, codectest::FromDib(dib)), 0);
-  }
+  Picture ref;
+  ASSERT_TRUE(codectest::ToolPnm({testenv::tools::kMagick, dir + "/zero.png", "ppm:-"}, &ref));
+  EXPECT_EQ(codectest::MaxDiff(ref, codectest::FromDib(dib)), 0);
   int w = 0, h = 0;
   EXPECT_EQ(CPng().GetSize((dir + "/zero.png").c_str(), w, h), 1);
   EXPECT_EQ(w, 37);

@@ -242,9 +242,7 @@ TEST(Tiff, CorpusSizesAndPixels) {
   }
   EXPECT_GT(sized, 80);
   EXPECT_GT(loaded, 60);
-  {
-    EXPECT_GT(compared, 20);
-  }
+  EXPECT_GT(compared, 20);
 }
 
 TEST(Tiff, BrokenFilesFailCleanly) {
