@@ -19,6 +19,7 @@ inline constexpr char kDjpeg[] = "djpeg";
 inline constexpr char kCjpeg[] = "cjpeg";
 inline constexpr char kJpegtran[] = "jpegtran";
 inline constexpr char kTiffinfo[] = "tiffinfo";
+inline constexpr char kTiffcp[] = "tiffcp";
 inline constexpr char kOpjDecompress[] = "opj_decompress";
 }  // namespace tools
 
