@@ -42,6 +42,16 @@ RawEntry FindEntry(const std::vector<uint8_t>& b, uint32_t ifd, int tag) {
   return {0xFFFF, 0, 0, 0, 0};
 }
 
+// Puts a maker note at the end of the block and points IFD0's entry 1 at the
+// Exif IFD and the Exif IFD's entry 0 at the note; returns the note's offset.
+uint32_t AppendNote(BlockBuilder& bb, uint32_t ifd0, uint32_t exif, const std::vector<uint8_t>& note) {
+  const uint32_t at = uint32_t(bb.Bytes().size() - 6);
+  bb.Bytes().insert(bb.Bytes().end(), note.begin(), note.end());
+  bb.Patch32(BlockBuilder::ValueField(ifd0, 1), exif);
+  bb.Patch32(BlockBuilder::ValueField(exif, 0), at);
+  return at;
+}
+
 std::vector<uint8_t> Written(CExif& e) {
   std::vector<uint8_t> out;
   EXPECT_EQ(e.Write(out), 1);
@@ -262,10 +272,7 @@ TEST(ExifWrite, KeptAndRebuiltMakerNotes) {
       note.insert(note.end(), entry.begin(), entry.end());
     }
     note.resize(40, 0xEE);
-    const uint32_t noteAt = uint32_t(bb.Bytes().size() - 6);
-    bb.Bytes().insert(bb.Bytes().end(), note.begin(), note.end());
-    bb.Patch32(BlockBuilder::ValueField(ifd0, 1), exif);
-    bb.Patch32(BlockBuilder::ValueField(exif, 0), noteAt);
+    const uint32_t noteAt = AppendNote(bb, ifd0, exif, note);
     CExif e;
     e.Read(bb.Bytes());
     ASSERT_EQ(e.HasExif(), 1);
@@ -298,10 +305,7 @@ TEST(ExifWrite, RepeatedMakerNoteTagStaysOutOfTheKeptNote) {
   const uint32_t ifd0 = bb.Ifd({{271, 2, 5, {'A', 'C', 'M', 'E', 0}}, {34665, 4, 1, bb.U32({0})}});
   const std::vector<uint8_t> note = {'A', 'C', 'M', 'E', 0, 1, 2, 3}, second(72, 0x5A);
   const uint32_t exif = bb.Ifd({{37500, 7, 8, std::vector<uint8_t>(8, 0)}, {37500, 7, 72, second}});
-  const uint32_t noteAt = uint32_t(bb.Bytes().size() - 6);
-  bb.Bytes().insert(bb.Bytes().end(), note.begin(), note.end());
-  bb.Patch32(BlockBuilder::ValueField(ifd0, 1), exif);
-  bb.Patch32(BlockBuilder::ValueField(exif, 0), noteAt);
+  const uint32_t noteAt = AppendNote(bb, ifd0, exif, note);
   CExif e;
   e.Read(bb.Bytes());
   ASSERT_EQ(e.HasExif(), 1);
