@@ -173,8 +173,8 @@ TEST(ProgramSettings, CameraFactorIsReadInTheCLocale) {
       {"abc", 0.0}, {"1.5", 1.5}, {"  2.25x", 2.25}, {"1,5", 1.0}, {"", 0.0}, {"-0.5", -0.5}};
   std::vector<std::string> locales = {"C"};
   const std::string comma = DecimalCommaLocale();
-  if (comma.empty()) std::cout << "no decimal-comma locale: C only\n";
-  else locales.push_back(comma);
+  if (comma.empty()) KALVERO_SKIP_MISSING("a decimal-comma locale");
+  locales.push_back(comma);
   for (const auto& loc : locales) {
     std::setlocale(LC_NUMERIC, loc.c_str());
     for (const auto& [text, expected] : cases) {

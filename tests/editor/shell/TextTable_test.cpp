@@ -94,7 +94,7 @@ bool UseDecimalComma() {
 TEST(TextTable, DecimalCommaLocaleChangesNothing) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
-  if (!UseDecimalComma()) GTEST_SKIP() << "no decimal-comma locale";
+  if (!UseDecimalComma()) KALVERO_SKIP_MISSING("a decimal-comma locale");
   const std::string inLocale = PrintfLf(1.5);
   TextTable t = MakeTable();
   const std::string path = testenv::TempDir() + "/table_de.txt";
