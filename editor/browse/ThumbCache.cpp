@@ -379,9 +379,11 @@ int CThumbCache::Remove(const char* path) {
 int CThumbCache::Compact() {
   if (m_Config.viewer) return 0;
   Locked lock(*this);
+  m_CompactRefused = false;
   if (m_Base.empty() || m_Dead) return 0;
   // Alone or not at all: another open cache holds a shared lock.
   if (::flock(m_UseFd, LOCK_EX | LOCK_NB) != 0) {
+    m_CompactRefused = true;
     while (::flock(m_UseFd, LOCK_SH) != 0 && errno == EINTR) {
     }
     return 0;

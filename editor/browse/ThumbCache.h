@@ -70,6 +70,9 @@ class CThumbCache : public CDib24Work {
   // Drops stale entries and rewrites the records; the number dropped, 0 when
   // none, on failure or while another process has the cache open.
   int Compact();
+  // True when the last Compact was refused because another process has the
+  // cache open (the settings dialog then says the cache is in use).
+  bool CompactRefused() const { return m_CompactRefused; }
   int WriteIndex(const char* base);
 
   // Key parts. The volume part is the label of the file's file system
@@ -108,4 +111,5 @@ class CThumbCache : public CDib24Work {
   int m_LockFd = -1;
   int m_UseFd = -1;
   bool m_Dead = false;
+  bool m_CompactRefused = false;
 };

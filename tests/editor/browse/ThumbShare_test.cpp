@@ -34,6 +34,7 @@ TEST(ThumbShare, TwoProgramsAppendTogetherAndCompactionWaitsForTheOther) {
     ASSERT_TRUE(peer.readAll().startsWith("ready"));
     ASSERT_EQ(testenv::RunTool({"touch", "-d", "2001-02-03 04:05:06", dir + "/f0"}), 0);
     EXPECT_EQ(cache.Compact(), 0);  // the other program has the cache open
+    EXPECT_TRUE(cache.CompactRefused());
     EXPECT_EQ(cache.Count(), 50u);
     peer.closeWriteChannel();
     ASSERT_TRUE(peer.waitForFinished(30000));
@@ -48,6 +49,7 @@ TEST(ThumbShare, TwoProgramsAppendTogetherAndCompactionWaitsForTheOther) {
   EXPECT_EQ(theirs->Width(), 16);
   EXPECT_EQ(w, 1600);
   EXPECT_EQ(fresh.Compact(), 1);  // alone now
+  EXPECT_FALSE(fresh.CompactRefused());
   EXPECT_EQ(fresh.Count(), 99u);
 }
 
