@@ -1,9 +1,11 @@
 #include "editor/browse/ui/VideoDlg.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QScreen>
 #include <QUrl>
@@ -21,9 +23,18 @@ CVideoDlg::CVideoDlg(QWidget* parent)
   m_Error->setWordWrap(true);
   m_Error->setAlignment(Qt::AlignCenter);
   m_Error->hide();
-  m_Player->setAudioOutput(m_Audio);
+  if (!QMediaDevices::defaultAudioOutput().isNull()) m_Player->setAudioOutput(m_Audio);
   m_Player->setVideoOutput(m_Video);
   connect(m_Player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
+    // A sound device that can't be opened stops every file with a stream
+    // error, silent ones too: try once more without sound.
+    if (m_Player->audioOutput()) {
+      m_Player->setAudioOutput(nullptr);
+      m_Player->setSource(QUrl());
+      m_Player->setSource(QUrl::fromLocalFile(m_Path));
+      m_Player->play();
+      return;
+    }
     m_Error->setText(text.isEmpty() ? m_Player->errorString() : text);
     m_Error->show();
     m_Video->hide();

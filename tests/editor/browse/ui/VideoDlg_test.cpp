@@ -50,6 +50,9 @@ TEST(VideoDlg, PlaysAClipAndFollowsItsSize) {
     return s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia || s == QMediaPlayer::EndOfMedia ||
            s == QMediaPlayer::BufferingMedia;
   })) << "status " << int(status()) << " " << dlg.Player()->errorString().toStdString();
+  // It goes on playing.
+  EXPECT_TRUE(WaitFor([&] { return dlg.Player()->position() >= 500; }, 10000))
+      << dlg.Player()->errorString().toStdString();
   EXPECT_FALSE(dlg.ErrorLabel()->isVisible());
   dlg.resize(500, 400);
   EXPECT_EQ(dlg.VideoWidget()->size(), QSize(500, 400));
