@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cctype>
@@ -191,6 +192,8 @@ int CThumbCache::Open(const char* base) {
     m_Base = base ? base : "";
     m_Dead = false;
     if (m_Base.empty()) return 0;
+    const size_t slash = m_Base.rfind('/');
+    if (slash != std::string::npos && slash > 0) QDir().mkpath(QString::fromStdString(m_Base.substr(0, slash)));
     m_LockFd = ::open(Ext(".lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     m_UseFd = ::open(Ext(".use").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (m_LockFd < 0 || m_UseFd < 0) {

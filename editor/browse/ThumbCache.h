@@ -56,8 +56,8 @@ class CThumbCache : public CDib24Work {
   // else dataThumbFolder; joined with "KXThumb".
   static std::string BasePath(const plat::SettingsStore& kalveroSettings, const std::string& dataThumbFolder);
 
-  // Reads the index; 1 also when there is none yet; 0 when the lock files
-  // can't be made.
+  // Reads the index (making the folder when missing); 1 also when there is
+  // none yet; 0 when the folder or the lock files can't be made.
   int Open(const char* base);
   // The thumbnail and the source size; on a miss the file is queued and a
   // placeholder is returned (Kvshow: an image without pixels). Null when the

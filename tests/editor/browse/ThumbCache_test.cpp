@@ -13,6 +13,7 @@
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/WindowBroadcast.h"
+#include "platform/File.h"
 #include "tests/editor/browse/ThumbFixtures.h"
 #include "tests/support/TestEnv.h"
 
@@ -70,6 +71,16 @@ TEST(ThumbCache, BasePathIsTheSettingElseTheDataFolder) {
   EXPECT_EQ(CThumbCache::BasePath(store, "/data/ThumbNails"), "/data/ThumbNails/KXThumb");
   store.WriteString("Options", "ThumbNails", "/media/thumbs/");
   EXPECT_EQ(CThumbCache::BasePath(store, "/data/ThumbNails"), "/media/thumbs/KXThumb");
+
+  // A first start: the folder is made, the cache starts empty.
+  const std::string base = Fresh("first") + "/ThumbNails/KXThumb";
+  CThumbCache cache;
+  EXPECT_EQ(cache.Open(base.c_str()), 1);
+  EXPECT_EQ(cache.Count(), 0u);
+  EXPECT_TRUE(plat::FileExists(base + ".lck"));
+  // A folder that can't be made: not open.
+  CThumbCache none;
+  EXPECT_EQ(none.Open("/proc/no/KXThumb"), 0);
 }
 
 TEST(ThumbCache, FilesAfterThreeThumbnailsParseAndHoldTheJpegs) {
