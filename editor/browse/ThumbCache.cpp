@@ -460,7 +460,10 @@ int CThumbCache::Compact() {
     ::unlink(thn.c_str());
     return 0;
   }
-  // From here ".thd" holds the new layout.
+  // From here ".thd" holds the new layout; the dropped keys must not come
+  // back from the old index.
+  for (const auto& entry : m_Index)
+    if (!moved.count(entry.first)) m_Removed.insert(entry.first);
   m_Index = std::move(moved);
   if (m_DieAfterStep == 3) return m_Dead = true, 0;
   if (::rename(thn.c_str(), thi.c_str()) != 0) return 0;  // the next Open completes it
