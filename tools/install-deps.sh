@@ -17,11 +17,15 @@ packages=(
   libsane-dev libv4l-dev xdg-utils
   # further import formats, filtered resampling
   libdevil-dev
+  # video frames (libav*), the video player (Qt Multimedia on GStreamer:
+  # MPEG program streams need the demuxer of plugins-bad)
+  libavformat-dev libavcodec-dev libswscale-dev qt6-multimedia-dev
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   # fonts named by the program
   fonts-liberation2 fonts-dejavu-core
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
-  libopenjp2-tools libvips-tools sane-utils
+  libopenjp2-tools libvips-tools sane-utils ffmpeg python3
   # locale sources: tests build a decimal-comma locale with localedef
   locales
   # peak memory in the benchmark comparison scripts
