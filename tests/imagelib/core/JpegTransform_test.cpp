@@ -8,7 +8,7 @@
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Jpeg.h"
 #include "tests/imagelib/core/CodecTestSupport.h"
-#include "tests/imagelib/core/JpegCoefficients.h"
+#include "tests/support/JpegCoefficients.h"
 
 using codectest::Coefficients;
 using codectest::Corpus;
