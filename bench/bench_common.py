@@ -17,13 +17,19 @@ def make_big_jpeg(corpus, path):
     return photo
 
 
-def benchmark_medians(binary, env, runs):
-    """Median real time (ms) of every benchmark of a program, by name without /real_time."""
-    out = subprocess.run([binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % runs,
-                          "--benchmark_report_aggregates_only=true"],
-                         env=env, check=True, capture_output=True, text=True).stdout
+TO_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+
+def benchmark_medians(binary, env, runs, pattern=None):
+    """Median real time (ms) of every benchmark of a program (or those matching
+    pattern), by name without /real_time."""
+    cmd = [binary, "--benchmark_format=json", "--benchmark_repetitions=%d" % runs,
+           "--benchmark_report_aggregates_only=true"]
+    if pattern:
+        cmd.append("--benchmark_filter=" + pattern)
+    out = subprocess.run(cmd, env=env, check=True, capture_output=True, text=True).stdout
     result = {}
     for b in json.loads(out)["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            result[b["run_name"].replace("/real_time", "")] = b["real_time"]
+            result[b["run_name"].replace("/real_time", "")] = b["real_time"] * TO_MS.get(b.get("time_unit", "ms"), 1.0)
     return result

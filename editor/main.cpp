@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   settings.Read(registry, folders.ThumbnailFolder());
 
   CMainFrame frame(services, settings);
+  frame.Favorites().Load(folders.KalveroIni());
   frame.show();
   const int rc = app.exec();
   settings.WriteBack(registry);

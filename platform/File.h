@@ -24,6 +24,8 @@ class File {
   void Close();
 
   bool IsOpen() const { return f_ != nullptr; }
+  // The open stream, still owned by this object (nullptr when closed).
+  std::FILE* Stream() const { return f_; }
   // Reads up to n bytes; returns how many were read.
   size_t Read(void* buf, size_t n);
   // True when all n bytes were read.

@@ -11,11 +11,13 @@ packages=(
   # codecs and libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
   libpolyclipping-dev
+  # devices: scanners, cameras, the desktop's mail program
+  libsane-dev libv4l-dev xdg-utils
   # fonts named by the program
   fonts-liberation2 fonts-dejavu-core
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
-  libopenjp2-tools libvips-tools
+  libopenjp2-tools libvips-tools sane-utils
   # locale sources: tests build a decimal-comma locale with localedef
   locales
   # peak memory in the benchmark comparison scripts

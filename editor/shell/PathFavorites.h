@@ -15,6 +15,13 @@ class CPathFavorites {
   bool Remove(int index);
   void Clear() { items_.clear(); }
 
+  // Appends the values of the first "PathFavorites" section (any case) of
+  // the INI file, in file order; false when the file can't be read.
+  bool Load(const std::string& iniPath);
+  // Rewrites that section (made when missing) with one "PV" pair per
+  // favourite, keeping the rest of the file; false when it can't be written.
+  bool Save(const std::string& iniPath) const;
+
  private:
   std::vector<std::string> items_;
 };

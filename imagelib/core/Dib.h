@@ -11,6 +11,10 @@
 #include "imagelib/core/FileType.h"
 #include "platform/WindowRef.h"
 
+namespace plat {
+class File;
+}
+
 class CDib : public CDibSection {
  public:
   CDib();
@@ -77,8 +81,13 @@ class CDib : public CDibSection {
   static FileType IdentifyExtension(const char* path);
   static FileType IdentifyContent(const char* path);
   static FileType Identify(const char* path);
+  // The same from a file opened for reading; path gives the extension.
+  static FileType IdentifyContent(plat::File& file);
+  static FileType Identify(plat::File& file, const char* path);
   static int GetSize(const char* path, int& w, int& h);
   int LoadFile(const char* path);
+  // The same from path opened for reading as file (the other formats reopen path).
+  int LoadFile(plat::File& file, const char* path);
   int SaveFile(const char* path, uint32_t compression = 0, int quality = 97);
 
   std::vector<uint8_t> m_BmpExtra;

@@ -18,9 +18,9 @@ std::vector<uint8_t> ResolutionBlock(int dpiX, int dpiY) {
           0, 0};
 }
 
-int LoadJpeg(CDib& dib, const char* path) {
+int LoadJpeg(CDib& dib, plat::File& file) {
   CJpeg jpeg;
-  if (!dib.Init(jpeg.LoadJPG(path, 1))) return 0;
+  if (!dib.Init(jpeg.LoadJPG(file, 1))) return 0;
   if (!jpeg.m_App1.empty()) dib.m_App1 = jpeg.m_App1;
   if (!jpeg.m_App13.empty()) dib.m_App13 = jpeg.m_App13;
   int x = 0, y = 0;
@@ -30,9 +30,9 @@ int LoadJpeg(CDib& dib, const char* path) {
   return 1;
 }
 
-int LoadPng(CDib& dib, const char* path) {
+int LoadPng(CDib& dib, plat::File& file) {
   CPng png;
-  if (!dib.Init(png.LoadPNG(path))) return 0;
+  if (!dib.Init(png.LoadPNG(file))) return 0;
   dib.m_DpiX = png.m_DpiX;
   dib.m_DpiY = png.m_DpiY;
   return 1;
@@ -92,8 +92,13 @@ FileType CDib::IdentifyExtension(const char* path) {
 
 FileType CDib::IdentifyContent(const char* path) {
   plat::File f;
+  if (!path || !f.OpenRead(path)) return FT_NONE;
+  return IdentifyContent(f);
+}
+
+FileType CDib::IdentifyContent(plat::File& f) {
   uint8_t b[8];
-  if (!path || !f.OpenRead(path) || !f.ReadExact(b, 8)) return FT_NONE;
+  if (!f.Seek(0) || !f.ReadExact(b, 8)) return FT_NONE;
   static const uint8_t kPng[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
   if (b[0] == 255 && b[1] == 216 && b[2] == 255) return FT_JPEG;
   if (std::memcmp(b, kPng, 8) == 0) return FT_PNG;
@@ -109,12 +114,19 @@ FileType CDib::Identify(const char* path) {
   return t != FT_NONE ? t : IdentifyExtension(path);
 }
 
+FileType CDib::Identify(plat::File& f, const char* path) {
+  const FileType t = IdentifyContent(f);
+  return t != FT_NONE ? t : IdentifyExtension(path);
+}
+
 int CDib::GetSize(const char* path, int& w, int& h) {
   int ww = 0, hh = 0;
   int ok = 0;
-  switch (Identify(path)) {
+  plat::File file;
+  if (!path || !file.OpenRead(path)) return 0;
+  switch (Identify(file, path)) {
     case FT_BMP: ok = CDibBmp::GetSize(path, ww, hh); break;
-    case FT_JPEG: ok = CJpeg().GetSize(path, ww, hh); break;
+    case FT_JPEG: ok = CJpeg().GetSize(file, ww, hh); break;
     case FT_PNG: ok = CPng().GetSize(path, ww, hh); break;
     case FT_TIFF: ok = CTiff::GetSize(path, ww, hh); break;
     case FT_JP2: ok = CJpeg2K::GetSize(path, ww, hh); break;
@@ -129,11 +141,19 @@ int CDib::GetSize(const char* path, int& w, int& h) {
 
 int CDib::LoadFile(const char* path) {
   Exit();
+  plat::File file;  // opened once; JPEG and PNG read this handle
+  if (!path || !file.OpenRead(path)) return 0;
+  return LoadFile(file, path);
+}
+
+int CDib::LoadFile(plat::File& file, const char* path) {
+  Exit();
   int ok = 0;
-  switch (Identify(path)) {
+  if (!path) return 0;
+  switch (Identify(file, path)) {
     case FT_BMP: ok = CDibBmp::Load(*this, path); break;
-    case FT_JPEG: ok = LoadJpeg(*this, path); break;
-    case FT_PNG: ok = LoadPng(*this, path); break;
+    case FT_JPEG: ok = LoadJpeg(*this, file); break;
+    case FT_PNG: ok = LoadPng(*this, file); break;
     case FT_TIFF: ok = LoadTiff(*this, path); break;
     case FT_JP2: ok = Init(CJpeg2K().LoadJP2(path)); break;
     default: ok = 0; break;

@@ -30,7 +30,8 @@ struct Decoder {
   jpeg_decompress_struct c{};
   CJpegGuard guard;
   bool created = false;
-  std::FILE* file = nullptr;
+  plat::File own;             // the file Open() opened
+  std::FILE* file = nullptr;  // the stream read (not owned)
   plat::HSection section = nullptr;
   uint8_t* row = nullptr;
   CBitmapInfo header;  // members, not locals: the error exit's longjmp skips destructors
@@ -38,7 +39,6 @@ struct Decoder {
   Decoder() { c.err = guard.Err(); }
   ~Decoder() {
     if (created) jpeg_destroy_decompress(&c);
-    if (file) std::fclose(file);
     if (section) plat::DeleteSection(section);
     std::free(row);
   }
@@ -49,10 +49,12 @@ struct Decoder {
     guard.Limit(reinterpret_cast<j_common_ptr>(&c));
   }
   bool Open(const char* path) {
-    if (!path) return false;
-    plat::File probe;  // refuses folders and missing files
-    if (!probe.OpenRead(path)) return false;
-    file = std::fopen(path, "rb");
+    if (!path || !own.OpenRead(path)) return false;  // refuses folders and missing files
+    return Attach(own);
+  }
+  // Reads an open file from its start.
+  bool Attach(plat::File& f) {
+    file = f.Seek(0) ? f.Stream() : nullptr;
     return file != nullptr;
   }
 };
@@ -326,9 +328,16 @@ void CJpeg::Cleanup() {
 
 plat::HSection CJpeg::LoadJPG(const char* path, int scale) {
   Cleanup();
+  plat::File file;
+  if (!path || !file.OpenRead(path)) return nullptr;
+  return LoadJPG(file, scale);
+}
+
+plat::HSection CJpeg::LoadJPG(plat::File& file, int scale) {
+  Cleanup();
   Decoder d;
   if (setjmp(d.guard.m_Jump)) return nullptr;
-  if (!d.Open(path)) return nullptr;
+  if (!d.Attach(file)) return nullptr;
   d.Create();
   jpeg_stdio_src(&d.c, d.file);
   return Decode(d, *this, scale);
@@ -364,12 +373,19 @@ unsigned char* CJpeg::SaveJPG_Mem(plat::HSection section, int quality) {
 }
 
 int CJpeg::GetSize(const char* path, int& w, int& h) {
+  plat::File file;
+  if (!path || !file.OpenRead(path)) return 0;
+  return GetSize(file, w, h);
+}
+
+int CJpeg::GetSize(plat::File& file, int& w, int& h) {
   Decoder d;
   if (setjmp(d.guard.m_Jump)) return 0;
-  if (!d.Open(path)) return 0;
+  if (!d.Attach(file)) return 0;
   d.Create();
   jpeg_stdio_src(&d.c, d.file);
-  if (jpeg_read_header(&d.c, TRUE) != JPEG_HEADER_OK || !jpeg_start_decompress(&d.c)) return 0;
+  if (jpeg_read_header(&d.c, TRUE) != JPEG_HEADER_OK) return 0;
+  jpeg_calc_output_dimensions(&d.c);  // the header alone; no scan is read
   w = int(d.c.output_width);
   h = int(d.c.output_height);
   return 1;
@@ -382,7 +398,8 @@ int CJpeg::GetSize(unsigned char* blob, int& w, int& h) {
   if (setjmp(d.guard.m_Jump)) return 0;
   d.Create();
   CJpegStream::AttachSource(&d.c, blob + 4, n);
-  if (jpeg_read_header(&d.c, TRUE) != JPEG_HEADER_OK || !jpeg_start_decompress(&d.c)) return 0;
+  if (jpeg_read_header(&d.c, TRUE) != JPEG_HEADER_OK) return 0;
+  jpeg_calc_output_dimensions(&d.c);  // the header alone; no scan is read
   w = int(d.c.output_width);
   h = int(d.c.output_height);
   return 1;

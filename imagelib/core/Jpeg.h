@@ -17,6 +17,10 @@
 
 #include "platform/BitmapTypes.h"
 
+namespace plat {
+class File;
+}
+
 // Lossless transforms of Transform, Transform_Mem and Crop: pixel (x, y) of a
 // W x H picture goes to the position of the table; codes 3, 4, 5, 7 give H x W.
 enum JXFORM_CODE : int {
@@ -42,6 +46,8 @@ class CJpeg {
   // each side divided and rounded up. Four-component (CMYK, YCCK) files are
   // converted to RGB (Adobe files store inverted CMYK).
   plat::HSection LoadJPG(const char* path, int scale);
+  // The same from a file opened for reading (read from its start).
+  plat::HSection LoadJPG(plat::File& file, int scale);
   plat::HSection LoadJPG_Mem(unsigned char* blob, int scale);
   // quality 1..100 (clamped); m_Subsample 0 = no chroma subsampling.
   int SaveJPG(plat::HSection section, const char* path, int quality);
@@ -49,6 +55,7 @@ class CJpeg {
 
   // Picture size; w and h are written only on success.
   int GetSize(const char* path, int& w, int& h);
+  int GetSize(plat::File& file, int& w, int& h);
   int GetSize(unsigned char* blob, int& w, int& h);
   // Reads only the segments into the three arrays.
   int GetMarkers(const char* path);

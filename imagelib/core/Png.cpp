@@ -28,7 +28,7 @@ struct PngState {
   png_structp png = nullptr;
   png_infop info = nullptr;
   bool writing = false;
-  std::FILE* file = nullptr;
+  std::FILE* file = nullptr;  // not owned
   plat::HSection section = nullptr;
   png_bytep* rows = nullptr;
   CBitmapInfo header;  // here, not on the stack: libpng's longjmp skips destructors
@@ -40,24 +40,17 @@ struct PngState {
       else
         png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     }
-    if (file) std::fclose(file);
     if (section) plat::DeleteSection(section);
     std::free(rows);
   }
 };
 
-// Opens a file and checks the 8-byte signature.
-std::FILE* OpenPng(const char* path) {
-  plat::File probe;
-  if (!path || !probe.OpenRead(path)) return nullptr;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return nullptr;
+// Checks the 8-byte signature at the start of an open file; the stream is
+// left just after it.
+std::FILE* SignedStream(plat::File& file) {
   png_byte sig[8];
-  if (std::fread(sig, 1, 8, f) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
-    std::fclose(f);
-    return nullptr;
-  }
-  return f;
+  if (!file.Seek(0) || !file.ReadExact(sig, 8) || png_sig_cmp(sig, 0, 8) != 0) return nullptr;
+  return file.Stream();
 }
 
 int DpiFromMetres(png_uint_32 v) { return int(std::lround(double(v) * 0.0254)); }
@@ -151,7 +144,14 @@ plat::HSection CPng::Decode(std::FILE* file) {
 
 plat::HSection CPng::LoadPNG(const char* path) {
   m_DpiX = m_DpiY = 0;
-  std::FILE* f = OpenPng(path);
+  plat::File file;
+  if (!path || !file.OpenRead(path)) return nullptr;
+  return LoadPNG(file);
+}
+
+plat::HSection CPng::LoadPNG(plat::File& file) {
+  m_DpiX = m_DpiY = 0;
+  std::FILE* f = SignedStream(file);
   if (!f) return nullptr;
   return Decode(f);
 }
@@ -238,7 +238,9 @@ int CPng::SavePNG(plat::HSection section, const char* path) {
 
 int CPng::GetSize(const char* path, int& w, int& h) {
   PngState st;
-  st.file = OpenPng(path);
+  plat::File file;
+  if (!path || !file.OpenRead(path)) return 0;
+  st.file = SignedStream(file);
   if (!st.file) return 0;
   st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, RaiseError, nullptr);
   if (!st.png) return 0;

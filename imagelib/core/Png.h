@@ -18,6 +18,10 @@
 
 #include "platform/BitmapTypes.h"
 
+namespace plat {
+class File;
+}
+
 struct png_struct_def;
 
 class CPng {
@@ -28,6 +32,8 @@ class CPng {
   virtual ~CPng();
 
   plat::HSection LoadPNG(const char* path);
+  // The same from a file opened for reading (read from its start).
+  plat::HSection LoadPNG(plat::File& file);
   plat::HSection LoadPNG_Mem(unsigned char* blob);
   int SavePNG(plat::HSection section, const char* path);
   unsigned char* SavePNG_Mem(plat::HSection section);

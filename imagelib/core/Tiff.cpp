@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,47 +43,34 @@ int32_t Dpi(TIFF* t, ttag_t tag, uint16_t unit) {
   return int32_t(std::lround(dpi));
 }
 
-// A growing in-memory file for libtiff's client interface.
-struct MemFile {
-  std::vector<uint8_t> data;
-  uint64_t pos = 0;
-};
+// libtiff's client interface over an open plat::File.
+plat::File& Out(thandle_t h) { return *static_cast<plat::File*>(h); }
 
-tmsize_t MemRead(thandle_t h, void* buf, tmsize_t n) {
-  auto* m = static_cast<MemFile*>(h);
-  if (n < 0 || m->pos >= m->data.size()) return 0;
-  const uint64_t k = std::min<uint64_t>(uint64_t(n), m->data.size() - m->pos);
-  std::memcpy(buf, m->data.data() + m->pos, size_t(k));
-  m->pos += k;
-  return tmsize_t(k);
+tmsize_t FileRead(thandle_t h, void* buf, tmsize_t n) {
+  return n < 0 ? -1 : tmsize_t(Out(h).Read(buf, size_t(n)));
 }
 
-tmsize_t MemWrite(thandle_t h, void* buf, tmsize_t n) {
-  auto* m = static_cast<MemFile*>(h);
-  if (n < 0) return -1;
-  try {
-    if (m->pos + uint64_t(n) > m->data.size()) m->data.resize(size_t(m->pos + uint64_t(n)));
-  } catch (...) {
-    return -1;
-  }
-  std::memcpy(m->data.data() + m->pos, buf, size_t(n));
-  m->pos += uint64_t(n);
-  return n;
+tmsize_t FileWrite(thandle_t h, void* buf, tmsize_t n) {
+  return n >= 0 && Out(h).Write(buf, size_t(n)) ? n : -1;
 }
 
-toff_t MemSeek(thandle_t h, toff_t off, int whence) {
-  auto* m = static_cast<MemFile*>(h);
-  int64_t base = whence == SEEK_CUR ? int64_t(m->pos) : whence == SEEK_END ? int64_t(m->data.size()) : 0;
-  const int64_t p = base + int64_t(off);
-  if (p < 0) return toff_t(-1);
-  m->pos = uint64_t(p);
-  return toff_t(p);
+toff_t FileSeek(thandle_t h, toff_t off, int whence) {
+  std::FILE* f = Out(h).Stream();
+  if (!f || ::fseeko(f, off_t(off), whence) != 0) return toff_t(-1);
+  return toff_t(::ftello(f));
 }
 
-int MemClose(thandle_t) { return 0; }
-toff_t MemSize(thandle_t h) { return static_cast<MemFile*>(h)->data.size(); }
-int MemMap(thandle_t, void**, toff_t*) { return 0; }
-void MemUnmap(thandle_t, void*, toff_t) {}
+int FileClose(thandle_t) { return 0; }
+
+toff_t FileSize(thandle_t h) {
+  std::FILE* f = Out(h).Stream();
+  if (!f || std::fflush(f) != 0) return 0;
+  const int64_t n = Out(h).Length();
+  return n < 0 ? 0 : toff_t(n);
+}
+
+int NoMap(thandle_t, void**, toff_t*) { return 0; }
+void NoUnmap(thandle_t, void*, toff_t) {}
 
 }  // namespace
 
@@ -141,11 +129,13 @@ int CTiff::SaveTIF(plat::HSection section, const char* path) {
     if (!plat::QuerySection(section, &ds) || ds.bm.bitsPixel != 24) return 0;
     const int w = ds.bm.width, rows = ds.bm.height;
 
-    MemFile mem;
+    // Written straight into the temporary file beside the target.
+    plat::File out;
+    if (!out.CreateReplacing(path)) return 0;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts) return 0;
-    TiffPtr t(TIFFClientOpenExt(path, "w", &mem, MemRead, MemWrite, MemSeek, MemClose, MemSize, MemMap,
-                                MemUnmap, opts));
+    TiffPtr t(TIFFClientOpenExt(path, "w", &out, FileRead, FileWrite, FileSeek, FileClose, FileSize, NoMap,
+                                NoUnmap, opts));
     TIFFOpenOptionsFree(opts);
     if (!t) return 0;
     TIFF* tf = t.get();
@@ -159,6 +149,9 @@ int CTiff::SaveTIF(plat::HSection section, const char* path) {
     if (ok && m_DpiY) ok = TIFFSetField(tf, TIFFTAG_YRESOLUTION, float(m_DpiY));
     if (!ok) return 0;
 
+    // libtiff buffers a whole strip by default (here the whole picture): a
+    // small buffer flushed as it fills gives the same bytes.
+    if (!TIFFWriteBufferSetup(tf, nullptr, tmsize_t(1) << 20)) return 0;
     // Output row i (top first) is the picture's row i.
     std::vector<uint8_t> row(size_t(w) * 3);
     const bool bottomUp = ds.bmih.height > 0;
@@ -173,9 +166,7 @@ int CTiff::SaveTIF(plat::HSection section, const char* path) {
     }
     if (!TIFFFlush(tf)) return 0;
     t.reset();
-
-    plat::File f;
-    return f.CreateReplacing(path) && f.Write(mem.data.data(), mem.data.size()) && f.Commit() ? 1 : 0;
+    return out.Commit() ? 1 : 0;
   } catch (...) {
     return 0;
   }

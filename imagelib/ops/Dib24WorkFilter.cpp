@@ -33,9 +33,17 @@ const IMat3 kOnes{{1, 1, 1, 1, 1, 1, 1, 1, 1}};
 struct CopyRows {
   std::unique_ptr<CDib> result;
   PixelRows s, d;
+  RECT r{};  // the work rectangle of MakeFor
   bool Make(CDib& src) {
     result = rastel::CopyOf(src, 24);
     return result && rastel::GetRows(src, 24, s) && rastel::GetRows(*result, 24, d);
+  }
+  // A copy of the pixels outside the clipped rect only: the operation
+  // writes every pixel inside it.
+  bool MakeFor(CDib& src, const RECT* rect) {
+    r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    result = rastel::CopyOutside(src, 24, r, s, d);
+    return result != nullptr;
   }
 };
 
@@ -55,8 +63,8 @@ std::unique_ptr<CDib> Edge24(CDib& src, const RECT* rect, rastel::Edge e) {
 std::unique_ptr<CDib> CDib24Work::Filter(CDib& src, IMat3& kernel, const RECT* rect) {
   try {
     CopyRows c;
-    if (!c.Make(src)) return nullptr;
-    rastel::Filter3<3>(c.s, c.d, rastel::WorkRect(rect, c.s.width, c.s.height), kernel);
+    if (!c.MakeFor(src, rect)) return nullptr;
+    rastel::Filter3<3>(c.s, c.d, c.r, kernel);
     return std::move(c.result);
   } catch (...) {
     return nullptr;
@@ -66,8 +74,8 @@ std::unique_ptr<CDib> CDib24Work::Filter(CDib& src, IMat3& kernel, const RECT* r
 std::unique_ptr<CDib> CDib24Work::Blur(CDib& src, int radius, const RECT* rect) {
   try {
     CopyRows c;
-    if (radius < 1 || !c.Make(src)) return nullptr;  // radius 0 would give empty windows
-    const RECT r = rastel::WorkRect(rect, c.s.width, c.s.height);
+    if (radius < 1 || !c.MakeFor(src, rect)) return nullptr;  // radius 0 would give empty windows
+    const RECT r = c.r;
     rastel::BoxBlur<3>(c.s, c.d, r, radius, r.top, r.bottom, r.left, r.right, nullptr);
     return std::move(c.result);
   } catch (...) {
@@ -79,9 +87,9 @@ std::unique_ptr<CDib> CDib24Work::MaskedBlur(CDib& src, CDib& mask, int radius, 
   try {
     CopyRows c;
     PixelRows m;
-    if (radius < 1 || !c.Make(src) || !rastel::GetRows(mask, 8, m)) return nullptr;
+    if (radius < 1 || !rastel::GetRows(mask, 8, m) || !c.MakeFor(src, rect)) return nullptr;
     if (m.width != c.s.width || m.height != c.s.height) return nullptr;
-    const RECT r = rastel::WorkRect(rect, c.s.width, c.s.height);
+    const RECT r = c.r;
     rastel::BoxBlur<3>(c.s, c.d, r, radius, r.top, r.bottom, r.left, r.right, &m);
     return std::move(c.result);
   } catch (...) {

@@ -8,6 +8,7 @@
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowGeometry.h"
 #include "imagelib/ops/RowParallel.h"
+#include "imagelib/ops/SmoothRotation.h"
 
 using rastel::ForRows;
 using rastel::PixelRows;
@@ -182,70 +183,28 @@ std::unique_ptr<CDib> CDib24Work::RotateSmoothAt(const PixelRows& s, double angl
   if (!result || !rastel::GetRows(*result, 24, d)) return nullptr;
   // 64-bit products: the same values as 32 bits below 4095 pixels, and no
   // overflow when the fixed-point path is asked for larger images.
-  const int64_t C = int64_t(c * 65536 + 0.5), S = int64_t(sn * 65536 + 0.5);
-  const int bg[3] = {plat::BlueOf(background), plat::GreenOf(background), plat::RedOf(background)};
-  // Samples are taken one sample row (b) at a time across the whole result
-  // row; the eight samples of pixel x in that row have u = 8x + a - 4W. The
-  // sums do not depend on the order of the samples.
+  rastel::SmoothRotation rot;
+  rot.src = s;
+  rot.W = W;
+  rot.H = H;
+  rot.cx = cx;
+  rot.cy = cy;
+  rot.c = c;
+  rot.sn = sn;
+  rot.C = int64_t(c * 65536 + 0.5);
+  rot.S = int64_t(sn * 65536 + 0.5);
+  rot.bg[0] = plat::BlueOf(background);
+  rot.bg[1] = plat::GreenOf(background);
+  rot.bg[2] = plat::RedOf(background);
+  rot.fixedPoint = fixedPoint;
   // Result tiles of kTile x kTile pixels keep the source footprint (and the
   // address translations it needs) small.
   constexpr int kTile = 32;
   ForRows(H, int64_t(W) * 64, [&](int first, int last) {
-    int sum[kTile * 3];
-    int xs[8], ys[8];
     for (int y0 = first; y0 < last; y0 += kTile)
-    for (int x0 = 0; x0 < W; x0 += kTile)
-    for (int y = y0; y < std::min(y0 + kTile, last); ++y) {
-      const int x1 = std::min(x0 + kTile, W);
-      std::fill(sum, sum + kTile * 3, 0);
-      for (int b = -4; b < 4; ++b) {
-        const int v = 8 * y + b - 4 * H;
-        const double vs = v * sn, vc = v * c;
-        const int64_t fx = 262144 - v * S, fy = v * C + 262144;
-        for (int x = x0; x < x1; ++x) {
-          const int u0 = 8 * x - 4 - 4 * W;
-          if (fixedPoint) {
-            // u * C - v * S + 262144, advanced by C (and S) per sample: exact.
-            int64_t nx = u0 * C + fx, ny = u0 * S + fy;
-            for (int a = 0; a < 8; ++a, nx += C, ny += S) {
-              xs[a] = int(nx >> 19) + cx;
-              ys[a] = int(ny >> 19) + cy;
-            }
-          } else {
-            for (int a = 0; a < 8; ++a) {
-              const double u = u0 + a;
-              xs[a] = (int(u * c - vs + 4) >> 3) + cx;
-              ys[a] = (int(u * sn + vc + 4) >> 3) + cy;
-            }
-          }
-          // Eight samples an eighth of a pixel apart fall on two or three
-          // source pixels: each run of equal positions is read once.
-          int sb = 0, sg = 0, sr = 0;
-          for (int k = 0; k < 8;) {
-            int e = k + 1;
-            while (e < 8 && xs[e] == xs[k] && ys[e] == ys[k]) ++e;
-            const int n = e - k;
-            if (xs[k] >= 0 && xs[k] <= s.width - 1 && ys[k] >= 0 && ys[k] <= s.height - 1) {
-              const uint8_t* q = s.Row(ys[k]) + 3 * xs[k];
-              sb += n * q[0];
-              sg += n * q[1];
-              sr += n * q[2];
-            } else {
-              sb += n * bg[0];
-              sg += n * bg[1];
-              sr += n * bg[2];
-            }
-            k = e;
-          }
-          int* t = &sum[(x - x0) * 3];
-          t[0] += sb;
-          t[1] += sg;
-          t[2] += sr;
-        }
-      }
-      uint8_t* q = d.Row(y) + 3 * x0;
-      for (int k = 0; k < (x1 - x0) * 3; ++k) q[k] = uint8_t((sum[k] + 32) >> 6);
-    }
+      for (int x0 = 0; x0 < W; x0 += kTile)
+        for (int y = y0; y < std::min(y0 + kTile, last); ++y)
+          rot.Pixels(y, x0, std::min(x0 + kTile, W), d.Row(y) + 3 * x0);
   });
   return result;
 }

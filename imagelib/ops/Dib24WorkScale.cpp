@@ -9,6 +9,7 @@
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
+#include "platform/File.h"
 #include "platform/SectionStore.h"
 
 using rastel::ForRows;
@@ -134,13 +135,15 @@ std::unique_ptr<CDib> CDib24Work::LoadSize(const char* path, int W, int H, plat:
   try {
     if (!path || W < 1 || H < 1) return nullptr;
     std::unique_ptr<CDib> image;
-    if (CDib::Identify(path) == FT_JPEG) {
+    plat::File file;  // one open for identification, size and decoding
+    if (!file.OpenRead(path)) return nullptr;
+    if (CDib::Identify(file, path) == FT_JPEG) {
       CJpeg jpeg;
       int w = 0, h = 0;
-      if (!jpeg.GetSize(path, w, h)) return nullptr;
+      if (!jpeg.GetSize(file, w, h)) return nullptr;
       int step = 1;
       while (step < 4 && (w >> (step - 1)) >= 2 * W && (h >> (step - 1)) >= 2 * H) ++step;
-      plat::HSection section = jpeg.LoadJPG(path, 1 << (step - 1));
+      plat::HSection section = jpeg.LoadJPG(file, 1 << (step - 1));
       if (!section) return nullptr;
       image = std::make_unique<CDib>(section);
       if (!image->Adr()) {
@@ -149,7 +152,7 @@ std::unique_ptr<CDib> CDib24Work::LoadSize(const char* path, int W, int H, plat:
       }
     } else {
       image = std::make_unique<CDib>();
-      if (!image->LoadFile(path)) return nullptr;
+      if (!image->LoadFile(file, path)) return nullptr;
     }
     if (image->Bits() != 24 && !image->Convert(24)) return nullptr;
     int w = image->Width(), h = image->Lines();

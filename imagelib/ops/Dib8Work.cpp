@@ -77,10 +77,11 @@ void CDib8Work::Clear(CDib& dib, int value) {
 
 std::unique_ptr<CDib> CDib8Work::Filter(CDib& src, IMat3& kernel, const RECT* rect) {
   try {
-    auto result = rastel::CopyOf(src, 8);
     PixelRows s, d;
-    if (!result || !rastel::GetRows(src, 8, s) || !rastel::GetRows(*result, 8, d)) return nullptr;
-    rastel::Filter3<1>(s, d, rastel::WorkRect(rect, s.width, s.height), kernel);
+    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    auto result = rastel::CopyOutside(src, 8, r, s, d);  // Filter3 writes all of r
+    if (!result) return nullptr;
+    rastel::Filter3<1>(s, d, r, kernel);
     return result;
   } catch (...) {
     return nullptr;
@@ -90,10 +91,11 @@ std::unique_ptr<CDib> CDib8Work::Filter(CDib& src, IMat3& kernel, const RECT* re
 std::unique_ptr<CDib> CDib8Work::Blur(CDib& src, int radius, const RECT* rect) {
   try {
     if (radius < 1) return nullptr;  // every window would be empty
-    auto result = rastel::CopyOf(src, 8);
     PixelRows s, d;
-    if (!result || !rastel::GetRows(src, 8, s) || !rastel::GetRows(*result, 8, d)) return nullptr;
-    rastel::BoxBlur<1>(s, d, rastel::WorkRect(rect, s.width, s.height), radius, 0, s.height, 0, s.width, nullptr);
+    const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
+    auto result = rastel::CopyOutside(src, 8, r, s, d);  // BoxBlur writes all of r
+    if (!result) return nullptr;
+    rastel::BoxBlur<1>(s, d, r, radius, 0, s.height, 0, s.width, nullptr);
     return result;
   } catch (...) {
     return nullptr;

@@ -215,6 +215,17 @@ void EdgeDetect(const PixelRows& s, const PixelRows& d, const RECT& r, Edge e) {
   }
 }
 
+// Truncated quotients t / n for 0 <= t <= 255 * n (every sum of a window of
+// n bytes) as a multiply and a shift: with m = ceil(2^32 / n), t * m / 2^32
+// exceeds t / n by t * (m * n - 2^32) / (n * 2^32) < 1 / n while
+// 255 * n * (n - 1) < 2^32, so the integer parts agree up to n = 4104.
+// Longer windows divide.
+constexpr int kMaxMeanDivisor = 4104;
+inline uint64_t MeanReciprocal(int n) { return ((uint64_t(1) << 32) - 1) / uint64_t(n) + 1; }
+inline int32_t MeanOf(int32_t t, int n, uint64_t m) {
+  return n <= kMaxMeanDivisor ? int32_t((uint64_t(uint32_t(t)) * m) >> 32) : t / n;
+}
+
 // Separable box blur of radius rad >= 1 inside r. The vertical window of
 // (x, y) is rows max(y - rad, vlo) .. min(y + rad, vhi) - 1 of column x, the
 // horizontal one columns max(x - rad, hlo) .. min(x + rad, hhi) - 1 of the
@@ -229,6 +240,8 @@ void BoxBlur(const PixelRows& s, const PixelRows& d, const RECT& r, int rad, int
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
   rad = std::min(rad, std::max(s.width, s.height));  // longer windows only clip
+  std::vector<uint64_t> recip(size_t(2 * rad + 1), 0);  // windows are at most 2 * rad long
+  for (int n = 1; n <= 2 * rad; ++n) recip[size_t(n)] = MeanReciprocal(n);
   ForRows(h, int64_t(w) * 6, [&](int first, int last) {
     std::vector<int32_t> sum(size_t(w) * N, 0), cnt(mask ? size_t(w) : 0, 0), mean(size_t(w) * N);
     auto add = [&](int row, int sign) {
@@ -259,17 +272,19 @@ void BoxBlur(const PixelRows& s, const PixelRows& d, const RECT& r, int rad, int
       const uint8_t* p = s.Row(y) + r.left * N;
       if (n <= 0) {
         std::fill(mean.begin(), mean.end(), 0);
-      } else if (!mask && n < 65536) {  // numerators below 2^24: float quotients are exact
-        const float fn = float(n);
-        for (int i = 0; i < w * N; ++i) mean[size_t(i)] = int32_t(float(sum[size_t(i)]) / fn);
+      } else if (!mask && n == 1) {
+        std::copy(sum.begin(), sum.end(), mean.begin());
+      } else if (!mask && n <= kMaxMeanDivisor) {
+        const uint64_t m = uint32_t(recip[size_t(n)]);  // below 2^32 from n = 2 on: 32 x 32-bit products
+        for (int i = 0; i < w * N; ++i) mean[size_t(i)] = int32_t((uint64_t(uint32_t(sum[size_t(i)])) * m) >> 32);
       } else if (!mask) {
-        const double dn = n;
-        for (int i = 0; i < w * N; ++i) mean[size_t(i)] = int32_t(sum[size_t(i)] / dn);
+        for (int i = 0; i < w * N; ++i) mean[size_t(i)] = sum[size_t(i)] / n;
       } else {
+        const uint64_t m = recip[size_t(n)];
         for (int x = 0; x < w; ++x)
           for (int c = 0; c < N; ++c) {
             const size_t i = size_t(x) * N + c;
-            mean[i] = (sum[i] + (n - cnt[size_t(x)]) * p[i]) / n;
+            mean[i] = MeanOf(sum[i] + (n - cnt[size_t(x)]) * p[i], n, m);
           }
       }
       // Horizontal means of them.
@@ -295,7 +310,7 @@ void BoxBlur(const PixelRows& s, const PixelRows& d, const RECT& r, int rad, int
         const int32_t* centre = &mean[size_t(x - r.left) * N];
         for (int c = 0; c < N; ++c) {
           const int32_t t = m ? hs[c] + (hn - hc) * centre[c] : hs[c];
-          q[x * N + c] = uint8_t(hn > 0 ? int32_t(double(t) / hn) : 0);  // exact, and cheaper than idiv
+          q[x * N + c] = uint8_t(hn > 0 ? MeanOf(t, hn, recip[size_t(hn)]) : 0);
         }
       }
     }

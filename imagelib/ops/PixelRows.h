@@ -63,6 +63,11 @@ std::unique_ptr<CDib> NewImage(int width, int height, int bits, const plat::RgbQ
 using RowHook = std::function<void(int y, const uint8_t* src, uint8_t* dst)>;
 std::unique_ptr<CDib> CopyOf(const CDib& src, int bits, const RowHook& hook = nullptr);
 
+// The same copy with only the pixels outside r (clipped to the image) taken
+// from src, for an operation that then writes every pixel inside r itself;
+// s and d receive the rows of src and of the copy. Bits 8, 24 or 32.
+std::unique_ptr<CDib> CopyOutside(const CDib& src, int bits, const plat::Rect& r, PixelRows& s, PixelRows& d);
+
 inline uint8_t ClampByte(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
 }  // namespace rastel

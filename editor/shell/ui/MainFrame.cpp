@@ -1,5 +1,9 @@
 #include "editor/shell/ui/MainFrame.h"
 
+#include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/ComputerTree.h"
+#include "editor/shell/ui/MainStatusBar.h"
+
 CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QWidget* parent)
     : QMainWindow(parent), services_(services), settings_(settings) {
   setWindowTitle(QStringLiteral("Kalvero"));
@@ -7,3 +11,20 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
 }
 
 CMainFrame::~CMainFrame() = default;
+
+void CMainFrame::SetActiveView(CChildView* view, QWidget* widget) {
+  view_ = view;
+  viewWidget_ = widget;
+}
+
+void CMainFrame::SetComputerTree(CComputerTree* tree) { tree_ = tree; }
+
+void CMainFrame::SetComputerList(CComputerList* list) { list_ = list; }
+
+CComputerTree* CMainFrame::ComputerTree() const { return tree_; }
+
+CComputerList* CMainFrame::ComputerList() const { return list_; }
+
+CMainStatusBar* CMainFrame::MainStatusBar() const {
+  return findChild<CMainStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+}

@@ -511,3 +511,41 @@ TEST(Jpeg, FailedSaveLeavesTheOldFile) {
   EXPECT_EQ(w, -3);
   EXPECT_EQ(h, -3);
 }
+
+// The size comes from the header alone: a progressive file whose scans are
+// cut off (or far too many to decode) still reports it, from a path, a blob
+// and through CDib.
+TEST(Jpeg, GetSizeReadsOnlyTheHeader) {
+  if (!testenv::HaveTool("cjpeg")) GTEST_SKIP() << "no cjpeg";
+  const std::string dir = testenv::TempDir();
+  CDib dib;
+  codectest::FillPattern(dib, 37, 21);
+  ASSERT_EQ(dib.SaveFile((dir + "/h.bmp").c_str()), 1);
+  std::vector<uint8_t> prog;
+  ASSERT_EQ(testenv::RunTool({"cjpeg", "-progressive", dir + "/h.bmp"}, &prog), 0);
+  size_t firstSos = 0, lastSos = 0;
+  for (size_t i = 0; i + 1 < prog.size(); ++i)
+    if (prog[i] == 0xFF && prog[i + 1] == 0xDA) (firstSos ? lastSos : firstSos) = i;
+  ASSERT_GT(lastSos, firstSos);
+  std::vector<uint8_t> many(prog.begin(), prog.end() - 2);
+  const std::vector<uint8_t> scan(prog.begin() + std::ptrdiff_t(lastSos), prog.end() - 2);
+  for (int k = 0; k < 1500; ++k) many.insert(many.end(), scan.begin(), scan.end());
+  many.insert(many.end(), {0xFF, 0xD9});
+  // Cut right after the first scan's header.
+  const size_t sosEnd = firstSos + 2 + size_t((prog[firstSos + 2] << 8) | prog[firstSos + 3]);
+  const std::vector<uint8_t> cut(prog.begin(), prog.begin() + std::ptrdiff_t(sosEnd));
+  for (const auto& bytes : {prog, many, cut}) {
+    SCOPED_TRACE(bytes.size());
+    testenv::WriteBytes(dir + "/h.jpg", bytes);
+    CJpeg j;
+    int w = 0, h = 0;
+    EXPECT_EQ(j.GetSize((dir + "/h.jpg").c_str(), w, h), 1);
+    EXPECT_EQ(w * 1000 + h, 37021);
+    w = h = 0;
+    EXPECT_EQ(j.GetSize(Blob(bytes).data(), w, h), 1);
+    EXPECT_EQ(w * 1000 + h, 37021);
+    w = h = 0;
+    EXPECT_EQ(CDib::GetSize((dir + "/h.jpg").c_str(), w, h), 1);
+    EXPECT_EQ(w * 1000 + h, 37021);
+  }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Tiff.h"
@@ -280,4 +281,29 @@ TEST(Tiff, PagesOfAMultiPageFile) {
   }
   EXPECT_NE(pages[0], pages[1]);
   EXPECT_EQ(t.LoadTIF(path.c_str(), 3), nullptr);
+}
+
+// A save streamed into a temporary file beside the target: ImageMagick reads
+// back the pixels (both row orders), the old file is replaced and no
+// temporary file is left behind.
+TEST(Tiff, SaveReplacesAnOldFileAndLeavesNoTemporary) {
+  if (!testenv::HaveTool("convert-im6.q16")) GTEST_SKIP() << "no ImageMagick";
+  const std::string dir = testenv::TempDir() + "/tiffstream";
+  ASSERT_TRUE(std::filesystem::create_directories(dir));
+  const std::string path = dir + "/big.tif";
+  testenv::WriteBytes(path, std::vector<uint8_t>(10, 'x'));
+  for (int sign : {1, -1}) {
+    CDib src(1001, sign * 157, 24);
+    for (int y = 0; y < src.Lines(); ++y)
+      for (int x = 0; x < 1001; ++x) {
+        uint8_t* p = src.Adr() + y * src.BPL() + 3 * x;
+        p[0] = uint8_t(x * 7 + y), p[1] = uint8_t(y * 3), p[2] = uint8_t(x ^ y);
+      }
+    CTiff t;
+    ASSERT_EQ(t.SaveTIF(src, path.c_str()), 1);
+    EXPECT_EQ(codectest::MagickRgb(path), codectest::RgbTopDown(src)) << sign;
+  }
+  int files = 0;  // hidden ones too
+  for (const auto& e : std::filesystem::directory_iterator(dir)) files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 1);
 }

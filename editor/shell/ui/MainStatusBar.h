@@ -1,0 +1,54 @@
+#pragma once
+// The main window's status bar: twelve panes, left to right. Panes 0 to 8
+// carry id 105 (0 file name with its bitmap, 1 file size, 2 pixel size, 3
+// zoom, 4 to 6 colour values, 7 position, 8 the stretching progress pane
+// without border); 9 to 11 are the caps-lock, num-lock and scroll-lock
+// indicators (59137 to 59139). A pane's width is its content width in
+// pixels; width 0 hides it. Texts are repainted at once. Out-of-range pane
+// indexes are ignored (getters give empty values).
+#include <QColor>
+#include <QStatusBar>
+#include <QString>
+#include <array>
+
+class CStatusPane;
+class QProgressBar;
+
+class CMainStatusBar : public QStatusBar {
+  Q_OBJECT
+ public:
+  static constexpr int kId = 59393;
+  static constexpr int kPaneCount = 12;
+  static constexpr int kProgressPane = 8;
+
+  explicit CMainStatusBar(QWidget* parent = nullptr);
+  ~CMainStatusBar() override;
+
+  int PaneId(int pane) const;
+  void SetPaneText(int pane, const QString& text);
+  QString PaneText(int pane) const;
+  void SetPaneWidth(int pane, int width);
+  int PaneWidth(int pane) const;
+  void SetPaneTipText(int pane, const QString& tip);
+  QString PaneTipText(int pane) const;
+  // An invalid colour gives the bar's own text colour back.
+  void SetPaneTextColor(int pane, const QColor& color);
+  QColor PaneTextColor(int pane) const;
+
+  // The progress bar of pane 8: shown with the given total (0 .. total), or
+  // switched off.
+  void EnableProgress(bool on, int total = 100);
+  void SetProgress(int value);
+  bool IsProgressOn() const;
+  int Progress() const;
+  int ProgressTotal() const;
+
+  // Width a text needs in a pane: measured with the bar's font, plus 2.
+  int TextWidth(const QString& text) const;
+
+ private:
+  CStatusPane* Pane(int pane) const;
+
+  std::array<CStatusPane*, kPaneCount> panes_{};
+  QProgressBar* progress_ = nullptr;
+};

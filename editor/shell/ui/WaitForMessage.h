@@ -1,0 +1,47 @@
+#pragma once
+// Waiting for one kind of event while the user picks something, e.g. a
+// click on the image. While it waits, user input (mouse, keys, wheel,
+// touch, tablet, context menus, shortcuts) reaches no window; paint,
+// timers and every other event go on. The awaited event ends the wait with
+// true and is swallowed too; Esc ends it with false when allowed. A cursor
+// given is shown meanwhile (set again on every mouse move) and taken back
+// at the end.
+#include <QCursor>
+#include <QEvent>
+#include <QObject>
+#include <optional>
+
+class QEventLoop;
+
+class CWaitForMessage : public QObject {
+  Q_OBJECT
+ public:
+  CWaitForMessage(QEvent::Type awaited, const QCursor* cursor, bool allowEscape, QObject* parent = nullptr);
+  ~CWaitForMessage() override;
+
+  // Starts waiting; Finished follows later.
+  void Start();
+  // Start, then runs a local event loop until the wait ends; the result.
+  bool Run();
+  bool IsWaiting() const { return waiting_; }
+  bool Result() const { return result_; }
+
+ signals:
+  void Finished(bool result);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Finish(bool result);
+
+  QEvent::Type awaited_;
+  std::optional<QCursor> cursor_;
+  bool allowEscape_;
+  bool waiting_ = false;
+  bool result_ = false;
+  QEventLoop* loop_ = nullptr;
+};
+
+// Blocking form: CWaitForMessage(...).Run().
+bool WaitForMessage(QEvent::Type awaited, const QCursor* cursor, bool allowEscape);

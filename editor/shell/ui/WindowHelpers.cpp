@@ -1,0 +1,91 @@
+#include "editor/shell/ui/WindowHelpers.h"
+
+#include <QAbstractButton>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QWidget>
+
+#include "editor/shell/WindowRects.h"
+#include "editor/shell/ui/PointerState.h"
+
+namespace {
+
+QString Resource(int id) { return QStringLiteral(":/kalvero/%1").arg(id); }
+
+// The button's text without its mnemonic markers.
+QString TipText(const QAbstractButton& button) {
+  const QString text = button.text();
+  QString tip;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) ++i;
+    tip += text[i];
+  }
+  return tip;
+}
+
+void DecorateCommon(QAbstractButton& button) {
+  button.setToolTip(TipText(button));
+  button.setCursor(Qt::PointingHandCursor);
+  if (auto* push = qobject_cast<QPushButton*>(&button)) push->setFlat(true);
+  if (auto* tool = qobject_cast<QToolButton*>(&button)) tool->setAutoRaise(true);
+}
+
+void DecorateTwoState(QAbstractButton& button, bool checked, int offId, int onId) {
+  DecorateCommon(button);
+  QIcon icon;
+  icon.addFile(Resource(offId), QSize(), QIcon::Normal, QIcon::Off);
+  icon.addFile(Resource(onId), QSize(), QIcon::Normal, QIcon::On);
+  button.setIcon(icon);
+  button.setCheckable(true);
+  button.setChecked(checked);
+}
+
+}  // namespace
+
+bool CenterWindowAtCursor(QWidget* window) {
+  if (!window) return false;
+  const QPoint mouse = CursorScreenPos();
+  QScreen* screen = QGuiApplication::screenAt(mouse);
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return false;
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  const int left = mouse.x() - frame.width() / 2, top = mouse.y() - frame.height() / 2;
+  const plat::Rect r = KeepRectInside({left, top, left + frame.width(), top + frame.height()},
+                                      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+  window->move(r.left, r.top);
+  return true;
+}
+
+QSize GetTextExtentEx(const QFont& font, const QString& text) {
+  const QFontMetrics metrics(font);
+  return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+void DecorateButton(QAbstractButton& button, int bitmapId) {
+  DecorateCommon(button);
+  button.setIcon(bitmapId ? QIcon(Resource(bitmapId)) : QIcon());
+}
+
+void DecorateButtonFromCommand(QAbstractButton& button, int commandId) {
+  DecorateCommon(button);
+  const QPixmap image(QStringLiteral(":/kalvero/cmd/%1").arg(commandId));
+  if (image.isNull()) return;
+  QPixmap tile(16, 16);
+  tile.fill(QColor(192, 192, 192));
+  QPainter painter(&tile);
+  painter.drawPixmap(0, 0, image);
+  painter.end();
+  button.setIcon(QIcon(tile));
+}
+
+void DecorateCheckButton(QAbstractButton& button, bool checked) { DecorateTwoState(button, checked, 1115, 1116); }
+
+void DecorateRadioButton(QAbstractButton& button, bool checked) { DecorateTwoState(button, checked, 1114, 1113); }

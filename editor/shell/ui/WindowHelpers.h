@@ -1,0 +1,28 @@
+#pragma once
+// Small window utilities the dialogs share.
+#include <QSize>
+#include <QString>
+
+class QAbstractButton;
+class QFont;
+class QWidget;
+
+// Centres the window's outer rectangle on the mouse position, then pushes
+// it into the available area of the screen under the mouse (left, top,
+// right, bottom edge in that order). False when there is no screen.
+bool CenterWindowAtCursor(QWidget* window);
+
+// Width (advance) and height of one line of text in the font.
+QSize GetTextExtentEx(const QFont& font, const QString& text);
+
+// Tooltip from the button's text, image bitmapId of the program's
+// resources (":/kalvero/<id>"; 0 = none), hand cursor, flat.
+void DecorateButton(QAbstractButton& button, int bitmapId);
+// As DecorateButton, the image being the command's toolbar image
+// (":/kalvero/cmd/<id>") drawn on a light grey 16 x 16 tile; no image when
+// the command has none.
+void DecorateButtonFromCommand(QAbstractButton& button, int commandId);
+// Checkable, checked as given, with bitmaps 1115 (off) and 1116 (on).
+void DecorateCheckButton(QAbstractButton& button, bool checked);
+// Checkable, checked as given, with bitmaps 1114 (off) and 1113 (on).
+void DecorateRadioButton(QAbstractButton& button, bool checked);

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QResizeEvent>
+#include <cstring>
+#include <memory>
+
+#include "editor/shell/ui/FrameAccess.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/MainStatusBar.h"
+#include "editor/shell/ui/PointerState.h"
+#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/tools_retouch/Measuring.h"
+#include "editor/tools_retouch/RetouchWindows.h"
+#include "editor/view/ChildView.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// Counts the resizes it is sent.
+class ViewWidget : public QWidget {
+ public:
+  int resizes = 0;
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { ++resizes; }
+};
+
+class StatusBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame = std::make_unique<CMainFrame>(services, settings);
+    bar = new CMainStatusBar;
+    frame->setStatusBar(bar);
+    widget = new ViewWidget;
+    frame->setCentralWidget(widget);
+    frame->SetActiveView(&view, widget);
+    frame->show();
+    QApplication::processEvents();
+    SetPointerHook({[this] { return widget->mapToGlobal(mouse); }, [this] { return ctrl; }});
+  }
+  void TearDown() override { SetPointerHook({}); }
+
+  // A 4 x 2 image in the given row order; (x, y) with row 0 at the top.
+  void MakeImage(bool topDown) { ASSERT_TRUE(view.m_Dib.Create(4, topDown ? -2 : 2, 24)); }
+  void Put(int x, int y, int r, int g, int b) {
+    const int row = view.m_Dib.Height() < 0 ? y : view.m_Dib.Lines() - 1 - y;
+    uint8_t* p = view.m_Dib.Adr() + row * view.m_Dib.BPL() + 3 * x;
+    p[0] = uint8_t(b), p[1] = uint8_t(g), p[2] = uint8_t(r);
+  }
+  int W(const char* text) { return bar->TextWidth(QString::fromLatin1(text)); }
+
+  CServices services;
+  CProgramSettings settings;
+  CChildView view{services, settings};
+  std::unique_ptr<CMainFrame> frame;
+  CMainStatusBar* bar = nullptr;
+  ViewWidget* widget = nullptr;
+  QPoint mouse{0, 0};
+  bool ctrl = false;
+};
+
+}  // namespace
+
+TEST_F(StatusBarTest, TwelvePanes) {
+  EXPECT_EQ(GetMainFrame(), frame.get());
+  EXPECT_EQ(GetActiveImageView(), &view);
+  EXPECT_EQ(frame->MainStatusBar(), bar);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(bar->PaneId(i), 105) << i;
+  EXPECT_EQ(bar->PaneId(9), 59137);
+  EXPECT_EQ(bar->PaneId(10), 59138);
+  EXPECT_EQ(bar->PaneId(11), 59139);
+  EXPECT_EQ(bar->PaneId(12), 0);
+  EXPECT_EQ(bar->TextWidth("255."), QFontMetrics(bar->font()).horizontalAdvance("255.") + 2);
+  EXPECT_EQ(GetStatusTextWidth("255."), bar->TextWidth("255."));
+  // The progress pane stretches over what the others leave.
+  bar->SetPaneWidth(0, 16);
+  QApplication::processEvents();
+  EXPECT_GT(bar->PaneWidth(8), bar->width() / 2);
+  bar->EnableProgress(true, 40);
+  bar->SetProgress(10);
+  EXPECT_TRUE(bar->IsProgressOn());
+  EXPECT_EQ(bar->Progress(), 10);
+  EXPECT_EQ(bar->ProgressTotal(), 40);
+  bar->SetPaneText(8, "Saving");
+  UpdateStatusBar(STATUS_PROGRESS, 0);
+  EXPECT_FALSE(bar->IsProgressOn());
+  EXPECT_EQ(bar->PaneText(8), "");
+}
+
+TEST_F(StatusBarTest, PixelUnderTheMouseInBothRowOrders) {
+  struct Case {
+    QPoint at;
+    bool ctrl;
+    const char *p4, *p5, *p6;
+    QColor c4, c5;
+  };
+  const QColor grey(64, 64, 64), black(0, 0, 0), red(128, 0, 0), green(0, 128, 0);
+  const Case cases[] = {
+      {{0, 0}, false, "W:0", "K:100", "", grey, black},  {{1, 0}, false, "W:255", "K:0", "", grey, black},
+      {{2, 0}, false, "W:128", "K:49", "", grey, black}, {{3, 0}, false, "171", "16", "0", red, green},
+      {{3, 0}, true, "AB", "10", "00", red, green},      {{0, 1}, false, "1", "2", "3", red, green},
+  };
+  for (bool topDown : {false, true}) {
+    MakeImage(topDown);
+    Put(0, 0, 0, 0, 0);
+    Put(1, 0, 255, 255, 255);
+    Put(2, 0, 128, 128, 128);
+    Put(3, 0, 171, 16, 0);
+    Put(0, 1, 1, 2, 3);
+    view.m_Path = "/photos/a.jpg";
+    for (const Case& c : cases) {
+      mouse = c.at;
+      ctrl = c.ctrl;
+      UpdateStatusBar(STATUS_PIXEL, 0);
+      const auto where = QStringLiteral("%1,%2 topDown %3").arg(c.at.x()).arg(c.at.y()).arg(topDown).toStdString();
+      EXPECT_EQ(bar->PaneText(4), c.p4) << where;
+      EXPECT_EQ(bar->PaneText(5), c.p5) << where;
+      EXPECT_EQ(bar->PaneText(6), c.p6) << where;
+      EXPECT_EQ(bar->PaneTextColor(4), c.c4) << where;
+      EXPECT_EQ(bar->PaneTextColor(5), c.c5) << where;
+      EXPECT_EQ(bar->PaneText(7), QStringLiteral("X:%1,Y:%2").arg(c.at.x()).arg(c.at.y())) << where;
+      EXPECT_EQ(bar->PaneWidth(7), W("X:8888,Y:8888"));
+      EXPECT_EQ(g_LastImagePoint, (plat::Point{c.at.x(), c.at.y()}));
+      if (*c.p6) {
+        EXPECT_EQ(bar->PaneTextColor(6), QColor(0, 0, 128));
+        EXPECT_EQ(bar->PaneWidth(4), W("255."));
+      } else {
+        EXPECT_EQ(bar->PaneWidth(4), W("W:888"));
+        EXPECT_EQ(bar->PaneWidth(5), W("K:100"));
+        EXPECT_EQ(bar->PaneWidth(6), 3 * W("255.") - W("K:100") - W("W:888"));
+      }
+    }
+  }
+  // Outside the image, and an image without a file: panes 4 to 7 empty.
+  for (QPoint outside : {QPoint(4, 0), QPoint(-1, 1), QPoint(0, 2)}) {
+    mouse = outside;
+    UpdateStatusBar(STATUS_PIXEL, 0);
+    for (int pane = 4; pane <= 7; ++pane) {
+      EXPECT_EQ(bar->PaneText(pane), "");
+      EXPECT_EQ(bar->PaneWidth(pane), 0);
+    }
+  }
+  mouse = {3, 0};
+  view.m_Path.clear();
+  UpdateStatusBar(STATUS_PIXEL, 0);
+  EXPECT_EQ(bar->PaneText(4), "");
+}
+
+TEST_F(StatusBarTest, GivenColour) {
+  bar->SetPaneText(7, "X:1,Y:1");
+  UpdateStatusBar(STATUS_COLOR, plat::Rgb(10, 20, 30));
+  EXPECT_EQ(bar->PaneText(4), "10");
+  EXPECT_EQ(bar->PaneText(5), "20");
+  EXPECT_EQ(bar->PaneText(6), "30");
+  EXPECT_EQ(bar->PaneText(7), "");
+  EXPECT_EQ(bar->PaneWidth(7), 0);
+  UpdateStatusBar(STATUS_COLOR, plat::Rgb(128, 128, 128));
+  EXPECT_EQ(bar->PaneText(4), "W:128");
+  EXPECT_EQ(bar->PaneText(5), "K:49");
+  // With flag 8 the colour is not shown.
+  UpdateStatusBar(STATUS_PIXEL | STATUS_COLOR, plat::Rgb(10, 20, 30));
+  EXPECT_EQ(bar->PaneText(4), "");
+}
+
+TEST_F(StatusBarTest, FileSizeResolutionAndZoom) {
+  UpdateStatusBar(STATUS_ALL, 0);  // no image
+  EXPECT_EQ(bar->PaneText(0), "");
+  EXPECT_EQ(bar->PaneWidth(0), 16);
+  EXPECT_EQ(bar->PaneWidth(1), 0);
+  EXPECT_EQ(bar->PaneWidth(2), 0);
+  EXPECT_EQ(bar->PaneText(3), "");
+
+  ASSERT_TRUE(view.m_Dib.Create(3000, 2000, 24));
+  view.m_Dib.m_DpiX = view.m_Dib.m_DpiY = 300;
+  view.m_Zoom = 0.333;
+  UpdateStatusBar(STATUS_ALL, 0);  // an image without a file
+  EXPECT_EQ(bar->PaneText(0), "");
+  EXPECT_EQ(bar->PaneWidth(0), 16);
+  EXPECT_EQ(bar->PaneTipText(0), "");
+  EXPECT_EQ(bar->PaneText(2), "3000x2000");
+  EXPECT_EQ(bar->PaneWidth(2), W("3000x2000"));
+  EXPECT_EQ(bar->PaneTipText(2), "300 DPI, 25.40 x 16.93 cm");
+  EXPECT_EQ(bar->PaneText(3), "33%");
+
+  const std::string path = testenv::TempDir() + "/status photo.jpg";
+  ASSERT_TRUE(testenv::WriteBytes(path, std::vector<uint8_t>(1536, 7)));
+  view.m_Path = path;
+  view.m_Dib.m_DpiX = 0;
+  UpdateStatusBar(STATUS_FILE | STATUS_SIZE, 0);
+  EXPECT_EQ(bar->PaneText(0), "status photo.jpg");
+  EXPECT_EQ(bar->PaneWidth(0), W("status photo.jpg") + 20);
+  EXPECT_EQ(bar->PaneTipText(0), QString::fromStdString(path));
+  EXPECT_EQ(bar->PaneText(1), "1.50 KB");
+  EXPECT_EQ(bar->PaneWidth(1), W("1.50 KB"));
+  EXPECT_EQ(bar->PaneTipText(1), "17.17 MB");  // 3000 x 2000 x 3
+  EXPECT_EQ(bar->PaneTipText(2), "");          // 0 DPI
+}
+
+TEST_F(StatusBarTest, RefreshAndMeasuringLine) {
+  ASSERT_TRUE(view.m_Dib.Create(8, 8, 24));
+  const int before = widget->resizes;
+  RefreshImageView(nullptr, true, true, true);
+  QApplication::processEvents();
+  EXPECT_EQ(widget->resizes, before + 1);
+  EXPECT_EQ(bar->PaneText(2), "8x8");  // the status bar follows
+  RefreshImageView(nullptr, false, false, false);
+  QApplication::processEvents();
+  EXPECT_EQ(widget->resizes, before + 1);
+
+  CRetouchWindows tools;
+  ShowCursorPosition(tools, QPoint(1, 2));  // closed: nothing
+  CMeasuring measuring;
+  std::string shown;
+  measuring.m_ShowMouseText = [&shown](const std::string& t) { shown = t; };
+  tools.measuring = &measuring;
+  ShowCursorPosition(tools, QPoint(12, -3));
+  EXPECT_EQ(shown, "  12,  -3");
+  ShowCursorPosition(tools, QPoint(12345, 7));
+  EXPECT_EQ(shown, "12345,   7");
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "editor/shell/ui/WaitForMessage.h"
+
+namespace {
+
+class Target : public QWidget {
+ public:
+  int keys = 0, presses = 0, paints = 0;
+
+ protected:
+  void keyPressEvent(QKeyEvent*) override { ++keys; }
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+void PostKey(QWidget* w, int key) {
+  QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+}
+void PostClick(QWidget* w) {
+  const QPointF at(5, 5);
+  QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                                                 Qt::LeftButton, Qt::NoModifier));
+}
+
+}  // namespace
+
+TEST(WaitForMessage, ClickEndsTrueEscFalseAndInputReachesNobody) {
+  Target w;
+  w.resize(50, 50);
+  w.show();
+  QApplication::processEvents();
+
+  bool timerFired = false;
+  int paintsBefore = w.paints, paintsAtClick = -1;
+  Qt::CursorShape cursorMeanwhile = Qt::ArrowCursor;
+  QTimer early;  // started before the wait
+  early.setSingleShot(true);
+  QObject::connect(&early, &QTimer::timeout, [&] {
+    timerFired = true;
+    w.update();
+  });
+  early.start(10);
+  QTimer::singleShot(30, [&] {
+    PostKey(&w, Qt::Key_A);
+    PostKey(&w, Qt::Key_Escape);  // Esc not allowed here: swallowed like any key
+    if (const QCursor* c = QGuiApplication::overrideCursor()) cursorMeanwhile = c->shape();
+  });
+  QTimer::singleShot(80, [&] {
+    paintsAtClick = w.paints;
+    PostClick(&w);
+  });
+  const QCursor cross(Qt::CrossCursor);
+  EXPECT_TRUE(WaitForMessage(QEvent::MouseButtonPress, &cross, false));
+  EXPECT_TRUE(timerFired);
+  EXPECT_GT(paintsAtClick, paintsBefore);  // painting went on during the wait
+  EXPECT_EQ(cursorMeanwhile, Qt::CrossCursor);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(w.keys, 0);
+  EXPECT_EQ(w.presses, 0);  // the awaited click is taken too
+
+  QTimer::singleShot(10, [&] {
+    PostClick(&w);  // not awaited: swallowed
+    PostKey(&w, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(WaitForMessage(QEvent::KeyRelease, nullptr, true));
+  QApplication::processEvents();
+  EXPECT_EQ(w.presses, 0);
+  EXPECT_EQ(w.keys, 0);
+
+  // Afterwards input flows again.
+  PostKey(&w, Qt::Key_A);
+  QApplication::processEvents();
+  EXPECT_EQ(w.keys, 1);
+}
+
+TEST(WaitForMessage, EventDrivenForm) {
+  Target w;
+  w.show();
+  CWaitForMessage wait(QEvent::MouseButtonPress, nullptr, true);
+  int finished = 0;
+  bool result = false;
+  QObject::connect(&wait, &CWaitForMessage::Finished, [&](bool r) {
+    ++finished;
+    result = r;
+  });
+  wait.Start();
+  EXPECT_TRUE(wait.IsWaiting());
+  PostClick(&w);
+  QApplication::processEvents();
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(result);
+  EXPECT_FALSE(wait.IsWaiting());
+  EXPECT_EQ(w.presses, 0);
+}
