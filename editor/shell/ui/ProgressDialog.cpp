@@ -7,10 +7,12 @@
 #include <QVBoxLayout>
 
 #include "editor/shell/StatusProgress.h"
+#include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedProgressCtrl.h"
+#include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
-enum { kCancelId = 2, kBarId = 626, kTextId = 630 };
+enum { kCancelId = 2, kBarId = 626, kTextId = 630, kCancelBitmap = 188 };
 }
 
 ProgressDialog::ProgressDialog(QWidget* parent)
@@ -19,18 +21,16 @@ ProgressDialog::ProgressDialog(QWidget* parent)
       text(new QLineEdit(this)),
       bar(new CPaintedProgressCtrl(this)) {
   setModal(false);
-  bar->setObjectName(QString::number(kBarId));
+  SetControlId(bar, kBarId);
   bar->setRange(0, 100);
   bar->setValue(0);
   bar->setTextVisible(false);
   bar->SetBarColor(plat::Rgb(255, 128, 0));
-  text->setObjectName(QString::number(kTextId));
+  SetControlId(text, kTextId);
   text->setReadOnly(true);
   text->setAlignment(Qt::AlignCenter);
-  cancel->setObjectName(QString::number(kCancelId));
-  cancel->setToolTip(cancel->text());
-  cancel->setCursor(Qt::PointingHandCursor);
-  cancel->setFlat(true);
+  SetControlId(cancel, kCancelId);
+  DecorateButton(*cancel, kCancelBitmap);
   cancel->setAutoDefault(false);
   cancel->hide();
   cancel->setEnabled(false);
