@@ -106,6 +106,8 @@ TEST(ExifTexts, ExposureLightSourceAndCommentVariants) {
       // ShutterSpeedValue 8 (APEX) is 1/256 s.
       {{"-ShutterSpeedValue#=0.00390625", "-LightSource#=255"}, "1/256", "other", ""},
       {{"-ExposureTime=1/8000", "-LightSource#=0"}, "1/8000", "unknown", ""},
+      // A zero time has no reciprocal to show.
+      {{"-ExposureTime#=0"}, "", "", ""},
       // A comment in Unicode is not shown.
       {{"-UserComment=Grüße", "-LightSource#=17"}, "", "Standard light A", ""},
   };
