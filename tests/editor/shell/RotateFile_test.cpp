@@ -85,10 +85,8 @@ void ExpectRotatedJpeg(const std::string& path, const std::string& original, int
   ASSERT_EQ(CoefficientsOf(path), JpegtranTurn(original, angle));
   int w = 0, h = 0;
   ASSERT_TRUE(CJpeg().GetSize(path.c_str(), w, h));
-  if (!ReadTagText(original, "ExifIFD:ExifImageWidth").empty()) {
-    EXPECT_EQ(ReadTagText(path, "ExifIFD:ExifImageWidth"), std::to_string(w));
-    EXPECT_EQ(ReadTagText(path, "ExifIFD:ExifImageHeight"), std::to_string(h));
-  }
+  EXPECT_EQ(ReadTagText(path, "ExifIFD:ExifImageWidth"), std::to_string(w));
+  EXPECT_EQ(ReadTagText(path, "ExifIFD:ExifImageHeight"), std::to_string(h));
   if (!ReadTagText(original, "IFD0:Orientation").empty()) {
     EXPECT_EQ(ReadTagText(path, "IFD0:Orientation"), "1");
   }
