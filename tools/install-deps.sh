@@ -13,6 +13,8 @@ packages=(
   libpolyclipping-dev
   # devices: scanners, cameras, the desktop's mail program
   libsane-dev libv4l-dev xdg-utils
+  # further import formats, filtered resampling
+  libdevil-dev
   # fonts named by the program
   fonts-liberation2 fonts-dejavu-core
   # test oracles

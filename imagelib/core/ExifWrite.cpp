@@ -187,6 +187,7 @@ size_t CExif::GetIFDSize(const TagTable& t, size_t start, int* pads) const {
 }
 
 bool CExif::WriteTagData(const _TiffMemTag& r, size_t entry, Layout&) {
+  if (r.count == 0) return true;  // no value bytes, whatever the type
   if (r.type < 1 || r.type > 10) return false;
   const int esz = TagByteSize(r.type);
   const size_t size = size_t(uint64_t(r.count) * esz);
