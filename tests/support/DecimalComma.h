@@ -21,11 +21,11 @@ inline bool UseDecimalComma() {
   const std::string saved = old ? old : "C";
   for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
     if (usable(name)) return true;
-  if (HaveTool("localedef")) {
+  if (HaveTool(tools::kLocaledef)) {
     const std::string dir = TempDir() + "/locales";
     std::filesystem::create_directories(dir);
     if (!std::filesystem::exists(dir + "/de_DE.UTF-8"))
-      RunTool({"localedef", "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+      RunTool({tools::kLocaledef, "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
     setenv("LOCPATH", dir.c_str(), 1);
     if (usable("de_DE.UTF-8")) return true;
   }

@@ -64,7 +64,7 @@ TEST(ThumbCache, ThumbnailIsTheFileFittedToTheBox) {
 
 TEST(ThumbCache, ThumbnailLooksLikeImageMagicksReduction) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("convert-im6.q16")) GTEST_SKIP() << "no ImageMagick";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   const std::string file = testenv::CorpusDir() + "/jpeg/camera/exif-samples/45-gps_ifd.jpg";
   CThumbCache cache;
   auto thumb = cache.GetThumb(file.c_str(), nullptr, nullptr);

@@ -18,12 +18,12 @@
 
 using shelltest::MakeImage;
 using shelltest::Tag;
-using shelltest::TempPath;
+using shelltest::FreshPath;
 
 namespace {
 
 std::string TaggedJpeg(const std::string& name, const std::vector<std::string>& tags) {
-  const std::string path = TempPath(name);
+  const std::string path = FreshPath(name);
   if (!MakeImage({"-size", "64x48", "gradient:red-blue"}, path) || !Tag(path, tags)) return "";
   return path;
 }
@@ -51,6 +51,7 @@ ImageInfoText InfoOf(const std::string& path, double cameraFactor = 0) {
 }  // namespace
 
 TEST(ExifTexts, TaggedPhotoInEveryForm) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kExiftool);
   const std::string path = TaggedJpeg(
       "tagged.jpg", {"-DateTimeOriginal=2003:07:14 09:05:00", "-ExposureTime=1/250", "-FNumber=5.6",
                      "-FocalLength=50", "-LightSource#=20", "-WhiteBalance#=1", "-ISO=200",
@@ -86,11 +87,12 @@ TEST(ExifTexts, TaggedPhotoInEveryForm) {
 }
 
 TEST(ExifTexts, NumbersInTheCLocaleWhateverTheProcessLocale) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kExiftool);
   const std::string path = TaggedJpeg("locale.jpg", {"-FNumber=5.6", "-ExposureTime=2.5"});
   ASSERT_FALSE(path.empty());
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
-  if (!testenv::UseDecimalComma()) GTEST_SKIP() << "no decimal-comma locale";
+  if (!testenv::UseDecimalComma()) KALVERO_SKIP_MISSING("a decimal-comma locale");
   const ImageInfoText info = InfoOf(path);
   std::setlocale(LC_NUMERIC, saved.c_str());
   EXPECT_EQ(info.aperture, "5.6");
@@ -98,6 +100,7 @@ TEST(ExifTexts, NumbersInTheCLocaleWhateverTheProcessLocale) {
 }
 
 TEST(ExifTexts, ExposureLightSourceAndCommentVariants) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kExiftool);
   struct Case {
     std::vector<std::string> tags;
     std::string exposure, lightSource, userComment;
@@ -122,6 +125,7 @@ TEST(ExifTexts, ExposureLightSourceAndCommentVariants) {
 }
 
 TEST(ExifTexts, ZeroOrMissingDateFallsBackToTheFileTime) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kExiftool);
   for (const char* tag : {"-DateTimeOriginal#=0000:00:00 00:00:00", "-Artist=nobody"}) {
     const std::string path = TaggedJpeg("zero.jpg", {tag});
     ASSERT_FALSE(path.empty());
@@ -163,13 +167,14 @@ TEST(ExifTexts, CopyrightPartsFromTheTagData) {
 }
 
 TEST(ExifTexts, CameraFilesAgreeWithExiftool) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kExiftool);
   KALVERO_REQUIRE_CORPUS();
   const auto files = testenv::ListFiles(testenv::CorpusDir() + "/jpeg/camera", {".jpg"});
   ASSERT_FALSE(files.empty());
   int dated = 0;
   for (const std::string& f : files) {
     std::vector<uint8_t> out;
-    testenv::RunTool({"exiftool", "-n", "-s3", "-f", "-File:ImageWidth", "-File:ImageHeight", "-ExifIFD:DateTimeOriginal", "-a", "-Warning", f}, &out);
+    testenv::RunTool({testenv::tools::kExiftool, "-n", "-s3", "-f", "-File:ImageWidth", "-File:ImageHeight", "-ExifIFD:DateTimeOriginal", "-a", "-Warning", f}, &out);
     std::istringstream lines(std::string(out.begin(), out.end()));
     int w = 0, h = 0;
     std::string date;
@@ -196,6 +201,7 @@ TEST(ExifTexts, CameraFilesAgreeWithExiftool) {
 }
 
 TEST(ExifTexts, UpdateJpegExifInfoOnlyForJpgNames) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kExiftool);
   const std::string jpeg = TaggedJpeg("photo.jpeg", {"-Artist=Anna"});
   ASSERT_FALSE(jpeg.empty());
   const auto before = testenv::ReadBytes(jpeg);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <clocale>
 #include <locale.h>
-#include <iostream>
 
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ShellKeys.h"
@@ -154,8 +153,8 @@ TEST(ProgramSettings, CameraFactorIsReadInTheCLocale) {
   const std::pair<const char*, double> cases[] = {
       {"abc", 0.0}, {"1.5", 1.5}, {"  2.25x", 2.25}, {"1,5", 1.0}, {"", 0.0}, {"-0.5", -0.5}};
   std::vector<std::string> locales = {"C"};
-  if (testenv::UseDecimalComma()) locales.push_back(std::setlocale(LC_NUMERIC, nullptr));
-  else std::cout << "no decimal-comma locale: C only\n";
+  if (!testenv::UseDecimalComma()) KALVERO_SKIP_MISSING("a decimal-comma locale");
+  locales.push_back(std::setlocale(LC_NUMERIC, nullptr));
   for (const auto& loc : locales) {
     std::setlocale(LC_NUMERIC, loc.c_str());
     for (const auto& [text, expected] : cases) {

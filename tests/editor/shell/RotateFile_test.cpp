@@ -19,7 +19,13 @@
 using shelltest::MakeImage;
 using shelltest::ReadTagText;
 using shelltest::Tag;
-using shelltest::TempPath;
+using shelltest::FreshPath;
+
+// Every test here makes its files with ImageMagick and exiftool and checks
+// them with jpegtran, exiftool or identify.
+#define REQUIRE_ORACLES()                                                                     \
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kExiftool, testenv::tools::kJpegtran, \
+                       testenv::tools::kIdentify)
 
 namespace {
 
@@ -35,7 +41,7 @@ std::set<std::string> Listing(const std::string& dir) {
 std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 std::string Copy(const std::string& from, const std::string& name) {
-  const std::string to = TempPath(name);
+  const std::string to = FreshPath(name);
   return testenv::WriteBytes(to, testenv::ReadBytes(from)) ? to : "";
 }
 
@@ -48,15 +54,15 @@ codectest::Coefficients CoefficientsOf(const std::string& path) {
 // jpegtran's turn of the file, for comparison.
 codectest::Coefficients JpegtranTurn(const std::string& path, int angle) {
   std::vector<uint8_t> out;
-  EXPECT_EQ(testenv::RunTool({"jpegtran", "-copy", "all", "-rotate", std::to_string(angle), path}, &out), 0);
-  const std::string ref = TempPath("ref.jpg");
+  EXPECT_EQ(testenv::RunTool({testenv::tools::kJpegtran, "-copy", "all", "-rotate", std::to_string(angle), path}, &out), 0);
+  const std::string ref = FreshPath("ref.jpg");
   testenv::WriteBytes(ref, out);
   return CoefficientsOf(ref);
 }
 
 // A 4:2:0 JPEG with EXIF, orientation 6 and a thumbnail, not block-aligned.
 std::string Fixture420(const std::string& name, const char* size = "100x75") {
-  const std::string path = TempPath(name);
+  const std::string path = FreshPath(name);
   if (!MakeImage({"-size", size, "plasma:fractal", "-seed", "7", "-sampling-factor", "2x2", "-quality", "90"},
                  path))
     return "";
@@ -72,7 +78,7 @@ struct SmallDisk {
   std::string dir;
   bool mounted = false;
   explicit SmallDisk(const std::string& size) {
-    dir = Folder(TempPath("x"));
+    dir = Folder(FreshPath("x"));
     mounted = RunOk({"mount", "-t", "tmpfs", "-o", "size=" + size, "tmpfs", dir});
   }
   ~SmallDisk() {
@@ -91,9 +97,9 @@ void ExpectRotatedJpeg(const std::string& path, const std::string& original, int
     EXPECT_EQ(ReadTagText(path, "IFD0:Orientation"), "1");
   }
   std::vector<uint8_t> thumb;
-  ASSERT_EQ(testenv::RunTool({"exiftool", "-b", "-ThumbnailImage", path}, &thumb), 0);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-b", "-ThumbnailImage", path}, &thumb), 0);
   ASSERT_FALSE(thumb.empty());
-  const std::string thumbFile = TempPath("thumb.jpg");
+  const std::string thumbFile = FreshPath("thumb.jpg");
   testenv::WriteBytes(thumbFile, thumb);
   int tw = 0, th = 0;
   ASSERT_TRUE(CJpeg().GetSize(thumbFile.c_str(), tw, th));
@@ -103,6 +109,7 @@ void ExpectRotatedJpeg(const std::string& path, const std::string& original, int
 }  // namespace
 
 TEST(RotateJpegLossless, MatchesJpegtranAndRefreshesExif) {
+  REQUIRE_ORACLES();
   std::vector<std::string> sources{Fixture420("made.jpg")};
   if (!testenv::CorpusDir().empty()) {
     const std::string cam = testenv::CorpusDir() + "/jpeg/camera/exif-samples/";
@@ -123,6 +130,7 @@ TEST(RotateJpegLossless, MatchesJpegtranAndRefreshesExif) {
 }
 
 TEST(RotateJpegLossless, FourQuarterTurnsGiveTheOriginal) {
+  REQUIRE_ORACLES();
   const std::string src = Fixture420("aligned.jpg", "128x96");
   ASSERT_FALSE(src.empty());
   const std::string path = Copy(src, "aligned.jpg");
@@ -131,7 +139,8 @@ TEST(RotateJpegLossless, FourQuarterTurnsGiveTheOriginal) {
 }
 
 TEST(RotateJpegLossless, WithoutExifNoneIsAdded) {
-  const std::string path = TempPath("plain.jpg");
+  REQUIRE_ORACLES();
+  const std::string path = FreshPath("plain.jpg");
   ASSERT_TRUE(MakeImage({"-size", "40x24", "gradient:", "-strip"}, path));
   ASSERT_EQ(RotateJpegLossless(path.c_str(), 270, nullptr, CProgramSettings()), 1);
   CJpeg markers;
@@ -144,6 +153,7 @@ TEST(RotateJpegLossless, WithoutExifNoneIsAdded) {
 }
 
 TEST(RotateJpegLossless, FailuresLeaveFileAndFolderAsTheyWere) {
+  REQUIRE_ORACLES();
   const std::string src = Fixture420("keep.jpg");
   ASSERT_FALSE(src.empty());
   // Another angle, a damaged file, a missing one.
@@ -169,6 +179,7 @@ TEST(RotateJpegLossless, FailuresLeaveFileAndFolderAsTheyWere) {
 }
 
 TEST(RotateJpegLossless, ReadOnlyOrFullDiskKeepsTheOriginal) {
+  REQUIRE_ORACLES();
   const std::string src = Fixture420("disk.jpg", "640x480");
   ASSERT_FALSE(src.empty());
   std::vector<uint8_t> sum;
@@ -195,7 +206,8 @@ TEST(RotateJpegLossless, ReadOnlyOrFullDiskKeepsTheOriginal) {
 }
 
 TEST(RotateImageFile, SmoothTurnOfAPngKeepsResolutionAndDate) {
-  const std::string path = TempPath("turn.png");
+  REQUIRE_ORACLES();
+  const std::string path = FreshPath("turn.png");
   ASSERT_TRUE(MakeImage({"-size", "80x60", "xc:#204080", "-units", "PixelsPerInch", "-density", "300x150"}, path));
   ASSERT_TRUE(RunOk({"touch", "-m", "-d", "@1234567890", path}));
   CProgramSettings settings;
@@ -206,7 +218,7 @@ TEST(RotateImageFile, SmoothTurnOfAPngKeepsResolutionAndDate) {
   EXPECT_EQ(progress.Shown(), 100);
 
   std::vector<uint8_t> out;
-  ASSERT_EQ(testenv::RunTool({"identify-im6.q16", "-units", "PixelsPerInch", "-format", "%w %h %x %y", path}, &out), 0);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kIdentify, "-units", "PixelsPerInch", "-format", "%w %h %x %y", path}, &out), 0);
   const std::string id(out.begin(), out.end());
   int w = 0, h = 0;
   double dx = 0, dy = 0;
@@ -225,7 +237,8 @@ TEST(RotateImageFile, SmoothTurnOfAPngKeepsResolutionAndDate) {
 }
 
 TEST(RotateImageFile, QuarterTurnSwapsTheResolution) {
-  const std::string path = TempPath("quarter.png");
+  REQUIRE_ORACLES();
+  const std::string path = FreshPath("quarter.png");
   ASSERT_TRUE(MakeImage({"-size", "40x20", "gradient:", "-type", "TrueColor", "-units", "PixelsPerInch", "-density", "300x150"}, path));
   CDib before(path.c_str());
   ASSERT_EQ(RotateImageFile(path.c_str(), 90, nullptr, CProgramSettings()), 1);
@@ -236,7 +249,7 @@ TEST(RotateImageFile, QuarterTurnSwapsTheResolution) {
   EXPECT_EQ(after.m_DpiY, before.m_DpiX);
   EXPECT_NE(after.m_DpiX, after.m_DpiY);
   // A file that isn't an image fails and stays.
-  const std::string text = TempPath("note.png");
+  const std::string text = FreshPath("note.png");
   ASSERT_TRUE(testenv::WriteBytes(text, {'n', 'o'}));
   EXPECT_EQ(RotateImageFile(text.c_str(), 90, nullptr, CProgramSettings()), 0);
   EXPECT_EQ(testenv::ReadBytes(text), (std::vector<uint8_t>{'n', 'o'}));

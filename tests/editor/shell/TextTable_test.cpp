@@ -79,7 +79,7 @@ TEST(TextTable, SaveAndLoadKeepNamesAndSixDecimals) {
 TEST(TextTable, DecimalCommaLocaleChangesNothing) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
-  if (!testenv::UseDecimalComma()) GTEST_SKIP() << "no decimal-comma locale";
+  if (!testenv::UseDecimalComma()) KALVERO_SKIP_MISSING("a decimal-comma locale");
   const std::string inLocale = PrintfLf(1.5);
   TextTable t = MakeTable();
   const std::string path = testenv::TempDir() + "/table_de.txt";
