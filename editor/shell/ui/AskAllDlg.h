@@ -13,4 +13,6 @@ class CAskAllDlg : public QDialog {
   enum : int { IDC_MESSAGE = 745, IDC_YES = 1, IDC_ALL = 616, IDC_NO = 618, IDC_CANCEL = 2 };
 
   CAskAllDlg(const std::string& message, QWidget* parent);
+  // Esc and the close box: Cancel.
+  void reject() override { done(IDCANCEL_ALL); }
 };
