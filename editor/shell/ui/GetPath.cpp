@@ -6,6 +6,8 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 
 #include "editor/browse/ui/ComputerTree.h"
@@ -45,14 +47,32 @@ CGetPath::CGetPath(QWidget* parent, plat::SettingsStore& store, std::vector<std:
   model_->setRootPath(QStringLiteral("/"));
   tree_->setModel(model_);
   tree_->setHeaderHidden(true);
+  tree_->setUniformRowHeights(true);
   for (int c = 1; c < model_->columnCount(); ++c) tree_->hideColumn(c);
   ok_->setDefault(true);
+  // Decorated before the layout reads their sizes.
+  DecorateButton(*newFolder_, 441);
+  DecorateButton(*ok_, 186);
+  DecorateButton(*cancel_, 188);
   resize(360, 420);
   connect(ok_, &QPushButton::clicked, this, &CGetPath::OnOK);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(tree_, &QTreeView::doubleClicked, this, &CGetPath::OnOK);
   connect(combo_, &QComboBox::activated, this, &CGetPath::OnChooseFolder);
   connect(newFolder_, &QPushButton::clicked, this, &CGetPath::OnNewFolder);
+  // Folders load in the background: the folder selected at the start stays
+  // in view as they come, until the user works in the tree.
+  connect(tree_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+    // After the view has finished its own geometry update.
+    QTimer::singleShot(0, tree_, [this] {
+      if (keepInView_ && tree_->currentIndex().isValid())
+        tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+  });
+  const auto userWorks = [this] { keepInView_ = false; };
+  connect(tree_, &QTreeView::pressed, this, userWorks);
+  connect(tree_, &QTreeView::expanded, this, userWorks);
+  connect(tree_, &QTreeView::collapsed, this, userWorks);
 }
 
 bool CGetPath::OnInitDialog() {
@@ -70,9 +90,6 @@ bool CGetPath::OnInitDialog() {
   RestoreDlgPlacement(this, kPlacementKey, store_);
   SelectInTree(path);
   setWindowTitle(QString::fromStdString(title));
-  DecorateButton(*newFolder_, 441);
-  DecorateButton(*ok_, 186);
-  DecorateButton(*cancel_, 188);
   return true;
 }
 
@@ -98,7 +115,8 @@ void CGetPath::SelectInTree(const std::string& folder) {
   const QModelIndex index = folder.empty() ? QModelIndex() : model_->index(QString::fromStdString(folder));
   if (!index.isValid()) return;
   tree_->setCurrentIndex(index);
-  tree_->scrollTo(index);
+  tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  keepInView_ = true;
 }
 
 void CGetPath::OnChooseFolder(int index) {

@@ -58,4 +58,5 @@ class CGetPath : public CResizableDialog {
   QPushButton* newFolder_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  bool keepInView_ = false;
 };
