@@ -6,7 +6,7 @@
 
 #include "editor/shell/IHelp.h"
 
-class CHelpWindow;
+#include "editor/shell/ui/HelpWindow.h"
 class QWidget;
 
 class CQtHelp : public IHelp {
