@@ -5,9 +5,7 @@
 #include <string>
 
 #include "editor/shell/IHelp.h"
-
 #include "editor/shell/ui/HelpWindow.h"
-class QWidget;
 
 class CQtHelp : public IHelp {
  public:
