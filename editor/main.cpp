@@ -8,12 +8,14 @@
 #include "editor/shell/ui/QtClock.h"
 #include "editor/shell/ui/QtFileChooser.h"
 #include "editor/shell/ui/QtHelp.h"
+#include "editor/shell/ui/ScreenSize.h"
 #include "editor/shell/ui/QtLauncher.h"
 #include "editor/shell/ui/QtPrompter.h"
 #include "platform/Registry.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  InstallScreenDesktopSize();
   QApplication::setOrganizationName(QStringLiteral("Orvalis Software"));
   QApplication::setApplicationName(QStringLiteral("Kalvero"));
 

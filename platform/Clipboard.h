@@ -8,10 +8,17 @@
 
 #include "platform/PackedDib.h"
 
+class QMimeData;
+
 namespace plat {
 
 // The private clipboard format that carries a packed bitmap unchanged.
 extern const char kDibMimeType[];
+
+// New mime data (owned by the caller, for the clipboard or a drag) holding
+// a packed bitmap under kDibMimeType and as standard image data. nullptr
+// when the data is no packed bitmap.
+QMimeData* DibMimeData(const uint8_t* packed, size_t size);
 
 // Puts a packed bitmap on the clipboard under kDibMimeType and as standard
 // image data, so other programs can paste it. False when the data is no

@@ -140,7 +140,34 @@ void DrawContext::SetBrushColor(ColorRef c) { impl_->brush = c; }
 ColorRef DrawContext::BrushColor() const { return impl_->brush; }
 bool DrawContext::IsMemory() const { return impl_->IsMemory(); }
 
+void DrawContext::SetClip(const Region* region) {
+  impl_->clip = region ? std::make_unique<Region>(*region) : nullptr;
+}
+
+bool DrawContext::HasClip() const { return impl_->clip != nullptr; }
+
+// Runs a drawing call once per rectangle of the clip region inside the
+// destination rectangle, with the clip lifted meanwhile.
+template <class F>
+static bool Clipped(DrawContext::Impl& impl, int x, int y, int w, int h, F&& draw) {
+  std::unique_ptr<Region> clip = std::move(impl.clip);
+  bool ok = true;
+  if (w > 0 && h > 0) {
+    Region part;
+    part.Combine(*clip, Region(Rect{x, y, int32_t(int64_t(x) + w), int32_t(int64_t(y) + h)}), Region::kAnd);
+    for (const Rect& r : part.Rects()) ok = draw(r) && ok;
+  }
+  impl.clip = std::move(clip);
+  return ok;
+}
+
 bool DrawContext::Blit(int x, int y, int w, int h, DrawContext* src, int xs, int ys, uint32_t ropCode) {
+  if (impl_->clip) {
+    return Clipped(*impl_, x, y, w, h, [&](const Rect& r) {
+      return Blit(r.left, r.top, r.right - r.left, r.bottom - r.top, src, xs + (r.left - x), ys + (r.top - y),
+                  ropCode);
+    });
+  }
   const uint8_t rop = uint8_t(ropCode >> 16);
   const bool useSrc = UsesSource(rop);
   const bool useDst = UsesDest(rop);
@@ -235,6 +262,11 @@ bool DrawContext::Blit(int x, int y, int w, int h, DrawContext* src, int xs, int
 }
 
 bool DrawContext::FillRect(int x, int y, int w, int h, ColorRef color) {
+  if (impl_->clip) {
+    return Clipped(*impl_, x, y, w, h, [&](const Rect& r) {
+      return FillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, color);
+    });
+  }
   try {
     Surface d;
     if (!impl_->Writable(&d)) return false;

@@ -22,6 +22,8 @@
 
 namespace plat {
 
+class Region;
+
 // Raster operations (the system's ternary codes; pattern = the selected brush).
 enum : uint32_t {
   kSrcCopy = 0x00CC0020,
@@ -98,12 +100,33 @@ class DrawContext {
   // can't be written.
   bool FillRect(int x, int y, int w, int h, ColorRef color);
 
+  // Limits the pixels that blits and fills write to the region (picture
+  // coordinates) until it is cleared with nullptr. The context keeps a copy.
+  void SetClip(const Region* region);
+  bool HasClip() const;
+
   // The kind of surface behind the context (platform/DrawSurface.h).
   struct Impl;
 
  private:
   explicit DrawContext(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
+};
+
+// The clip region of one call: set on construction, cleared on destruction.
+class ScopedClip {
+ public:
+  ScopedClip(DrawContext* dc, const Region& region) : dc_(dc) {
+    if (dc_) dc_->SetClip(&region);
+  }
+  ~ScopedClip() {
+    if (dc_) dc_->SetClip(nullptr);
+  }
+  ScopedClip(const ScopedClip&) = delete;
+  ScopedClip& operator=(const ScopedClip&) = delete;
+
+ private:
+  DrawContext* dc_;
 };
 
 }  // namespace plat

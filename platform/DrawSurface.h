@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/DrawContext.h"
+#include "platform/Region.h"
 #include "platform/PixelCodec.h"
 
 namespace plat {
@@ -45,6 +46,7 @@ struct DrawContext::Impl {
   ColorRef text = 0;
   ColorRef bk = 0xFFFFFF;
   ColorRef brush = 0;
+  std::unique_ptr<Region> clip;  // see DrawContext::SetClip
 };
 
 }  // namespace plat

@@ -1,14 +1,47 @@
 #include "platform/File.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <vector>
 
 namespace plat {
+
+namespace {
+
+std::atomic<FileFault> g_fault{FileFault::kNone};
+
+bool Faulty(FileFault f) { return g_fault.load(std::memory_order_relaxed) == f; }
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Follows symbolic links from path to the file they finally name (which may
+// not exist yet). Empty on a loop or an unreadable link.
+std::string ResolveLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> buf(size_t(st.st_size > 0 ? st.st_size : 255) + 1);
+    const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
+    if (n <= 0 || size_t(n) >= buf.size()) return {};
+    std::string link(buf.data(), size_t(n));
+    path = link[0] == '/' ? link : FolderOf(path) + link;
+  }
+  return {};
+}
+
+}  // namespace
+
+void SetFileFault(FileFault fault) { g_fault.store(fault); }
 
 File::~File() { Close(); }
 
@@ -23,22 +56,38 @@ bool File::OpenRead(const std::string& path) {
 bool File::CreateReplacing(const std::string& path) {
   Close();
   if (path.empty()) return false;
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string tmpl = (slash == std::string::npos ? std::string() : dir) + "." + base + ".XXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  int fd = ::mkstemp(buf.data());
+  // A link stays a link: the file it points at is the one replaced.
+  const std::string target = ResolveLinks(path);
+  if (target.empty()) return false;
+  const size_t slash = target.rfind('/');
+  const std::string prefix = FolderOf(target) + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+  // Created with 0666 so the kernel applies the umask (and a default ACL):
+  // the resulting mode is what a new file would get.
+  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::atomic<uint64_t> counter{0};
+  uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  (uint64_t(::getpid()) << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+  int fd = -1;
+  std::string temp;
+  for (int tries = 0; tries < 100 && fd < 0; ++tries) {
+    temp = prefix;
+    for (int i = 0; i < 6; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;  // a step of a 64-bit LCG
+      temp += kChars[(seed >> 33) % (sizeof(kChars) - 1)];
+    }
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
-  f_ = ::fdopen(fd, "wb");
-  if (!f_) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !(f_ = ::fdopen(fd, "wb"))) {
     ::close(fd);
-    ::unlink(buf.data());
+    ::unlink(temp.c_str());
     return false;
   }
-  temp_ = buf.data();
-  target_ = path;
+  newMode_ = st.st_mode & 07777;
+  temp_ = temp;
+  target_ = target;
   failed_ = false;
   return true;
 }
@@ -46,21 +95,19 @@ bool File::CreateReplacing(const std::string& path) {
 bool File::Commit() {
   if (!f_ || temp_.empty()) return false;
   bool ok = !failed_ && std::fflush(f_) == 0;
-  mode_t mode = 0666;
+  mode_t mode = mode_t(newMode_);
   struct stat st;
   if (::stat(target_.c_str(), &st) == 0) {
     // The data must be on disk before the rename replaces the old file.
-    ok = ok && ::fdatasync(::fileno(f_)) == 0;
+    ok = ok && !Faulty(FileFault::kSync) && ::fdatasync(::fileno(f_)) == 0;
     mode = st.st_mode & 07777;
   } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+    ok = ok && !Faulty(FileFault::kSync);
   }
   ok = ok && ::fchmod(::fileno(f_), mode) == 0;
   ok = (std::fclose(f_) == 0) && ok;
   f_ = nullptr;
-  if (ok) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (ok) ok = !Faulty(FileFault::kRename) && ::rename(temp_.c_str(), target_.c_str()) == 0;
   if (!ok) ::unlink(temp_.c_str());
   temp_.clear();
   target_.clear();
@@ -87,7 +134,7 @@ size_t File::Read(void* buf, size_t n) {
 bool File::Write(const void* buf, size_t n) {
   if (!f_) return false;
   if (n == 0) return true;
-  if (std::fwrite(buf, 1, n, f_) != n) {
+  if ((!temp_.empty() && Faulty(FileFault::kWrite)) || std::fwrite(buf, 1, n, f_) != n) {
     failed_ = true;
     return false;
   }

@@ -18,7 +18,9 @@ class File {
 
   bool OpenRead(const std::string& path);
   // Writes to a temporary file in the target's folder; Commit() renames it
-  // over the target (keeping an existing target's permission bits).
+  // over the target (keeping an existing target's permission bits). A target
+  // that is a symbolic link is followed: the file it points at is replaced
+  // and the link stays.
   bool CreateReplacing(const std::string& path);
   bool Commit();
   void Close();
@@ -40,7 +42,13 @@ class File {
   std::string target_;
   std::string temp_;
   bool failed_ = false;
+  unsigned newMode_ = 0644;  // mode of a newly created file under the umask
 };
+
+// Test hook: makes every replacing file fail at one step (a write, the sync
+// before the rename, or the rename) until reset with kNone.
+enum class FileFault { kNone, kWrite, kSync, kRename };
+void SetFileFault(FileFault fault);
 
 // Whole-file helpers.
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes = size_t(1) << 31);

@@ -239,7 +239,9 @@ void CompressRow(const uint32_t* v, int w, bool rle4, std::vector<uint8_t>& out)
 
 int SetSectionBits(HSection h, int startScan, int scans, const void* bits, size_t srcSize,
                    const BmpInfo* srcInfo) {
-  if (!bits || !srcInfo || startScan < 0 || scans <= 0 || !IsSection(h)) return 0;
+  if (!bits || !srcInfo || startScan < 0 || scans <= 0) return 0;
+  const SectionPin pin(h);
+  if (!pin) return 0;
   const BmpInfoHeader& hd = srcInfo->header;
   if (!HeaderSane(hd)) return 0;
   px::Codec src;
@@ -282,7 +284,9 @@ int SetSectionBits(HSection h, int startScan, int scans, const void* bits, size_
 }
 
 int GetSectionBits(HSection h, int startScan, int scans, void* bits, size_t bitsSize, BmpInfo* info) {
-  if (!info || startScan < 0 || scans <= 0 || !IsSection(h)) return 0;
+  if (!info || startScan < 0 || scans <= 0) return 0;
+  const SectionPin pin(h);
+  if (!pin) return 0;
   BmpInfoHeader& hd = info->header;
   if (!HeaderSane(hd) || hd.width != h->header.width) return 0;
   if ((hd.height < 0 ? -int64_t(hd.height) : int64_t(hd.height)) != h->rows) return 0;
@@ -355,7 +359,8 @@ int GetSectionBits(HSection h, int startScan, int scans, void* bits, size_t bits
 }
 
 ColorRef SectionPixel(HSection h, int x, int y) {
-  if (!IsSection(h) || x < 0 || y < 0 || x >= h->header.width || y >= h->rows) return 0xFFFFFFFFu;
+  const SectionPin pin(h);
+  if (!pin || x < 0 || y < 0 || x >= h->header.width || y >= h->rows) return 0xFFFFFFFFu;
   const px::Codec c = SectionCodec(h);
   return c.ToColor(c.Get(SectionRow(h, h->rows - 1 - y), x));
 }

@@ -17,6 +17,23 @@ struct Section {
   size_t size = 0;
   int rowBytes = 0;
   int rows = 0;
+  int pins = 0;         // accesses under way; guarded by the store's lock
+  bool doomed = false;  // deleted while pinned: freed by the last unpin
+};
+
+// Keeps a live section from being freed while the holder reads or writes it;
+// a delete meanwhile takes effect when the pin goes. Empty (false) for an
+// unknown handle.
+class SectionPin {
+ public:
+  explicit SectionPin(HSection h);
+  ~SectionPin();
+  SectionPin(const SectionPin&) = delete;
+  SectionPin& operator=(const SectionPin&) = delete;
+  explicit operator bool() const { return s_ != nullptr; }
+
+ private:
+  Section* s_ = nullptr;
 };
 
 }  // namespace plat

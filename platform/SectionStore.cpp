@@ -108,10 +108,32 @@ HSection CreateSection(const BmpInfo* info) {
   return s;
 }
 
+SectionPin::SectionPin(HSection h) {
+  std::lock_guard<std::mutex> lock(StoreLock());
+  if (h && Live().count(h) != 0) {
+    ++h->pins;
+    s_ = h;
+  }
+}
+
+SectionPin::~SectionPin() {
+  if (!s_) return;
+  bool last = false;
+  {
+    std::lock_guard<std::mutex> lock(StoreLock());
+    last = --s_->pins == 0 && s_->doomed;
+  }
+  if (last) delete s_;
+}
+
 bool DeleteSection(HSection h) {
   {
     std::lock_guard<std::mutex> lock(StoreLock());
     if (!h || Live().erase(h) == 0) return false;
+    if (h->pins > 0) {
+      h->doomed = true;
+      return true;
+    }
   }
   delete h;
   return true;
@@ -123,7 +145,9 @@ bool IsSection(HSection h) {
 }
 
 bool QuerySection(HSection h, SectionDesc* out) {
-  if (!out || !IsSection(h)) return false;
+  if (!out) return false;
+  const SectionPin pin(h);
+  if (!pin) return false;
   std::memset(out, 0, sizeof(*out));
   out->bm.type = 0;
   out->bm.width = h->header.width;
@@ -140,13 +164,16 @@ bool QuerySection(HSection h, SectionDesc* out) {
 }
 
 bool FlipSectionRowOrder(HSection h) {
-  if (!IsSection(h)) return false;
+  const SectionPin pin(h);
+  if (!pin) return false;
   h->header.height = -h->header.height;
   return true;
 }
 
 int GetSectionColors(HSection h, int start, int n, RgbQuad* out) {
-  if (!out || start < 0 || n <= 0 || !IsSection(h) || h->colors.empty()) return 0;
+  if (!out || start < 0 || n <= 0) return 0;
+  const SectionPin pin(h);
+  if (!pin || h->colors.empty()) return 0;
   const int total = int(h->colors.size());
   if (start >= total) return 0;
   if (n > total - start) n = total - start;
@@ -155,7 +182,9 @@ int GetSectionColors(HSection h, int start, int n, RgbQuad* out) {
 }
 
 int SetSectionColors(HSection h, int start, int n, const RgbQuad* in) {
-  if (!in || start < 0 || n <= 0 || !IsSection(h) || h->colors.empty()) return 0;
+  if (!in || start < 0 || n <= 0) return 0;
+  const SectionPin pin(h);
+  if (!pin || h->colors.empty()) return 0;
   const int total = int(h->colors.size());
   if (start >= total) return 0;
   if (n > total - start) n = total - start;

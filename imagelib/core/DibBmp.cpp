@@ -9,6 +9,7 @@
 #include "imagelib/core/BitmapInfo.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/DibPayload.h"
+#include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
 
@@ -114,12 +115,15 @@ int CDibBmp::Load(CDib& dib, const char* path) {
     const plat::BmpInfo* make = info;
     if (comp == plat::kCompBitFields) {
       if (h.bitCount != 16 && h.bitCount != 32) return 0;
-      if (h.size == 40) {
-        // The masks follow the 40-byte header: they are the first 12 extra bytes.
-        if (dib.m_BmpExtra.size() < 12) return 0;
+      if (h.size < 52) {
+        // The masks sit at offsets 40..52: what the header lacks of them are
+        // the first extra bytes that follow it.
+        const size_t inHeader = h.size - 40, missing = 12 - inHeader;
+        if (dib.m_BmpExtra.size() < missing) return 0;
         block.resize(52);
-        std::memcpy(block.data(), &h, 40);
-        std::memcpy(block.data() + 40, dib.m_BmpExtra.data(), 12);
+        std::memcpy(block.data(), info.m_pInfo, h.size);
+        std::memcpy(block.data() + h.size, dib.m_BmpExtra.data(), missing);
+        reinterpret_cast<plat::BmpInfoHeader*>(block.data())->size = 52;
         make = reinterpret_cast<const plat::BmpInfo*>(block.data());
       }
       if (!SaneMasks(reinterpret_cast<const uint8_t*>(make) + 40)) return 0;
@@ -194,7 +198,7 @@ int CDibBmp::Save(CDib& dib, const char* path, uint32_t compression, int quality
   }
 
   plat::File f;
-  if (!f.CreateReplacing(path)) return 0;
+  if (!CTargetFile::Open(f, path)) return 0;
 
   if (compression == plat::kCompJpeg || compression == plat::kCompPng) {
     CBitmapInfo info;

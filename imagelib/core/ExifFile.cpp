@@ -4,6 +4,7 @@
 #include "imagelib/core/DibPayload.h"
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
+#include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 
 namespace {
@@ -163,8 +164,7 @@ int CExif::Export(const char* path) {
   if (side.empty() || !Read(path)) return 0;
   std::vector<uint8_t> payload;
   if (!Write(payload)) return 0;
-  plat::File f;
-  return f.CreateReplacing(side) && f.Write(payload.data(), payload.size()) && f.Commit() ? 1 : 0;
+  return CTargetFile::WriteWhole(side.c_str(), payload.data(), payload.size()) ? 1 : 0;
 }
 
 int CExif::Import(const char* path) {

@@ -187,6 +187,7 @@ size_t CExif::GetIFDSize(const TagTable& t, size_t start, int* pads) const {
 }
 
 bool CExif::WriteTagData(const _TiffMemTag& r, size_t entry, Layout&) {
+  if (r.count == 0) return true;  // no value bytes, whatever the type
   if (r.type < 1 || r.type > 10) return false;
   const int esz = TagByteSize(r.type);
   const size_t size = size_t(uint64_t(r.count) * esz);
@@ -243,7 +244,8 @@ bool CExif::WriteIFD(int table, uint32_t next, Layout& lay) {
       ++m_DataWrite;  // the block is zero-filled: the pad is already there
       ++lay.pads[table - 1];
     }
-    const bool isNote = table == EXIF_EXIF && r.tag == kMakerNote;
+    // The note is the first entry of its tag; a repeated one is plain data.
+    const bool isNote = table == EXIF_EXIF && r.tag == kMakerNote && int(i) == GetTagIndex(t, kMakerNote);
     const bool rawNote = isNote && m_MakerLength > 0;
     const size_t resume = m_DataWrite;
     if (rawNote) m_DataWrite = m_Tiff + m_MakerOffset;

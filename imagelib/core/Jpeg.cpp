@@ -55,6 +55,7 @@ struct Decoder {
   // Reads an open file from its start.
   bool Attach(plat::File& f) {
     file = f.Seek(0) ? f.Stream() : nullptr;
+    guard.m_DataBytes = f.Length() > 0 ? uint64_t(f.Length()) : 0;
     return file != nullptr;
   }
 };
@@ -351,6 +352,7 @@ plat::HSection CJpeg::LoadJPG_Mem(unsigned char* blob, int scale) {
   if (setjmp(d.guard.m_Jump)) return nullptr;
   d.Create();
   CJpegStream::AttachSource(&d.c, blob + 4, n);
+  d.guard.m_DataBytes = n;
   return Decode(d, *this, scale);
 }
 

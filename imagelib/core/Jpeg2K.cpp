@@ -10,6 +10,7 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/RastelModule.h"
+#include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
 
@@ -125,8 +126,9 @@ plat::HSection CJpeg2K::LoadJP2(const char* path, int reduce) {
     const bool header = opj_read_header(stream.get(), codec.get(), &raw);
     ImagePtr image(raw);
     if (!header || !image) return nullptr;
-    const uint32_t n = image->numcomps;
-    if (n != 3 || !image->comps) return nullptr;  // RGB only: grey files fail
+    // RGB only: grey files fail. One code-stream component may still become
+    // three through a JP2 palette, which the decoder applies.
+    if ((image->numcomps != 3 && image->numcomps != 1) || !image->comps) return nullptr;
     if (image->x1 <= image->x0 || image->y1 <= image->y0 ||
         uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) > kMaxPixels)
       return nullptr;
@@ -148,6 +150,8 @@ plat::HSection CJpeg2K::LoadJP2(const char* path, int reduce) {
     if (!opj_decode(codec.get(), stream.get(), image.get()) || !opj_end_decompress(codec.get(), stream.get()))
       return nullptr;
 
+    const uint32_t n = image->numcomps;
+    if (n != 3 || !image->comps) return nullptr;
     const opj_image_comp_t& c0 = image->comps[0];
     const uint32_t w = c0.w, h = c0.h;
     if (w == 0 || h == 0 || uint64_t(w) * h > kMaxPixels || w > 0x7FFFFFFF) return nullptr;
@@ -260,8 +264,7 @@ int CJpeg2K::SaveJP2(plat::HSection section, const char* path, int quality) {
       return 0;
     stream.reset();
 
-    plat::File f;
-    return f.CreateReplacing(path) && f.Write(sink.data.data(), sink.data.size()) && f.Commit() ? 1 : 0;
+    return CTargetFile::WriteWhole(path, sink.data.data(), sink.data.size()) ? 1 : 0;
   } catch (...) {
     return 0;
   }

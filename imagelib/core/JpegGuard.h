@@ -20,6 +20,11 @@ class CJpegGuard {
   static constexpr int kMaxScans = 1000;
   // Largest picture decoded to pixels.
   static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+  // Work of one decode: the blocks of every scan added up. Ten scans over
+  // all the coefficient blocks that kMaxMemory holds fit.
+  static constexpr uint64_t kMaxScanBlocks = uint64_t(kMaxMemory) / (64 * sizeof(JCOEF)) * 10;
+  // Coefficient buffers below this size are filled even for a short file.
+  static constexpr uint64_t kSmallCoefficients = uint64_t(64) << 20;
 
   CJpegGuard();
   CJpegGuard(const CJpegGuard&) = delete;
@@ -35,6 +40,13 @@ class CJpegGuard {
   jpeg_error_mgr m_Err;  // first member: the exit finds the guard through cinfo->err
   jpeg_progress_mgr m_Progress;
   std::jmp_buf m_Jump;
+  int m_CountedScan = 0;      // last scan whose blocks were added
+  uint64_t m_ScanBlocks = 0;  // blocks of the scans so far
+  // Bytes of the compressed data when known (0 = unknown). A multi-scan file
+  // with large coefficient buffers whose data can't even hold its first scan
+  // (a Huffman code of at least one bit a block) is refused before the
+  // buffers are touched.
+  uint64_t m_DataBytes = 0;
 
  private:
   static void ErrorExit(j_common_ptr cinfo);

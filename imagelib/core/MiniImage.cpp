@@ -13,6 +13,7 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Jpeg2K.h"
+#include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 
 namespace {
@@ -177,7 +178,7 @@ std::unique_ptr<CDib> CMiniImage::GetMini(int index) {
 int CMiniImage::Save(const char* path) {
   if (m_Map.empty() || !path) return 0;
   plat::File f;
-  if (!f.CreateReplacing(path)) return 0;
+  if (!CTargetFile::Open(f, path)) return 0;
   for (const auto& [key, blob] : m_Map) {
     uint8_t len[4];
     PutLe32(len, uint32_t(key.size() + 1));

@@ -1,6 +1,7 @@
 #include "imagelib/core/Png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <csetjmp>
@@ -18,6 +19,28 @@ namespace {
 
 // Largest picture decoded (pixels).
 constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
+// Largest ancillary chunk libpng may allocate (admits large ICC profiles).
+constexpr size_t kMaxChunkBytes = size_t(32) << 20;
+// Most ancillary chunks kept (text, palettes, unknown chunks).
+constexpr png_uint_32 kMaxChunks = 1000;
+
+// Where a decode reads from: an open file or the memory of the CPng.
+struct PngSource {
+  CPng* self = nullptr;
+  std::FILE* file = nullptr;
+  png_uint_32 height = 0;
+  bool interlaced = false;
+  bool stopped = false;  // image data after the last row was refused
+  uint64_t fileLeft = 0;  // bytes of the file not read yet
+};
+
+constexpr png_uint_32 kIdat = 0x49444154;  // "IDAT"
+
+// True once libpng has finished the last row (of the last pass).
+bool AllRowsRead(png_structp png, const PngSource& src) {
+  if (src.height == 0) return false;
+  return src.interlaced ? png_get_current_pass_number(png) >= 7 : png_get_current_row_number(png) >= src.height;
+}
 
 [[noreturn]] void RaiseError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
@@ -61,10 +84,29 @@ CPng::CPng() = default;
 CPng::~CPng() = default;
 
 void CPng::ReadData(png_struct_def* png, unsigned char* data, size_t n) {
-  CPng* self = static_cast<CPng*>(png_get_io_ptr(png));
-  if (self->m_nPos > self->m_nSize || n > size_t(self->m_nSize - self->m_nPos)) png_error(png, "truncated");
-  std::memcpy(data, self->m_pData + self->m_nPos, n);
-  self->m_nPos += uint32_t(n);
+  PngSource& src = *static_cast<PngSource*>(png_get_io_ptr(png));
+  // Image data that goes on after the last row is not inflated: it could
+  // only cost time.
+  if (AllRowsRead(png, src) && png_get_io_chunk_type(png) == kIdat && (png_get_io_state(png) & PNG_IO_CHUNK_DATA)) {
+    src.stopped = true;
+    png_error(png, "done");
+  }
+  if (src.file) {
+    if (n > src.fileLeft || std::fread(data, 1, n, src.file) != n) png_error(png, "truncated");
+    src.fileLeft -= n;
+  } else {
+    CPng* self = src.self;
+    if (self->m_nPos > self->m_nSize || n > size_t(self->m_nSize - self->m_nPos)) png_error(png, "truncated");
+    std::memcpy(data, self->m_pData + self->m_nPos, n);
+    self->m_nPos += uint32_t(n);
+  }
+  // A chunk longer than what is left of the data is damaged: failing here
+  // keeps libpng from allocating room for it first.
+  if (n == 8 && (png_get_io_state(png) & PNG_IO_CHUNK_HDR)) {
+    const uint64_t length = (uint64_t(data[0]) << 24) | (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
+    const uint64_t left = src.file ? src.fileLeft : uint64_t(src.self->m_nSize - src.self->m_nPos);
+    if (length + 4 > left) png_error(png, "chunk past the end");
+  }
 }
 
 void CPng::WriteData(png_struct_def* png, unsigned char* data, size_t n) {
@@ -85,18 +127,33 @@ plat::HSection CPng::Decode(std::FILE* file) {
   if (!st.png) return nullptr;
   st.info = png_create_info_struct(st.png);
   if (!st.info) return nullptr;
-  if (setjmp(png_jmpbuf(st.png))) return nullptr;
+  PngSource src;
+  src.self = this;
+  src.file = file;
   if (file) {
-    png_init_io(st.png, file);
-    png_set_sig_bytes(st.png, 8);
-  } else {
-    png_set_read_fn(st.png, this, &CPng::ReadData);
+    struct stat st;
+    const long at = std::ftell(file);
+    if (at < 0 || ::fstat(::fileno(file), &st) != 0 || st.st_size < at) return nullptr;
+    src.fileLeft = uint64_t(st.st_size - at);
   }
+  if (setjmp(png_jmpbuf(st.png))) {
+    // Stopped after the last row: the picture is complete.
+    if (!st.section || !src.stopped) return nullptr;
+    plat::HSection s = st.section;
+    st.section = nullptr;
+    return s;
+  }
+  png_set_user_limits(st.png, png_uint_32(kMaxPixels), png_uint_32(kMaxPixels));
+  png_set_chunk_malloc_max(st.png, kMaxChunkBytes);
+  png_set_chunk_cache_max(st.png, kMaxChunks);
+  png_set_read_fn(st.png, &src, &CPng::ReadData);
+  if (file) png_set_sig_bytes(st.png, 8);
   png_read_info(st.png, st.info);
   png_uint_32 w = 0, h = 0;
-  int depth = 0, type = 0;
-  png_get_IHDR(st.png, st.info, &w, &h, &depth, &type, nullptr, nullptr, nullptr);
+  int depth = 0, type = 0, interlace = 0;
+  png_get_IHDR(st.png, st.info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
   if (w == 0 || h == 0 || uint64_t(w) * h > kMaxPixels) return nullptr;
+  src.interlaced = interlace != PNG_INTERLACE_NONE;
 
   if (depth == 16) png_set_strip_16(st.png);
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(st.png);
@@ -135,6 +192,7 @@ plat::HSection CPng::Decode(std::FILE* file) {
   if (!st.rows) return nullptr;
   for (png_uint_32 i = 0; i < h; ++i)
     st.rows[i] = desc.bm.bits + size_t(h - 1 - i) * size_t(desc.bm.widthBytes);
+  src.height = h;
   png_read_image(st.png, st.rows);
   png_read_end(st.png, nullptr);
   plat::HSection s = st.section;

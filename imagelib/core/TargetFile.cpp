@@ -14,3 +14,8 @@ bool CTargetFile::Open(plat::File& file, const char* path) {
     return false;
   return file.CreateReplacing(path);
 }
+
+bool CTargetFile::WriteWhole(const char* path, const void* data, size_t size) {
+  plat::File f;
+  return Open(f, path) && f.Write(data, size) && f.Commit();
+}

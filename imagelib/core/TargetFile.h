@@ -7,7 +7,11 @@ namespace plat {
 class File;
 }
 
+#include <cstddef>
+
 class CTargetFile {
  public:
   static bool Open(plat::File& file, const char* path);
+  // Writes size bytes as the whole new file (opened as above).
+  static bool WriteWhole(const char* path, const void* data, size_t size);
 };

@@ -2,6 +2,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "imagelib/core/Dib.h"
+#include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
 
@@ -72,6 +74,54 @@ toff_t FileSize(thandle_t h) {
 int NoMap(thandle_t, void**, toff_t*) { return 0; }
 void NoUnmap(thandle_t, void*, toff_t) {}
 
+// Renders the picture band by band (a strip or a row of tiles at a time)
+// through libtiff's RGBA renderer straight into the section, so only one
+// band's raster lives beside it. Errors inside the data do not stop it;
+// what a damaged file leaves unread stays black.
+bool ReadRgbaInto(TIFF* t, uint32_t w, uint32_t h, CDib& dib) {
+  char msg[1024];
+  TIFFRGBAImage img;
+  if (!TIFFRGBAImageOK(t, msg) || !TIFFRGBAImageBegin(&img, t, 0, msg)) return false;
+  struct End {
+    TIFFRGBAImage* i;
+    ~End() { TIFFRGBAImageEnd(i); }
+  } end{&img};
+  uint32_t band = 0;
+  if (img.orientation != ORIENTATION_TOPLEFT) {
+    band = h;  // the renderer turns other row orders over the whole picture only
+  } else {
+    if (TIFFIsTiled(t)) {
+      TIFFGetField(t, TIFFTAG_TILELENGTH, &band);
+    } else if (!TIFFGetFieldDefaulted(t, TIFFTAG_ROWSPERSTRIP, &band)) {
+      band = h;
+    }
+    // A band of a whole huge strip is cut: the raster stays bounded.
+    const uint32_t maxBand = std::max<uint32_t>(1, uint32_t((size_t(16) << 20) / (size_t(w) * 4)));
+    band = std::min(band, maxBand);
+  }
+  band = std::clamp<uint32_t>(band, 1, h);
+  std::vector<uint32_t> raster(size_t(w) * band);
+  for (uint32_t y = 0; y < h; y += band) {
+    const uint32_t n = std::min(band, h - y);
+    img.row_offset = int(y);
+    img.col_offset = 0;
+    std::fill(raster.begin(), raster.end(), 0u);
+    TIFFRGBAImageGet(&img, raster.data(), w, n);
+    // The band's raster has its bottom row first; picture row y + i is
+    // stored row h - 1 - (y + i).
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t* src = raster.data() + size_t(n - 1 - i) * w;
+      uint8_t* dst = dib.Adr() + size_t(h - 1 - (y + i)) * dib.BPL();
+      for (uint32_t x = 0; x < w; ++x, dst += 3) {
+        dst[0] = uint8_t(TIFFGetB(src[x]));
+        dst[1] = uint8_t(TIFFGetG(src[x]));
+        dst[2] = uint8_t(TIFFGetR(src[x]));
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 CTiff::~CTiff() = default;
@@ -91,29 +141,10 @@ plat::HSection CTiff::LoadTIF(const char* path, int page) {
     m_DpiX = Dpi(t.get(), TIFFTAG_XRESOLUTION, unit);
     m_DpiY = Dpi(t.get(), TIFFTAG_YRESOLUTION, unit);
 
-    // Zeroed, so whatever a damaged file leaves unread is black.
-    std::unique_ptr<uint32_t, decltype(&std::free)> raster(
-        static_cast<uint32_t*>(std::calloc(size_t(w) * h, sizeof(uint32_t))), &std::free);
-    if (!raster || !TIFFReadRGBAImage(t.get(), w, h, raster.get(), 0)) {
-      m_DpiX = m_DpiY = 0;
-      return nullptr;
-    }
-    t.reset();
-
     CDib dib;
-    if (!dib.Create(int(w), int(h), 24)) {
+    if (!dib.Create(int(w), int(h), 24) || !ReadRgbaInto(t.get(), w, h, dib)) {
       m_DpiX = m_DpiY = 0;
       return nullptr;
-    }
-    // The raster's first row is the bottom one, as in the section.
-    for (uint32_t y = 0; y < h; ++y) {
-      const uint32_t* src = raster.get() + size_t(y) * w;
-      uint8_t* dst = dib.Adr() + size_t(y) * dib.BPL();
-      for (uint32_t x = 0; x < w; ++x, dst += 3) {
-        dst[0] = uint8_t(TIFFGetB(src[x]));
-        dst[1] = uint8_t(TIFFGetG(src[x]));
-        dst[2] = uint8_t(TIFFGetR(src[x]));
-      }
     }
     return dib.Detach();
   } catch (...) {
@@ -131,7 +162,7 @@ int CTiff::SaveTIF(plat::HSection section, const char* path) {
 
     // Written straight into the temporary file beside the target.
     plat::File out;
-    if (!out.CreateReplacing(path)) return 0;
+    if (!CTargetFile::Open(out, path)) return 0;
     TIFFOpenOptions* opts = TIFFOpenOptionsAlloc();
     if (!opts) return 0;
     TiffPtr t(TIFFClientOpenExt(path, "w", &out, FileRead, FileWrite, FileSeek, FileClose, FileSize, NoMap,

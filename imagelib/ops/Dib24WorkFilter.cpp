@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/OpGuard.h"
 #include "imagelib/ops/Dib8Work.h"
 #include "imagelib/ops/FilterKernels.h"
 #include "imagelib/ops/NeighbourOps.h"
@@ -48,43 +49,37 @@ struct CopyRows {
 };
 
 std::unique_ptr<CDib> Edge24(CDib& src, const RECT* rect, rastel::Edge e) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     if (!c.Make(src)) return nullptr;
     rastel::EdgeDetect<3>(c.s, c.d, rastel::WorkRect(rect, c.s.width, c.s.height), e);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 }  // namespace
 
 std::unique_ptr<CDib> CDib24Work::Filter(CDib& src, IMat3& kernel, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     if (!c.MakeFor(src, rect)) return nullptr;
     rastel::Filter3<3>(c.s, c.d, c.r, kernel);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::Blur(CDib& src, int radius, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     if (radius < 1 || !c.MakeFor(src, rect)) return nullptr;  // radius 0 would give empty windows
     const RECT r = c.r;
     rastel::BoxBlur<3>(c.s, c.d, r, radius, r.top, r.bottom, r.left, r.right, nullptr);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::MaskedBlur(CDib& src, CDib& mask, int radius, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CopyRows c;
     PixelRows m;
     if (radius < 1 || !rastel::GetRows(mask, 8, m) || !c.MakeFor(src, rect)) return nullptr;
@@ -92,9 +87,7 @@ std::unique_ptr<CDib> CDib24Work::MaskedBlur(CDib& src, CDib& mask, int radius, 
     const RECT r = c.r;
     rastel::BoxBlur<3>(c.s, c.d, r, radius, r.top, r.bottom, r.left, r.right, &m);
     return std::move(c.result);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::UnsharpMask(CDib& src, int amount, const RECT* rect) {
@@ -103,7 +96,7 @@ std::unique_ptr<CDib> CDib24Work::UnsharpMask(CDib& src, int amount, const RECT*
 
 std::unique_ptr<CDib> CDib24Work::UnsharpMask(CDib& src, int amount, int red, int green, int blue,
                                               const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     const RECT r = rastel::WorkRect(rect, s.width, s.height);
@@ -129,9 +122,7 @@ std::unique_ptr<CDib> CDib24Work::UnsharpMask(CDib& src, int amount, int red, in
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::EdgeSobel(CDib& src, const RECT* rect) {
@@ -145,7 +136,7 @@ std::unique_ptr<CDib> CDib24Work::EdgeIsotrop(CDib& src, const RECT* rect) {
 }
 
 std::unique_ptr<CDib> CDib24Work::DeNoise(CDib& src, int threshold, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, g, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     std::unique_ptr<CDib> grey;
@@ -188,13 +179,11 @@ std::unique_ptr<CDib> CDib24Work::DeNoise(CDib& src, int threshold, const RECT* 
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::GeoSharp(CDib& src, int amount) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, dx, dy, dd;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     CDib8Work w8;
@@ -240,7 +229,5 @@ std::unique_ptr<CDib> CDib24Work::GeoSharp(CDib& src, int amount) {
       }
     });
     return MixDib(*d, src, amount);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }

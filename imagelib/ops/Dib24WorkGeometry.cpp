@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/OpGuard.h"
 #include "imagelib/ops/Paint24.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowGeometry.h"
@@ -34,7 +35,7 @@ void Fill(const PixelRows& d, plat::ColorRef c) {
 // origin + x * dx + y * dy. Walked in tiles so that both images are read and
 // written in cache-sized pieces.
 std::unique_ptr<CDib> Turn(CDib& src, int turn) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     const bool swapSides = turn != 2;
@@ -73,9 +74,7 @@ std::unique_ptr<CDib> Turn(CDib& src, int turn) {
         }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 }  // namespace
@@ -108,7 +107,7 @@ std::unique_ptr<CDib> CDib24Work::Rotate180(CDib& src) { return Turn(src, 2); }
 std::unique_ptr<CDib> CDib24Work::Rotate270(CDib& src) { return Turn(src, 3); }
 
 std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef background) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<3>(s);
@@ -137,31 +136,25 @@ std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::RotateSmooth(CDib& src, double angle, plat::ColorRef background) {
-  try {
-    PixelRows s, d;
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
+    PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<3>(s);
     return RotateSmoothAt(s, angle, background, s.width < 4095 && s.height < 4095);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::RotateSmoothFIX(CDib& src, double angle, plat::ColorRef background) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<3>(s);
     return RotateSmoothAt(s, angle, background, true);
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::RotateSmoothAt(const PixelRows& s, double angle, plat::ColorRef background,
@@ -211,7 +204,7 @@ std::unique_ptr<CDib> CDib24Work::RotateSmoothAt(const PixelRows& s, double angl
 
 std::unique_ptr<CDib> CDib24Work::Projective(CDib& src, const CProjective& map, const plat::Rect* rect,
                                              plat::ColorRef background) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     CPaint24 from;
     PixelRows d;
     if (!rect || !from.Init(src)) return nullptr;
@@ -233,13 +226,11 @@ std::unique_ptr<CDib> CDib24Work::Projective(CDib& src, const CProjective& map, 
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::MixDib(CDib& a, CDib& b, int weight) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows pa, pb, d;
     if (!rastel::GetRows(a, 24, pa) || !rastel::GetRows(b, 24, pb)) return nullptr;
     if (pa.width != pb.width || pa.height != pb.height) return nullptr;
@@ -255,7 +246,5 @@ std::unique_ptr<CDib> CDib24Work::MixDib(CDib& a, CDib& b, int weight) {
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }

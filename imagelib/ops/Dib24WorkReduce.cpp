@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/OpGuard.h"
 #include "imagelib/ops/GeneratePalette.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
@@ -62,7 +63,7 @@ class NearestColor {
 }  // namespace
 
 std::unique_ptr<CDib> CDib24Work::Convert8(CDib& src, int dither) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     CGeneratePalette generator;
@@ -114,13 +115,11 @@ std::unique_ptr<CDib> CDib24Work::Convert8(CDib& src, int dither) {
       }
     }
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::Convert8Gray(CDib& src) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     auto result = std::make_unique<CDib>();
@@ -133,7 +132,5 @@ std::unique_ptr<CDib> CDib24Work::Convert8Gray(CDib& src) {
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }

@@ -6,6 +6,7 @@
 #include "imagelib/core/Jpeg.h"
 
 #include "imagelib/ops/ChannelScale.h"
+#include "imagelib/ops/OpGuard.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
@@ -41,15 +42,13 @@ std::unique_ptr<CDib> Begin(CDib& src, int& W, int& H, int keepAspect, PixelRows
 
 // One scaler of the kind from src into a new W x H image; empty on failure.
 std::unique_ptr<CDib> ScaleBy(CDib& src, int W, int H, int keepAspect, int kind) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     auto result = Begin(src, W, H, keepAspect, s, d);
     if (!result) return nullptr;
     rastel::ScaleRows<3>(kind, s, d, true);  // HQBlow's weights rounded
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 }  // namespace
@@ -76,7 +75,7 @@ std::unique_ptr<CDib> CDib24Work::HQBlow(CDib& src, int W, int H, int keepAspect
 }
 
 std::unique_ptr<CDib> CDib24Work::Scale(CDib& src, int W, int H, int keepAspect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     if (!src.Adr()) return nullptr;
     const int sw = src.Width(), sh = src.Lines();
     if (W == sw && H == sh) {
@@ -88,26 +87,22 @@ std::unique_ptr<CDib> CDib24Work::Scale(CDib& src, int W, int H, int keepAspect)
     return rastel::BoxPasses(src, sw, sh, W, H, [&](CDib& img, int w, int h, bool shrink) {
       return shrink ? Shrink(img, w, h, 0) : Blow(img, w, h, 0);
     });
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::HQScale(CDib& src, int W, int H, int keepAspect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     if (!src.Adr() || src.Bits() != 24 || W < 1 || H < 1) return nullptr;
     const int sw = src.Width(), sh = src.Lines();
     if (keepAspect && !KeepAspect(sw, sh, W, H)) return nullptr;
     return rastel::HQPasses(src, sw, sh, W, H, [&](CDib& img, int w, int h, bool shrink) {
       return shrink ? HQShrink(img, w, h, 0) : HQBlow(img, w, h, 0);
     });
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::FastScale(CDib& src, int W, int H, int keepAspect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     auto result = Begin(src, W, H, keepAspect, s, d);
     if (!result) return nullptr;
@@ -126,13 +121,11 @@ std::unique_ptr<CDib> CDib24Work::FastScale(CDib& src, int W, int H, int keepAsp
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::LoadSize(const char* path, int W, int H, plat::ColorRef background) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     if (!path || W < 1 || H < 1) return nullptr;
     std::unique_ptr<CDib> image;
     plat::File file;  // one open for identification, size and decoding
@@ -176,7 +169,5 @@ std::unique_ptr<CDib> CDib24Work::LoadSize(const char* path, int W, int H, plat:
     const int cw = std::min(w, W - x0), ch = std::min(h, H - y0);
     for (int y = 0; y < ch; ++y) std::memcpy(d.Row(y0 + y) + 3 * x0, s.Row(y), size_t(cw) * 3);
     return out;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/OpGuard.h"
 #include "imagelib/ops/PaintHSV.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
@@ -36,7 +37,7 @@ void MapBytes(const PixelRows& src, const PixelRows& dst, const plat::Rect& r, c
 // Copy of src with every byte inside the rectangle mapped through the
 // tables, made in one pass over the rows.
 std::unique_ptr<CDib> CopyMapped(CDib& src, const plat::Rect* rect, const Table& tb, const Table& tg, const Table& tr) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const int w = r.right - r.left;
     return rastel::CopyOf(src, 24, [&](int y, const uint8_t* s, uint8_t* d) {
@@ -49,9 +50,7 @@ std::unique_ptr<CDib> CopyMapped(CDib& src, const plat::Rect* rect, const Table&
         d[2] = tr[s[2]];
       }
     });
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 template <class F>
@@ -97,7 +96,7 @@ std::unique_ptr<CDib> CDib24Work::Dark_Light(CDib& src, int dark, int light, con
 }
 
 std::unique_ptr<CDib> CDib24Work::LinContrast(CDib& src, double factor, const plat::Rect* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     auto result = rastel::NewImage(s.width, s.height, 24);
@@ -110,13 +109,11 @@ std::unique_ptr<CDib> CDib24Work::LinContrast(CDib& src, double factor, const pl
     }
     MapBytes(s, d, rastel::WorkRect(rect, s.width, s.height), t, t, t);
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const plat::Rect* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     auto result = rastel::NewImage(s.width, s.height, 24);
@@ -179,13 +176,11 @@ std::unique_ptr<CDib> CDib24Work::ContrastUp(CDib& src, int amount, const plat::
     }
     b.Convert(nullptr);
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::Saturation(CDib& src, int factor, const plat::Rect* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const int w = r.right - r.left;
     // Row by row through HSV: the same pixels as a working image of the
@@ -201,9 +196,7 @@ std::unique_ptr<CDib> CDib24Work::Saturation(CDib& src, int factor, const plat::
         HSV2RGBLine(line, row, n);
       }
     });
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib24Work::AdjustRGB(CDib& src, int red, int green, int blue, const plat::Rect* rect) {
@@ -215,7 +208,7 @@ std::unique_ptr<CDib> CDib24Work::AdjustRGB(CDib& src, int red, int green, int b
 }
 
 std::unique_ptr<CDib> CDib24Work::Negate(CDib& src) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     auto result = rastel::NewImage(s.width, s.height, 24);
@@ -224,13 +217,11 @@ std::unique_ptr<CDib> CDib24Work::Negate(CDib& src) {
     FillTable(t, [](int c) { return 255 - c; });
     MapBytes(s, d, plat::Rect{0, 0, s.width, s.height}, t, t, t);
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 int CDib24Work::GetRGBRange(CDib& src, plat::ColorRef& low, plat::ColorRef& high) {
-  try {
+  return rastel::Guarded([&]() -> int {
     PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return 0;
     uint8_t mn[3] = {255, 255, 255}, mx[3] = {0, 0, 0};
@@ -255,13 +246,11 @@ int CDib24Work::GetRGBRange(CDib& src, plat::ColorRef& low, plat::ColorRef& high
     low = plat::Rgb(mn[2], mn[1], mn[0]);
     high = plat::Rgb(mx[2], mx[1], mx[0]);
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }
 
 int CDib24Work::GetRGBMedium(CDib& src, plat::ColorRef& mean, const plat::Rect* rect) {
-  try {
+  return rastel::Guarded([&]() -> int {
     PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return 0;
     const plat::Rect r = rastel::WorkRect(rect, s.width, s.height);
@@ -284,7 +273,5 @@ int CDib24Work::GetRGBMedium(CDib& src, plat::ColorRef& mean, const plat::Rect* 
     });
     mean = plat::Rgb(uint8_t(sum[2] / n), uint8_t(sum[1] / n), uint8_t(sum[0] / n));
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }

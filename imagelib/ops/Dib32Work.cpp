@@ -1,5 +1,6 @@
 // Clearing and scaling of 32-bit images.
 #include "imagelib/ops/Dib32Work.h"
+#include "imagelib/ops/OpGuard.h"
 
 #include "imagelib/ops/ChannelScale.h"
 #include "imagelib/ops/Dib24Work.h"
@@ -27,7 +28,7 @@ int CDib32Work::Clear(CDib& dib, unsigned long value) {
 }
 
 std::unique_ptr<CDib> CDib32Work::ScaleBy(CDib& src, int width, int height, int keepAspect, int kind) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 32, s) || width < 1 || height < 1) return nullptr;
     if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
@@ -35,9 +36,7 @@ std::unique_ptr<CDib> CDib32Work::ScaleBy(CDib& src, int width, int height, int 
     if (!result || !rastel::GetRows(*result, 32, d)) return nullptr;
     rastel::ScaleRows<4>(kind, s, d, true);
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib32Work::Shrink(CDib& src, int width, int height, int keepAspect) {
@@ -54,7 +53,7 @@ std::unique_ptr<CDib> CDib32Work::HQBlow(CDib& src, int width, int height, int k
 }
 
 std::unique_ptr<CDib> CDib32Work::Scale(CDib& src, int width, int height, int keepAspect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     if (!src.Adr()) return nullptr;
     const int sw = src.Width(), sh = src.Lines();
     if (width == sw && height == sh) {
@@ -66,22 +65,18 @@ std::unique_ptr<CDib> CDib32Work::Scale(CDib& src, int width, int height, int ke
     return rastel::BoxPasses(src, sw, sh, width, height, [&](CDib& img, int W, int H, bool shrink) {
       return shrink ? Shrink(img, W, H, 0) : Blow(img, W, H, 0);
     });
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib32Work::HQScale(CDib& src, int width, int height, int keepAspect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s;
     if (!rastel::GetRows(src, 32, s) || width < 1 || height < 1) return nullptr;
     if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
     return rastel::HQPasses(src, s.width, s.height, width, height, [&](CDib& img, int W, int H, bool shrink) {
       return shrink ? HQShrink(img, W, H, 0) : HQBlow(img, W, H, 0);
     });
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 double CDib32Work::SymScale(double srcW, double srcH, double dstW, double dstH, RECT* out) {

@@ -1,5 +1,6 @@
 // Operations on 8-bit masks and grey images.
 #include "imagelib/ops/Dib8Work.h"
+#include "imagelib/ops/OpGuard.h"
 
 #include <algorithm>
 #include <array>
@@ -76,20 +77,18 @@ void CDib8Work::Clear(CDib& dib, int value) {
 }
 
 std::unique_ptr<CDib> CDib8Work::Filter(CDib& src, IMat3& kernel, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
     auto result = rastel::CopyOutside(src, 8, r, s, d);  // Filter3 writes all of r
     if (!result) return nullptr;
     rastel::Filter3<1>(s, d, r, kernel);
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib8Work::Blur(CDib& src, int radius, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     if (radius < 1) return nullptr;  // every window would be empty
     PixelRows s, d;
     const RECT r = rastel::WorkRect(rect, src.Width(), src.Lines());
@@ -97,21 +96,17 @@ std::unique_ptr<CDib> CDib8Work::Blur(CDib& src, int radius, const RECT* rect) {
     if (!result) return nullptr;
     rastel::BoxBlur<1>(s, d, r, radius, 0, s.height, 0, s.width, nullptr);
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib8Work::Edge(CDib& src, const RECT* rect, int kind) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     auto result = rastel::CopyOf(src, 8);
     PixelRows s, d;
     if (!result || !rastel::GetRows(src, 8, s) || !rastel::GetRows(*result, 8, d)) return nullptr;
     rastel::EdgeDetect<1>(s, d, rastel::WorkRect(rect, s.width, s.height), rastel::Edge(kind));
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib8Work::EdgeSobel(CDib& src, const RECT* rect) {
@@ -125,7 +120,7 @@ std::unique_ptr<CDib> CDib8Work::EdgeIsotrop(CDib& src, const RECT* rect) {
 }
 
 std::unique_ptr<CDib> CDib8Work::Thinning(CDib& src, const RECT* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     auto result = rastel::CopyOf(src, 8);
     PixelRows s, d;
     if (!result || !rastel::GetRows(src, 8, s) || !rastel::GetRows(*result, 8, d)) return nullptr;
@@ -178,9 +173,7 @@ std::unique_ptr<CDib> CDib8Work::Thinning(CDib& src, const RECT* rect) {
       for (int x = 0; x < w; ++x) q[x] = p[x] ? 255 : 0;
     }
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib8Work::Rotate(CDib& src, double angle, int background) {
@@ -192,7 +185,7 @@ std::unique_ptr<CDib> CDib8Work::RotateSmooth(CDib& src, double angle, int backg
 }
 
 std::unique_ptr<CDib> CDib8Work::RotateAny(CDib& src, double angle, int background, bool smooth) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 8, s)) return nullptr;
     plat::RgbQuad palette[256] = {};
@@ -225,13 +218,11 @@ std::unique_ptr<CDib> CDib8Work::RotateAny(CDib& src, double angle, int backgrou
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib8Work::ScaleBy(CDib& src, int width, int height, int keepAspect, int kind) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s, d;
     if (!rastel::GetRows(src, 8, s)) return nullptr;
     if ((kind == rastel::kShrink || kind == rastel::kHQShrink) && (width < 1 || height < 1)) return nullptr;
@@ -240,9 +231,7 @@ std::unique_ptr<CDib> CDib8Work::ScaleBy(CDib& src, int width, int height, int k
     if (!result || !rastel::GetRows(*result, 8, d)) return nullptr;
     rastel::ScaleRows<1>(kind, s, d, false);
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib8Work::Shrink(CDib& src, int width, int height, int keepAspect) {
@@ -259,27 +248,23 @@ std::unique_ptr<CDib> CDib8Work::HQBlow(CDib& src, int width, int height, int ke
 }
 
 std::unique_ptr<CDib> CDib8Work::Scale(CDib& src, int width, int height, int keepAspect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s;
     if (!rastel::GetRows(src, 8, s) || width < 1 || height < 1) return nullptr;
     if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
     return rastel::BoxPasses(src, s.width, s.height, width, height, [&](CDib& img, int W, int H, bool shrink) {
       return shrink ? Shrink(img, W, H, keepAspect) : Blow(img, W, H, keepAspect);
     });
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CDib8Work::HQScale(CDib& src, int width, int height, int keepAspect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     PixelRows s;
     if (!rastel::GetRows(src, 8, s) || width < 1 || height < 1) return nullptr;
     if (keepAspect && !rastel::FitAspect(s.width, s.height, width, height)) return nullptr;
     return rastel::HQPasses(src, s.width, s.height, width, height, [&](CDib& img, int W, int H, bool shrink) {
       return shrink ? HQShrink(img, W, H, keepAspect) : HQBlow(img, W, H, keepAspect);
     });
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }

@@ -1,4 +1,5 @@
 #include "imagelib/ops/GeneratePalette.h"
+#include "imagelib/ops/OpGuard.h"
 
 #include <cstring>
 #include <new>
@@ -100,7 +101,7 @@ std::unique_ptr<plat::RgbQuad[]> CGeneratePalette::Generate(CDib& dib, int n) {
   rastel::PixelRows rows;
   if (n < 1 || !rastel::GetRows(dib, 24, rows)) return nullptr;
   Tree tree;
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<plat::RgbQuad[]> {
     std::unique_ptr<plat::RgbQuad[]> out(new plat::RgbQuad[size_t(n)]);
     std::memset(out.get(), 0, size_t(n) * sizeof(plat::RgbQuad));
     for (int y = 0; y < rows.height; ++y) {
@@ -120,8 +121,7 @@ std::unique_ptr<plat::RgbQuad[]> CGeneratePalette::Generate(CDib& dib, int n) {
     DeleteTree(tree.root);
     palette = out.get();
     return out;
-  } catch (...) {
+  }, [&] {
     DeleteTree(tree.root);
-    return nullptr;
-  }
+  });
 }

@@ -1,4 +1,5 @@
 #include "imagelib/ops/HSVWork.h"
+#include "imagelib/ops/OpGuard.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ using rastel::ForRows;
 
 
 std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const plat::Rect* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     auto result = rastel::CopyOf(src, 24);
     if (!result) return nullptr;
     const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
@@ -30,13 +31,11 @@ std::unique_ptr<CDib> CHSVWork::V_Filter(CDib& src, const IMat3& kernel, const p
     }
     b.Convert(&r);
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CHSVWork::UnsharpMask(CDib& src, int amount, const plat::Rect* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     if (!src.Adr() || src.Bits() != 24) return nullptr;
     const int64_t k = int64_t(amount / 64.0 * 65536 + 0.5);
     const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
@@ -59,13 +58,11 @@ std::unique_ptr<CDib> CHSVWork::UnsharpMask(CDib& src, int amount, const plat::R
     });
     b.Convert(&r);
     return blurred;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, const plat::Rect* rect) {
-  try {
+  return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
     auto result = rastel::CopyOf(src, 24);
     if (!result) return nullptr;
     CPaintHSV a;
@@ -110,13 +107,11 @@ std::unique_ptr<CDib> CHSVWork::AutoContrast(CDib& src, int& black, int& white, 
       }
     });
     return result;
-  } catch (...) {
-    return nullptr;
-  }
+  });
 }
 
 int CHSVWork::GetHSVMedium(CDib& src, _HSV& mean, const plat::Rect* rect) {
-  try {
+  return rastel::Guarded([&]() -> int {
     if (!src.Adr() || src.Bits() != 24) return 0;
     const plat::Rect r = rastel::WorkRect(rect, src.Width(), src.Lines());
     const int64_t n = int64_t(r.right - r.left) * (r.bottom - r.top);
@@ -134,7 +129,5 @@ int CHSVWork::GetHSVMedium(CDib& src, _HSV& mean, const plat::Rect* rect) {
     }
     mean = _HSV{uint16_t(h / n), uint8_t(s / n), uint8_t(v / n)};
     return 1;
-  } catch (...) {
-    return 0;
-  }
+  });
 }

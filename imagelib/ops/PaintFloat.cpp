@@ -1,4 +1,5 @@
 #include "imagelib/ops/PaintFloat.h"
+#include "imagelib/ops/OpGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,7 @@ int CPaintFloat::Init(CDib& dib, ColorFormat format, const plat::Rect* rect) {
   m_Dib = nullptr;
   m_Width = m_Height = 0;
   m_MaxX = m_MaxY = -1;
-  try {
+  return rastel::Guarded([&]() -> int {
     if (!dib.m_hBitmap || dib.Bits() != 24 || format < RGB || format > Lab || !m_Surface.Init(dib)) throw 1;
     const int w = dib.Width(), h = dib.Lines();
     m_Pixels.assign(size_t(w) * size_t(h) * 3, 0.0f);
@@ -123,13 +124,12 @@ int CPaintFloat::Init(CDib& dib, ColorFormat format, const plat::Rect* rect) {
       case Lab: RGB2Lab(&grown); break;
     }
     return 1;
-  } catch (...) {
+  }, [&] {
     Cleanup();
     m_Dib = nullptr;
     m_Width = m_Height = 0;
     m_MaxX = m_MaxY = -1;
-    return 0;
-  }
+  });
 }
 
 int CPaintFloat::Convert(const plat::Rect* rect) {

@@ -1,4 +1,5 @@
 #include "imagelib/ops/PolyClip.h"
+#include "imagelib/ops/OpGuard.h"
 
 #include <clipper.hpp>
 #include <cmath>
@@ -57,7 +58,7 @@ int PolyClip(int op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_po
   result->num_contours = 0;
   result->contour = nullptr;
   if (op != kPolyClipDiff && op != kPolyClipInt) return 0;
-  try {
+  return rastel::Guarded([&]() -> int {
     ClipperLib::Paths subj, cut, solution;
     if (!ToPaths(subject, subj) || !ToPaths(clip, cut)) return 0;
     ClipperLib::Clipper c;
@@ -68,10 +69,9 @@ int PolyClip(int op, const gpc_polygon* subject, const gpc_polygon* clip, gpc_po
     ClipperLib::ClipType type = op == kPolyClipInt ? ClipperLib::ctIntersection : ClipperLib::ctDifference;
     if (!c.Execute(type, solution, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) return 0;
     return FromPaths(solution, result) ? 1 : 0;
-  } catch (...) {
+  }, [&] {
     PolyClipFree(result);
-    return 0;
-  }
+  });
 }
 
 void PolyClipFree(gpc_polygon* p) {

@@ -17,6 +17,11 @@ namespace {
 constexpr int64_t kMinBandCost = 32768;
 
 std::atomic<int> g_threadLimit{0};
+thread_local RowSink* t_sink = nullptr;
+
+// Bands of a serial run with a sink: enough to stop soon after being asked.
+constexpr int64_t kSerialBands = 32;
+std::atomic<int> g_forcedBands{0};
 
 class Pool {
  public:
@@ -75,10 +80,13 @@ class Pool {
 // no band left return without touching the body, which may be gone by then.
 struct Job {
   const std::function<void(int, int)>* body = nullptr;
+  RowSink* sink = nullptr;
   int rows = 0;
   int bands = 0;
   std::atomic<int> next{0};
   std::atomic<int> done{0};
+  std::atomic<bool> stopped{false};
+  int rowsDone = 0;  // guarded by mutex
   std::mutex mutex;
   std::condition_variable finished;
   std::exception_ptr error;  // the first exception of a band, rethrown to the caller
@@ -89,11 +97,22 @@ struct Job {
       if (b >= bands) return;
       const int first = int(int64_t(rows) * b / bands);
       const int last = int(int64_t(rows) * (b + 1) / bands);
-      try {
-        (*body)(first, last);
-      } catch (...) {
+      if (sink && !stopped) {
         std::lock_guard<std::mutex> lock(mutex);
-        if (!error) error = std::current_exception();
+        if (sink->Stop()) stopped = true;
+      }
+      if (!stopped) {
+        try {
+          (*body)(first, last);
+          if (sink) {
+            std::lock_guard<std::mutex> lock(mutex);
+            rowsDone += last - first;
+            sink->RowsDone(rowsDone, rows);
+          }
+        } catch (...) {
+          std::lock_guard<std::mutex> lock(mutex);
+          if (!error) error = std::current_exception();
+        }
       }
       if (done.fetch_add(1) + 1 == bands) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -106,6 +125,7 @@ struct Job {
 }  // namespace
 
 void SetRowThreads(int n) { g_threadLimit = std::max(0, n); }
+void SetRowBands(int n) { g_forcedBands = std::max(0, n); }
 
 int RowThreads() {
   const int limit = g_threadLimit.load();
@@ -113,23 +133,38 @@ int RowThreads() {
   return limit == 0 ? all : std::min(limit, all);
 }
 
-void ForRows(int rows, int64_t costPerRow, const std::function<void(int, int)>& body) {
+RowSinkScope::RowSinkScope(RowSink* sink) : previous_(t_sink) { t_sink = sink; }
+RowSinkScope::~RowSinkScope() { t_sink = previous_; }
+
+void ForRows(int rows, int64_t costPerRow, const std::function<void(int, int)>& body, RowSink* sink) {
   if (rows <= 0) return;
+  if (!sink) sink = t_sink;
   const int64_t total = int64_t(rows) * std::max<int64_t>(costPerRow, 1);
+  const int forced = g_forcedBands.load();
   // Work too small for two bands runs here without starting the pool.
-  if (rows == 1 || total / kMinBandCost <= 1) {
+  if (!sink && forced <= 0 && (rows == 1 || total / kMinBandCost <= 1)) {
     body(0, rows);
     return;
   }
   const int threads = g_threadLimit.load() == 1 ? 1 : RowThreads();
-  int64_t bands = std::min<int64_t>({int64_t(rows), int64_t(threads) * 4, total / kMinBandCost});
-  if (threads <= 1 || bands <= 1) {
+  int64_t bands = forced > 0 ? std::min(rows, forced)
+                             : std::min<int64_t>({int64_t(rows), int64_t(threads) * 4, total / kMinBandCost});
+  if (!sink && (threads <= 1 || bands <= 1)) {
     body(0, rows);
     return;
   }
   auto job = std::make_shared<Job>();
   job->body = &body;
+  job->sink = sink;
   job->rows = rows;
+  if (threads <= 1 || bands <= 1) {
+    // Serial, in bands so that the sink is heard between them.
+    job->bands = int(std::min<int64_t>(rows, kSerialBands));
+    job->Work();
+    if (job->error) std::rethrow_exception(job->error);
+    if (job->stopped) throw RowsCancelled{};
+    return;
+  }
   job->bands = int(bands);
   const int helpers = std::min<int>(threads - 1, job->bands - 1);
   for (int i = 0; i < helpers; ++i) {
@@ -143,6 +178,7 @@ void ForRows(int rows, int64_t costPerRow, const std::function<void(int, int)>& 
   std::unique_lock<std::mutex> lock(job->mutex);
   job->finished.wait(lock, [&] { return job->done.load() == job->bands; });
   if (job->error) std::rethrow_exception(job->error);
+  if (job->stopped) throw RowsCancelled{};
 }
 
 }  // namespace rastel

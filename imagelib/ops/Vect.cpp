@@ -20,7 +20,10 @@ double CVect::Angle(const CVect& v) const {
   a.Unit();
   b.Unit();
   double d = a.Dot(b);
-  if (d < -1 || d > 1) return 0;
+  // Rounding can push the dot product of (anti)parallel unit vectors just
+  // past +-1, where acos has no value.
+  if (d < -1) d = -1;
+  if (d > 1) d = 1;
   double c = a.Cross(b);
   return c >= 0 ? std::acos(d) : 6.283185307179586 - std::acos(d);
 }

@@ -64,15 +64,21 @@ std::vector<uint8_t> ImageToPacked(const QImage& image) {
   return out;
 }
 
+QMimeData* DibMimeData(const uint8_t* packed, size_t size) {
+  const QImage img = PackedToImage(packed, size);
+  if (img.isNull()) return nullptr;
+  auto* mime = new QMimeData;
+  mime->setData(kDibMimeType, QByteArray(reinterpret_cast<const char*>(packed), qsizetype(size)));
+  mime->setImageData(img);
+  return mime;
+}
+
 bool SetClipboardDib(const uint8_t* packed, size_t size) {
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
   QClipboard* clip = QGuiApplication::clipboard();
   if (!clip) return false;
-  const QImage img = PackedToImage(packed, size);
-  if (img.isNull()) return false;
-  auto* mime = new QMimeData;
-  mime->setData(kDibMimeType, QByteArray(reinterpret_cast<const char*>(packed), qsizetype(size)));
-  mime->setImageData(img);
+  QMimeData* mime = DibMimeData(packed, size);
+  if (!mime) return false;
   clip->setMimeData(mime);  // the clipboard owns it
   return true;
 }

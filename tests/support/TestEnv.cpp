@@ -1,5 +1,7 @@
 #include "tests/support/TestEnv.h"
 
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -30,6 +32,32 @@ std::string CorpusDir() {
 }
 
 std::string TempDir() { return Tmp().path().toStdString(); }
+
+std::string TempFolder(const std::string& name) {
+  const QString dir = Tmp().path() + "/" + QString::fromStdString(name);
+  QDir().mkpath(dir);
+  return dir.toStdString();
+}
+
+std::string TempPath(const std::string& name) {
+  const QString path = Tmp().path() + "/" + QString::fromStdString(name);
+  QDir().mkpath(QFileInfo(path).path());
+  return path.toStdString();
+}
+
+std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = TempPath(name);
+  if (!WriteBytes(path, bytes)) ADD_FAILURE() << "can't write " << path;
+  return path;
+}
+
+bool Strict() { return qEnvironmentVariable("KALVERO_STRICT") == "1"; }
+
+std::string MissingTool(std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (!HaveTool(n)) return n;
+  return {};
+}
 
 std::vector<std::string> ListFiles(const std::string& dir, const std::vector<std::string>& exts) {
   std::vector<std::string> files;

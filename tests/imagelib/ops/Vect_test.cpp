@@ -34,6 +34,7 @@ TEST(Vect, AngleTable) {
       {{0, 0}, {1, 0}, kPi / 2},  // zero vector: dot 0
       {{1, 0}, {1, 0}, 0},
       {{1, 0}, {-1, 0}, kPi},
+      {{1, 5}, {-1, -5}, kPi},  // the unit vectors' dot product rounds below -1
       {{2, 0}, {1, -1}, 2 * kPi - kPi / 4},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,4 @@
-#include "imagelib/ui/CoordCursor.h"
-
-#include <QBitmap>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QImage>
+#include "imagelib/core/CoordCursor.h"
 
 #include <array>
 
@@ -237,23 +232,4 @@ bool CCoordCursor::Layout(int type, const std::vector<std::string>& lines) {
   for (size_t k = 0; k < lines.size() && k < 4; ++k)
     DrawTextLine(p.textX, 8 * int(k), lines[k], k < 2 ? 0 : 1, k < 2 ? 1 : 0);
   return true;
-}
-
-std::unique_ptr<QCursor> CCoordCursor::BuildCursor(int type, const std::vector<std::string>& lines) {
-  try {
-    if (!Layout(type, lines) || !QGuiApplication::instance()) return nullptr;
-    // Qt's cursor bitmaps: mask 1 = drawn (AND 0); bitmap 1 = black, or
-    // inverted where the mask is 0.
-    std::vector<uint8_t> bitmap(m_And.size()), mask(m_And.size());
-    for (size_t i = 0; i < m_And.size(); ++i) {
-      mask[i] = uint8_t(~m_And[i]);
-      bitmap[i] = uint8_t(~(m_And[i] ^ m_Xor[i]));
-    }
-    const QSize size(m_Width, m_Height);
-    const QBitmap b = QBitmap::fromData(size, bitmap.data(), QImage::Format_Mono);
-    const QBitmap m = QBitmap::fromData(size, mask.data(), QImage::Format_Mono);
-    return std::make_unique<QCursor>(b, m, m_HotX, m_HotY);
-  } catch (...) {
-    return nullptr;
-  }
 }

@@ -1,0 +1,128 @@
+#include "editor/browse/DevILImport.h"
+
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "editor/shell/ImageCompose.h"
+#include "imagelib/ops/PixelRows.h"
+#include "tests/editor/shell/ImageFixtures.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+const char kConvert[] = "convert-im6.q16";
+
+std::string CorpusPhoto() { return testenv::CorpusDir() + "/jpeg/camera/exif-samples/11-tests.jpg"; }
+
+// ImageMagick's own decoding as red-green-blue bytes, top row first.
+std::vector<uint8_t> MagickRgb(const std::string& path) {
+  std::vector<uint8_t> out;
+  EXPECT_EQ(testenv::RunTool({kConvert, path, "-depth", "8", "rgb:-"}, &out), 0);
+  return out;
+}
+
+// The image's pixels as red-green-blue bytes, top row first.
+std::vector<uint8_t> Rgb(const CDib& d) {
+  rastel::PixelRows r;
+  std::vector<uint8_t> out;
+  if (!rastel::GetRows(d, 24, r)) return out;
+  for (int y = 0; y < r.height; ++y)
+    for (int x = 0; x < r.width; ++x) {
+      const uint8_t* p = r.Row(y) + 3 * x;
+      out.insert(out.end(), {p[2], p[1], p[0]});
+    }
+  return out;
+}
+
+struct FileCase {
+  const char* name;
+  std::vector<std::string> options;  // ImageMagick options making the file
+  int width, height;
+};
+
+}  // namespace
+
+TEST(DevILImport, LoadsWhatImageMagickWrites) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(kConvert);
+  const FileCase cases[] = {
+      {"photo.tga", {"-resize", "640x480!"}, 640, 480},
+      {"topfirst.tga", {"-resize", "640x480!", "-orient", "TopLeft"}, 640, 480},
+      {"packed.tga", {"-resize", "320x240!", "-compress", "RLE"}, 320, 240},
+      {"palette.pcx", {"-resize", "200x150!", "-colors", "256", "-type", "Palette"}, 200, 150},
+  };
+  for (const FileCase& c : cases) {
+    const std::string path = testenv::TempDir() + "/" + c.name;
+    std::vector<std::string> argv = {kConvert, CorpusPhoto()};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back(path);
+    ASSERT_EQ(testenv::RunTool(argv), 0) << c.name;
+    CDevILImport devil;
+    std::unique_ptr<CDib> img = devil.LoadFile(path.c_str());
+    ASSERT_TRUE(img) << c.name;
+    EXPECT_EQ(img->Bits(), 24);
+    EXPECT_EQ(img->Width(), c.width);
+    EXPECT_EQ(img->Lines(), c.height);
+    EXPECT_TRUE(Rgb(*img) == MagickRgb(path)) << c.name;
+  }
+}
+
+TEST(DevILImport, RefusesWhatItCannotRead) {
+  const std::string junk = testenv::TempDir() + "/junk.tga";
+  ASSERT_TRUE(testenv::WriteBytes(junk, {1, 2, 3, 4, 5}));
+  CDevILImport devil;
+  EXPECT_FALSE(devil.LoadFile(junk.c_str()));
+  EXPECT_FALSE(devil.LoadFile("/nonexistent/file.pcx"));
+  EXPECT_FALSE(devil.LoadFile(nullptr));
+}
+
+TEST(DevILImport, ScaleEqualsADirectIluScale) {
+  auto src = fixtures::Busy(100, 100);
+  const CDib before(*src);
+  CDevILImport devil;
+  std::unique_ptr<CDib> out = devil.Scale(*src, 50, 25, ILU_SCALE_BOX);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->Width(), 50);
+  EXPECT_EQ(out->Lines(), 25);
+  EXPECT_TRUE(fixtures::SamePixels(*src, before));
+
+  // The same through DevIL directly: the top row first, in and out.
+  std::vector<uint8_t> in;
+  rastel::PixelRows r;
+  ASSERT_TRUE(rastel::GetRows(*src, 24, r));
+  for (int y = 0; y < 100; ++y) in.insert(in.end(), r.Row(y), r.Row(y) + 300);
+  ILuint id = 0;
+  ilDisable(IL_ORIGIN_SET);
+  ilGenImages(1, &id);
+  ilBindImage(id);
+  ASSERT_TRUE(ilTexImage(100, 100, 1, 3, IL_BGR, IL_UNSIGNED_BYTE, in.data()));
+  iluImageParameter(ILU_FILTER, ILU_SCALE_BOX);
+  ASSERT_TRUE(iluScale(50, 25, 1));
+  std::vector<uint8_t> direct(50 * 25 * 3);
+  ASSERT_NE(ilCopyPixels(0, 0, 0, 50, 25, 1, IL_BGR, IL_UNSIGNED_BYTE, direct.data()), 0u);
+  ilDeleteImages(1, &id);
+  rastel::PixelRows o;
+  ASSERT_TRUE(rastel::GetRows(*out, 24, o));
+  std::vector<uint8_t> ours;
+  for (int y = 0; y < 25; ++y) ours.insert(ours.end(), o.Row(y), o.Row(y) + 150);
+  EXPECT_TRUE(ours == direct);
+  CDib grey;
+  grey.CreateGray(4, 4);
+  EXPECT_FALSE(devil.Scale(grey, 2, 2, ILU_SCALE_BOX));
+}
+
+TEST(DevILImport, EveryFilterKeepsTheOrientation) {
+  // Red grows to the right, green downwards.
+  auto src = fixtures::Picture(64, 48, [](int x, int y) { return uint32_t(x * 4) | uint32_t(y * 5) << 8; });
+  for (int filter = 1; filter <= 9; ++filter) {
+    std::unique_ptr<CDib> out = ScaleWithFilter(*src, 32, 24, filter, 0);
+    ASSERT_TRUE(out) << filter;
+    ASSERT_EQ(out->Width(), 32);
+    ASSERT_EQ(out->Lines(), 24);
+    EXPECT_LT(fixtures::At(*out, 2, 12) & 255, fixtures::At(*out, 29, 12) & 255) << filter;
+    EXPECT_LT((fixtures::At(*out, 16, 2) >> 8) & 255, (fixtures::At(*out, 16, 21) >> 8) & 255) << filter;
+  }
+}
