@@ -10,6 +10,14 @@ enum : int {
   IDS_NEW_DIRECTORY_IN = 131,
   IDS_IMAGE_MODIFIED = 134,
   IDS_RESET_VIEW = 460,
+  IDS_SURE = 503,
+  IDS_DISK_SPACE = 126,
+  IDS_YES = 587,
+  IDS_NO = 588,
+  IDS_SELECT_PATH_FAVORITE = 545,
+  IDS_LOAD_SCRIPT = 547,
+  IDS_PROGRAM_FILTER = 595,
+  IDS_MORE_COLORS = 139,
   IDS_LIGHT_SOURCES = 543,   // EXIF LightSource names, comma-separated
   IDS_WHITE_BALANCES = 544,  // EXIF WhiteBalance names, comma-separated
 };
