@@ -11,6 +11,10 @@ packages=(
   # codecs and libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
   libpolyclipping-dev
+  # script packages
+  libzip-dev
+  # Qt's own German texts
+  qt6-translations-l10n
   # devices: scanners, cameras, the desktop's mail program
   libsane-dev libv4l-dev xdg-utils
   # further import formats, filtered resampling
