@@ -29,7 +29,7 @@ packages=(
   # peak memory in the benchmark comparison scripts
   time
   # screenshots of windows (xvfb-run; import comes with imagemagick)
-  xvfb
+  xvfb xdotool
 )
 
 missing=()
