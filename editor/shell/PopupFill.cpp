@@ -1,6 +1,7 @@
 #include "editor/shell/PopupFill.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "editor/print/ProviderList.h"
 #include "editor/shell/FileHelpers.h"
@@ -21,9 +22,10 @@ void Rename(std::vector<PopupItem>& items, const std::vector<std::string>& names
 }  // namespace
 
 void FillPopupItems(std::vector<PopupItem>& items, const PopupContext& context) {
+  char size[32];
+  std::snprintf(size, sizeof size, " %dx%d", context.cropWidth, context.cropHeight);
   for (PopupItem& item : items)
-    if (item.id == kAfterCrop)
-      item.text += " " + std::to_string(context.cropWidth) + "x" + std::to_string(context.cropHeight);
+    if (item.id == kAfterCrop) item.text.append(size);
 
   const auto& strings = KalveroStrings();
   if (items.size() > 2) {
@@ -37,7 +39,12 @@ void FillPopupItems(std::vector<PopupItem>& items, const PopupContext& context) 
   if (context.parentButton == kUndo || context.parentButton == kRedo) {
     const std::vector<std::string>& list = context.parentButton == kUndo ? context.undo : context.redo;
     const size_t n = std::min(list.size(), items.size());
-    for (size_t i = 0; i < n; ++i) items[i].text = std::to_string(i + 1) + " " + list[i];
+    for (size_t i = 0; i < n; ++i) {
+      char number[24];
+      std::snprintf(number, sizeof number, "%zu ", i + 1);
+      items[i].text = number;
+      items[i].text.append(list[i]);
+    }
     items.resize(n);
   }
 }

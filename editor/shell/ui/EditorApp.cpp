@@ -64,6 +64,7 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     frame_.reset();
     return false;
   }
+  frame_->RetouchWindows().stampPath.clear();
   const bool restored = frame_->LoadWorkspace();
   ApplyCommandLine(arguments);
   if (quit_) {

@@ -470,7 +470,7 @@ void CMainFrame::LoadMacroNames() {
 }
 
 bool CMainFrame::IsToolWindowActive() const {
-  if (refPoints_) return true;
+  if (refPoints_ || retouch_.AnyOpen()) return true;
   return std::any_of(toolWindows_.begin(), toolWindows_.end(), [](const QPointer<QWidget>& w) { return !w.isNull(); });
 }
 

@@ -22,6 +22,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Services.h"
 #include "editor/shell/VolumeWatch.h"
+#include "editor/tools_retouch/RetouchWindows.h"
 #include "imagelib/core/Dib.h"
 
 class CChildView;
@@ -95,8 +96,12 @@ class CMainFrame : public QMainWindow {
   void ApplyVisualManager(int lookCommand);
   void LoadMacroNames();
   const std::vector<std::string>& MacroNames() const { return macroNames_; }
+  // True while a retouch tool, a registered tool window or the
+  // reference-point window is open.
   bool IsToolWindowActive() const;
-  // Registers or forgets a modeless tool window (open while registered).
+  CRetouchWindows& RetouchWindows() { return retouch_; }
+  // Registers or forgets another modeless tool window (slide show, stuck
+  // pixels).
   void SetToolWindow(QWidget* window, bool open);
   void OnHelpManual();
   void OnCustomize();
@@ -153,6 +158,7 @@ class CMainFrame : public QMainWindow {
   QPointer<QDockWidget> camera_;
   QPointer<QWidget> refPoints_;
   std::vector<QPointer<QWidget>> toolWindows_;
+  CRetouchWindows retouch_;
   std::string currentFolder_;
   std::map<int, QAction*> actions_;
   std::map<std::string, QMenu*> menus_;  // by path

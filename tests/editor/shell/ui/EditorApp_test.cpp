@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
 
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/KalveroStrings.h"
@@ -117,6 +118,24 @@ TEST_F(AppRun, ClosingMinimisedStoresMaximisedAndCancelKeepsRunning) {
   EXPECT_TRUE(frame->close());
   EXPECT_EQ(store.GetInt("Settings", "Maximized", -1), 1);
   EXPECT_NE(store.GetString("Options", "JPEGQual", "none"), "none");
+  app->ExitInstance(0);
+}
+
+TEST_F(AppRun, ResetMenuAndMacroNames) {
+  testenv::RecordingStore store;
+  store.WriteInt("Options", "ResetMenu", 1);
+  store.WriteString("Settings", "State", "stale");
+  std::ofstream(base + "/data/Script/s.js") << "// KXSubmenu=Tools\n// KXName=Run\n";
+  std::ofstream(base + "/program/b.kxm") << "x";
+  std::ofstream(base + "/data/A.kxm") << "x";
+  const fs::path cwd = fs::current_path();
+  auto app = Start(store);
+  EXPECT_EQ(store.GetInt("Options", "ResetMenu", -1), 0);
+  EXPECT_TRUE(fs::exists(base + "/data/KXScript.ini"));
+  EXPECT_EQ(app->Frame()->MacroNames(), (std::vector<std::string>{"A", "b"}));
+  EXPECT_EQ(fs::current_path(), cwd);
+  app->Frame()->close();
+  EXPECT_NE(store.GetString("Settings", "State", ""), "stale");
   app->ExitInstance(0);
 }
 
