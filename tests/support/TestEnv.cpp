@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace testenv {
@@ -82,6 +85,18 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
   QFile f(QString::fromStdString(path));
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   return f.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) == qint64(data.size());
+}
+
+bool UseDecimalComma() {
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
+  if (!HaveTool("localedef")) return false;
+  const std::string dir = TempDir() + "/locales";
+  std::filesystem::create_directories(dir);
+  RunTool({"localedef", "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+  setenv("LOCPATH", dir.c_str(), 1);
+  const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  return ok;
 }
 
 }  // namespace testenv
