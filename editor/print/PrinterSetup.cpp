@@ -8,6 +8,9 @@ constexpr const char* kPrintDlg = "PRINTDLG";
 constexpr const char* kDevNames = "DEVNAMES";
 constexpr const char* kDevMode = "DEVMODE";
 constexpr int kMaxBlock = 0x10000 + 64;
+// A full print dialog with no print-to-file box, copies kept by the printer,
+// no page numbers and no selection.
+constexpr uint32_t kDialogFlags = 0x14000C;
 
 bool WriteBlock(CProfileFile& f, const char* section, const std::vector<uint8_t>& b) {
   return f.WriteInt(section, "Size", int(b.size())) && f.WriteStruct(section, "Data", b.data(), b.size());
@@ -35,6 +38,7 @@ void CPrinterSetup::Release() {
 bool CPrinterSetup::Select(const char* path) {
   Release();
   m_HasData = true;
+  m_Data.PrintDlg.Flags = kDialogFlags;
   if (path) Load(path);
   return m_Device && m_Device->Select(m_Data);
 }
