@@ -2,9 +2,10 @@
 #   make run   installs what is missing, builds a release and starts Kalvero
 #   make test  installs what is missing, builds the test configuration
 #              (AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test
+#   make fuzz  builds the fuzz targets (clang, libFuzzer) in build/fuzz
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps release testbuild bench clean
+.PHONY: run test deps release testbuild bench fuzz clean
 
 deps:
 	bash tools/install-deps.sh
@@ -26,6 +27,12 @@ test: testbuild
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVERO_TESTS=OFF -DKALVERO_BENCH=ON
 	cmake --build build/bench -j $(JOBS)
+
+# The libFuzzer targets, built by clang in build/fuzz; tools/run-fuzz.sh runs them.
+fuzz: deps
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	  -DCMAKE_CXX_COMPILER=clang++ -DKALVERO_FUZZ=ON -DKALVERO_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS)
 
 clean:
 	rm -rf build

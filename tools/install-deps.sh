@@ -8,6 +8,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets: clang with its libFuzzer and sanitizer runtimes
+  clang libclang-rt-dev
   # codecs and libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
   libpolyclipping-dev
@@ -19,11 +21,15 @@ packages=(
   libsane-dev libv4l-dev xdg-utils
   # further import formats, filtered resampling
   libdevil-dev
+  # video frames (libav*), the video player (Qt Multimedia on GStreamer:
+  # MPEG program streams need the demuxer of plugins-bad)
+  libavformat-dev libavcodec-dev libswscale-dev qt6-multimedia-dev
+  gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   # fonts named by the program
   fonts-liberation2 fonts-dejavu-core
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
-  libopenjp2-tools libvips-tools sane-utils
+  libopenjp2-tools libvips-tools sane-utils poppler-utils ffmpeg python3
   # locale sources: tests build a decimal-comma locale with localedef
   locales
   # peak memory in the benchmark comparison scripts

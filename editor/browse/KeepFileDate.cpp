@@ -3,16 +3,22 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-CKeepFileDate::CKeepFileDate(const char* path) : path_(path ? path : "") {
+#include "editor/browse/ThumbCache.h"
+
+CKeepFileDate::CKeepFileDate(const char* path, int keepFileDate, CThumbCache* cache) : m_Cache(cache) {
   struct stat st;
-  if (path_.empty() || ::stat(path_.c_str(), &st) != 0) return;
-  access_ = st.st_atim;
-  modify_ = st.st_mtim;
-  captured_ = true;
+  if (!keepFileDate || !path || !*path || ::stat(path, &st) != 0) return;
+  m_Access = st.st_atim;
+  m_Modify = st.st_mtim;
+  m_Captured = true;
 }
 
-bool CKeepFileDate::Restore() {
-  if (!captured_) return false;
-  const timespec times[2] = {access_, modify_};
-  return ::utimensat(AT_FDCWD, path_.c_str(), times, 0) == 0;
+bool CKeepFileDate::Restore(const char* path) {
+  if (!m_Captured || !path || !*path) return false;
+  struct stat st;
+  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const timespec times[2] = {m_Access, m_Modify};
+  if (::utimensat(AT_FDCWD, path, times, 0) != 0) return false;
+  if (m_Cache) m_Cache->Remove(path);
+  return true;
 }

@@ -1,19 +1,24 @@
 #pragma once
-// Captures a file's modification and access times before a rewrite and
-// gives them back after it.
+// Gives a rewritten file the access and modification times of the file it
+// came from (to the nanosecond) when Options "KeepFileDate" is on, and then
+// drops the file's thumbnail key, which holds the write time. Linux has no
+// way to set a file's creation (birth) time, so that one is not kept.
 #include <ctime>
 #include <string>
 
+class CThumbCache;
+
 class CKeepFileDate {
  public:
-  explicit CKeepFileDate(const char* path);
-  bool Captured() const { return captured_; }
-  // True when the times were set back.
-  bool Restore();
+  // keepFileDate: the setting; cache: the program's thumbnail cache or null.
+  CKeepFileDate(const char* path, int keepFileDate, CThumbCache* cache = nullptr);
+  bool Captured() const { return m_Captured; }
+  // True when the times were set on path.
+  bool Restore(const char* path);
 
  private:
-  std::string path_;
-  bool captured_ = false;
-  timespec access_{};
-  timespec modify_{};
+  bool m_Captured = false;
+  CThumbCache* m_Cache;
+  timespec m_Access{};
+  timespec m_Modify{};
 };

@@ -244,7 +244,8 @@ bool CExif::WriteIFD(int table, uint32_t next, Layout& lay) {
       ++m_DataWrite;  // the block is zero-filled: the pad is already there
       ++lay.pads[table - 1];
     }
-    const bool isNote = table == EXIF_EXIF && r.tag == kMakerNote;
+    // The note is the first entry of its tag; a repeated one is plain data.
+    const bool isNote = table == EXIF_EXIF && r.tag == kMakerNote && int(i) == GetTagIndex(t, kMakerNote);
     const bool rawNote = isNote && m_MakerLength > 0;
     const size_t resume = m_DataWrite;
     if (rawNote) m_DataWrite = m_Tiff + m_MakerOffset;

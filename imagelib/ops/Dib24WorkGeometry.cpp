@@ -141,7 +141,7 @@ std::unique_ptr<CDib> CDib24Work::Rotate(CDib& src, double angle, plat::ColorRef
 
 std::unique_ptr<CDib> CDib24Work::RotateSmooth(CDib& src, double angle, plat::ColorRef background) {
   return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
-    PixelRows s, d;
+    PixelRows s;
     if (!rastel::GetRows(src, 24, s)) return nullptr;
     if (rastel::IsWholeTurn(angle)) return rastel::PlainCopy<3>(s);
     return RotateSmoothAt(s, angle, background, s.width < 4095 && s.height < 4095);

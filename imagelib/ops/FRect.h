@@ -28,6 +28,7 @@ class CFRect : public tagFRECT {
   operator tagFRECT*() { return this; }
   operator const tagFRECT*() const { return this; }
 
+  CFRect(const CFRect&) = default;
   CFRect& operator=(const CFRect& r) = default;
   CFRect& operator=(const plat::Rect& r) { CopyRect(&r); return *this; }
   void CopyRect(const plat::Rect* r) { SetRect(r->left, r->top, r->right, r->bottom); }

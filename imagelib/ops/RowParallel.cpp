@@ -21,6 +21,7 @@ thread_local RowSink* t_sink = nullptr;
 
 // Bands of a serial run with a sink: enough to stop soon after being asked.
 constexpr int64_t kSerialBands = 32;
+std::atomic<int> g_forcedBands{0};
 
 class Pool {
  public:
@@ -124,6 +125,7 @@ struct Job {
 }  // namespace
 
 void SetRowThreads(int n) { g_threadLimit = std::max(0, n); }
+void SetRowBands(int n) { g_forcedBands = std::max(0, n); }
 
 int RowThreads() {
   const int limit = g_threadLimit.load();
@@ -138,13 +140,15 @@ void ForRows(int rows, int64_t costPerRow, const std::function<void(int, int)>& 
   if (rows <= 0) return;
   if (!sink) sink = t_sink;
   const int64_t total = int64_t(rows) * std::max<int64_t>(costPerRow, 1);
+  const int forced = g_forcedBands.load();
   // Work too small for two bands runs here without starting the pool.
-  if (!sink && (rows == 1 || total / kMinBandCost <= 1)) {
+  if (!sink && forced <= 0 && (rows == 1 || total / kMinBandCost <= 1)) {
     body(0, rows);
     return;
   }
   const int threads = g_threadLimit.load() == 1 ? 1 : RowThreads();
-  int64_t bands = std::min<int64_t>({int64_t(rows), int64_t(threads) * 4, total / kMinBandCost});
+  int64_t bands = forced > 0 ? std::min(rows, forced)
+                             : std::min<int64_t>({int64_t(rows), int64_t(threads) * 4, total / kMinBandCost});
   if (!sink && (threads <= 1 || bands <= 1)) {
     body(0, rows);
     return;

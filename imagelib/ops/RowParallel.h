@@ -51,4 +51,8 @@ void ForRows(int rows, int64_t costPerRow, const std::function<void(int first, i
 void SetRowThreads(int n);
 int RowThreads();
 
+// Test hook: split every job of more than one row into n bands whatever its
+// cost (at most one row a band); 0 = by cost (default).
+void SetRowBands(int n);
+
 }  // namespace rastel

@@ -249,6 +249,18 @@ TEST(SectionConvert, Rle4Expansion) {
   EXPECT_EQ(t.Row(2), (Row{0xA, 0xB, 0xC, 0xD, 0xE}));
 }
 
+// A delta moves on from where the pixels got to, not from the row start.
+TEST(SectionConvert, RleDeltaFromInsideARow) {
+  RleTarget t8(6, 3, 8);
+  ASSERT_EQ(t8.Expand({2, 1, 0, 2, 1, 1, 2, 5, 0, 1}), 3);
+  EXPECT_EQ(t8.Row(0), (Row{1, 1, 0xEE, 0xEE, 0xEE, 0xEE}));
+  EXPECT_EQ(t8.Row(1), (Row{0xEE, 0xEE, 0xEE, 5, 5, 0xEE}));
+  RleTarget t4(7, 2, 4);
+  ASSERT_EQ(t4.Expand({3, 0x12, 0, 2, 2, 1, 2, 0x34, 0, 1}), 2);
+  EXPECT_EQ(t4.Row(0), (Row{1, 2, 1, 0xE, 0xE, 0xE, 0xE}));
+  EXPECT_EQ(t4.Row(1), (Row{0xE, 0xE, 0xE, 0xE, 0xE, 3, 4}));
+}
+
 TEST(SectionConvert, RleIntoAnotherDepthGoesThroughTheTable) {
   auto info = Header(2, 1, 8, plat::kCompRle8, {}, Table({{0, 0, 0}, {255, 0, 0}, {0, 0, 255}}));
   const std::vector<uint8_t> stream = {1, 1, 1, 2, 0, 1};
@@ -343,6 +355,7 @@ std::vector<RgbQuad> ColourfulTable(int bits) {
 
 // Compression, then expansion by us and by ImageMagick, give the picture back.
 TEST(SectionConvert, RleCompressionRoundTrips) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   for (int bits : {8, 4}) {
     SCOPED_TRACE(bits);
     const int w = 301, h = 7;
@@ -366,7 +379,6 @@ TEST(SectionConvert, RleCompressionRoundTrips) {
       for (int x = 0; x < w; ++x)
         ASSERT_EQ(RawAt(back.Row(r), bits, x), RawAt(s.Row(r), bits, x)) << r << "," << x;
 
-    if (!testenv::HaveTool("convert-im6.q16")) continue;
     // A BMP file around the data: file header, info header, table, pixels.
     const uint32_t offset = 14 + uint32_t(info.size());
     const uint32_t fileSize = offset + size;
@@ -379,7 +391,7 @@ TEST(SectionConvert, RleCompressionRoundTrips) {
     const std::string path = testenv::TempDir() + "/rle" + std::to_string(bits) + ".bmp";
     ASSERT_TRUE(testenv::WriteBytes(path, file));
     std::vector<uint8_t> rgb;
-    ASSERT_EQ(testenv::RunTool({"convert-im6.q16", path, "-depth", "8", "rgb:-"}, &rgb), 0);
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, path, "-depth", "8", "rgb:-"}, &rgb), 0);
     ASSERT_EQ(rgb.size(), size_t(w) * h * 3);
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {

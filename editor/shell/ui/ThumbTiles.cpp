@@ -64,7 +64,10 @@ std::unique_ptr<CDib> CThumbTiles::MakeThumbnailTile(CDib& picture) {
 }
 
 std::unique_ptr<CDib> CThumbTiles::Thumb(const char* path, CThumbCache& cache, int* width, int* height) {
-  std::unique_ptr<CDib> t = cache.GetThumb(path, width, height);
+  int w = 0, h = 0;
+  std::unique_ptr<CDib> t = cache.GetThumb(path, w, h);
+  if (width) *width = w;
+  if (height) *height = h;
   if (t && settings_.SharpThumb) t = CDib24Work().UnsharpMask(*t, 128, nullptr);
   return t;
 }
@@ -84,7 +87,7 @@ int CThumbTiles::MakeCaptionThumbnail(CDib& tile, const char* path, CThumbCache&
                                       const ImageDateText& dateText) {
   if (!tile.Copy(tile_)) return 0;
   int w = 0, h = 0;
-  std::unique_ptr<CDib> t = cache.GetThumb(path, &w, &h);
+  std::unique_ptr<CDib> t = cache.GetThumb(path, w, h);
   if (width) *width = w;
   if (height) *height = h;
   if (!t) return 0;

@@ -47,7 +47,7 @@ struct FileCase {
 
 TEST(DevILImport, LoadsWhatImageMagickWrites) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool(kConvert)) GTEST_SKIP() << "no ImageMagick";
+  KALVERO_REQUIRE_TOOL(kConvert);
   const FileCase cases[] = {
       {"photo.tga", {"-resize", "640x480!"}, 640, 480},
       {"topfirst.tga", {"-resize", "640x480!", "-orient", "TopLeft"}, 640, 480},

@@ -61,7 +61,7 @@ std::vector<std::string> FindOracle(const std::string& dir, const std::vector<st
 }  // namespace
 
 TEST(FileHelpers, FindFilesRecursiveEqualsFindAndSort) {
-  if (!testenv::HaveTool("find") || !testenv::HaveTool("sort")) GTEST_SKIP() << "no find/sort";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kFind, testenv::tools::kSort);
   const std::string root = Fresh("scripts");
   for (const char* d : {"/Sub", "/sub2", "/Sub/deep", "/_under", "/Zeta"}) ASSERT_EQ(::mkdir((root + d).c_str(), 0777), 0);
   for (const char* f : {"/a.js", "/B.JS", "/c.Vbs", "/readme.txt", "/Sub/x.js", "/Sub/X.vbs", "/Sub/deep/m.JS",

@@ -105,7 +105,8 @@ TEST_F(ViewFixture, SaveImageAnswersSavedNotSavedCancelled) {
   EXPECT_EQ(view->m_Path, target);
   EXPECT_FALSE(view->m_Modified);
   ASSERT_TRUE(chooser.asked.back().save);
-  if (testenv::HaveTool("identify-im6.q16")) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kIdentify);
+  {
     std::vector<uint8_t> out;
     ASSERT_EQ(testenv::RunTool({"identify-im6.q16", "-format", "%m %w %h %Q", target}, &out), 0);
     EXPECT_EQ(std::string(out.begin(), out.end()), "JPEG 200 130 97");

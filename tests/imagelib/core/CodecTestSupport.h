@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the codec tests: pixels of sections in picture order, PNM
-// output of the oracle tools, small synthetic images.
+// Helpers of the codec tests: pixels of sections in picture order, small
+// synthetic images.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,42 +9,14 @@
 #include "imagelib/core/Dib.h"
 #include "platform/SectionStore.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestPictures.h"
 
 namespace codectest {
 
-// A decoded picture: top row first, rows packed, `channels` bytes per pixel
-// (3 = red, green, blue; 1 = grey).
-struct Picture {
-  int width = 0;
-  int height = 0;
-  int channels = 0;
-  std::vector<uint8_t> pixels;
-};
-
-// Parses binary PPM (P6) or PGM (P5) with maxval 255.
-inline bool ParsePnm(const std::vector<uint8_t>& d, Picture* out) {
-  if (d.size() < 3 || d[0] != 'P' || (d[1] != '5' && d[1] != '6')) return false;
-  size_t pos = 2;
-  int vals[3];
-  for (int& v : vals) {
-    while (pos < d.size() && (d[pos] == ' ' || d[pos] == '\n' || d[pos] == '\r' || d[pos] == '\t' || d[pos] == '#')) {
-      if (d[pos] == '#')
-        while (pos < d.size() && d[pos] != '\n') ++pos;
-      else
-        ++pos;
-    }
-    v = 0;
-    while (pos < d.size() && d[pos] >= '0' && d[pos] <= '9') v = v * 10 + (d[pos++] - '0');
-  }
-  ++pos;
-  out->width = vals[0];
-  out->height = vals[1];
-  out->channels = d[1] == '6' ? 3 : 1;
-  const size_t n = size_t(out->width) * out->height * out->channels;
-  if (vals[2] != 255 || d.size() < pos + n) return false;
-  out->pixels.assign(d.begin() + std::ptrdiff_t(pos), d.begin() + std::ptrdiff_t(pos + n));
-  return true;
-}
+using testenv::MaxDiff;
+using testenv::ParsePnm;
+using testenv::Picture;
+using testenv::ToolPnm;
 
 // The picture of a 24-bit (as RGB) or 8-bit (as the grey index) image.
 inline Picture FromDib(const CDib& dib) {
@@ -74,23 +46,6 @@ inline Picture FromSection(plat::HSection h) {
   CDib d(h);
   Picture p = FromDib(d);
   return p;
-}
-
-// Runs a tool that writes PNM to its standard output.
-inline bool ToolPnm(const std::vector<std::string>& argv, Picture* out) {
-  std::vector<uint8_t> data;
-  return testenv::RunTool(argv, &data) == 0 && ParsePnm(data, out);
-}
-
-// Largest difference of two pictures of equal shape; -1 when the shapes differ.
-inline int MaxDiff(const Picture& a, const Picture& b) {
-  if (a.width != b.width || a.height != b.height || a.channels != b.channels) return -1;
-  int m = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) {
-    const int d = a.pixels[i] > b.pixels[i] ? a.pixels[i] - b.pixels[i] : b.pixels[i] - a.pixels[i];
-    if (d > m) m = d;
-  }
-  return m;
 }
 
 // A 24-bit test image with smooth gradients and some edges (fixed pattern).

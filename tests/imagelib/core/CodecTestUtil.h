@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "imagelib/core/Dib.h"
+#include "platform/SectionStore.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestPictures.h"
 
 namespace codectest {
 
@@ -45,29 +47,23 @@ inline std::map<std::string, ManifestRow> Manifest(const std::string& prefix) {
   return rows;
 }
 
-// The picture as red, green, blue bytes, top row first (8 or 24 bits).
+// The picture as red, green, blue bytes, top row first (any depth, through
+// the section's own pixel reader).
 inline std::vector<uint8_t> RgbTopDown(const CDib& d) {
   std::vector<uint8_t> out;
-  plat::RgbQuad pal[256] = {};
-  if (d.Bits() == 8) d.ReadPalette(pal);
-  for (int y = 0; y < d.Lines(); ++y) {
-    const uint8_t* row = d.Adr() + size_t(d.Height() > 0 ? d.Lines() - 1 - y : y) * d.BPL();
+  out.reserve(size_t(d.Width()) * size_t(d.Lines()) * 3);
+  for (int y = 0; y < d.Lines(); ++y)
     for (int x = 0; x < d.Width(); ++x) {
-      if (d.Bits() == 24) {
-        out.insert(out.end(), {row[3 * x + 2], row[3 * x + 1], row[3 * x]});
-      } else {
-        const plat::RgbQuad q = pal[row[x]];
-        out.insert(out.end(), {q.red, q.green, q.blue});
-      }
+      const plat::ColorRef c = plat::SectionPixel(d.m_hBitmap, x, y);
+      out.insert(out.end(), {plat::RedOf(c), plat::GreenOf(c), plat::BlueOf(c)});
     }
-  }
   return out;
 }
 
 // ImageMagick's decoding of the first frame as 8-bit RGB; empty on failure.
 inline std::vector<uint8_t> MagickRgb(const std::string& path) {
   std::vector<uint8_t> out;
-  if (testenv::RunTool({"convert-im6.q16", path + "[0]", "-depth", "8", "rgb:-"}, &out) != 0) out.clear();
+  if (testenv::RunTool({testenv::tools::kMagick, path + "[0]", "-depth", "8", "rgb:-"}, &out) != 0) out.clear();
   return out;
 }
 
@@ -76,45 +72,47 @@ inline std::vector<uint8_t> MagickRgb(const std::string& path) {
 inline std::vector<uint8_t> OpjRgb(const std::string& path, int& w, int& h) {
   const std::string pnm = testenv::TempDir() + "/opj_oracle.pnm";
   std::remove(pnm.c_str());
-  if (testenv::RunTool({"opj_decompress", "-quiet", "-i", path, "-o", pnm}) != 0) return {};
-  const std::vector<uint8_t> b = testenv::ReadBytes(pnm);
-  size_t i = 2;
-  auto token = [&]() {
-    for (;;) {
-      while (i < b.size() && std::isspace(b[i])) ++i;
-      if (i < b.size() && b[i] == '#') {
-        while (i < b.size() && b[i] != '\n') ++i;
-        continue;
-      }
-      break;
-    }
-    long v = 0;
-    while (i < b.size() && std::isdigit(b[i])) v = v * 10 + (b[i++] - '0');
-    return v;
-  };
-  if (b.size() < 2 || b[0] != 'P' || (b[1] != '5' && b[1] != '6')) return {};
-  const int channels = b[1] == '6' ? 3 : 1;
-  w = int(token());
-  h = int(token());
-  const long maxv = token();
-  ++i;
-  const size_t bytes = maxv > 255 ? 2 : 1;
-  const size_t n = size_t(w) * size_t(h) * channels;
-  if (maxv <= 0 || b.size() < i + n * bytes) return {};
+  if (testenv::RunTool({testenv::tools::kOpjDecompress, "-quiet", "-i", path, "-o", pnm}) != 0) return {};
+  testenv::Picture p;
+  if (!testenv::ParsePnm(testenv::ReadBytes(pnm), &p)) return {};
+  w = p.width;
+  h = p.height;
+  if (p.channels == 3) return p.pixels;
   std::vector<uint8_t> out;
-  for (size_t k = 0; k < n; ++k) {
-    const long v = bytes == 2 ? (b[i + 2 * k] << 8) | b[i + 2 * k + 1] : b[i + k];
-    const uint8_t v8 = uint8_t((v * 255 + maxv / 2) / maxv);
-    out.insert(out.end(), channels == 1 ? 3 : 1, v8);
-  }
+  for (uint8_t v : p.pixels) out.insert(out.end(), 3, v);
   return out;
 }
 
-inline int MaxDiff(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size()) return 256;
-  int m = 0;
-  for (size_t i = 0; i < a.size(); ++i) m = std::max(m, std::abs(int(a[i]) - int(b[i])));
-  return m;
+using testenv::MaxDiff;
+
+}  // namespace codectest
+
+namespace codectest {
+
+// The rule of the damaged and questionable file sweeps: loading never
+// crashes; a file that loads has the size GetSize reports and, where
+// ImageMagick decodes it too (the manifest's "yes"), ImageMagick's pixels
+// within tolerance (unless comparePixels is false). Returns whether the file
+// loaded.
+inline bool CheckDamagedFile(const std::string& path, int tolerance = 0, bool comparePixels = true) {
+  static const std::map<std::string, ManifestRow> manifest = Manifest("");
+  SCOPED_TRACE(path);
+  CDib d;
+  if (!d.LoadFile(path.c_str())) {
+    EXPECT_EQ(d.m_hBitmap, nullptr);
+    return false;
+  }
+  int w = -1, h = -1;
+  EXPECT_EQ(CDib::GetSize(path.c_str(), w, h), 1);
+  EXPECT_EQ(w, d.Width());
+  EXPECT_EQ(h, d.Lines());
+  const std::string root = testenv::CorpusDir() + "/";
+  const auto row = path.rfind(root, 0) == 0 ? manifest.find(path.substr(root.size())) : manifest.end();
+  const std::vector<uint8_t> ours = RgbTopDown(d);  // every pixel readable
+  if (comparePixels && row != manifest.end() && row->second.read == "yes") {
+    EXPECT_LE(MaxDiff(ours, MagickRgb(path)), tolerance);
+  }
+  return true;
 }
 
 }  // namespace codectest

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 #include "imagelib/core/BitmapFileHeader.h"
 #include "imagelib/core/BitmapInfo.h"
@@ -14,29 +15,17 @@
 
 namespace {
 
-const char* kIm = "convert-im6.q16";
+using testenv::tools::kMagick;
 
-// Top-down RGB bytes of an image, through the section's own pixel reader.
-std::vector<uint8_t> RgbOf(const CDib& d) {
-  std::vector<uint8_t> out;
-  out.reserve(size_t(d.Width()) * d.Lines() * 3);
-  for (int y = 0; y < d.Lines(); ++y)
-    for (int x = 0; x < d.Width(); ++x) {
-      const plat::ColorRef c = plat::SectionPixel(d.m_hBitmap, x, y);
-      out.push_back(plat::RedOf(c));
-      out.push_back(plat::GreenOf(c));
-      out.push_back(plat::BlueOf(c));
-    }
-  return out;
-}
+using codectest::RgbTopDown;
 
-std::string Tmp(const std::string& name) { return testenv::TempDir() + "/" + name; }
+std::string Tmp(const std::string& name) { return testenv::TempPath(name); }
 
 }  // namespace
 
 TEST(DibBmpCorpus, GoodFilesEqualImageMagick) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool(kIm)) GTEST_SKIP() << "no ImageMagick";
+  KALVERO_REQUIRE_TOOL(kMagick);
   const std::string root = testenv::CorpusDir();
   auto manifest = codectest::Manifest("bmp/");
   auto files = testenv::ListFiles(root + "/bmp/bmpsuite/g", {".bmp"});
@@ -54,25 +43,24 @@ TEST(DibBmpCorpus, GoodFilesEqualImageMagick) {
     // 5-bit channels widen to 8 bits by repeating their high bits; ImageMagick
     // scales, which differs by at most one.
     const int tolerance = d.Bits() == 16 ? 1 : 0;
-    EXPECT_LE(codectest::MaxDiff(RgbOf(d), codectest::MagickRgb(f)), tolerance);
+    EXPECT_LE(codectest::MaxDiff(RgbTopDown(d), codectest::MagickRgb(f)), tolerance);
   }
 }
 
+// Questionable files that load with other pixels than ImageMagick gives
+// (OS/2 2.x palette, bit fields of unusual widths or with alpha); open.
+const std::set<std::string> kReadUnlikeMagick = {"pal8os2v2.bmp",     "rgb16-3103.bmp",     "rgb32-111110.bmp",
+                                                 "rgb32-7187.bmp",    "rgba16-4444.bmp",    "rgba32-1010102.bmp",
+                                                 "rgba32-81284.bmp"};
+
 TEST(DibBmpCorpus, QuestionableAndBadFilesNeverCrash) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   const std::string root = testenv::CorpusDir();
   for (const char* dir : {"/bmp/bmpsuite/q", "/bmp/bmpsuite/b", "/bmp/bmpsuite/x", "/bmp/broken"}) {
     for (const auto& f : testenv::ListFiles(root + dir, {".bmp"})) {
-      SCOPED_TRACE(f);
-      CDib d;
-      const int ok = d.LoadFile(f.c_str());
-      if (ok) {
-        EXPECT_GT(d.Width(), 0);
-        EXPECT_GT(d.Lines(), 0);
-        RgbOf(d);  // every pixel readable
-      } else {
-        EXPECT_EQ(d.m_hBitmap, nullptr);
-      }
+      const std::string name = f.substr(f.rfind('/') + 1);
+      codectest::CheckDamagedFile(f, 0, kReadUnlikeMagick.count(name) == 0);
     }
   }
 }
@@ -93,6 +81,7 @@ TEST(DibBmpCorpus, InvalidHeadersFail) {
 }
 
 TEST(DibBmp, RoundTripEveryDepth) {
+  KALVERO_REQUIRE_TOOL(kMagick);
   struct Case {
     int bits;
     uint32_t compression;
@@ -133,10 +122,8 @@ TEST(DibBmp, RoundTripEveryDepth) {
     EXPECT_EQ(back.Bits(), c.bits);
     EXPECT_EQ(back.m_DpiX, 300);
     EXPECT_EQ(back.m_DpiY, 150);
-    EXPECT_EQ(RgbOf(back), RgbOf(d));
-    if (testenv::HaveTool(kIm)) {
-      EXPECT_EQ(codectest::MagickRgb(path), RgbOf(d));
-    }
+    EXPECT_EQ(RgbTopDown(back), RgbTopDown(d));
+    EXPECT_EQ(codectest::MagickRgb(path), RgbTopDown(d));
   }
 }
 
@@ -190,14 +177,14 @@ TEST(DibBmp, BitFieldsKeepTheirMasks) {
   ASSERT_GE(out.size(), 66u);
   EXPECT_EQ(std::memcmp(in.data() + 54, out.data() + 54, 12), 0);  // masks after the header
   CDib back(dst.c_str());
-  EXPECT_EQ(RgbOf(back), RgbOf(d));
+  EXPECT_EQ(RgbTopDown(back), RgbTopDown(d));
   // A v5 header keeps its masks inside the header; a save must still carry them.
   const std::string v5 = testenv::CorpusDir() + "/bmp/misc/pillow/rgb32bf-abgr.bmp";
   CDib e(v5.c_str());
   ASSERT_TRUE(e.m_hBitmap);
   ASSERT_EQ(e.SaveFile(dst.c_str(), 0, 0), 1);
   CDib back2(dst.c_str());
-  EXPECT_EQ(RgbOf(back2), RgbOf(e));
+  EXPECT_EQ(RgbTopDown(back2), RgbTopDown(e));
 }
 
 TEST(DibBmp, ScrambledVariantRoundTrips) {

@@ -289,7 +289,7 @@ TEST(DibDraw, LoadWindowGrabsTheClientArea) {
 
 TEST(DibDraw, LoadResourceReadsAProgramResource) {
   const QString rcc = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + "/rcc";
-  if (!QFile::exists(rcc)) GTEST_SKIP() << "no rcc";
+  if (!QFile::exists(rcc)) KALVERO_SKIP_MISSING("rcc");
   CDib src(5, 4, 8);
   plat::RgbQuad pal[256] = {};
   pal[3] = plat::RgbQuad{30, 20, 10, 0};

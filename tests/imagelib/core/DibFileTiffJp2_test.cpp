@@ -19,7 +19,7 @@ CDib Picture(int w, int h) {
   return d;
 }
 
-std::string Temp(const std::string& name) { return testenv::TempDir() + "/dispatch_" + name; }
+std::string Temp(const std::string& name) { return testenv::TempPath("dispatch_" + name); }
 
 }  // namespace
 

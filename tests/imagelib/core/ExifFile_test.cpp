@@ -16,11 +16,10 @@ namespace {
 
 std::string Corpus(const std::string& rel) { return testenv::CorpusDir() + "/jpeg/" + rel; }
 
+// A path in the test's folder with no file there yet.
 std::string Fresh(const std::string& name) {
-  const std::string dir = testenv::TempDir() + "/exiffile";
-  QDir().mkpath(QString::fromStdString(dir));
-  const std::string path = dir + "/" + name;
-  QFile::remove(QString::fromStdString(path));
+  const std::string path = testenv::TempPath("exiffile/" + name);
+  std::remove(path.c_str());
   return path;
 }
 
@@ -40,18 +39,15 @@ mode_t ModeOf(const std::string& path) {
 // The bytes from the SOS segment on (found by walking the segments, as the
 // EXIF thumbnail holds markers too): the compressed picture.
 std::vector<uint8_t> ScanOf(const std::vector<uint8_t>& f) {
-  size_t p = 2;
-  while (p + 4 <= f.size() && f[p] == 0xFF) {
-    if (f[p + 1] == 0xDA) return std::vector<uint8_t>(f.begin() + p, f.end());
-    p += 2 + (size_t(f[p + 2]) << 8 | f[p + 3]);
-  }
-  return {};
+  const auto segs = testenv::JpegSegments(f);
+  if (segs.empty() || segs.back().marker != 0xDA) return {};
+  return std::vector<uint8_t>(f.begin() + std::ptrdiff_t(segs.back().payload - 4), f.end());
 }
 
 // A plain JPEG of the size (no EXIF), made by ImageMagick.
 std::string MakeJpeg(const std::string& name, int w, int h) {
   const std::string path = Fresh(name);
-  EXPECT_EQ(testenv::RunTool({"convert-im6.q16", "-size", std::to_string(w) + "x" + std::to_string(h),
+  EXPECT_EQ(testenv::RunTool({testenv::tools::kMagick, "-size", std::to_string(w) + "x" + std::to_string(h),
                               "gradient:red-blue", "-quality", "80", path}),
             0);
   return path;
@@ -61,6 +57,7 @@ std::string MakeJpeg(const std::string& name, int w, int h) {
 
 TEST(ExifFile, ReadOfAnUnreadableFileKeepsTheObject) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   CExif e;
   ASSERT_EQ(e.Read(Corpus("camera/exif-samples/Canon_40D.jpg").c_str()), 1);
   ASSERT_EQ(e.HasExif(), 1);
@@ -128,7 +125,7 @@ TEST(ExifFile, WriteRewritesInPlace) {
 // ReadThumb decodes the stored thumbnail as djpeg decodes exiftool's copy.
 TEST(ExifFile, ReadThumbDecodesLikeDjpeg) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("exiftool") || !testenv::HaveTool("djpeg")) GTEST_SKIP() << "no exiftool or djpeg";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool, testenv::tools::kDjpeg);
   for (const char* name : {"camera/exif-samples/Canon_40D.jpg", "camera/exif-samples/Nikon_D70.jpg",
                            "camera/exif-samples/Canon_DIGITAL_IXUS_400.jpg"}) {
     SCOPED_TRACE(name);
@@ -137,16 +134,18 @@ TEST(ExifFile, ReadThumbDecodesLikeDjpeg) {
     std::unique_ptr<CDib> thumb = e.ReadThumb();
     ASSERT_TRUE(thumb);
     std::vector<uint8_t> jpeg, ppm;
-    testenv::RunTool({"exiftool", "-b", "-ThumbnailImage", Corpus(name)}, &jpeg);
+    testenv::RunTool({testenv::tools::kExiftool, "-b", "-ThumbnailImage", Corpus(name)}, &jpeg);
     const std::string tj = Fresh("thumb.jpg");
     testenv::WriteBytes(tj, jpeg);
-    ASSERT_EQ(testenv::RunTool({"djpeg", "-pnm", tj}, &ppm), 0);
-    int w = 0, h = 0, maxv = 0, used = 0;
-    ASSERT_EQ(std::sscanf(reinterpret_cast<const char*>(ppm.data()), "P6 %d %d %d%n", &w, &h, &maxv, &used), 3);
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kDjpeg, "-pnm", tj}, &ppm), 0);
+    testenv::Picture pic;
+    ASSERT_TRUE(testenv::ParsePnm(ppm, &pic));
+    ASSERT_EQ(pic.channels, 3);
+    const int w = pic.width, h = pic.height;
     ASSERT_EQ(w, thumb->Width());
     ASSERT_EQ(h, thumb->Lines());
     ASSERT_EQ(thumb->Bits(), 24);
-    const uint8_t* rgb = ppm.data() + used + 1;
+    const uint8_t* rgb = pic.pixels.data();
     int worst = 0;
     for (int y = 0; y < h; ++y) {
       const uint8_t* row = thumb->Adr() + size_t(thumb->BPL()) * size_t(h - 1 - y);  // bottom-up
@@ -162,6 +161,7 @@ TEST(ExifFile, ReadThumbDecodesLikeDjpeg) {
 }
 
 TEST(ExifFile, DecodeScaleAndBox) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   struct Case { int w, h, scale; } cases[] = {
       {3000, 2000, 8}, {1280, 960, 8}, {1279, 960, 4}, {640, 480, 4}, {639, 480, 2}, {320, 240, 2},
       {319, 240, 1},   {2000, 3000, 8}, {960, 1280, 8}, {960, 1279, 4}, {480, 640, 4}, {240, 320, 2},
@@ -237,6 +237,8 @@ TEST(ExifFile, UpdateImageInfoInMemory) {
 
 TEST(ExifFile, SideFiles) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   struct Name { const char* path; const char* side; } names[] = {
       {"a/b.jpg", "a/b_exif.bin"}, {"a.b/c", "a.b/c_exif.bin"}, {"x.tar.jpg", "x.tar_exif.bin"}, {"noext", "noext_exif.bin"}};
   for (const Name& n : names) EXPECT_EQ(ExifTestAccess::SideFileName(n.path), n.side);
@@ -252,12 +254,10 @@ TEST(ExifFile, SideFiles) {
   const std::string side = src.substr(0, src.size() - 4) + "_exif.bin";
   const auto payload = testenv::ReadBytes(side);
   EXPECT_EQ(payload, App1Of(testenv::ReadBytes(src)));
-  if (testenv::HaveTool("exiftool")) {
-    std::vector<uint8_t> tiff;  // exiftool gives the TIFF part, without "Exif\0\0"
-    testenv::RunTool({"exiftool", "-b", "-EXIF", src}, &tiff);
-    ASSERT_GT(payload.size(), 6u);
-    EXPECT_EQ(std::vector<uint8_t>(payload.begin() + 6, payload.end()), tiff);
-  }
+  std::vector<uint8_t> tiff;  // exiftool gives the TIFF part, without "Exif\0\0"
+  testenv::RunTool({testenv::tools::kExiftool, "-b", "-EXIF", src}, &tiff);
+  ASSERT_GT(payload.size(), 6u);
+  EXPECT_EQ(std::vector<uint8_t>(payload.begin() + 6, payload.end()), tiff);
   // Import into a JPEG of another size: its own dimensions and a new thumbnail.
   const std::string target = MakeJpeg("import.jpg", 300, 200);
   const std::string targetSide = target.substr(0, target.size() - 4) + "_exif.bin";

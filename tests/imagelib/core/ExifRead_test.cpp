@@ -121,7 +121,7 @@ bool Converted(int table, int tag) {
 
 TEST(ExifOracle, StandardTagsMatchExiftool) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const auto files = CameraFiles();
   ASSERT_GT(files.size(), 50u);
   const auto oracle = Exiftool(files);
@@ -166,14 +166,14 @@ TEST(ExifOracle, StandardTagsMatchExiftool) {
 
 TEST(ExifOracle, ThumbnailBytesMatchExiftool) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   int checked = 0;
   for (const auto& path : CameraFiles()) {
     CExif e;
     e.Read(App1Of(testenv::ReadBytes(path)));
     if (ExifTestAccess::Thumb(e).empty() || checked >= 8) continue;
     std::vector<uint8_t> thumb;
-    testenv::RunTool({"exiftool", "-b", "-ThumbnailImage", path}, &thumb);
+    testenv::RunTool({testenv::tools::kExiftool, "-b", "-ThumbnailImage", path}, &thumb);
     EXPECT_EQ(ExifTestAccess::Thumb(e), thumb) << path;
     ++checked;
   }
@@ -192,7 +192,7 @@ struct DumpedTag {
 // Parses the entries of the "MakerNotes" directory of each file of a
 // verbose exiftool run; one map of tag -> entry per "========" file.
 std::map<std::string, std::map<int, DumpedTag>> ExiftoolMakerNotes(const std::vector<std::string>& files) {
-  std::vector<std::string> argv = {"exiftool", "-v3"};
+  std::vector<std::string> argv = {testenv::tools::kExiftool, "-v3"};
   argv.insert(argv.end(), files.begin(), files.end());
   std::vector<uint8_t> out;
   testenv::RunTool(argv, &out);
@@ -255,7 +255,7 @@ std::map<std::string, std::map<int, DumpedTag>> ExiftoolMakerNotes(const std::ve
 // for that tag (ours turned back into the block's byte order).
 TEST(ExifOracle, MakerNotesOfParsedMakersMatchExiftool) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   std::vector<std::string> parsed;
   for (const auto& path : CameraFiles()) {
     CExif e;
@@ -299,7 +299,7 @@ TEST(ExifOracle, MakerNotesOfParsedMakersMatchExiftool) {
 // tags) gives the same values in host order.
 TEST(ExifOracle, BigEndianBlocksGiveTheSameTables) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const std::string dir = testenv::TempDir() + "/mm";
   QDir().mkpath(QString::fromStdString(dir));
   int n = 0;
@@ -311,7 +311,7 @@ TEST(ExifOracle, BigEndianBlocksGiveTheSameTables) {
     for (int order = 0; order < 2; ++order) {
       // ExifByteOrder applies to a new EXIF: rebuild it from the source's tags.
       const std::string dst = dir + "/" + std::to_string(n++) + ".jpg";
-      ASSERT_EQ(testenv::RunTool({"exiftool", "-q", "-q", "-all=", "-tagsfromfile", "@", "-all:all", "-unsafe",
+      ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-q", "-all=", "-tagsfromfile", "@", "-all:all", "-unsafe",
                                   order ? "-ExifByteOrder=MM" : "-ExifByteOrder=II", "-o", dst, src}),
                 0);
       const auto block = App1Of(testenv::ReadBytes(dst));
@@ -588,7 +588,7 @@ TEST(ExifRead, MutatedBlocksAreSafe) {
 // Damaged files from the corpus: nothing, or tags that exiftool reads alike.
 TEST(ExifRead, BrokenFilesGiveNothingOrACorrectSubset) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const auto files = testenv::ListFiles(testenv::CorpusDir() + "/jpeg/broken", {".jpg", ".jpeg"});
   ASSERT_GT(files.size(), 20u);
   const auto oracle = Exiftool(files);

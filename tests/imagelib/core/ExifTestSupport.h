@@ -14,6 +14,7 @@
 
 #include "imagelib/core/Exif.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TestPictures.h"
 
 namespace exiftest {
 
@@ -21,21 +22,8 @@ namespace exiftest {
 // over the segments before the scan. {0, 0} when there is none.
 inline std::pair<size_t, size_t> FindApp1(const std::vector<uint8_t>& f) {
   std::pair<size_t, size_t> found{0, 0};
-  if (f.size() < 4 || f[0] != 0xFF || f[1] != 0xD8) return found;
-  size_t p = 2;
-  while (p + 4 <= f.size()) {
-    if (f[p] != 0xFF) break;
-    const uint8_t m = f[p + 1];
-    if (m == 0xFF) {
-      ++p;
-      continue;
-    }
-    if (m == 0xD9 || m == 0xDA) break;
-    const size_t len = size_t(f[p + 2]) << 8 | f[p + 3];
-    if (len < 2 || p + 2 + len > f.size()) break;
-    if (m == 0xE1 && len >= 8 && std::memcmp(&f[p + 4], "Exif", 5) == 0) found = {p + 4, len - 2};
-    p += 2 + len;
-  }
+  for (const testenv::JpegSegment& s : testenv::JpegSegments(f))
+    if (s.marker == 0xE1 && s.length >= 6 && std::memcmp(&f[s.payload], "Exif", 5) == 0) found = {s.payload, s.length};
   return found;
 }
 
@@ -153,7 +141,7 @@ inline Dump DumpTables(CExif& e, int lastTable = EXIF_MAKERNOTE) {
 // exiftool -j -G1 -n -D over several files in one run, one object per file.
 inline std::vector<QJsonObject> Exiftool(const std::vector<std::string>& files,
                                          const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> argv = {"exiftool", "-j", "-G1", "-n", "-D"};
+  std::vector<std::string> argv = {testenv::tools::kExiftool, "-j", "-G1", "-n", "-D"};
   argv.insert(argv.end(), extra.begin(), extra.end());
   argv.insert(argv.end(), files.begin(), files.end());
   std::vector<uint8_t> out;

@@ -42,6 +42,16 @@ RawEntry FindEntry(const std::vector<uint8_t>& b, uint32_t ifd, int tag) {
   return {0xFFFF, 0, 0, 0, 0};
 }
 
+// Puts a maker note at the end of the block and points IFD0's entry 1 at the
+// Exif IFD and the Exif IFD's entry 0 at the note; returns the note's offset.
+uint32_t AppendNote(BlockBuilder& bb, uint32_t ifd0, uint32_t exif, const std::vector<uint8_t>& note) {
+  const uint32_t at = uint32_t(bb.Bytes().size() - 6);
+  bb.Bytes().insert(bb.Bytes().end(), note.begin(), note.end());
+  bb.Patch32(BlockBuilder::ValueField(ifd0, 1), exif);
+  bb.Patch32(BlockBuilder::ValueField(exif, 0), at);
+  return at;
+}
+
 std::vector<uint8_t> Written(CExif& e) {
   std::vector<uint8_t> out;
   EXPECT_EQ(e.Write(out), 1);
@@ -138,7 +148,10 @@ TEST(ExifWrite, RationalsAreThousandths) {
   struct Case { double v; bool sign; int32_t num; } cases[] = {
       {1.23456, false, 1235}, {0.0004, false, 0},  {72.0, false, 72000}, {-3.0, false, 0},
       {-1.2344, true, -1234}, {-1.0, true, -1000}, {-0.3334, true, -333}, {2.5, true, 2500},
-      {1e12, true, INT32_MAX}, {-1e12, true, INT32_MIN}};
+      {1e12, true, INT32_MAX}, {-1e12, true, INT32_MIN},
+      // Exact halves in thousandths (sixteenths) round away from zero.
+      {-0.0625, true, -63}, {-0.1875, true, -188}, {-2.3125, true, -2313}, {0.0625, true, 63},
+      {0.1875, false, 188}};
   int tag = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
@@ -259,10 +272,7 @@ TEST(ExifWrite, KeptAndRebuiltMakerNotes) {
       note.insert(note.end(), entry.begin(), entry.end());
     }
     note.resize(40, 0xEE);
-    const uint32_t noteAt = uint32_t(bb.Bytes().size() - 6);
-    bb.Bytes().insert(bb.Bytes().end(), note.begin(), note.end());
-    bb.Patch32(BlockBuilder::ValueField(ifd0, 1), exif);
-    bb.Patch32(BlockBuilder::ValueField(exif, 0), noteAt);
+    const uint32_t noteAt = AppendNote(bb, ifd0, exif, note);
     CExif e;
     e.Read(bb.Bytes());
     ASSERT_EQ(e.HasExif(), 1);
@@ -286,6 +296,27 @@ TEST(ExifWrite, KeptAndRebuiltMakerNotes) {
       EXPECT_EQ(v, 9);
     }
   }
+}
+
+// A second maker-note entry (a damaged file) is written as plain data, not
+// over the kept note in front of IFD0.
+TEST(ExifWrite, RepeatedMakerNoteTagStaysOutOfTheKeptNote) {
+  BlockBuilder bb(true);
+  const uint32_t ifd0 = bb.Ifd({{271, 2, 5, {'A', 'C', 'M', 'E', 0}}, {34665, 4, 1, bb.U32({0})}});
+  const std::vector<uint8_t> note = {'A', 'C', 'M', 'E', 0, 1, 2, 3}, second(72, 0x5A);
+  const uint32_t exif = bb.Ifd({{37500, 7, 8, std::vector<uint8_t>(8, 0)}, {37500, 7, 72, second}});
+  const uint32_t noteAt = AppendNote(bb, ifd0, exif, note);
+  CExif e;
+  e.Read(bb.Bytes());
+  ASSERT_EQ(e.HasExif(), 1);
+  const auto b = Written(e);
+  EXPECT_TRUE(std::equal(note.begin(), note.end(), b.begin() + 6 + noteAt));
+  CExif back;
+  back.Read(b);
+  ASSERT_EQ(back.HasExif(), 1);
+  std::string make;
+  EXPECT_EQ(back.ReadTag(EXIF_IFD0, 271, make), 1);
+  EXPECT_EQ(make, "ACME");
 }
 
 // Real blocks: written again they read back the same, in the Part's IFD order.
@@ -340,7 +371,7 @@ namespace {
 
 // exiftool -validate warnings of each file ("======== name" sections).
 std::map<std::string, std::set<std::string>> Warnings(const std::vector<std::string>& files) {
-  std::vector<std::string> argv = {"exiftool", "-validate", "-warning", "-a", "-s"};
+  std::vector<std::string> argv = {testenv::tools::kExiftool, "-validate", "-warning", "-a", "-s"};
   argv.insert(argv.end(), files.begin(), files.end());
   std::vector<uint8_t> out;
   testenv::RunTool(argv, &out);
@@ -383,7 +414,7 @@ bool IsPosition(const QString& key) {
 // tags and values, maker notes included, and warns of nothing new.
 TEST(ExifWrite, RewrittenFilesReadTheSameInExiftool) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const std::string dir = testenv::TempDir() + "/rewritten";
   QDir().mkpath(QString::fromStdString(dir));
   std::vector<std::string> sources, copies;

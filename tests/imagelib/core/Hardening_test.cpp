@@ -216,7 +216,8 @@ TEST(Hardening, TiffRenderedBandByBand) {
   CTiff writer;
   ASSERT_EQ(writer.SaveTIF(dib, strips.c_str()), 1);
   std::vector<std::string> files = {strips};
-  if (testenv::HaveTool("tiffcp")) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kTiffcp);
+  {
     const std::string tiles = Temp("tiles.tif");
     ASSERT_EQ(testenv::RunTool({"tiffcp", "-t", "-w", "96", "-l", "64", "-c", "zip", strips, tiles}), 0);
     const std::string oneStrip = Temp("onestrip.tif");
@@ -244,7 +245,7 @@ TEST(Hardening, TiffRenderedBandByBand) {
   }
   // Rows stored bottom first (Orientation 4) come out turned over, as the
   // renderer's whole-picture reader gives them.
-  if (!testenv::HaveTool("tiffset")) return;
+  KALVERO_REQUIRE_TOOL(testenv::tools::kTiffset);
   const std::string flipped = Temp("flipped.tif");
   ASSERT_TRUE(testenv::WriteBytes(flipped, testenv::ReadBytes(strips)));
   ASSERT_EQ(testenv::RunTool({"tiffset", "-s", "274", "4", flipped}), 0);
@@ -265,7 +266,7 @@ TEST(Hardening, Jpeg2KPaletteLoads) {
   CJpeg2K j;
   CDib d(j.LoadJP2(path.c_str()));
   ASSERT_EQ(d.Bits(), 24);
-  if (!testenv::HaveTool("opj_decompress")) return;
+  KALVERO_REQUIRE_TOOL(testenv::tools::kOpjDecompress);
   int ow = 0, oh = 0;
   const auto opj = codectest::OpjRgb(path, ow, oh);
   ASSERT_FALSE(opj.empty());
@@ -308,7 +309,7 @@ TEST(Hardening, ExifCanonNoteWithEmptyEntryIsRewritten) {
       files.push_back(Temp("canon" + std::to_string(files.size()) + ".jpg"));
       ASSERT_TRUE(testenv::WriteBytes(files.back(), f));
     }
-  if (!testenv::HaveTool("exiftool")) return;
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const auto tool = exiftest::Exiftool(files);
   ASSERT_EQ(tool.size(), files.size());
   for (const auto& o : tool) {

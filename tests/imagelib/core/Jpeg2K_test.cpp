@@ -48,12 +48,7 @@ CDib Gradient(int w, int h) {
   return d;
 }
 
-double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  if (a.size() != b.size() || a.empty()) return 0;
-  double se = 0;
-  for (size_t i = 0; i < a.size(); ++i) se += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-  return se == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * a.size() / se);
-}
+using testenv::Psnr;
 
 }  // namespace
 
@@ -89,6 +84,7 @@ TEST(Jpeg2K, SizeProbeWalksTheBoxes) {
 }
 
 TEST(Jpeg2K, SaveAndLoadBothFormats) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kOpjDecompress);
   CDib src = Gradient(37, 23);
   CJpeg2K j;
   const std::string jp2 = testenv::TempDir() + "/q75.jp2";
@@ -103,13 +99,11 @@ TEST(Jpeg2K, SaveAndLoadBothFormats) {
   const auto want = codectest::RgbTopDown(src);
   EXPECT_GT(Psnr(codectest::RgbTopDown(back), want), 40.0);
 
-  if (testenv::HaveTool("opj_decompress")) {
-    int ow = 0, oh = 0;
-    const auto opj = codectest::OpjRgb(jp2, ow, oh);
-    EXPECT_EQ(ow, 37);
-    EXPECT_EQ(oh, 23);
-    EXPECT_GT(Psnr(opj, want), 40.0);
-  }
+  int ow = 0, oh = 0;
+  const auto opj = codectest::OpjRgb(jp2, ow, oh);
+  EXPECT_EQ(ow, 37);
+  EXPECT_EQ(oh, 23);
+  EXPECT_GT(Psnr(opj, want), 40.0);
 
   // A code stream; the lowest quality still decodes; 100 is lossless.
   const std::string jpc = testenv::TempDir() + "/q0.jpc";
@@ -154,9 +148,9 @@ TEST(Jpeg2K, ReducedResolution) {
 
 TEST(Jpeg2K, CorpusSizesAndPixels) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kOpjDecompress, testenv::tools::kMagick);
   const std::string root = testenv::CorpusDir() + "/";
   const auto manifest = codectest::Manifest("jp2/");
-  const bool tools = testenv::HaveTool("opj_decompress") && testenv::HaveTool("convert-im6.q16");
   // Subsampled components: ImageMagick divides the component grid by the
   // subsampling once more; opj_decompress and this codec give the grid, so
   // opj_decompress is the oracle there and ImageMagick elsewhere (it offsets
@@ -196,7 +190,6 @@ TEST(Jpeg2K, CorpusSizesAndPixels) {
     }
     if (!plain) continue;
     EXPECT_EQ(d.Bits(), 24) << rel;
-    if (!tools) continue;
     int ow = d.Width(), oh = d.Lines();
     const auto want = grid ? codectest::MagickRgb(path) : codectest::OpjRgb(path, ow, oh);
     if (want.empty()) continue;
@@ -208,13 +201,12 @@ TEST(Jpeg2K, CorpusSizesAndPixels) {
   }
   EXPECT_GE(sized, 15);
   EXPECT_GE(loaded, 12);
-  if (tools) {
-    EXPECT_GE(compared, 10);
-  }
+  EXPECT_GE(compared, 10);
 }
 
 TEST(Jpeg2K, BrokenFilesFailCleanly) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   for (const std::string& path :
        testenv::ListFiles(testenv::CorpusDir() + "/jp2/broken", {".jp2", ".j2k", ".jpc"})) {
     int w = 0, h = 0;
@@ -225,5 +217,6 @@ TEST(Jpeg2K, BrokenFilesFailCleanly) {
       EXPECT_GT(d.Width(), 0) << path;
       EXPECT_GT(d.Lines(), 0) << path;
     }
+    codectest::CheckDamagedFile(path);
   }
 }

@@ -8,7 +8,7 @@
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Jpeg.h"
 #include "tests/imagelib/core/CodecTestSupport.h"
-#include "tests/imagelib/core/JpegCoefficients.h"
+#include "tests/support/JpegCoefficients.h"
 
 using codectest::Coefficients;
 using codectest::Corpus;
@@ -34,7 +34,7 @@ std::string MakeJpeg(const std::string& name, int w, int h, const std::vector<st
       bytes.push_back(uint8_t(((x / 5 + y / 3) % 2) ? 230 : 20));
     }
   testenv::WriteBytes(dir + "/" + name + ".ppm", bytes);
-  std::vector<std::string> argv = {"cjpeg"};
+  std::vector<std::string> argv = {testenv::tools::kCjpeg};
   argv.insert(argv.end(), cjpegOpts.begin(), cjpegOpts.end());
   argv.push_back("-outfile");
   argv.push_back(dir + "/" + name + ".jpg");
@@ -43,7 +43,7 @@ std::string MakeJpeg(const std::string& name, int w, int h, const std::vector<st
 }
 
 // Test sources: made fixtures of every sampling and awkward sizes, plus the
-// smaller corpus files.
+// smaller corpus files (the tests that use them require the corpus).
 std::vector<std::string> Sources() {
   std::vector<std::string> files;
   struct Fixture {
@@ -61,12 +61,10 @@ std::vector<std::string> Sources() {
     const std::string p = MakeJpeg(f.name, f.w, f.h, f.opts);
     if (!p.empty()) files.push_back(p);
   }
-  if (!testenv::CorpusDir().empty()) {
-    for (const char* dir : {"jpeg/codec", "jpeg/camera", "jpeg/orientation"}) {
-      for (const std::string& f : testenv::ListFiles(Corpus(dir), {".jpg", ".jpeg"})) {
-        int w = 0, h = 0;
-        if (CJpeg().GetSize(f.c_str(), w, h) && int64_t(w) * h <= 1000000) files.push_back(f);
-      }
+  for (const char* dir : {"jpeg/codec", "jpeg/camera", "jpeg/orientation"}) {
+    for (const std::string& f : testenv::ListFiles(Corpus(dir), {".jpg", ".jpeg"})) {
+      int w = 0, h = 0;
+      if (CJpeg().GetSize(f.c_str(), w, h) && int64_t(w) * h <= 1000000) files.push_back(f);
     }
   }
   return files;
@@ -90,7 +88,8 @@ bool CropMatches(const Coefficients& src, const Coefficients& out, int pxX, int 
 }  // namespace
 
 TEST(JpegTransform, EveryCodeEqualsJpegtranOnCoefficients) {
-  if (!testenv::HaveTool("jpegtran") || !testenv::HaveTool("cjpeg")) GTEST_SKIP() << "no jpegtran";
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kJpegtran, testenv::tools::kCjpeg);
   const std::string dir = testenv::TempDir();
   int compared = 0, identical = 0;
   for (const std::string& f : Sources()) {
@@ -99,7 +98,7 @@ TEST(JpegTransform, EveryCodeEqualsJpegtranOnCoefficients) {
     for (int code = 1; code <= 7; ++code) {
       SCOPED_TRACE(f + " code " + std::to_string(code));
       const std::string ours = dir + "/ours.jpg", theirs = dir + "/theirs.jpg";
-      std::vector<std::string> argv = {"jpegtran", "-copy", "all"};
+      std::vector<std::string> argv = {testenv::tools::kJpegtran, "-copy", "all"};
       for (const std::string& o : JpegtranOption(code)) argv.push_back(o);
       argv.insert(argv.end(), {"-outfile", theirs, f});
       if (testenv::RunTool(argv) != 0) continue;  // jpegtran can't either (12-bit)
@@ -122,7 +121,7 @@ TEST(JpegTransform, EveryCodeEqualsJpegtranOnCoefficients) {
 }
 
 TEST(JpegTransform, EdgeRulesAndInverses) {
-  if (!testenv::HaveTool("cjpeg")) GTEST_SKIP() << "no cjpeg";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kCjpeg);
   const std::string dir = testenv::TempDir();
   // 180 degrees twice on sides that are multiples of 16 gives the original.
   const std::string even = MakeJpeg("even", 64, 48, {"-sample", "2x2"});
@@ -176,7 +175,8 @@ TEST(JpegTransform, EdgeRulesAndInverses) {
 }
 
 TEST(JpegTransform, CropMovesThenAligns) {
-  if (!testenv::HaveTool("cjpeg")) GTEST_SKIP() << "no cjpeg";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kCjpeg);
+  KALVERO_REQUIRE_TOOL(testenv::tools::kJpegtran);
   const std::string dir = testenv::TempDir();
   const std::string big = MakeJpeg("crop640", 640, 480, {"-sample", "2x2"});
   const std::string odd = MakeJpeg("crop100", 100, 75, {"-sample", "2x2"});
@@ -209,23 +209,21 @@ TEST(JpegTransform, CropMovesThenAligns) {
     EXPECT_TRUE(CropMatches(*c.coef, out, c.fromX, c.fromY));
   }
   // jpegtran agrees where the corner is on the iMCU grid.
-  if (testenv::HaveTool("jpegtran")) {
-    ASSERT_EQ(j.Crop(odd.c_str(), (dir + "/ours.jpg").c_str(), 32, 16, 68, 59), 1);
-    ASSERT_EQ(testenv::RunTool({"jpegtran", "-copy", "all", "-crop", "68x59+32+16", "-outfile", dir + "/theirs.jpg", odd}), 0);
-    Coefficients a, b;
-    ASSERT_TRUE(codectest::ReadCoefficients(dir + "/ours.jpg", &a));
-    ASSERT_TRUE(codectest::ReadCoefficients(dir + "/theirs.jpg", &b));
-    EXPECT_TRUE(a == b);
-  }
+  ASSERT_EQ(j.Crop(odd.c_str(), (dir + "/ours.jpg").c_str(), 32, 16, 68, 59), 1);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kJpegtran, "-copy", "all", "-crop", "68x59+32+16", "-outfile", dir + "/theirs.jpg", odd}), 0);
+  Coefficients a, b;
+  ASSERT_TRUE(codectest::ReadCoefficients(dir + "/ours.jpg", &a));
+  ASSERT_TRUE(codectest::ReadCoefficients(dir + "/theirs.jpg", &b));
+  EXPECT_TRUE(a == b);
 }
 
 TEST(JpegTransform, ExifBlockIsCopiedByteForByte) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("exiftool")) GTEST_SKIP() << "no exiftool";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const std::string src = Corpus("jpeg/camera/exif-samples/Canon_40D.jpg");
   const std::string dir = testenv::TempDir();
   std::vector<uint8_t> before;
-  ASSERT_EQ(testenv::RunTool({"exiftool", "-b", "-EXIF", src}, &before), 0);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-b", "-EXIF", src}, &before), 0);
   ASSERT_GT(before.size(), 100u);
   CJpeg j;
   for (int code = 1; code <= 8; ++code) {
@@ -235,12 +233,13 @@ TEST(JpegTransform, ExifBlockIsCopiedByteForByte) {
                         : j.Transform(src.c_str(), out.c_str(), JXFORM_CODE(code)),
               1);
     std::vector<uint8_t> after;
-    ASSERT_EQ(testenv::RunTool({"exiftool", "-b", "-EXIF", out}, &after), 0);
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-b", "-EXIF", out}, &after), 0);
     EXPECT_TRUE(after == before);
   }
 }
 
 TEST(JpegTransform, FailuresLeaveNoFile) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kCjpeg);
   const std::string dir = testenv::TempDir() + "/fail";
   ::mkdir(dir.c_str(), 0755);
   const std::string junk = dir + "/junk.jpg";
@@ -251,7 +250,6 @@ TEST(JpegTransform, FailuresLeaveNoFile) {
   EXPECT_EQ(j.Crop(junk.c_str(), (dir + "/out.jpg").c_str(), 0, 0, 8, 8), 0);
   EXPECT_EQ(j.Transform((dir + "/missing.jpg").c_str(), (dir + "/out.jpg").c_str(), JXFORM_ROT_90), 0);
   EXPECT_EQ(testenv::ListFiles(dir, {".jpg"}).size(), 1u);
-  if (!testenv::HaveTool("cjpeg")) return;
   // The same file as source and destination (also through a hard link) is refused.
   const std::string src = MakeJpeg("same", 48, 32, {});
   const std::string copy = dir + "/same.jpg";

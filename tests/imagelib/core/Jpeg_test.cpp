@@ -10,6 +10,7 @@
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Jpeg.h"
 #include "tests/imagelib/core/CodecTestSupport.h"
+#include "tests/imagelib/core/CodecTestUtil.h"
 
 using codectest::Corpus;
 using codectest::Picture;
@@ -25,7 +26,7 @@ std::vector<std::string> DecodeCorpus() {
 
 // djpeg's picture, or false when djpeg can't decode the file to PNM.
 bool Djpeg(const std::string& path, int scale, Picture* out) {
-  std::vector<std::string> argv = {"djpeg", "-pnm"};
+  std::vector<std::string> argv = {testenv::tools::kDjpeg, "-pnm"};
   if (scale > 1) {
     argv.push_back("-scale");
     argv.push_back("1/" + std::to_string(scale));
@@ -56,13 +57,7 @@ std::vector<uint8_t> Stream(unsigned char* blob) {
 // Marker codes of the segments before the first SOS, in order.
 std::vector<int> Markers(const std::vector<uint8_t>& f) {
   std::vector<int> m;
-  size_t pos = 2;
-  while (pos + 4 <= f.size() && f[pos] == 0xFF) {
-    const int code = f[pos + 1];
-    m.push_back(code);
-    if (code == 0xDA) break;
-    pos += 2 + ((size_t(f[pos + 2]) << 8) | f[pos + 3]);
-  }
+  for (const testenv::JpegSegment& s : testenv::JpegSegments(f)) m.push_back(s.marker);
   return m;
 }
 
@@ -102,7 +97,7 @@ std::vector<uint8_t> SmallJpeg(int w = 32, int h = 24) {
 
 TEST(Jpeg, DecodingEqualsDjpegAtEveryScale) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("djpeg")) GTEST_SKIP() << "no djpeg";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kDjpeg);
   int compared = 0;
   for (const std::string& f : DecodeCorpus()) {
     for (int scale : {1, 2, 4, 8}) {
@@ -166,10 +161,10 @@ TEST(Jpeg, ScaleRuleAndGreyscale) {
 
 TEST(Jpeg, CmykIsConvertedToRgb) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("convert-im6.q16")) GTEST_SKIP() << "no ImageMagick";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   const std::string f = Corpus("jpeg/codec/pillow/pil_sample_cmyk.jpg");
   Picture ref;
-  ASSERT_TRUE(codectest::ToolPnm({"convert-im6.q16", f, "-colorspace", "sRGB", "-depth", "8", "ppm:-"}, &ref));
+  ASSERT_TRUE(codectest::ToolPnm({testenv::tools::kMagick, f, "-colorspace", "sRGB", "-depth", "8", "ppm:-"}, &ref));
   CJpeg j;
   CDib d(j.LoadJPG(f.c_str(), 1));
   ASSERT_EQ(d.Bits(), 24);
@@ -179,6 +174,7 @@ TEST(Jpeg, CmykIsConvertedToRgb) {
 
 TEST(Jpeg, DamagedFilesFailOrLoadCleanly) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   for (const std::string& f : testenv::ListFiles(Corpus("jpeg/broken"), {".jpg", ".jpeg", ".jpe"})) {
     SCOPED_TRACE(f);
     CJpeg j;
@@ -194,8 +190,7 @@ TEST(Jpeg, DamagedFilesFailOrLoadCleanly) {
     j.GetMarkers(f.c_str());
     int x, y;
     j.GetDPI(x, y);
-    CDib viaDib;
-    viaDib.LoadFile(f.c_str());
+    codectest::CheckDamagedFile(f, 1);
   }
   // Truncated blobs fail; a truncated file decodes (filled with grey).
   const std::vector<uint8_t> s = SmallJpeg(64, 64);
@@ -231,13 +226,13 @@ TEST(Jpeg, HostileSizesAndScansAreRefused) {
   EXPECT_EQ(j.LoadJPG_Mem(blob.data(), 1), nullptr);
 
   // A progressive file whose last scan repeats thousands of times.
-  if (!testenv::HaveTool("cjpeg")) GTEST_SKIP() << "no cjpeg";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kCjpeg);
   const std::string dir = testenv::TempDir();
   CDib dib;
   codectest::FillPattern(dib, 16, 16);
   ASSERT_EQ(dib.SaveFile((dir + "/p.bmp").c_str()), 1);
   std::vector<uint8_t> prog;
-  if (testenv::RunTool({"cjpeg", "-progressive", dir + "/p.bmp"}, &prog) != 0 || prog.size() < 100)
+  if (testenv::RunTool({testenv::tools::kCjpeg, "-progressive", dir + "/p.bmp"}, &prog) != 0 || prog.size() < 100)
     GTEST_SKIP() << "cjpeg can't read our BMP yet";
   size_t lastSos = 0;
   for (size_t i = 0; i + 1 < prog.size(); ++i)
@@ -314,6 +309,7 @@ TEST(Jpeg, BlobRoundTripAndSubsampling) {
 }
 
 TEST(Jpeg, SegmentsAreReadAndWrittenByTheRules) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const std::string dir = testenv::TempDir();
   const std::vector<uint8_t> base = SmallJpeg();
   const std::vector<uint8_t> exifA = ExifPayload(72, 72, 'A');
@@ -395,11 +391,9 @@ TEST(Jpeg, SegmentsAreReadAndWrittenByTheRules) {
   ASSERT_GE(saved.size(), sizeof(block) + 2);
   EXPECT_EQ(std::memcmp(saved.data() + 2, block, sizeof(block)), 0);
   EXPECT_EQ(Markers(saved)[1], 0xE1);
-  if (testenv::HaveTool("exiftool")) {
-    std::vector<uint8_t> out;
-    testenv::RunTool({"exiftool", "-s3", "-JFIF:XResolution", "-JFIF:ResolutionUnit", dir + "/dpi.jpg"}, &out);
-    EXPECT_EQ(std::string(out.begin(), out.end()), "300\ninches\n");
-  }
+  std::vector<uint8_t> out;
+  testenv::RunTool({testenv::tools::kExiftool, "-s3", "-JFIF:XResolution", "-JFIF:ResolutionUnit", dir + "/dpi.jpg"}, &out);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "300\ninches\n");
   ASSERT_EQ(back.LoadFile((dir + "/dpi.jpg").c_str()), 1);
   EXPECT_EQ(back.m_DpiX, 300);
   EXPECT_EQ(back.m_JpegSubsample, 1);
@@ -421,6 +415,7 @@ TEST(Jpeg, SegmentsAreReadAndWrittenByTheRules) {
 
 TEST(Jpeg, PutMarkersKeepsEverythingElse) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const std::string dir = testenv::TempDir();
   struct Case {
     const char* file;
@@ -464,11 +459,9 @@ TEST(Jpeg, PutMarkersKeepsEverythingElse) {
     CDib p1(d1.LoadJPG(Corpus(rel).c_str(), 1)), p2(d2.LoadJPG(f.c_str(), 1));
     EXPECT_TRUE(codectest::FromDib(p1).pixels == codectest::FromDib(p2).pixels);
 
-    if (testenv::HaveTool("exiftool")) {
-      std::vector<uint8_t> out;
-      testenv::RunTool({"exiftool", "-s3", "-IFD0:Model", f}, &out);
-      EXPECT_EQ(std::string(out.begin(), out.end()), "Canon EOS 40D\n");
-    }
+    std::vector<uint8_t> out;
+    testenv::RunTool({testenv::tools::kExiftool, "-s3", "-IFD0:Model", f}, &out);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "Canon EOS 40D\n");
   }
 
   // A read-only file is refused and stays as it was; so is a non-JPEG.
@@ -516,7 +509,7 @@ TEST(Jpeg, FailedSaveLeavesTheOldFile) {
 // cut off (or far too many to decode) still reports it, from a path, a blob
 // and through CDib.
 TEST(Jpeg, GetSizeReadsOnlyTheHeader) {
-  if (!testenv::HaveTool("cjpeg")) GTEST_SKIP() << "no cjpeg";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kCjpeg);
   const std::string dir = testenv::TempDir();
   CDib dib;
   codectest::FillPattern(dib, 37, 21);

@@ -15,11 +15,7 @@
 
 namespace {
 
-std::string Dir(const std::string& name) {
-  const std::string d = testenv::TempDir() + "/mini_" + name;
-  std::filesystem::create_directories(d);
-  return d;
-}
+std::string Dir(const std::string& name) { return testenv::TempFolder("mini_" + name); }
 
 CDib Picture(int w, int h) {
   CDib d(w, h, 24);

@@ -10,6 +10,7 @@
 #include "imagelib/core/Png.h"
 #include "platform/File.h"
 #include "tests/imagelib/core/CodecTestSupport.h"
+#include "tests/imagelib/core/CodecTestUtil.h"
 
 using codectest::Corpus;
 using codectest::Picture;
@@ -76,7 +77,7 @@ PngFacts ReadFacts(const std::vector<uint8_t>& d) {
 // the file's to 2.2.
 bool Reference(const std::string& path, const PngFacts& f, int w, int h, Picture* out) {
   std::vector<uint8_t> raw;
-  if (testenv::RunTool({"convert-im6.q16", path, "-set", "colorspace", "sRGB", "-depth", "16", "rgba:-"}, &raw) != 0) return false;
+  if (testenv::RunTool({testenv::tools::kMagick, path, "-set", "colorspace", "sRGB", "-depth", "16", "rgba:-"}, &raw) != 0) return false;
   if (raw.size() != size_t(w) * h * 8) return false;
   out->width = w;
   out->height = h;
@@ -116,7 +117,7 @@ std::vector<uint8_t> StreamOf(unsigned char* blob) {
 
 TEST(Png, PngSuiteMatchesImageMagick) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("convert-im6.q16")) GTEST_SKIP() << "no ImageMagick";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   int compared = 0;
   for (const std::string& f : testenv::ListFiles(Corpus("png/pngsuite"), {".png"})) {
     const std::string name = f.substr(f.rfind('/') + 1);
@@ -142,6 +143,7 @@ TEST(Png, PngSuiteMatchesImageMagick) {
 
 TEST(Png, DamagedFilesFailCleanly) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   for (const std::string& f : testenv::ListFiles(Corpus("png"), {".png"})) {
     const std::string name = f.substr(f.rfind('/') + 1);
     const bool corrupt = f.find("/pngsuite/x") != std::string::npos;
@@ -157,8 +159,7 @@ TEST(Png, DamagedFilesFailCleanly) {
     if (!png.GetSize(f.c_str(), w, h)) {
       EXPECT_EQ(w, -1);
     }
-    CDib d;
-    d.LoadFile(f.c_str());
+    codectest::CheckDamagedFile(f);
     const std::vector<uint8_t> bytes = testenv::ReadBytes(f);
     std::vector<uint8_t> blob(4 + bytes.size());
     const uint32_t n = uint32_t(bytes.size());
@@ -173,6 +174,7 @@ TEST(Png, DamagedFilesFailCleanly) {
 }
 
 TEST(Png, ResolutionAndBlobs) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   const std::string dir = testenv::TempDir();
   CDib dib;
   codectest::FillPattern(dib, 37, 21);
@@ -220,11 +222,9 @@ TEST(Png, ResolutionAndBlobs) {
   s = testenv::ReadBytes(dir + "/zero.png");
   const uint8_t zero[] = {'p', 'H', 'Y', 's', 0, 0, 0, 0, 0, 0, 0, 0, 1};
   EXPECT_NE(std::search(s.begin(), s.end(), zero, zero + sizeof(zero)), s.end());
-  if (testenv::HaveTool("convert-im6.q16")) {
-    Picture ref;
-    ASSERT_TRUE(codectest::ToolPnm({"convert-im6.q16", dir + "/zero.png", "ppm:-"}, &ref));
-    EXPECT_EQ(codectest::MaxDiff(ref, codectest::FromDib(dib)), 0);
-  }
+  Picture ref;
+  ASSERT_TRUE(codectest::ToolPnm({testenv::tools::kMagick, dir + "/zero.png", "ppm:-"}, &ref));
+  EXPECT_EQ(codectest::MaxDiff(ref, codectest::FromDib(dib)), 0);
   int w = 0, h = 0;
   EXPECT_EQ(CPng().GetSize((dir + "/zero.png").c_str(), w, h), 1);
   EXPECT_EQ(w, 37);

@@ -91,18 +91,14 @@ class TiffBuilder {
   std::vector<uint8_t> strip_;
 };
 
-std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = testenv::TempDir() + "/" + name;
-  EXPECT_TRUE(testenv::WriteBytes(path, bytes));
-  return path;
-}
+using testenv::WriteTemp;
 
 // 2 x 2 RGB: red, green / blue, white (top row first).
 std::vector<uint8_t> Rgb2x2() { return {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}; }
 
 std::string TiffInfo(const std::string& path) {
   std::vector<uint8_t> out;
-  testenv::RunTool({"tiffinfo", path}, &out);
+  testenv::RunTool({testenv::tools::kTiffinfo, path}, &out);
   return std::string(out.begin(), out.end());
 }
 
@@ -179,7 +175,7 @@ TEST(Tiff, RgbaLoadsWithAlphaIgnoredAndPagesAreChosen) {
 }
 
 TEST(Tiff, SaveWritesUncompressedRgbAndResolutionOnlyWhenSet) {
-  if (!testenv::HaveTool("tiffinfo")) GTEST_SKIP() << "no tiffinfo";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kTiffinfo);
   CDib src(5, 3, 24);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 5; ++x) {
@@ -219,9 +215,9 @@ TEST(Tiff, SaveWritesUncompressedRgbAndResolutionOnlyWhenSet) {
 
 TEST(Tiff, CorpusSizesAndPixels) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   const std::string root = testenv::CorpusDir() + "/";
   const auto manifest = codectest::Manifest("tiff/");
-  const bool magick = testenv::HaveTool("convert-im6.q16");
   int sized = 0, loaded = 0, compared = 0;
   for (const auto& [rel, row] : manifest) {
     if (rel.rfind("tiff/broken/", 0) == 0 || row.read != "yes") continue;
@@ -239,7 +235,7 @@ TEST(Tiff, CorpusSizesAndPixels) {
     EXPECT_EQ(d.Lines(), row.height) << rel;
     // 8-bit RGB and grey pictures decode alike in ImageMagick; 16-bit colour
     // maps are cut to 8 bits by libtiff and rounded by ImageMagick.
-    if (!magick || row.depth != 8 || (row.channels != "srgb" && row.channels != "gray")) continue;
+    if (row.depth != 8 || (row.channels != "srgb" && row.channels != "gray")) continue;
     const auto want = codectest::MagickRgb(path);
     if (want.empty()) continue;
     EXPECT_LE(codectest::MaxDiff(codectest::RgbTopDown(d), want), 1) << rel;
@@ -247,13 +243,12 @@ TEST(Tiff, CorpusSizesAndPixels) {
   }
   EXPECT_GT(sized, 80);
   EXPECT_GT(loaded, 60);
-  if (magick) {
-    EXPECT_GT(compared, 20);
-  }
+  EXPECT_GT(compared, 20);
 }
 
 TEST(Tiff, BrokenFilesFailCleanly) {
   KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   for (const std::string& path :
        testenv::ListFiles(testenv::CorpusDir() + "/tiff/broken", {".tif", ".tiff"})) {
     int w = 0, h = 0;
@@ -266,6 +261,7 @@ TEST(Tiff, BrokenFilesFailCleanly) {
       EXPECT_EQ(d.Width(), w) << path;
       EXPECT_EQ(d.Lines(), h) << path;
     }
+    codectest::CheckDamagedFile(path);
   }
 }
 
@@ -287,7 +283,7 @@ TEST(Tiff, PagesOfAMultiPageFile) {
 // back the pixels (both row orders), the old file is replaced and no
 // temporary file is left behind.
 TEST(Tiff, SaveReplacesAnOldFileAndLeavesNoTemporary) {
-  if (!testenv::HaveTool("convert-im6.q16")) GTEST_SKIP() << "no ImageMagick";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   const std::string dir = testenv::TempDir() + "/tiffstream";
   ASSERT_TRUE(std::filesystem::create_directories(dir));
   const std::string path = dir + "/big.tif";

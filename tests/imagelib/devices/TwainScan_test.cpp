@@ -184,7 +184,7 @@ void CheckAgainstScanimage(const ScanCase& c) {
 }
 
 TEST_P(TwainScanPixels, MatchesScanimage) {
-  if (!testenv::HaveTool("scanimage")) GTEST_SKIP() << "no scanimage";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kScanimage);
   IN_OWN_PROCESS(CheckAgainstScanimage(GetParam()), true);
 }
 

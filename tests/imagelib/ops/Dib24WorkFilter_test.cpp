@@ -38,11 +38,6 @@ std::unique_ptr<CDib> RefUnsharp(const CDib& s, int amount, const RECT& r, const
   });
 }
 
-struct PpmImage {
-  int w = 0, h = 0;
-  std::vector<uint8_t> rgb;
-};
-
 void WritePpm(const CDib& d, const std::string& path) {
   std::string head = "P6\n" + std::to_string(d.Width()) + " " + std::to_string(d.Lines()) + "\n255\n";
   std::vector<uint8_t> bytes(head.begin(), head.end());
@@ -52,17 +47,6 @@ void WritePpm(const CDib& d, const std::string& path) {
       bytes.insert(bytes.end(), {p[2], p[1], p[0]});
     }
   testenv::WriteBytes(path, bytes);
-}
-
-bool ReadPpm(const std::string& path, PpmImage& out) {
-  const std::vector<uint8_t> b = testenv::ReadBytes(path);
-  std::string text(b.begin(), b.end());
-  int maxv = 0, n = 0;
-  if (std::sscanf(text.c_str(), "P6 %d %d %d%n", &out.w, &out.h, &maxv, &n) != 3 || maxv != 255) return false;
-  const size_t start = size_t(n) + 1, size = size_t(out.w) * size_t(out.h) * 3;
-  if (b.size() < start + size) return false;
-  out.rgb.assign(b.begin() + long(start), b.begin() + long(start + size));
-  return true;
 }
 
 }  // namespace
@@ -277,25 +261,26 @@ TEST(Dib24WorkFilter, ParallelRowsGiveTheSerialBytes) {
 // window lies inside the image; our two truncating passes may end up to two
 // levels below its rounded mean.
 TEST(Dib24WorkFilter, BoxBlurAgreesWithImageMagickInside) {
-  if (!testenv::HaveTool("convert-im6.q16")) GTEST_SKIP() << "ImageMagick missing";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   CDib24Work w;
   auto src = Photo(48, 36, 6);
   const std::string dir = testenv::TempDir(), in = dir + "/blur_in.ppm", out = dir + "/blur_out.ppm";
   WritePpm(*src, in);
   for (int rad : {1, 3}) {
     const std::string n = std::to_string(2 * rad), o = std::to_string(rad);
-    ASSERT_EQ(testenv::RunTool({"convert-im6.q16", in, "-define", "convolve:scale=!", "-morphology", "Correlate",
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, in, "-define", "convolve:scale=!", "-morphology", "Correlate",
                                 "Rectangle:" + n + "x" + n + "+" + o + "+" + o, "-depth", "8", out}),
               0);
-    PpmImage im;
-    ASSERT_TRUE(ReadPpm(out, im));
-    ASSERT_EQ(im.w, 48);
+    testenv::Picture im;
+    ASSERT_TRUE(testenv::ParsePnm(testenv::ReadBytes(out), &im));
+    ASSERT_EQ(im.channels, 3);
+    ASSERT_EQ(im.width, 48);
     auto ours = w.Blur(*src, rad, nullptr);
     ASSERT_TRUE(ours);
     for (int y = rad; y < 36 - rad; ++y)
       for (int x = rad; x < 48 - rad; ++x)
         for (int c = 0; c < 3; ++c) {
-          const int theirs = im.rgb[(size_t(y) * 48 + size_t(x)) * 3 + size_t(2 - c)];
+          const int theirs = im.pixels[(size_t(y) * 48 + size_t(x)) * 3 + size_t(2 - c)];
           const int mine = Px(*ours, x, y)[c];
           ASSERT_LE(mine, theirs) << rad << " at " << x << "," << y;
           ASSERT_GE(mine, theirs - 2) << rad << " at " << x << "," << y;

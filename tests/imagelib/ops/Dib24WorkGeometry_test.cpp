@@ -17,15 +17,14 @@ struct Dib24WorkTestAccess {
 
 namespace {
 
-// The image ImageMagick makes from src with the given arguments; empty
-// without ImageMagick.
+// The image ImageMagick makes from src with the given arguments; empty when
+// it fails.
 std::unique_ptr<CDib> Magick(const CDib& src, const std::vector<std::string>& args) {
-  if (!testenv::HaveTool("convert-im6.q16")) return nullptr;
   static int n = 0;
   const std::string in = testenv::TempDir() + "/g" + std::to_string(++n) + ".bmp";
   const std::string out = testenv::TempDir() + "/g" + std::to_string(n) + "_out.bmp";
   if (!const_cast<CDib&>(src).SaveFile(in.c_str())) return nullptr;
-  std::vector<std::string> argv{"convert-im6.q16", in};
+  std::vector<std::string> argv{testenv::tools::kMagick, in};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.insert(argv.end(), {"-type", "TrueColor", "BMP3:" + out});
   if (testenv::RunTool(argv) != 0) return nullptr;
@@ -33,22 +32,21 @@ std::unique_ptr<CDib> Magick(const CDib& src, const std::vector<std::string>& ar
   return d->Bits() == 24 ? std::move(d) : nullptr;
 }
 
+// PSNR of the rectangle r of a against b's pixels moved by (ox, oy).
 double Psnr(const CDib& a, const CDib& b, int ox, int oy, const plat::Rect& r) {
-  double se = 0;
-  int64_t n = 0;
+  std::vector<uint8_t> pa, pb;
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) {
-      const uint8_t* p = Px(a, x, y);
-      const uint8_t* q = Px(b, x + ox, y + oy);
-      for (int k = 0; k < 3; ++k) se += double(p[k] - q[k]) * (p[k] - q[k]);
-      n += 3;
+      pa.insert(pa.end(), Px(a, x, y), Px(a, x, y) + 3);
+      pb.insert(pb.end(), Px(b, x + ox, y + oy), Px(b, x + ox, y + oy) + 3);
     }
-  return se == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * double(n) / se);
+  return testenv::Psnr(pa, pb);
 }
 
 }  // namespace
 
 TEST(Dib24WorkGeometry, QuarterTurnsAndMirrorsMatchImageMagick) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   CDib24Work w;
   for (int sign : {1, -1}) {
     auto src = Noise(37, 23, 3, sign);
@@ -76,7 +74,7 @@ TEST(Dib24WorkGeometry, QuarterTurnsAndMirrorsMatchImageMagick) {
                  {"flip", v.get(), {"-flip"}}};
     for (const auto& c : cases) {
       auto oracle = Magick(*src, c.args);
-      if (!oracle) GTEST_SKIP() << "no ImageMagick";
+      ASSERT_TRUE(oracle) << "ImageMagick failed";
       EXPECT_TRUE(SamePixels(*oracle, *c.ours)) << c.what << " sign " << sign;
     }
   }
@@ -166,12 +164,13 @@ TEST(Dib24WorkGeometry, RotateSmoothFixedAndFloatPathsAgree) {
 }
 
 TEST(Dib24WorkGeometry, RotateSmoothAgainstImageMagick) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   CDib24Work w;
   auto src = Photo(120, 80, 6);
   const plat::ColorRef bg = plat::Rgb(30, 60, 90);
   auto ours = w.RotateSmooth(*src, 30, bg);
   auto oracle = Magick(*src, {"-background", "rgb(30,60,90)", "-rotate", "30"});
-  if (!oracle) GTEST_SKIP() << "no ImageMagick";
+  ASSERT_TRUE(oracle) << "ImageMagick failed";
   ASSERT_TRUE(ours);
   // Centres aligned; compared over the middle, away from the cut borders.
   const int ox = (oracle->Width() - ours->Width()) / 2, oy = (oracle->Lines() - ours->Lines()) / 2;

@@ -50,6 +50,33 @@ TEST(Dib24WorkScale, ShrinkMapsColumnsByRoundingAndRowsByTruncation) {
   EXPECT_EQ(merged, 1);
 }
 
+// Means that don't divide evenly are truncated, channel by channel.
+TEST(Dib24WorkScale, ShrinkTruncatesUnevenMeans) {
+  auto src = Solid(4, 4, 0);
+  auto value = [](int x, int y, int c) { return (37 * (4 * y + x) + 71 * c + 3) % 256; };
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) Set(*src, x, y, plat::Rgb(uint8_t(value(x, y, 0)), uint8_t(value(x, y, 1)), uint8_t(value(x, y, 2))));
+  CDib24Work w;
+  auto out = w.Shrink(*src, 2, 2, 0);
+  ASSERT_TRUE(out);
+  // Target column 0 takes source column 0, column 1 the columns 1..3; rows 0-1, 2-3.
+  int rounded = 0;
+  for (int ty = 0; ty < 2; ++ty)
+    for (int tx = 0; tx < 2; ++tx) {
+      int expect[3];
+      for (int c = 0; c < 3; ++c) {
+        int sum = 0, n = 0;
+        for (int y = 2 * ty; y < 2 * ty + 2; ++y)
+          for (int x = tx == 0 ? 0 : 1; x < (tx == 0 ? 1 : 4); ++x, ++n) sum += value(x, y, c);
+        expect[c] = sum / n;
+        if (2 * (sum % n) >= n) ++rounded;
+      }
+      EXPECT_EQ(Get(*out, tx, ty), plat::Rgb(uint8_t(expect[0]), uint8_t(expect[1]), uint8_t(expect[2])))
+          << tx << "," << ty;
+    }
+  EXPECT_GE(rounded, 2);  // the fixture tells truncation from rounding
+}
+
 TEST(Dib24WorkScale, EnlargementWeights) {
   CDib24Work w;
   auto src = Noise(5, 4, 2);
@@ -170,7 +197,7 @@ TEST(Dib24WorkScale, DispatchAndKeepAspect) {
 }
 
 TEST(Dib24WorkScale, FastScaleMatchesImageMagickSample) {
-  if (!testenv::HaveTool("convert-im6.q16")) GTEST_SKIP() << "no ImageMagick";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   CDib24Work w;
   auto src = Noise(53, 41, 5);
   const std::string in = testenv::TempDir() + "/sample_in.bmp";
@@ -180,7 +207,7 @@ TEST(Dib24WorkScale, FastScaleMatchesImageMagickSample) {
     ASSERT_TRUE(ours);
     const std::string out = testenv::TempDir() + "/sample_out.bmp";
     // Offset 0 picks column x * srcW / W (ImageMagick's default samples centres).
-    ASSERT_EQ(testenv::RunTool({"convert-im6.q16", in, "-define", "sample:offset=0.0001", "-sample",
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, in, "-define", "sample:offset=0.0001", "-sample",
                                 std::to_string(W) + "x" + std::to_string(H) + "!", "-type", "TrueColor", "BMP3:" + out}),
               0);
     CDib oracle(out.c_str());

@@ -125,10 +125,10 @@ TEST(Dib24WorkTone, NegateMatchesImageMagickAndTwiceRestores) {
   ASSERT_TRUE(neg);
   auto back = w.Negate(*neg);
   EXPECT_TRUE(SamePixels(*back, *src));
-  if (!testenv::HaveTool("convert-im6.q16")) GTEST_SKIP() << "no ImageMagick";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   const std::string in = testenv::TempDir() + "/neg_in.bmp", out = testenv::TempDir() + "/neg_out.bmp";
   ASSERT_TRUE(src->SaveFile(in.c_str()));
-  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", in, "-negate", "-type", "TrueColor", "BMP3:" + out}), 0);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, in, "-negate", "-type", "TrueColor", "BMP3:" + out}), 0);
   CDib oracle(out.c_str());
   ASSERT_EQ(oracle.Bits(), 24);
   EXPECT_TRUE(SamePixels(oracle, *neg));

@@ -114,11 +114,7 @@ inline std::unique_ptr<CDib> RefBlur(const CDib& s, int rad, const RECT& r, int 
 // the same pixels.
 template <class F>
 bool SameSerialAndParallel(F f) {
-  rastel::SetRowThreads(1);
-  auto a = f();
-  rastel::SetRowThreads(0);
-  auto b = f();
-  return a && b && SamePixels(*a, *b);
+  return SerialEqualsParallel([&]() -> std::unique_ptr<CDib> { return f(); });
 }
 
 }  // namespace opstest

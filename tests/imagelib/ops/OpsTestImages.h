@@ -10,6 +10,7 @@
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
+#include "tests/support/TestPictures.h"
 
 namespace opstest {
 
@@ -70,18 +71,7 @@ inline bool SamePixels(const CDib& a, const CDib& b) {
   return true;
 }
 
-// Largest channel difference over the picture; -1 when the sizes differ.
-inline int MaxDiff(const CDib& a, const CDib& b) {
-  if (a.Width() != b.Width() || a.Lines() != b.Lines() || a.Bits() != b.Bits()) return -1;
-  int m = 0;
-  const int n = a.Width() * (a.Bits() / 8);
-  for (int y = 0; y < a.Lines(); ++y) {
-    const uint8_t* p = Px(a, 0, y);
-    const uint8_t* q = Px(b, 0, y);
-    for (int i = 0; i < n; ++i) m = std::max(m, std::abs(int(p[i]) - int(q[i])));
-  }
-  return m;
-}
+using testenv::MaxDiff;
 
 // True when a and b agree on every pixel outside r.
 inline bool SameOutside(const CDib& a, const CDib& b, const plat::Rect& r) {
@@ -93,14 +83,18 @@ inline bool SameOutside(const CDib& a, const CDib& b, const plat::Rect& r) {
   return true;
 }
 
-// Runs op on one thread and on all threads; true when both succeed with the
-// same pixels.
+// Runs op on one thread, on all threads, and on all threads in 7 bands (a
+// prime, so band edges fall inside whatever the row count); true when all
+// succeed with the same pixels.
 inline bool SerialEqualsParallel(const std::function<std::unique_ptr<CDib>()>& op) {
   rastel::SetRowThreads(1);
   auto serial = op();
   rastel::SetRowThreads(0);
   auto parallel = op();
-  return serial && parallel && SamePixels(*serial, *parallel);
+  rastel::SetRowBands(7);
+  auto banded = op();
+  rastel::SetRowBands(0);
+  return serial && parallel && banded && SamePixels(*serial, *parallel) && SamePixels(*serial, *banded);
 }
 
 }  // namespace opstest

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -37,4 +39,31 @@ TEST(RowParallel, ABandsExceptionReachesTheCaller) {
                                  if (first <= 1234 && 1234 < last) throw std::runtime_error("band");
                                }),
                std::runtime_error);
+}
+
+// A prime row count split into forced band counts: the bands are whole,
+// disjoint, in order and cover every row; more bands than rows give one row
+// a band.
+TEST(RowParallel, ForcedBandsCoverAPrimeRowCount) {
+  if (rastel::RowThreads() < 2) GTEST_SKIP() << "one core: every job is serial";
+  for (int bands : {2, 3, 7, 8, 16, 2000}) {
+    SCOPED_TRACE(bands);
+    rastel::SetRowBands(bands);
+    std::mutex m;
+    std::vector<std::pair<int, int>> seen;
+    rastel::ForRows(997, 1, [&](int first, int last) {
+      std::lock_guard<std::mutex> lock(m);
+      seen.emplace_back(first, last);
+    });
+    rastel::SetRowBands(0);
+    std::sort(seen.begin(), seen.end());
+    ASSERT_EQ(int(seen.size()), std::min(bands, 997));
+    int next = 0;
+    for (const auto& [first, last] : seen) {
+      EXPECT_EQ(first, next);
+      EXPECT_LT(first, last);
+      next = last;
+    }
+    EXPECT_EQ(next, 997);
+  }
 }

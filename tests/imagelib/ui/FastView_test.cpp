@@ -56,7 +56,7 @@ constexpr plat::Rect kBox{0, 0, 400, 300};
 
 TEST(FastView, JpegIsDecodedAtAnEighthAndShrunkLikeDjpeg) {
   const std::string& jpg = BigJpeg();
-  if (jpg.empty()) GTEST_SKIP() << "no ImageMagick";
+  if (jpg.empty()) KALVERO_SKIP_MISSING(testenv::tools::kMagick);
   CFastView fv;
   ASSERT_EQ(fv.View(nullptr, nullptr, kBox, jpg.c_str()), 1);
   EXPECT_EQ(fv.IsFullLoaded(), 1);
@@ -155,7 +155,7 @@ TEST(FastView, EachLoaderBuildsWhatTheInMemoryViewBuilds) {
 
 TEST(FastView, WindowlessViewRunsOnAnotherThread) {
   const std::string& jpg = BigJpeg();
-  if (jpg.empty()) GTEST_SKIP() << "no ImageMagick";
+  if (jpg.empty()) KALVERO_SKIP_MISSING(testenv::tools::kMagick);
   CFastView here, there;
   ASSERT_EQ(here.View(nullptr, nullptr, kBox, jpg.c_str()), 1);
   int result = -1;
@@ -173,7 +173,7 @@ TEST(FastView, InterlacedPngIsUsedOnlyAfterItsLastPass) {
     for (int x = 0; x < 61; ++x) p.SetPixel(x, y, plat::Rgb(uint8_t(x * 4), uint8_t(y * 5), uint8_t(x * y)));
   const std::string bmp = testenv::TempDir() + "/interlace.bmp", png = testenv::TempDir() + "/interlace.png";
   ASSERT_TRUE(src.SaveFile(bmp.c_str()));
-  if (testenv::RunTool({"convert-im6.q16", bmp, "-interlace", "PNG", png}) != 0) GTEST_SKIP() << "no ImageMagick";
+  if (testenv::RunTool({"convert-im6.q16", bmp, "-interlace", "PNG", png}) != 0) KALVERO_SKIP_MISSING(testenv::tools::kMagick);
   CFastView fromFile, fromMemory;
   ASSERT_EQ(fromFile.View(nullptr, nullptr, plat::Rect{0, 0, 30, 30}, png.c_str()), 1);
   EXPECT_TRUE(RgbRows(fromFile.Work()) == RgbRows(src));
@@ -255,7 +255,7 @@ class InputLog : public QObject {
 
 TEST(FastView, NavigationKeyAbortsAndArrivesOtherKeysAreDropped) {
   const std::string& jpg = BigJpeg();
-  if (jpg.empty()) GTEST_SKIP() << "no ImageMagick";
+  if (jpg.empty()) KALVERO_SKIP_MISSING(testenv::tools::kMagick);
   plat::BitmapWindow win;
   win.resize(640, 480);
   win.show();

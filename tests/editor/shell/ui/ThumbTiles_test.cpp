@@ -1,5 +1,7 @@
 #include "editor/shell/ui/ThumbTiles.h"
 
+#include "editor/browse/ThumbThread.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -40,22 +42,54 @@ std::string SaveBmp(const std::string& name, CDib& img) {
   return path;
 }
 
+constexpr int kJpegTol = 6;
+
+// Colours within tol per channel (the cache keeps thumbnails as JPEGs).
+bool Near(uint32_t a, uint32_t b, int tol) {
+  for (int sh = 0; sh < 24; sh += 8)
+    if (std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)) > tol) return false;
+  return true;
+}
+
 // Bounding box (right, bottom exclusive) of the pixels of one colour.
-RECT BoxOf(const CDib& d, uint32_t colour) {
+RECT BoxOf(const CDib& d, uint32_t colour, int tol = 0) {
   RECT r{d.Width(), d.Lines(), 0, 0};
   for (int y = 0; y < d.Lines(); ++y)
     for (int x = 0; x < d.Width(); ++x)
-      if (At(d, x, y) == colour) r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1),
+      if (Near(At(d, x, y), colour, tol)) r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1),
                                       std::max(r.bottom, y + 1)};
   return r;
 }
 
-int Count(const CDib& d, uint32_t colour, const RECT& in) {
+int Count(const CDib& d, uint32_t colour, const RECT& in, int tol = 0) {
   int n = 0;
   for (int y = in.top; y < in.bottom; ++y)
-    for (int x = in.left; x < in.right; ++x) n += At(d, x, y) == colour;
+    for (int x = in.left; x < in.right; ++x) n += Near(At(d, x, y), colour, tol);
   return n;
 }
+
+// A cache in its own folder holding the thumbnail of each file, as the
+// thumbnail worker would have made it for the box.
+struct FilledCache {
+  CThumbCache cache;
+  FilledCache(const std::string& name, int boxW, int boxH, std::initializer_list<std::string> paths) {
+    cache.m_BoxWidth = boxW;
+    cache.m_BoxHeight = boxH;
+    EXPECT_EQ(cache.Open(testenv::TempPath("caches/" + name + "/KXThumb").c_str()), 1);
+    for (const std::string& p : paths) {
+      int w = 0, h = 0;
+      std::unique_ptr<CDib> t = CThumbThread::Build(p, cache, w, h);
+      EXPECT_TRUE(t) << p;
+      if (!t) continue;
+      ThumbRequest r;
+      r.thumb = t.get();
+      r.path = p.c_str();
+      r.width = w;
+      r.height = h;
+      EXPECT_EQ(cache.Append(r), 1) << p;
+    }
+  }
+};
 
 struct ThumbTilesTest : ::testing::Test {
   CProgramSettings settings;
@@ -89,7 +123,8 @@ TEST_F(ThumbTilesTest, BackgroundIsTheTintedTexture) {
 TEST_F(ThumbTilesTest, ListThumbnailIsFramedInTheCentre) {
   auto img = fixtures::Plain(100, 80, 0x336699);
   const std::string path = SaveBmp("small.bmp", *img);
-  CThumbCache cache;  // 160 x 120: the picture fits as it is
+  FilledCache filled("list", 160, 120, {path});  // the picture fits as it is
+  CThumbCache& cache = filled.cache;
   CDib tile;
   int w = 0, h = 0;
   ASSERT_EQ(tiles.MakeListThumbnail(tile, path.c_str(), cache, &w, &h), 1);
@@ -97,17 +132,18 @@ TEST_F(ThumbTilesTest, ListThumbnailIsFramedInTheCentre) {
   EXPECT_EQ(h, 80);
   EXPECT_EQ(At(tile, 30, 40), 0u);             // frame, left
   EXPECT_EQ(At(tile, 129, 100), 0xFFFFFFu);    // frame, right
-  EXPECT_EQ(At(tile, 80, 80), 0x336699u);
-  EXPECT_EQ(Count(tile, 0x336699, {0, 0, 160, 160}), 98 * 78);
+  EXPECT_TRUE(Near(At(tile, 80, 80), 0x336699u, kJpegTol));
+  EXPECT_EQ(Count(tile, 0x336699, {0, 0, 160, 160}, kJpegTol), 98 * 78);
   EXPECT_EQ(tiles.MakeListThumbnail(tile, "/nonexistent/x.bmp", cache, &w, &h), 0);
 }
 
 TEST_F(ThumbTilesTest, CaptionsMakeRoomAndFollowTheLengthRules) {
   auto img = fixtures::Plain(304, 300, 0x336699);  // landscape
   const std::string path = SaveBmp("wide.bmp", *img);
-  CThumbCache cache;
-  cache.m_BoxWidth = 152;
-  cache.m_BoxHeight = 150;  // the cached thumbnail is 152 x 150
+  auto tall = fixtures::Plain(100, 200, 0x336699);
+  const std::string tallPath = SaveBmp("tall.bmp", *tall);
+  FilledCache filled("caption", 152, 150, {path});  // the cached thumbnail is 152 x 150
+  CThumbCache& cache = filled.cache;
   CDib tile;
   int w = 0, h = 0;
   auto date = [](const char*) { return std::string("2024:05:06 07:08:09"); };
@@ -127,9 +163,8 @@ TEST_F(ThumbTilesTest, CaptionsMakeRoomAndFollowTheLengthRules) {
   EXPECT_EQ(Count(tile, 0x800000, {0, 0, 160, 160}), 0);
 
   // Portrait: the texts run upwards along the left and right margins.
-  auto tall = fixtures::Plain(100, 200, 0x336699);
-  const std::string tallPath = SaveBmp("tall.bmp", *tall);
-  CThumbCache box;
+  FilledCache boxFilled("portrait", 160, 120, {tallPath});
+  CThumbCache& box = boxFilled.cache;
   ASSERT_EQ(tiles.MakeCaptionThumbnail(tile, tallPath.c_str(), box, &w, &h, date), 1);
   EXPECT_GT(Count(tile, 0x000000, {3, 160 - 4 - 6 * 7, 10, 157}), 0);
   EXPECT_GT(Count(tile, 0x000080, {3, 0, 10, 6 * 3 + 5}), 0);
@@ -145,14 +180,13 @@ TEST_F(ThumbTilesTest, CaptionsMakeRoomAndFollowTheLengthRules) {
 TEST_F(ThumbTilesTest, TiledThumbnailSitsOnTheBackground) {
   auto img = fixtures::Plain(200, 100, 0x336699);
   const std::string path = SaveBmp("tiled.bmp", *img);
-  CThumbCache cache;
-  cache.m_BoxWidth = 100;
-  cache.m_BoxHeight = 100;
+  FilledCache filled("tiled", 100, 100, {path});
+  CThumbCache& cache = filled.cache;
   CDib tile;
   int w = 0, h = 0;
   ASSERT_EQ(tiles.MakeTiledThumbnail(tile, path.c_str(), cache, &w, &h), 1);
   ASSERT_EQ(tile.Width(), 100);
-  const RECT pic = BoxOf(tile, 0x336699);
+  const RECT pic = BoxOf(tile, 0x336699, kJpegTol);
   EXPECT_EQ(pic.left, 0);
   EXPECT_EQ(pic.right, 100);
   EXPECT_EQ(pic.top, 25);

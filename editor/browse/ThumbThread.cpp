@@ -1,0 +1,207 @@
+#include "editor/browse/ThumbThread.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "editor/browse/ThumbCache.h"
+#include "editor/browse/VideoGrabber.h"
+#include "editor/shell/WindowBroadcast.h"
+#include "imagelib/core/Exif.h"
+#include "imagelib/core/Jpeg.h"
+#include "imagelib/ops/Dib24Work.h"
+#include "platform/File.h"
+
+std::atomic<CThumbThread*> CThumbThread::s_Worker{nullptr};
+std::mutex CThumbThread::s_StartLock;
+
+namespace {
+
+// Linux thread priorities under the normal scheduler are nice values.
+void LowerThisThread() { ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10); }
+
+}  // namespace
+
+int CThumbThread::JpegScale(int w, int h, int boxW, int boxH) {
+  const int bw = w > h ? boxW : boxH, bh = w > h ? boxH : boxW;
+  for (int n : {8, 4, 2})
+    if (w >= n * bw && h >= n * bh) return n;
+  return 1;
+}
+
+CThumbThread::CThumbThread(WindowBroadcast* broadcast) : m_Broadcast(broadcast) {}
+
+CThumbThread::~CThumbThread() {
+  {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_Quit = true;
+  }
+  m_Wake.notify_all();
+  m_Idle.notify_all();
+  wait();
+}
+
+bool CThumbThread::Post(const std::string& path, CThumbCache* cache) {
+  std::lock_guard<std::mutex> start(s_StartLock);
+  CThumbThread* w = s_Worker.load();
+  const bool fresh = !w;
+  if (fresh) {
+    try {
+      w = new CThumbThread(cache->GetConfig().broadcast);
+    } catch (...) {
+      return false;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(w->m_Lock);
+    if (w->m_Pending.insert(path).second) w->m_Queue.push_back(Job{path, cache});
+  }
+  if (fresh) {
+    // The first request is queued before the thread starts, so its first
+    // wait is not an empty one.
+    w->start(QThread::LowPriority);
+    if (!w->isRunning() && !w->isFinished()) {
+      delete w;
+      return false;
+    }
+    s_Worker.store(w);
+  } else {
+    w->m_Wake.notify_one();
+  }
+  return true;
+}
+
+void CThumbThread::Stop() {
+  std::lock_guard<std::mutex> start(s_StartLock);
+  CThumbThread* w = s_Worker.exchange(nullptr);
+  delete w;  // finishes the queue, then joins
+}
+
+void CThumbThread::Notify() {
+  if (m_Broadcast) m_Broadcast->PostToAll(WindowBroadcast::RegisterMessage(WindowBroadcast::kNewThumbs), 0, 0);
+}
+
+void CThumbThread::run() {
+  LowerThisThread();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  try {
+    for (unsigned i = 0; i < cores; ++i) m_Helpers.emplace_back([this] { Helper(); });
+  } catch (...) {
+    // run with the helpers that could be started
+  }
+  if (m_Helpers.empty()) {
+    Helper();  // no helper could start: work here, without notifications
+    return;
+  }
+  std::unique_lock<std::mutex> lock(m_Lock);
+  if (m_Queue.empty() && m_Busy == 0) {  // the first wait
+    lock.unlock();
+    Notify();
+    lock.lock();
+  }
+  for (;;) {
+    m_Idle.wait(lock, [this] { return (m_Done && m_Queue.empty() && m_Busy == 0) || m_Quit; });
+    if (m_Done && m_Queue.empty() && m_Busy == 0) {
+      m_Done = false;
+      lock.unlock();
+      Notify();
+      lock.lock();
+      continue;
+    }
+    if (m_Quit) break;
+  }
+  lock.unlock();
+  m_Wake.notify_all();
+  for (std::thread& t : m_Helpers) t.join();
+  lock.lock();
+  const bool last = m_Done;
+  lock.unlock();
+  if (last) Notify();
+  CThumbThread* self = this;
+  s_Worker.compare_exchange_strong(self, nullptr);
+}
+
+void CThumbThread::Helper() {
+  LowerThisThread();
+  std::unique_lock<std::mutex> lock(m_Lock);
+  for (;;) {
+    m_Wake.wait(lock, [this] { return !m_Queue.empty() || m_Quit; });
+    if (m_Queue.empty()) return;  // quit once the queue is done
+    Job job = std::move(m_Queue.front());
+    m_Queue.pop_front();
+    ++m_Busy;
+    lock.unlock();
+    int w = 0, h = 0;
+    std::unique_ptr<CDib> thumb;
+    try {
+      thumb = Build(job.path, *job.cache, w, h);
+      if (thumb) {
+        ThumbRequest r;
+        r.thumb = thumb.get();
+        r.path = job.path.c_str();
+        r.width = w;
+        r.height = h;
+        job.cache->Append(r);
+      }
+    } catch (...) {
+      // a failed request is dropped
+    }
+    thumb.reset();
+    lock.lock();
+    --m_Busy;
+    m_Pending.erase(job.path);
+    m_Done = true;
+    if (m_Queue.empty() && m_Busy == 0) m_Idle.notify_one();
+  }
+}
+
+std::unique_ptr<CDib> CThumbThread::Build(const std::string& path, const CThumbCache& cache, int& width,
+                                          int& height) {
+  const CThumbCache::Config& cfg = cache.GetConfig();
+  const int boxW = cache.m_BoxWidth, boxH = cache.m_BoxHeight;
+  const int side = std::max(boxW, boxH);
+  CDib24Work work;
+  if (CDib::IdentifyContent(path.c_str()) == FT_JPEG) {
+    CJpeg codec;
+    int w = 0, h = 0;
+    if (!codec.GetSize(path.c_str(), w, h) || w <= 0 || h <= 0) return nullptr;
+    if (cfg.viewer || !cfg.noExifThumb) {
+      CExif exif;
+      if (exif.Read(path.c_str()) && exif.HasExif()) {
+        if (std::unique_ptr<CDib> t = exif.ReadThumb()) {
+          width = w, height = h;
+          return t;
+        }
+      }
+    }
+    auto dib = std::make_unique<CDib>(codec.LoadJPG(path.c_str(), JpegScale(w, h, boxW, boxH)));
+    if (!dib->m_hBitmap || !dib->Convert(24)) return nullptr;
+    std::unique_ptr<CDib> t = cfg.viewer ? work.Scale(*dib, side, side, 1) : work.HQScale(*dib, side, side, 1);
+    if (!t) return nullptr;
+    width = w, height = h;
+    return t;
+  }
+  if (!cfg.viewer && plat::FileExtension(path) == ".mpg") {
+    CVideoGrabber video;
+    if (!video.Open(path.c_str())) return nullptr;
+    auto frame = std::make_unique<CDib>(video.GrabFrame());
+    if (!frame->m_hBitmap) return nullptr;
+    const int w = frame->Width(), h = frame->Lines();
+    if (w > boxW || h > boxH) {
+      frame = work.Scale(*frame, boxW, boxH, 1);
+      if (!frame) return nullptr;
+    }
+    width = w, height = h;
+    return frame;
+  }
+  auto dib = std::make_unique<CDib>();
+  if (!dib->LoadFile(path.c_str())) return nullptr;
+  const int w = dib->Width(), h = dib->Lines();
+  if (w > side || h > side) {
+    if (!dib->Convert(24)) return nullptr;
+    dib = work.Scale(*dib, side, side, 1);
+    if (!dib) return nullptr;
+  }
+  width = w, height = h;
+  return dib;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The thumbnail worker: a low-priority thread that builds the thumbnails the
+// cache misses, spread over low-priority helper threads (one per core), and
+// stores them through CThumbCache::Append. When its queue has run empty and
+// no helper is busy (and once when it first waits) it posts "KX_NEWTHUMBS"
+// to the cache's broadcast registry. A path already waiting or in work is
+// not queued again.
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CDib;
+class CThumbCache;
+class WindowBroadcast;
+
+class CThumbThread : public QThread {
+ public:
+  // Queues a request, starting the worker when none runs; false when the
+  // worker can't be started (nothing queued).
+  static bool Post(const std::string& path, CThumbCache* cache);
+  // Before a cache goes: the worker finishes what is queued and ends.
+  static void Stop();
+  // The running worker or null.
+  static CThumbThread* Current() { return s_Worker.load(); }
+
+  // The thumbnail of one file as the cache's configuration builds it, with
+  // the source size; null when the file can't be read.
+  static std::unique_ptr<CDib> Build(const std::string& path, const CThumbCache& cache, int& width, int& height);
+
+  // The JPEG decoding scale: the largest of 8, 4, 2 for which both sides
+  // reach n times the box (turned for portrait pictures), else 1.
+  static int JpegScale(int w, int h, int boxW, int boxH);
+
+  ~CThumbThread() override;
+
+ protected:
+  void run() override;
+
+ private:
+  struct Job {
+    std::string path;
+    CThumbCache* cache;
+  };
+  explicit CThumbThread(WindowBroadcast* broadcast);
+  void Helper();
+  void Notify();
+
+  static std::atomic<CThumbThread*> s_Worker;
+  static std::mutex s_StartLock;
+
+  WindowBroadcast* m_Broadcast;
+  std::mutex m_Lock;
+  std::condition_variable m_Wake;  // helpers: work or quit
+  std::condition_variable m_Idle;  // dispatcher: batch done or quit
+  std::deque<Job> m_Queue;
+  std::set<std::string> m_Pending;  // waiting or in work
+  int m_Busy = 0;
+  bool m_Done = false;  // a request finished since the last notification
+  bool m_Quit = false;
+  std::vector<std::thread> m_Helpers;
+};

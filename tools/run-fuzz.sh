@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of build/fuzz for SECONDS seconds (default 30), up to
+# JOBS at a time, each seeded from the image corpus (KALVERO_CORPUS, default
+# ../shared/corpus) and its own growing corpus in build/fuzz/corpus/<target>.
+# Inputs that crash, leak or hang land in build/fuzz/crashes/. Exits non-zero
+# when any target failed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+SECONDS_EACH=${1:-30}
+JOBS=${JOBS:-$(nproc)}
+CORPUS=${KALVERO_CORPUS:-../shared/corpus}
+OUT=build/fuzz
+BIN=$OUT/bin
+[ -d "$CORPUS" ] || { echo "run-fuzz: no corpus at $CORPUS" >&2; exit 1; }
+mkdir -p "$OUT/corpus" "$OUT/crashes" "$OUT/logs" "$OUT/seeds/mte"
+
+# Seed collections for the mini-image reader: records of
+# key length (LE32), key and NUL, JPEG length (LE32), JPEG bytes.
+le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
+n=0
+while IFS= read -r jpg; do
+  key="IMG$n.JPG_(2024:01:01 12:00:00)"
+  { le32 $((${#key} + 1)); printf '%s\0' "$key"; le32 "$(stat -c %s "$jpg")"; cat "$jpg"; } \
+    > "$OUT/seeds/mte/seed$n.mte"
+  n=$((n + 1))
+done < <(find "$CORPUS/jpeg" -type f -iname '*.jp*g' -size -24k | sort | head -n 8)
+
+seeds() {
+  case "$1" in
+    bmp_fuzz) echo "$CORPUS/bmp" ;;
+    png_fuzz) echo "$CORPUS/png" ;;
+    tiff_fuzz) echo "$CORPUS/tiff" ;;
+    jp2_fuzz) echo "$CORPUS/jp2" ;;
+    jpeg_fuzz | jpegblob_fuzz | jpegxform_fuzz | markers_fuzz | exif_fuzz) echo "$CORPUS/jpeg" ;;
+    getsize_fuzz) echo "$CORPUS/bmp $CORPUS/jpeg $CORPUS/png $CORPUS/tiff $CORPUS/jp2" ;;
+    mini_fuzz) echo "$OUT/seeds/mte" ;;
+    huffpack_fuzz) echo "$CORPUS/bmp" ;;
+    *) echo "$CORPUS" ;;
+  esac
+}
+
+run_one() {
+  local t=$1 log=$OUT/logs/$1.log
+  mkdir -p "$OUT/corpus/$t"
+  # shellcheck disable=SC2046
+  if "$BIN/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
+      -print_final_stats=1 -artifact_prefix="$OUT/crashes/$t-" \
+      "$OUT/corpus/$t" $(seeds "$t") > "$log" 2>&1; then
+    echo "fuzz: $t ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs)"
+  else
+    echo "fuzz: $t FAILED (log $log)"
+    grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -n 5
+    return 1
+  fi
+}
+export -f run_one seeds
+export OUT BIN CORPUS SECONDS_EACH
+
+targets=$(find "$BIN" -maxdepth 1 -type f -name '*_fuzz' -printf '%f\n' | sort)
+[ -n "$targets" ] || { echo "run-fuzz: no targets in $BIN (make fuzz)" >&2; exit 1; }
+printf '%s\n' $targets | xargs -P "$JOBS" -I{} bash -c 'run_one {}'
