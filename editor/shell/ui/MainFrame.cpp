@@ -14,6 +14,7 @@
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/HelpTopic.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/AboutDlg.h"
@@ -480,7 +481,7 @@ void CMainFrame::SetToolWindow(QWidget* window, bool open) {
 }
 
 void CMainFrame::OnHelpManual() {
-  if (services_.help) services_.help->ShowTopic("index.htm", "");
+  CHelpTopic(services_.help, "index.htm", "");
 }
 
 void CMainFrame::OnCustomize() {

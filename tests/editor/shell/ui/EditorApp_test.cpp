@@ -58,6 +58,14 @@ class AppRun : public ::testing::Test {
   testenv::ScriptedPrompter prompter;
 };
 
+struct RecordingHelp : IHelp {
+  std::vector<std::string> pages;
+  bool ShowTopic(const std::string& page, const std::string&) override {
+    pages.push_back(page);
+    return true;
+  }
+};
+
 void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QKeyEvent press(QEvent::KeyPress, key, modifiers);
   QApplication::sendEvent(target, &press);
@@ -141,6 +149,8 @@ TEST_F(AppRun, ResetMenuAndMacroNames) {
 
 TEST_F(AppRun, FrameLayout) {
   testenv::RecordingStore store;
+  RecordingHelp help;
+  services.help = &help;
   auto app = Start(store);
   CMainFrame* frame = app->Frame();
   const int order[] = {32770, 32771, 32772, 32773, 32774, 32775};
@@ -182,6 +192,8 @@ TEST_F(AppRun, FrameLayout) {
   frame->OnCommand(33210);
   EXPECT_EQ(app->Settings().UILook, 33210);
   frame->OnCommand(33214);
+  frame->OnCommand(32902);
+  EXPECT_EQ(help.pages, (std::vector<std::string>{"index.htm"}));
   frame->close();
   app->ExitInstance(0);
 }
