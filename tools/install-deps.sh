@@ -13,6 +13,10 @@ packages=(
   # codecs and libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
   libpolyclipping-dev
+  # script packages
+  libzip-dev
+  # Qt's own German texts
+  qt6-translations-l10n
   # devices: scanners, cameras, the desktop's mail program
   libsane-dev libv4l-dev xdg-utils
   # further import formats, filtered resampling
@@ -31,7 +35,7 @@ packages=(
   # peak memory in the benchmark comparison scripts
   time
   # screenshots of windows (xvfb-run; import comes with imagemagick)
-  xvfb
+  xvfb xdotool
 )
 
 missing=()
