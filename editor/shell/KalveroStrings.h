@@ -17,6 +17,7 @@ enum : int {
   IDS_LOAD_SCRIPT = 547,
   IDS_PROGRAM_FILTER = 595,
   IDS_MORE_COLORS = 139,
+  IDS_TEMPLATE_TOO_LARGE = 500,
   IDS_LIGHT_SOURCES = 543,   // EXIF LightSource names, comma-separated
   IDS_WHITE_BALANCES = 544,  // EXIF WhiteBalance names, comma-separated
 };
