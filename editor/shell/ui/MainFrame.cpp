@@ -442,6 +442,8 @@ void CMainFrame::OnCommand(int id) {
     OnHelpManual();
   } else if (info->handler == "customize") {
     OnCustomize();
+  } else if (info->handler == "settings") {
+    OnFileSettings();
   }
   UpdateCommandUI();
 }
