@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEnterEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
@@ -7,6 +10,7 @@
 
 #include "editor/shell/ui/ClockCtrl.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/FlatComboBox.h"
 #include "editor/shell/ui/HintEdit.h"
 #include "editor/shell/ui/MiniCalendar.h"
 #include "editor/shell/ui/SliderLabels.h"
@@ -117,4 +121,29 @@ TEST(MiniCalendar, FirstDayAndSelection) {
   EXPECT_EQ(cal.Grid().month, QDate::currentDate().month());
   cal.resize(cal.sizeHint());
   EXPECT_FALSE(cal.grab().isNull());
+}
+
+TEST(FlatComboBox, FontNamesAndHoverBorder) {
+  CFlatComboBox combo;
+  const QStringList families = QFontDatabase::families();
+  ASSERT_FALSE(families.isEmpty());
+  combo.faceName = families.last();
+  combo.FillFontNames();
+  EXPECT_EQ(combo.count(), families.size());
+  EXPECT_EQ(combo.currentText(), families.last());
+  combo.setCurrentIndex(0);
+  emit combo.textActivated(combo.itemText(0));
+  EXPECT_EQ(combo.faceName, families.first());
+
+  combo.setFocusPolicy(Qt::NoFocus);
+  combo.setGeometry(300, 300, 200, 24);
+  QCursor::setPos(10, 10);
+  combo.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+  EXPECT_FALSE(combo.Hot());
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), combo.mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(&combo, &enter);
+  EXPECT_TRUE(combo.Hot());
+  // The cursor is not over it: the flat border is back within a few timer ticks.
+  EXPECT_TRUE(QTest::qWaitFor([&]() { return !combo.Hot(); }, 200));
 }
