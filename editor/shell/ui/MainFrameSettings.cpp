@@ -1,4 +1,5 @@
 // File/Settings of the main frame.
+#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/print/ProviderList.h"
 #include "editor/shell/ui/FrameAccess.h"
@@ -17,6 +18,12 @@ void CMainFrame::OnFileSettings() {
   const CProviderList providers(folders_.KalveroIni());
   for (int i = 0; i < providers.GetCount(); ++i) ctx.providerNames.push_back(providers.GetName(i));
   ctx.currentFolder = GetCurrentFolder();
+  // The file list has no cache of its own yet: compact the shared one.
+  ctx.compactThumbnails = [this]() {
+    CThumbCache cache(CThumbCache::Config::Kalvero(settings_.ThumbQual, settings_.NoExifThumb, nullptr));
+    const std::string base = CThumbCache::BasePath(*services_.settings, folders_.ThumbnailFolder());
+    if (cache.Open(base.c_str())) cache.Compact();
+  };
   ctx.afterSave = [this]() {
     CThumbTiles tiles(settings_);
     tiles.BuildThumbnailTile();
