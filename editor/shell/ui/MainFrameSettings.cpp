@@ -9,7 +9,7 @@
 #include "editor/view/ChildView.h"
 
 void CMainFrame::OnFileSettings() {
-  if (!services_.settings) return;
+  if (!services_.settings || folders_.DataFolder().empty()) return;  // before Create
   COptionsContext ctx;
   ctx.services = services_;
   ctx.settings = &settings_;

@@ -8,12 +8,15 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 #include <QTreeWidget>
 
 #include "editor/shell/IniFile.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/EditList.h"
+#include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/OptionCamera.h"
 #include "editor/shell/ui/OptionMisc.h"
 #include "editor/shell/ui/OptionPath.h"
@@ -164,4 +167,25 @@ TEST(OptionsDlg, HelpAnchorFollowsTheTab) {
   }
   EXPECT_TRUE(COptionMisc::DiskSpaceText(f.folders.DataFolder()).startsWith(" Computer: "));
   EXPECT_TRUE(COptionMisc::DiskSpaceText("").isEmpty());
+}
+
+TEST(OptionsDlg, FileSettingsCommandOfTheFrame) {
+  testenv::RecordingStore store;
+  CServices services;
+  services.settings = &store;
+  CProgramSettings settings;
+  settings.JPEGQual = 50;
+  CMainFrame frame(services, settings);
+  ASSERT_TRUE(frame.Create(CAppFolders("/nonexistent", testenv::TempFolder("frame-settings"))));
+  bool seen = false;
+  QTimer::singleShot(0, [&]() {
+    auto* dlg = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    seen = true;
+    qobject_cast<QSpinBox*>(dlg->Misc()->Grid()->EditorOf(14))->setValue(120);
+    dlg->accept();
+  });
+  frame.OnCommand(32872);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(settings.JPEGQual, 100);
 }
