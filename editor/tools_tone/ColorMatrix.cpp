@@ -85,17 +85,39 @@ void CColorMatrix::HueRotate(float degrees) {
 }
 
 void CColorMatrix::TransformRow(const unsigned char* in, unsigned char* out, int count) const {
-  long double m[4][3];
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 3; ++x) m[y][x] = m_Matrix[y][x];
+  // Products of a float and a byte are exact in double, so a double sum is
+  // within tol of the extended one; only a result that close to a whole
+  // number (where truncation could tell them apart) is summed again in
+  // long double.
+  double m[4][3];
+  double tol[3];
+  for (int x = 0; x < 3; ++x) {
+    double size = 0.5;
+    for (int y = 0; y < 4; ++y) {
+      m[y][x] = m_Matrix[y][x];
+      size += std::fabs(m[y][x]) * (y < 3 ? 255.0 : 1.0);
+    }
+    tol[x] = size * 0x1p-45;
+  }
   for (int i = 0; i < count; ++i, in += 3, out += 3) {
-    const long double b = in[0], g = in[1], r = in[2];
-    const long double nr = r * m[0][0] + g * m[1][0] + b * m[2][0] + m[3][0];
-    const long double ng = r * m[0][1] + g * m[1][1] + b * m[2][1] + m[3][1];
-    const long double nb = r * m[0][2] + g * m[1][2] + b * m[2][2] + m[3][2];
-    out[0] = ToByte(nb);
-    out[1] = ToByte(ng);
-    out[2] = ToByte(nr);
+    const double b = in[0], g = in[1], r = in[2];
+    for (int c = 0; c < 3; ++c) {
+      const double t = r * m[0][c] + g * m[1][c] + b * m[2][c] + m[3][c] + 0.5;
+      uint8_t v;
+      const int k = int(t > tol[c] && t < 256.0 - tol[c] ? t : 0.0);
+      const double frac = t - k;
+      if (k > 0 ? frac > tol[c] && frac < 1.0 - tol[c] : t > tol[c] && t < 1.0 - tol[c]) {
+        v = uint8_t(k);
+      } else if (t <= -tol[c]) {
+        v = 0;
+      } else if (t >= 256.0 + tol[c]) {
+        v = 255;
+      } else {  // near a whole number, or NaN
+        const long double lr = in[2], lg = in[1], lb = in[0];
+        v = ToByte(lr * m_Matrix[0][c] + lg * m_Matrix[1][c] + lb * m_Matrix[2][c] + m_Matrix[3][c]);
+      }
+      out[2 - c] = v;
+    }
   }
 }
 

@@ -175,7 +175,7 @@ std::unique_ptr<CDib> CLensDistortion::Render(const CDib& source, const double* 
       const double r = std::sqrt(dx * dx + dy * dy);
       const double theta = std::atan2(dy, dx);
       const double c = std::cos(theta), s = std::sin(theta);
-      plat::ColorRef p[4];
+      plat::ColorRef p[4] = {0, 0, 0, 0};
       for (int i = 0; i < kinds; ++i) {
         const double rr = Radius(r, k[i]);
         const double sx = ccx + rr * c, sy = ccy + rr * s;
@@ -183,7 +183,7 @@ std::unique_ptr<CDib> CLensDistortion::Render(const CDib& source, const double* 
                                      in.SmoothGetPixel(sx, my - sy), in.SmoothGetPixel(mx - sx, my - sy)};
         // Channel i of the colour (red first) from coefficient i.
         const plat::ColorRef mask = kinds == 1 ? 0xFFFFFF : plat::ColorRef(0xFF) << (8 * i);
-        for (int j = 0; j < 4; ++j) p[j] = (i ? p[j] : 0) | (q[j] & mask);
+        for (int j = 0; j < 4; ++j) p[j] |= q[j] & mask;
       }
       dst.SetPixel(x, y, p[0]);
       dst.SetPixel(wo - 1 - x, y, p[1]);

@@ -81,7 +81,7 @@ TEST(ColorMatrix, OperationsMatchTheNumpyOracle) {
   };
   const Case cases[] = {{"sat", {-1}}, {"sat", {0}}, {"sat", {1}}, {"sat", {4}},  {"sat", {0.35f}},
                         {"hue", {180}}, {"hue", {-180}}, {"hue", {37.5f}}, {"gray", {0.2126f, 0.7152f, 0.0722f}},
-                        {"gray", {1, 0, 0}}};
+                        {"gray", {1, 0, 0}}, {"gray", {0.5f, 0.5f, 0}}, {"sat", {0.5f}}};
   for (const Case& c : cases) {
     std::unique_ptr<CDib> out;
     std::vector<std::string> args{path, "61", "37", c.mode};
