@@ -3,6 +3,7 @@
 // "--benchmark_filter=Steps40" alone is the run whose peak memory
 // bench/compare_editing.sh measures.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "bench/BenchImages.h"
@@ -26,6 +27,21 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(kBytes) * state.iterations());
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same into fresh memory, as a new entry needs.
+void BM_MemcpyFresh(benchmark::State& state) {
+  const CDib& src = bench::Picture24();
+  for (auto _ : state) {
+    std::unique_ptr<uint8_t[]> dst(new uint8_t[kBytes]);
+    std::memcpy(dst.get(), src.Adr(), kBytes);
+    benchmark::DoNotOptimize(dst.get());
+    state.PauseTiming();
+    dst.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(int64_t(kBytes) * state.iterations());
+}
+BENCHMARK(BM_MemcpyFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One whole-image push; the entry is dropped outside the timing.
 void BM_PushWhole(benchmark::State& state) {
