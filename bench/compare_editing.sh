@@ -29,7 +29,7 @@ csv=$("$bin/editing_core_bench" --benchmark_filter='Memcpy|PushWhole|UndoWhole|U
   "$bin/editing_core_bench" --benchmark_filter='Saturation|LensCorrect' --benchmark_format=csv 2>/dev/null)
 echo "memcpy of the pixels:      $(ours BM_Memcpy/real_time) ms (into fresh memory $(ours BM_MemcpyFresh/real_time) ms)"
 echo "whole push, 1 core / all:  $(ours BM_PushWhole/1/real_time) / $(ours BM_PushWhole/0/real_time) ms"
-echo "whole undo:                $(ours BM_UndoWhole/real_time) ms"
+echo "whole undo:                $(ours BM_UndoWhole/1/real_time) ms"
 echo "patch undo, 1 core / all:  $(ours BM_UndoPatch/1/real_time) / $(ours BM_UndoPatch/0/real_time) ms"
 
 convert-im6.q16 -size 6000x4000 plasma:fractal -depth 8 "$work/in.ppm"

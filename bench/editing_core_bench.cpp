@@ -60,29 +60,14 @@ void BM_PushWhole(benchmark::State& state) {
 KALVERO_BENCH_OP(BM_PushWhole);
 
 // Undo of a whole entry (the saved section becomes the image) and of a
-// patch covering all but one column (save the current pixels, copy back).
-void BM_UndoWhole(benchmark::State& state) {
-  CDib image;
-  image.Copy(bench::Picture24());
-  CImageUndo undo;
-  undo.Push(image, nullptr, "step");
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(undo.Undo(image, nullptr));
-    state.PauseTiming();
-    undo.Redo(image, nullptr);
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(int64_t(kBytes) * state.iterations());
-}
-BENCHMARK(BM_UndoWhole)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_UndoPatch(benchmark::State& state) {
+// patch covering all but one column (save the current pixels, copy back);
+// the redo that sets the next step up is not timed.
+void UndoStep(benchmark::State& state, const plat::Rect* area) {
   CDib image;
   image.Copy(bench::Picture24());
   rastel::SetRowThreads(int(state.range(0)));
   CImageUndo undo;
-  const plat::Rect area{1, 0, bench::kWidth, bench::kHeight};
-  undo.Push(image, &area, "patch");
+  undo.Push(image, area, "step");
   for (auto _ : state) {
     benchmark::DoNotOptimize(undo.Undo(image, nullptr));
     state.PauseTiming();
@@ -91,6 +76,14 @@ void BM_UndoPatch(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(kBytes) * state.iterations());
   rastel::SetRowThreads(0);
+}
+
+void BM_UndoWhole(benchmark::State& state) { UndoStep(state, nullptr); }
+KALVERO_BENCH_OP(BM_UndoWhole);
+
+void BM_UndoPatch(benchmark::State& state) {
+  const plat::Rect area{1, 0, bench::kWidth, bench::kHeight};
+  UndoStep(state, &area);
 }
 KALVERO_BENCH_OP(BM_UndoPatch);
 

@@ -57,6 +57,15 @@ void CChildView::Relayout() {
   m_Geom.Layout();
 }
 
+ViewGeometry CChildView::Synced() const {
+  ViewGeometry g = m_Geom;
+  if (g.ImageWidth() != m_Image.Width() || g.ImageHeight() != m_Image.Lines()) {
+    g.SetImageSize(m_Image.Width(), m_Image.Lines());
+    g.Layout();
+  }
+  return g;
+}
+
 void CChildView::SetClientSize(int width, int height) {
   // Without scroll bars of its own the window is the client.
   m_Geom.SetClientSize(width, height);

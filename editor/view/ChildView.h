@@ -27,15 +27,18 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   void FitZoom();
   // Clamped zoom about the mouse position (when it is inside the client).
   void SetZoom(double zoom);
-  void ScreenToImage(plat::Point& point) const { m_Geom.ScreenToImage(point); }
+  void ScreenToImage(plat::Point& point) const { Synced().ScreenToImage(point); }
   // Undo and redo of the current image, fitted again under "FitScreen".
   int Undo();
   int Redo();
   // "Reset View": asks, and on Yes has the workspace reset at the next start.
   void OnResetView();
 
-  double FitFactor() const { return m_Geom.FitFactor(); }
-  plat::Point CentringOffset() const { return {m_Geom.m_nOffsetX, m_Geom.m_nOffsetY}; }
+  double FitFactor() const { return Synced().FitFactor(); }
+  plat::Point CentringOffset() const {
+    const ViewGeometry g = Synced();
+    return {g.m_nOffsetX, g.m_nOffsetY};
+  }
 
   void SetClientSize(int width, int height);
   void SetScrollPos(plat::Point pos);
@@ -54,6 +57,9 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
  private:
   // Feeds the image size to the geometry and runs the layout.
   void Relayout();
+  // The geometry laid out for the current image, also when a tool replaced
+  // the image without a new layout.
+  ViewGeometry Synced() const;
 
   CServices services_;
   CProgramSettings& settings_;

@@ -17,36 +17,25 @@ plat::Rect ViewGeometry::GetClientRectNoScroll() const {
 void ViewGeometry::Layout() {
   m_bFits = 1;
   const plat::Rect c = GetClientRectNoScroll();
-  int cw = c.right, ch = c.bottom;
   const double z = m_dZoom;
-  const int w = Rnd(m_nImageW * z), h = Rnd(m_nImageH * z);
-  int pw = Rnd(Rnd(cw / z) * z), ph = Rnd(Rnd(ch / z) * z);
-  m_bHScroll = pw < w;
-  if (m_bHScroll) {
-    cw -= m_nVBarWidth;
-    pw = Rnd(Rnd(cw / z) * z);
-    m_nOffsetX = 0;
+  // One direction: the scaled size, the page and whether it scrolls; the
+  // other direction's bar is taken from the available length when it does.
+  auto axis = [&](int image, int avail, int bar, int& scroll, int& offset, int& range, int& page) {
+    range = Rnd(image * z);
+    page = Rnd(Rnd(avail / z) * z);
+    if (page >= range) {
+      scroll = 0;
+      offset = Trunc((avail - range) * 0.5);
+      return false;
+    }
+    page = Rnd(Rnd((avail - bar) / z) * z);
+    offset = 0;
     m_bFits = 0;
-    m_nScrollX = std::max(0, std::min(m_nScrollX, w - pw));
-  } else {
-    m_nScrollX = 0;
-    m_nOffsetX = Trunc((cw - w) * 0.5);
-  }
-  m_bVScroll = ph < h;
-  if (m_bVScroll) {
-    ch -= m_nHBarHeight;
-    ph = Rnd(Rnd(ch / z) * z);
-    m_nOffsetY = 0;
-    m_bFits = 0;
-    m_nScrollY = std::max(0, std::min(m_nScrollY, h - ph));
-  } else {
-    m_nScrollY = 0;
-    m_nOffsetY = Trunc((ch - h) * 0.5);
-  }
-  m_nRangeX = w;
-  m_nRangeY = h;
-  m_nPageX = pw;
-  m_nPageY = ph;
+    scroll = std::max(0, std::min(scroll, range - page));
+    return true;
+  };
+  m_bHScroll = axis(m_nImageW, c.right, m_nVBarWidth, m_nScrollX, m_nOffsetX, m_nRangeX, m_nPageX);
+  m_bVScroll = axis(m_nImageH, c.bottom, m_nHBarHeight, m_nScrollY, m_nOffsetY, m_nRangeY, m_nPageY);
 }
 
 double ViewGeometry::FitFactor() const {

@@ -22,6 +22,8 @@ class ViewGeometry {
     m_nHBarHeight = horizontalHeight;
   }
   bool HasImage() const { return m_nImageW > 0 && m_nImageH > 0; }
+  int ImageWidth() const { return m_nImageW; }
+  int ImageHeight() const { return m_nImageH; }
 
   // The client rectangle with the space of each shown bar added back.
   plat::Rect GetClientRectNoScroll() const;
