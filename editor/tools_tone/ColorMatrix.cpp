@@ -130,10 +130,14 @@ std::unique_ptr<CDib> CColorMatrixWork::Apply(const CDib& source, const CColorMa
   if (!out) return nullptr;
   const int w = r.right - r.left;
   if (w <= 0) return out;
-  rastel::ForRows(r.bottom - r.top, int64_t(w) * 4, [&](int first, int last) {
-    for (int y = r.top + first; y < r.top + last; ++y)
-      matrix.TransformRow(s.Row(y) + 3 * r.left, d.Row(y) + 3 * r.left, w);
-  });
+  try {
+    rastel::ForRows(r.bottom - r.top, int64_t(w) * 4, [&](int first, int last) {
+      for (int y = r.top + first; y < r.top + last; ++y)
+        matrix.TransformRow(s.Row(y) + 3 * r.left, d.Row(y) + 3 * r.left, w);
+    });
+  } catch (...) {  // a cancelled row loop
+    return nullptr;
+  }
   return out;
 }
 

@@ -209,7 +209,7 @@ std::unique_ptr<CDib> CLensDistortion::Render(const CDib& source, const double* 
 std::unique_ptr<CDib> CLensDistortion::Correct(const CDib& source, double k) {
   try {
     return Render(source, &k, 1);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // memory, or a cancelled row loop
     return nullptr;
   }
 }
@@ -218,7 +218,7 @@ std::unique_ptr<CDib> CLensDistortion::CorrectRGB(const CDib& source, double kRe
   const double k[3] = {kRed, kGreen, kBlue};
   try {
     return Render(source, k, 3);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // memory, or a cancelled row loop
     return nullptr;
   }
 }
@@ -256,7 +256,7 @@ std::unique_ptr<CDib> CLensDistortion::CorrectRGBRect(const CDib& source, double
         }
     });
     return out;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // memory, or a cancelled row loop
     return nullptr;
   }
 }
@@ -326,7 +326,7 @@ std::unique_ptr<CDib> CLensDistortion::Vignette(const CDib& source, double kValu
       }
     if (!dst.Convert(nullptr)) return nullptr;
     return out;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // memory, or a cancelled row loop
     return nullptr;
   }
 }

@@ -82,6 +82,7 @@ int CTensionSpline::Evaluate(const double* knots, int knotCount, double* samples
     }
     Fit();
   } catch (const std::bad_alloc&) {
+    for (std::vector<double>* v : {&m_x, &m_y, &m_yp, &m_temp}) std::vector<double>().swap(*v);
     return 0;
   }
   m_nInterval = 1;
@@ -101,9 +102,6 @@ int CTensionSpline::Evaluate(const double* knots, int knotCount, double* samples
   }
   *out++ = m_x[size_t(knotCount - 1)];
   *out = m_y[size_t(knotCount - 1)];
-  m_x.clear();
-  m_y.clear();
-  m_yp.clear();
-  m_temp.clear();
+  for (std::vector<double>* v : {&m_x, &m_y, &m_yp, &m_temp}) std::vector<double>().swap(*v);
   return 1;
 }

@@ -103,6 +103,7 @@ void CImageUndo::Trim(std::vector<UndoEntry>& keep) {
 
 int CImageUndo::Push(CDib& image, const plat::Rect* area, const char* description) {
   if (m_nLimit <= 0 || !image.Adr()) return 0;
+  const rastel::RowSinkScope uncancellable(nullptr);
   const int w = image.Width(), h = image.Lines();
   plat::Rect r{0, 0, w, h};
   if (area) r = {std::max(area->left, 0), std::max(area->top, 0), std::min(area->right, w), std::min(area->bottom, h)};
@@ -115,7 +116,7 @@ int CImageUndo::Push(CDib& image, const plat::Rect* area, const char* descriptio
     e.bitmap = CopyRect(image, r);
     if (!e.bitmap) return 0;
     m_Undo.push_back(std::move(e));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // memory
     return 0;
   }
   Trim(m_Undo);
@@ -129,6 +130,7 @@ int CImageUndo::Step(std::vector<UndoEntry>& from, std::vector<UndoEntry>& to, C
   if (from.empty() || m_nLimit <= 0 || !image.Adr()) return 0;
   UndoEntry& e = from.back();
   if (!e.bitmap || !e.bitmap->Adr()) return 0;
+  const rastel::RowSinkScope uncancellable(nullptr);
   try {
     to.reserve(to.size() + 1);
     UndoEntry back;
@@ -154,7 +156,7 @@ int CImageUndo::Step(std::vector<UndoEntry>& from, std::vector<UndoEntry>& to, C
     if (changed) *changed = e.rect;
     from.pop_back();
     to.push_back(std::move(back));
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // memory
     return 0;
   }
   Trim(to);
@@ -189,7 +191,7 @@ std::unique_ptr<CDib> CImageUndo::SavedImage(const std::vector<UndoEntry>& list,
     auto copy = std::make_unique<CDib>();
     if (!copy->Copy(*list[size_t(index)].bitmap)) return nullptr;
     return copy;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // memory
     return nullptr;
   }
 }
@@ -218,7 +220,7 @@ std::unique_ptr<CDib> CImageUndo::Preview(const std::vector<UndoEntry>& list, co
       }
     }
     return out;
-  } catch (const std::bad_alloc&) {
+  } catch (...) {  // memory, or a cancelled row loop
     return nullptr;
   }
 }
