@@ -26,7 +26,7 @@ ours() {  # real time in ms of one benchmark
 
 # Two runs: the CSV writer wants one set of counters per run.
 csv=$("$bin/editing_core_bench" --benchmark_filter='Memcpy|PushWhole|UndoWhole|UndoPatch' --benchmark_format=csv 2>/dev/null
-  "$bin/editing_core_bench" --benchmark_filter='Saturation|LensCorrect' --benchmark_format=csv 2>/dev/null)
+  "$bin/editing_core_bench" --benchmark_filter='Saturation|LensCorrect' --benchmark_min_time=2 --benchmark_format=csv 2>/dev/null)
 echo "memcpy of the pixels:      $(ours BM_Memcpy/real_time) ms (into fresh memory $(ours BM_MemcpyFresh/real_time) ms)"
 echo "whole push, 1 core / all:  $(ours BM_PushWhole/1/real_time) / $(ours BM_PushWhole/0/real_time) ms"
 echo "whole undo:                $(ours BM_UndoWhole/1/real_time) ms"
