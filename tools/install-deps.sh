@@ -30,6 +30,7 @@ packages=(
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
   libopenjp2-tools libvips-tools sane-utils poppler-utils ffmpeg python3
+  python3-numpy
   # locale sources: tests build a decimal-comma locale with localedef
   locales
   # peak memory in the benchmark comparison scripts
