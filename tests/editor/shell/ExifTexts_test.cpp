@@ -13,7 +13,6 @@
 #include "editor/shell/StatusProgress.h"
 #include "imagelib/core/Exif.h"
 #include "tests/editor/shell/ShellImageFixtures.h"
-#include "tests/support/DecimalComma.h"
 #include "tests/support/TestEnv.h"
 
 using shelltest::MakeImage;

@@ -11,7 +11,6 @@
 #include "editor/shell/ToolSettings.h"
 #include "platform/Registry.h"
 #include "tests/support/ServiceFakes.h"
-#include "tests/support/DecimalComma.h"
 #include "tests/support/TestEnv.h"
 
 namespace {

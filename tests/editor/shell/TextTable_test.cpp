@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "editor/shell/TextTable.h"
-#include "tests/support/DecimalComma.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
