@@ -85,15 +85,24 @@ CComputerTree::~CComputerTree() { SaveState(); }
 
 void CComputerTree::Attach(const CServices* services, const std::vector<std::string>* favorites,
                            CFileShellList* list) {
-  services_ = services;
+  store_ = services ? services->settings : nullptr;
+  prompter_ = services ? services->prompter : nullptr;
   favorites_ = favorites;
-  if (list_) list_->onFolderShown = nullptr;
+  if (list_) {
+    list_->onFolderShown = nullptr;
+    disconnect(list_, nullptr, this, nullptr);
+  }
   list_ = list;
-  if (list_) list_->onFolderShown = [this](const std::string&) { FillRecentCombo(); };
+  if (!list_) return;
+  list_->onFolderShown = [this](const std::string&) { FillRecentCombo(); };
+  connect(list_, &CFileShellList::SortChanged, this, [this](int mode, bool presort) {
+    history_.sort = mode;
+    history_.presort = presort ? 1 : 0;
+  });
 }
 
 void CComputerTree::Start() {
-  if (services_ && services_->settings) history_.ReadStart(*services_->settings);
+  if (store_) history_.ReadStart(*store_);
   if (list_) list_->SetSort(history_.sort, history_.presort != 0);
   QTimer::singleShot(0, this, [this] { ShowStartFolder(); });
 }
@@ -114,12 +123,7 @@ void CComputerTree::ShowStartFolder() {
 }
 
 void CComputerTree::SaveState() {
-  if (!services_ || !services_->settings) return;
-  if (list_) {
-    history_.sort = list_->SortMode();
-    history_.presort = list_->PreSort() ? 1 : 0;
-  }
-  history_.WriteEnd(*services_->settings, history_.current);
+  if (store_) history_.WriteEnd(*store_, history_.current);
 }
 
 void CComputerTree::SelectInTree(const std::string& folder) {
@@ -155,11 +159,10 @@ void CComputerTree::SelectPath(const char* folder) {
 }
 
 void CComputerTree::FillRecentCombo() {
-  if (!services_ || !services_->settings) return;
+  if (!store_) return;
   static const std::vector<std::string> none;
   int selected = -1;
-  const std::vector<std::string> entries =
-      history_.RefillChoices(*services_->settings, favorites_ ? *favorites_ : none, selected);
+  const std::vector<std::string> entries = history_.RefillChoices(*store_, favorites_ ? *favorites_ : none, selected);
   box_->blockSignals(true);
   box_->clear();
   const QFontMetrics metrics(box_->font());
@@ -180,7 +183,7 @@ void CComputerTree::OnRecentChosen(int index, bool ctrl) {
   if (index < 0 || index >= box_->count()) return;
   const std::string entry = box_->itemText(index).toStdString();
   if (ctrl) {
-    if (services_ && services_->settings && history_.RemoveRecent(*services_->settings, entry)) FillRecentCombo();
+    if (store_ && history_.RemoveRecent(*store_, entry)) FillRecentCombo();
     return;
   }
   if (!IsFolder(entry)) return;
@@ -201,7 +204,7 @@ void CComputerTree::NewFolder() {
   const std::string folder = history_.current;
   if (!IsFolder(folder)) return;
   CNewFolderInput input(KalveroStrings().Get(IDS_NEW_DIRECTORY_IN) + " " + folder,
-                        services_ ? services_->prompter : nullptr, this);
+                        prompter_, this);
   if (input.exec() != QDialog::Accepted) return;
   std::string made;
   if (!MakeNewFolder(folder, input.text, made)) return;
@@ -215,8 +218,8 @@ void CComputerTree::DeleteFolder() {
 }
 
 void CComputerTree::ChooseFolder() {
-  if (!services_ || !services_->settings) return;
-  CGetPath chooser(this, *services_->settings, favorites_ ? *favorites_ : std::vector<std::string>());
+  if (!store_) return;
+  CGetPath chooser(this, *store_, favorites_ ? *favorites_ : std::vector<std::string>());
   chooser.title = KalveroStrings().Get(kIdsComputer);
   chooser.path = history_.current;
   if (chooser.exec() == QDialog::Accepted && !chooser.path.empty()) SelectPath(chooser.path.c_str());

@@ -3,6 +3,7 @@
 // favourite and recent folders; it keeps the current folder and shows it in
 // the related file list.
 #include <QPoint>
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ class QComboBox;
 class QFileSystemModel;
 class QTreeView;
 struct CServices;
+namespace plat {
+class Prompter;
+}
 
 class CComputerTree : public CDockPane {
   Q_OBJECT
@@ -24,8 +28,9 @@ class CComputerTree : public CDockPane {
   explicit CComputerTree(QWidget* parent = nullptr);
   ~CComputerTree() override;
 
-  // The settings and prompter, the favourite folders and the file list the
-  // tree shows its folder in; any may be null.
+  // The settings and prompter (copied out of services), the favourite
+  // folders and the file list the tree shows its folder in; any may be
+  // null. The sort settings follow the list's.
   void Attach(const CServices* services, const std::vector<std::string>* favorites, CFileShellList* list);
   // Reads the sort settings into the list and the start folder, and shows
   // it once the event loop runs.
@@ -63,9 +68,10 @@ class CComputerTree : public CDockPane {
   QComboBox* box_;
   QTreeView* tree_;
   QFileSystemModel* fs_;
-  const CServices* services_ = nullptr;
+  plat::SettingsStore* store_ = nullptr;
+  plat::Prompter* prompter_ = nullptr;
   const std::vector<std::string>* favorites_ = nullptr;
-  CFileShellList* list_ = nullptr;
+  QPointer<CFileShellList> list_;
   CFolderHistory history_;
   bool selecting_ = false;
 };

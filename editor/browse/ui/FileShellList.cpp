@@ -28,6 +28,7 @@ CFileShellList::CFileShellList(QWidget* parent) : QListView(parent), model_(new 
 void CFileShellList::SetSort(int mode, bool presort) {
   sort_ = mode >= kSortNone && mode <= kSortDateDown ? mode : kSortNameUp;
   presort_ = presort;
+  emit SortChanged(sort_, presort_);
 }
 
 void CFileShellList::DisplayFolder(const char* folder) {

@@ -37,6 +37,9 @@ class CFileShellList : public QListView {
   // The text wrapped into lines of at most kToolTipWidth pixels.
   QString WrapToolTip(const std::string& text) const;
 
+ signals:
+  void SortChanged(int mode, bool presort);
+
  protected:
   bool viewportEvent(QEvent* e) override;
 
