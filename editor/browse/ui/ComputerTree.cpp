@@ -76,6 +76,10 @@ CComputerTree::CComputerTree(QWidget* parent)
   tree_->installEventFilter(this);
   tree_->viewport()->installEventFilter(this);
   SelectInTree(QDir::homePath().toStdString());
+  // Folders load in the background: keep the current one in view meanwhile.
+  connect(fs_, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (tree_->currentIndex().isValid()) tree_->scrollTo(tree_->currentIndex());
+  });
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { OnTreeCurrentChanged(); });
   connect(box_, &QComboBox::activated, this,
           [this](int i) { OnRecentChosen(i, QGuiApplication::keyboardModifiers() & Qt::ControlModifier); });
@@ -131,6 +135,7 @@ void CComputerTree::SelectInTree(const std::string& folder) {
   if (!index.isValid()) return;
   selecting_ = true;
   tree_->setCurrentIndex(index);
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) tree_->expand(up);
   tree_->scrollTo(index);
   selecting_ = false;
 }
