@@ -173,6 +173,10 @@ void CMainFrame::CreatePanes() {
   }
   SetComputerList(list);
   SetComputerTree(tree);
+  list->List()->SetThumbWidth(settings_.ThumbWidth);
+  list->List()->settings = &settings_;
+  tree->Attach(&services_, &favorites_.Items(), list->List());
+  tree->Start();
   addDockWidget(Qt::LeftDockWidgetArea, list);
   splitDockWidget(list, tree, Qt::Vertical);
   splitDockWidget(tree, histogram_, Qt::Vertical);
