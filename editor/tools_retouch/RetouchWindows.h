@@ -17,3 +17,6 @@ struct CRetouchWindows {
 
   bool AnyOpen() const { return touchUp || measuring || marker || maskEdit; }
 };
+
+// The program's one record of them.
+CRetouchWindows& ProgramRetouchWindows();
