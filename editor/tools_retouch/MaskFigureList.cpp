@@ -70,6 +70,14 @@ int CMaskFigureList::SizeMask() {
   return m_paintMask.Init(m_mask);
 }
 
+void CMaskFigureList::MaskRun(int x1, int x2, int y, int v) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y < 0 || y > m_paintMask.maxY) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, m_paintMask.width);
+  if (x1 < x2) m_paintMask.HLine(x1, x2, y, v);
+}
+
 int CMaskFigureList::FigureValue(const CMaskFigure& figure) const {
   return (figure.Inverted() != !m_bInvert) ? 255 : 0;
 }
@@ -143,7 +151,7 @@ int CMaskFigureList::DrawFigure(const CMaskFigure& figure, int toMask) {
       for (int i = 0; i + 1 < n; i += 2) {
         if (toMask) {
           const int x0 = std::min(p[i].x, p[i + 1].x);
-          m_paintMask.HLine(x0, x0 + std::abs(p[i + 1].x - p[i].x), p[i].y, v);
+          MaskRun(x0, x0 + std::abs(p[i + 1].x - p[i].x), p[i].y, v);
         } else {
           m_paintImage.HLine(p[i].x, p[i + 1].x, p[i].y, d);
         }
@@ -164,7 +172,7 @@ void CMaskFigureList::DrawRectangle(const CMaskFigure& figure, int v, int toMask
     const int maxY = toMask ? m_paintMask.maxY : m_paintImage.maxY;
     for (int y = std::max(0, r.top); y < r.bottom && y <= maxY; ++y) {
       if (toMask)
-        m_paintMask.HLine(r.left, r.right, y, v);
+        MaskRun(r.left, r.right, y, v);
       else
         m_paintImage.HLine(r.left, r.right, y, d);
     }

@@ -92,6 +92,8 @@ class CMaskFigureList {
   void DottedLine(int x1, int y1, int x2, int y2);
   void InvertLine(int x1, int y1, int x2, int y2);
   int ScanFill(int x, int y);
+  // Mask bytes x1 <= x < x2 (either order) of row y, clipped to the mask.
+  void MaskRun(int x1, int x2, int y, int v);
 
   CDib* m_image = nullptr;
   PaintHookSlot* m_hook = nullptr;

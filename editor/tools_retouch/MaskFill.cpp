@@ -103,7 +103,7 @@ int CMaskFigureList::FillArea(int x, int y, _HSV low, _HSV high, int subtract) {
     if (!c.Init(fresh)) return 0;
     m_paintMask.Clear(0);
     for (int i = 0; i + 1 < runs.GetSize(); i += 2)
-      m_paintMask.HLine(RoundCoord(runs[i].x), RoundCoord(runs[i + 1].x), RoundCoord(runs[i].y), 255);
+      MaskRun(RoundCoord(runs[i].x), RoundCoord(runs[i + 1].x), RoundCoord(runs[i].y), 255);
     for (int row = 0; row < m_paintMask.height; ++row) {
       unsigned char* m = m_paintMask.Adr(0, row);
       const unsigned char* n = c.Adr(0, row);
@@ -112,7 +112,7 @@ int CMaskFigureList::FillArea(int x, int y, _HSV low, _HSV high, int subtract) {
     }
   } else {
     for (int i = 0; i + 1 < runs.GetSize(); i += 2)
-      m_paintMask.HLine(RoundCoord(runs[i].x), RoundCoord(runs[i + 1].x), RoundCoord(runs[i].y), 255);
+      MaskRun(RoundCoord(runs[i].x), RoundCoord(runs[i + 1].x), RoundCoord(runs[i].y), 255);
   }
   if (!MaskToRuns()) return 0;
   if (m_current.Kind() == kFigureNone) m_current.type = kFigureArea;
