@@ -14,11 +14,8 @@ struct FloatPoint {
 // Coordinates are kept within +-kMaxCoord (files are refused beyond it);
 // the clamp keeps the conversion defined for anything else.
 constexpr float kMaxCoord = 1000000.0f;
-inline int RoundCoord(float v) {
-  if (!(v > -kMaxCoord)) v = -kMaxCoord;
-  if (v > kMaxCoord) v = kMaxCoord;
-  return int(v + 0.5f);
-}
+inline float ClampCoord(float v) { return !(v > -kMaxCoord) ? -kMaxCoord : v > kMaxCoord ? kMaxCoord : v; }
+inline int RoundCoord(float v) { return int(ClampCoord(v) + 0.5f); }
 
 class CFloatPoly2D {
  public:

@@ -32,7 +32,9 @@ int CMaskEdit::ApplyMask(CDib& before, CDib& result, CDib* mask) {
   if (mask) {
     if (!own.Init(*mask)) return 0;
   } else {
-    if (!list.m_bMaskValid) {
+    // Out of date, or made for an image of another size (an undo that
+    // restored one): rendered again for the current image.
+    if (!list.m_bMaskValid || list.m_paintMask.width != before.Width() || list.m_paintMask.height != before.Lines()) {
       if (!list.Render()) return 0;
       list.m_bMaskValid = 1;
     }

@@ -1,5 +1,6 @@
 #include "editor/tools_retouch/MaskFigureList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -209,8 +210,8 @@ void CMaskFigureList::DrawGradientOverlay(const CMaskFigure& figure) {
   const int x1 = RoundCoord(pts[1].x), y1 = RoundCoord(pts[1].y);
   DottedLine(x0, y0, x1, y1);
   if (pts.GetSize() < 3) return;
-  DrawLabel(x0, y0, int(pts[2].x), kWhite, kBlack);
-  DrawLabel(x1, y1, int(pts[2].y), kBlack, kWhite);
+  DrawLabel(x0, y0, int(ClampCoord(pts[2].x)), kWhite, kBlack);
+  DrawLabel(x1, y1, int(ClampCoord(pts[2].y)), kBlack, kWhite);
 }
 
 void CMaskFigureList::DrawLabel(int x, int y, int value, plat::ColorRef text, plat::ColorRef back) {

@@ -312,3 +312,21 @@ TEST(MaskHit, TiesAndShapes) {
   EXPECT_EQ(empty.FindNearestPoint(1, 1, &fig, &pt), 1e38);
   EXPECT_EQ(fig, 7);
 }
+
+TEST(MaskApply, MaskFollowsAResizedImage) {
+  CDib image(40, 30, 24);
+  CMaskEdit edit;
+  ASSERT_TRUE(edit.Init(image));
+  Add(edit.m_list, kFigureRectangle, {0, 0, 500, 500});
+  CDib first(40, 30, 24);
+  ASSERT_TRUE(edit.ApplyMask(image, first, nullptr));
+  ASSERT_TRUE(edit.m_list.m_bMaskValid);
+  ASSERT_TRUE(image.Create(70, 20, 24));  // an undo restored another size
+  CDib result(70, 20, 24);
+  masktest::Paint24(result, [](int x, int y) { return uint32_t(x * 3 + y); });
+  const std::vector<uint8_t> want = Bytes24(result);
+  ASSERT_TRUE(edit.ApplyMask(image, result, nullptr));
+  EXPECT_EQ(Bytes24(result), want);  // mask 255 everywhere: the result whole
+  CDib oldBefore(40, 30, 24), oldResult(40, 30, 24);
+  EXPECT_FALSE(edit.ApplyMask(oldBefore, oldResult, nullptr));
+}
