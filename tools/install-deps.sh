@@ -25,7 +25,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
-  libopenjp2-tools libvips-tools sane-utils ffmpeg python3 python3-numpy
+  libopenjp2-tools libvips-tools sane-utils poppler-utils ffmpeg python3 python3-numpy
   # locale sources: tests build a decimal-comma locale with localedef
   locales
   # peak memory in the benchmark comparison scripts

@@ -1,5 +1,7 @@
 #include "editor/shell/AppFolders.h"
 
+#include <strings.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -57,6 +59,14 @@ std::string CAppFolders::KXScriptIni() const { return data_ + "/KXScript.ini"; }
 std::string CAppFolders::ScriptFolder() const { return data_ + "/" + kScriptFolder; }
 std::string CAppFolders::RegistryExport() const { return data_ + "/Kalvero.reg"; }
 std::string CAppFolders::DefaultPrinterSetup() const { return data_ + "/Default.prt"; }
+std::string CAppFolders::PrintLayoutFile(const std::string& name) const {
+  const size_t slash = name.rfind('/');
+  std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (file.empty() || file == "." || file == "..") return "";
+  const bool hasExtension = file.size() > 4 && strcasecmp(file.c_str() + file.size() - 4, ".kpg") == 0;
+  return data_ + "/" + file + (hasExtension ? "" : ".KPG");
+}
+std::string CAppFolders::PrintTextFolder() const { return data_; }
 std::string CAppFolders::WallPaper() const { return data_ + "/WallPaper.bmp"; }
 std::string CAppFolders::TempMailFolder() const { return data_ + "/tempmail"; }
 std::string CAppFolders::ThumbnailFolder() const { return data_ + "/ThumbNails"; }

@@ -25,6 +25,10 @@ class CAppFolders {
   std::string ScriptFolder() const;
   std::string RegistryExport() const;  // "Kalvero.reg"
   std::string DefaultPrinterSetup() const;  // "Default.prt"
+  // A saved print layout: the name reduced to its file-name part, ".KPG"
+  // added unless it ends so (any case); "" when no name is left.
+  std::string PrintLayoutFile(const std::string& name) const;
+  std::string PrintTextFolder() const;  // the text side files of layouts
   std::string WallPaper() const;
   std::string TempMailFolder() const;
   std::string ThumbnailFolder() const;

@@ -7,6 +7,10 @@ const plat::StringTable& KalveroStrings();
 // Ids of the texts the code names.
 enum : int {
   IDS_CONFIRM_OVERWRITE = 120,
+  IDS_NEW_DIRECTORY_IN = 131,
   IDS_IMAGE_MODIFIED = 134,
   IDS_RESET_VIEW = 460,
+  IDS_TEMPLATE_TOO_LARGE = 500,
+  IDS_LIGHT_SOURCES = 543,   // EXIF LightSource names, comma-separated
+  IDS_WHITE_BALANCES = 544,  // EXIF WhiteBalance names, comma-separated
 };

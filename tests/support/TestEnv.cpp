@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace testenv {
@@ -110,6 +113,26 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
   QFile f(QString::fromStdString(path));
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   return f.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) == qint64(data.size());
+}
+
+bool UseDecimalComma() {
+  auto usable = [](const char* name) {
+    return std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',';
+  };
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
+    if (usable(name)) return true;
+  if (HaveTool(tools::kLocaledef)) {
+    const std::string dir = TempDir() + "/locales";
+    std::filesystem::create_directories(dir);
+    if (!std::filesystem::exists(dir + "/de_DE.UTF-8"))
+      RunTool({tools::kLocaledef, "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+    setenv("LOCPATH", dir.c_str(), 1);
+    if (usable("de_DE.UTF-8")) return true;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  return false;
 }
 
 }  // namespace testenv

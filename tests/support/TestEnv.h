@@ -79,4 +79,9 @@ bool HaveTool(const std::string& name);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& data);
 
+// Switches LC_NUMERIC to a German (decimal-comma) locale, made with
+// localedef into the temporary folder when the system has none; false when
+// neither works. The caller restores the old locale.
+bool UseDecimalComma();
+
 }  // namespace testenv

@@ -131,13 +131,17 @@ void CMainStatusBar::SetPaneTextColor(int pane, const QColor& color) {
 
 QColor CMainStatusBar::PaneTextColor(int pane) const { return Pane(pane) ? Pane(pane)->Color() : QColor(); }
 
-void CMainStatusBar::EnableProgress(bool on, int total) {
+void CMainStatusBar::EnableProgress(bool on, int total, bool showText) {
   progress_->setRange(0, total > 0 ? total : 1);
   progress_->setValue(0);
+  progress_->setTextVisible(showText);
   progress_->setVisible(on);
 }
 
-void CMainStatusBar::SetProgress(int value) { progress_->setValue(value); }
+void CMainStatusBar::SetProgress(int value) {
+  progress_->setValue(value);
+  progress_->repaint();
+}
 
 bool CMainStatusBar::IsProgressOn() const { return !progress_->isHidden(); }
 

@@ -35,9 +35,10 @@ class CMainStatusBar : public QStatusBar {
   void SetPaneTextColor(int pane, const QColor& color);
   QColor PaneTextColor(int pane) const;
 
-  // The progress bar of pane 8: shown with the given total (0 .. total), or
-  // switched off.
-  void EnableProgress(bool on, int total = 100);
+  // The progress bar of pane 8: shown with the given total (0 .. total),
+  // optionally with its percentage as text, or switched off.
+  void EnableProgress(bool on, int total = 100, bool showText = false);
+  // Repainted at once.
   void SetProgress(int value);
   bool IsProgressOn() const;
   int Progress() const;

@@ -1,15 +1,14 @@
 #include "editor/shell/ui/QtHelp.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QUrl>
+#include "editor/shell/ui/HelpWindow.h"
+
+CQtHelp::CQtHelp(std::string helpFolder, QWidget* owner) : folder_(std::move(helpFolder)), owner_(owner) {}
+
+CQtHelp::~CQtHelp() { delete window_.data(); }
 
 bool CQtHelp::ShowTopic(const std::string& page, const std::string& anchor) {
   // Pages are plain names inside the help folder.
   if (page.empty() || page.find('/') != std::string::npos || page.find("..") != std::string::npos) return false;
-  const QString path = QString::fromStdString(folder_ + "/" + page);
-  if (!QFileInfo(path).isFile()) return false;
-  QUrl url = QUrl::fromLocalFile(path);
-  if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
-  return QDesktopServices::openUrl(url);
+  if (!window_) window_ = new CHelpWindow(owner_);
+  return window_->ShowPage(QString::fromStdString(folder_ + "/" + page), QString::fromStdString(anchor));
 }

@@ -30,6 +30,16 @@ TEST(AppFolders, DataFolderComesFromTheEnvironment) {
       {f.WallPaper(), "/WallPaper.bmp"},        {f.TempMailFolder(), "/tempmail"},
       {f.ThumbnailFolder(), "/ThumbNails"}};
   for (const auto& [path, name] : files) EXPECT_EQ(path, data + name);
+  EXPECT_EQ(f.PrintTextFolder(), data);
+}
+
+TEST(AppFolders, PrintLayoutNamesStayInTheDataFolder) {
+  CAppFolders f("/opt/kalvero", "/home/u/.local/share/Kalvero");
+  const std::string data = f.DataFolder();
+  const std::pair<std::string, std::string> names[] = {
+      {"Poster", data + "/Poster.KPG"},   {"two.kpg", data + "/two.kpg"},     {"../../etc/x.KPG", data + "/x.KPG"},
+      {"/tmp/abs.Kpg", data + "/abs.Kpg"}, {"dir/", ""}, {"..", ""}, {"", ""}, {".kpg", data + "/.kpg.KPG"}};
+  for (const auto& [name, path] : names) EXPECT_EQ(f.PrintLayoutFile(name), path) << name;
 }
 
 TEST(AppFolders, SeedCopiesWhatIsMissingAndKeepsTheUsersFiles) {

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <clocale>
 #include <locale.h>
-#include <iostream>
 
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ShellKeys.h"
@@ -35,24 +33,6 @@ std::vector<std::string> WrittenKeys(const testenv::RecordingStore& store) {
     keys.push_back(w.key);
   }
   return keys;
-}
-
-// A locale with a decimal comma: an installed one, else one built with
-// localedef into the test's folder. "" when there is none.
-std::string DecimalCommaLocale() {
-  auto usable = [](const char* name) {
-    const bool ok = std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',';
-    std::setlocale(LC_NUMERIC, "C");
-    return ok;
-  };
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
-    if (usable(name)) return name;
-  if (!testenv::HaveTool("localedef")) return {};
-  const std::string dir = testenv::TempDir() + "/locales";
-  QDir().mkpath(QString::fromStdString(dir));
-  testenv::RunTool({"localedef", "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
-  qputenv("LOCPATH", dir.c_str());
-  return usable("de_DE.UTF-8") ? "de_DE.UTF-8" : "";
 }
 
 }  // namespace
@@ -172,9 +152,8 @@ TEST(ProgramSettings, CameraFactorIsReadInTheCLocale) {
   const std::pair<const char*, double> cases[] = {
       {"abc", 0.0}, {"1.5", 1.5}, {"  2.25x", 2.25}, {"1,5", 1.0}, {"", 0.0}, {"-0.5", -0.5}};
   std::vector<std::string> locales = {"C"};
-  const std::string comma = DecimalCommaLocale();
-  if (comma.empty()) KALVERO_SKIP_MISSING("a decimal-comma locale");
-  locales.push_back(comma);
+  if (!testenv::UseDecimalComma()) KALVERO_SKIP_MISSING("a decimal-comma locale");
+  locales.push_back(std::setlocale(LC_NUMERIC, nullptr));
   for (const auto& loc : locales) {
     std::setlocale(LC_NUMERIC, loc.c_str());
     for (const auto& [text, expected] : cases) {

@@ -75,26 +75,10 @@ TEST(TextTable, SaveAndLoadKeepNamesAndSixDecimals) {
   ExpectReloaded(path);
 }
 
-namespace {
-// A German numeric locale, made with localedef into the temporary folder
-// when the system has none; false when neither works.
-bool UseDecimalComma() {
-  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) return true;
-  if (!testenv::HaveTool("localedef")) return false;
-  const std::string dir = testenv::TempDir() + "/locales";
-  std::filesystem::create_directories(dir);
-  testenv::RunTool({"localedef", "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
-  setenv("LOCPATH", dir.c_str(), 1);
-  const bool ok = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-  unsetenv("LOCPATH");
-  return ok;
-}
-}  // namespace
-
 TEST(TextTable, DecimalCommaLocaleChangesNothing) {
   const char* old = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = old ? old : "C";
-  if (!UseDecimalComma()) KALVERO_SKIP_MISSING("a decimal-comma locale");
+  if (!testenv::UseDecimalComma()) KALVERO_SKIP_MISSING("a decimal-comma locale");
   const std::string inLocale = PrintfLf(1.5);
   TextTable t = MakeTable();
   const std::string path = testenv::TempDir() + "/table_de.txt";

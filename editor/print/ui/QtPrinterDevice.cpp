@@ -1,0 +1,132 @@
+#include "editor/print/ui/QtPrinterDevice.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kNative = "Native";
+constexpr const char* kPdf = "PDF";
+
+QPageSize PageSizeOf(const DevModeRecord& m) {
+  const auto id = QPageSize::PageSizeId(m.PageSizeId);
+  if (id != QPageSize::Custom && m.PageSizeId >= 0 && m.PageSizeId <= QPageSize::LastPageSize) return QPageSize(id);
+  if (m.PaperWidth > 0 && m.PaperLength > 0)
+    return QPageSize(QSizeF(m.PaperWidth / 10.0, m.PaperLength / 10.0), QPageSize::Millimeter);
+  return QPageSize(QPageSize::A4);
+}
+
+}  // namespace
+
+CQtPrinterDevice::CQtPrinterDevice() = default;
+CQtPrinterDevice::~CQtPrinterDevice() = default;
+
+void CQtPrinterDevice::Configure(QPrinter& printer, const PrinterData& data) {
+  if (data.DevNames) {
+    const DevNamesRecord& n = *data.DevNames;
+    if (n.Driver == kPdf) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(n.Output));
+    } else {
+      printer.setOutputFormat(QPrinter::NativeFormat);
+      if (!n.Device.empty()) printer.setPrinterName(QString::fromStdString(n.Device));
+    }
+  }
+  if (data.DevMode) {
+    const DevModeRecord& m = *data.DevMode;
+    if (m.Resolution > 0) printer.setResolution(m.Resolution);
+    printer.setPageSize(PageSizeOf(m));
+    printer.setPageOrientation(m.Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setColorMode(m.Color == 1 ? QPrinter::GrayScale : QPrinter::Color);
+    printer.setDuplex(m.Duplex == 2 ? QPrinter::DuplexLongSide
+                      : m.Duplex == 3 ? QPrinter::DuplexShortSide
+                                      : QPrinter::DuplexNone);
+  }
+  printer.setCopyCount(data.PrintDlg.nCopies > 0 ? data.PrintDlg.nCopies : 1);
+  if (data.PrintDlg.nFromPage > 0 && data.PrintDlg.nToPage >= data.PrintDlg.nFromPage)
+    printer.setFromTo(data.PrintDlg.nFromPage, data.PrintDlg.nToPage);
+}
+
+void CQtPrinterDevice::Capture(const QPrinter& printer, PrinterData* data) {
+  DevNamesRecord n;
+  const bool pdf = printer.outputFormat() == QPrinter::PdfFormat;
+  n.Driver = pdf ? kPdf : kNative;
+  n.Device = printer.printerName().toStdString();
+  n.Output = printer.outputFileName().toStdString();
+  DevModeRecord m = data->DevMode.value_or(DevModeRecord{});
+  const QPageSize size = printer.pageLayout().pageSize();
+  m.PageSizeId = int32_t(size.id());
+  const QSizeF mm = size.size(QPageSize::Millimeter);
+  m.PaperWidth = int32_t(std::lround(mm.width() * 10));
+  m.PaperLength = int32_t(std::lround(mm.height() * 10));
+  m.Orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+  m.Resolution = int16_t(printer.resolution());
+  m.Color = printer.colorMode() == QPrinter::GrayScale ? 1 : 2;
+  m.Duplex = printer.duplex() == QPrinter::DuplexLongSide ? 2 : printer.duplex() == QPrinter::DuplexShortSide ? 3 : 1;
+  m.Copies = int16_t(printer.copyCount());
+  data->DevNames = std::move(n);
+  data->DevMode = std::move(m);
+  data->PrintDlg.nCopies = uint16_t(printer.copyCount());
+  data->PrintDlg.nFromPage = uint16_t(printer.fromPage());
+  data->PrintDlg.nToPage = uint16_t(printer.toPage());
+}
+
+bool CQtPrinterDevice::Select(PrinterData& data) {
+  Release();
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  Configure(*printer, data);
+  bool accepted;
+  if (m_Chooser) {
+    accepted = m_Chooser(*printer);
+  } else {
+    QPrintDialog dialog(printer.get());
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    accepted = dialog.exec() == QDialog::Accepted;
+  }
+  if (!accepted) return false;
+  Capture(*printer, &data);
+  m_Device = std::move(printer);
+  return true;
+}
+
+bool CQtPrinterDevice::Apply(const PrinterData& data) {
+  if (!m_Device) return false;
+  if (data.DevMode)
+    m_Device->setPageOrientation(data.DevMode->Orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  return true;
+}
+
+DeviceCaps CQtPrinterDevice::CapsOf(const QPrinter& printer) {
+  // From millimetres, rounded once per edge: QPageLayout's own pixel
+  // rectangles go through whole points and lose a pixel at 300 dpi.
+  const int res = printer.resolution();
+  const QPageLayout layout = printer.pageLayout();
+  const QRectF full = layout.fullRect(QPageLayout::Millimeter);
+  const QRectF paint = layout.paintRect(QPageLayout::Millimeter);
+  auto px = [res](double mm) { return int(std::lround(mm * res / 25.4)); };
+  DeviceCaps c;
+  c.physWidth = px(full.width());
+  c.physHeight = px(full.height());
+  c.physOffsetX = px(paint.left());
+  c.physOffsetY = px(paint.top());
+  c.horzRes = px(paint.right()) - c.physOffsetX;
+  c.vertRes = px(paint.bottom()) - c.physOffsetY;
+  c.horzSize = int(std::lround(paint.width()));
+  c.vertSize = int(std::lround(paint.height()));
+  c.logPixelsX = res;
+  c.logPixelsY = res;
+  return c;
+}
+
+bool CQtPrinterDevice::ReadCaps(DeviceCaps* caps) const {
+  if (!m_Device) return false;
+  *caps = CapsOf(*m_Device);
+  return true;
+}
+
+void CQtPrinterDevice::Release() { m_Device.reset(); }

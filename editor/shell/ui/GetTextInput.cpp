@@ -1,0 +1,105 @@
+#include "editor/shell/ui/GetTextInput.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/WindowHelpers.h"
+
+namespace {
+
+// Masks the edit field with one given character.
+class PasswordStyle : public QProxyStyle {
+ public:
+  explicit PasswordStyle(char c) : c_(c) {}
+  int styleHint(StyleHint hint, const QStyleOption* o, const QWidget* w, QStyleHintReturn* r) const override {
+    if (hint == SH_LineEdit_PasswordCharacter) return static_cast<unsigned char>(c_);
+    return QProxyStyle::styleHint(hint, o, w, r);
+  }
+
+ private:
+  char c_;
+};
+
+}  // namespace
+
+CGetTextInput::CGetTextInput(QWidget* parent) : QDialog(parent) { Build(); }
+
+CGetTextInput::CGetTextInput(int promptId, QWidget* parent)
+    : QDialog(parent), prompt(KalveroStrings().Get(promptId)) {
+  Build();
+}
+
+CGetTextInput::CGetTextInput(std::string prompt, std::string text, bool centerAtCursor, QWidget* parent)
+    : QDialog(parent), prompt(std::move(prompt)), text(std::move(text)), centerAtCursor(centerAtCursor) {
+  Build();
+}
+
+void CGetTextInput::Build() {
+  setWindowTitle(QStringLiteral("Kalvero Textinput"));
+  auto* column = new QVBoxLayout(this);
+  auto* group = new QGroupBox(this);
+  auto* inner = new QVBoxLayout(group);
+  auto* label = new QLabel(group);
+  label->setWordWrap(true);
+  SetControlId(label, IDC_PROMPT);
+  edit_ = new QLineEdit(group);
+  SetControlId(edit_, IDC_TEXT);
+  inner->addWidget(label);
+  inner->addWidget(edit_);
+  column->addWidget(group);
+  auto* row = new QHBoxLayout;
+  auto* ok = new QPushButton(tr("OK"), this);
+  auto* cancel = new QPushButton(tr("Cancel"), this);
+  SetControlId(ok, 1);
+  SetControlId(cancel, 2);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  column->addLayout(row);
+  DecorateButton(*ok, 186);
+  DecorateButton(*cancel, 188);
+}
+
+void CGetTextInput::OnInitDialog() {
+  static_cast<QLabel*>(FindControl(this, IDC_PROMPT))->setText(QString::fromStdString(prompt));
+  edit_->setText(QString::fromStdString(text));
+  if (passwordChar) {
+    auto* style = new PasswordStyle(passwordChar);
+    style->setParent(edit_);
+    edit_->setStyle(style);
+    edit_->setEchoMode(QLineEdit::Password);
+  } else {
+    edit_->setEchoMode(QLineEdit::Normal);
+  }
+  if (centerAtCursor) {
+    adjustSize();
+    CenterWindowAtCursor(this);
+  }
+}
+
+int CGetTextInput::exec() {
+  initialised_ = false;
+  return QDialog::exec();
+}
+
+void CGetTextInput::showEvent(QShowEvent* e) {
+  if (!initialised_) {
+    initialised_ = true;
+    OnInitDialog();
+  }
+  QDialog::showEvent(e);
+}
+
+void CGetTextInput::accept() {
+  text = edit_->text().toStdString();
+  QDialog::accept();
+}

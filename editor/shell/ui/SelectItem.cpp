@@ -1,0 +1,43 @@
+#include "editor/shell/ui/SelectItem.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/WindowHelpers.h"
+
+CSelectItem::CSelectItem(QWidget* parent) : QDialog(parent), list_(new QListWidget(this)) {
+  setWindowTitle(QStringLiteral("Selection"));
+  SetControlId(list_, IDC_LIST);
+  list_->setSortingEnabled(false);
+  auto* column = new QVBoxLayout(this);
+  column->addWidget(list_, 1);
+  auto* row = new QHBoxLayout;
+  auto* ok = new QPushButton(tr("OK"), this);
+  auto* cancel = new QPushButton(tr("Cancel"), this);
+  SetControlId(ok, 1);
+  SetControlId(cancel, 2);
+  ok->setDefault(true);
+  DecorateButton(*ok, 186);
+  DecorateButton(*cancel, 188);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  column->addLayout(row);
+  connect(ok, &QPushButton::clicked, this, &CSelectItem::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(list_, &QListWidget::itemDoubleClicked, this, &CSelectItem::accept);
+}
+
+void CSelectItem::showEvent(QShowEvent* e) {
+  if (!title.empty()) setWindowTitle(QString::fromStdString(title));
+  list_->clear();
+  for (const std::string& s : items) list_->addItem(QString::fromStdString(s));
+  QDialog::showEvent(e);
+}
+
+void CSelectItem::accept() {
+  selected = list_->currentItem() && list_->currentItem()->isSelected() ? list_->currentRow() : -1;
+  if (selected >= 0) QDialog::accept();
+}
