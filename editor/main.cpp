@@ -1,16 +1,15 @@
 #include <QApplication>
 
 #include "editor/shell/AppFolders.h"
-#include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Services.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/EditorApp.h"
 #include "editor/shell/ui/QtClipboard.h"
 #include "editor/shell/ui/QtClock.h"
 #include "editor/shell/ui/QtFileChooser.h"
 #include "editor/shell/ui/QtHelp.h"
-#include "editor/shell/ui/ScreenSize.h"
 #include "editor/shell/ui/QtLauncher.h"
 #include "editor/shell/ui/QtPrompter.h"
+#include "editor/shell/ui/ScreenSize.h"
 #include "platform/Registry.h"
 
 int main(int argc, char** argv) {
@@ -37,14 +36,11 @@ int main(int argc, char** argv) {
   services.help = &help;
   services.clock = &clock;
 
-  CProgramSettings settings;
-  settings.Read(registry, folders.ThumbnailFolder());
-
-  CMainFrame frame(services, settings);
-  frame.Favorites().Load(folders.KalveroIni());
-  frame.show();
-  const int rc = app.exec();
-  settings.WriteBack(registry);
+  std::vector<std::string> arguments;
+  for (const QString& arg : QCoreApplication::arguments().mid(1)) arguments.push_back(arg.toStdString());
+  CEditorApp editor(services, folders);
+  if (!editor.InitInstance(arguments)) return 1;
+  const int rc = editor.ExitInstance(app.exec());
   registry.Flush();
   return rc;
 }

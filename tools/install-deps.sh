@@ -13,6 +13,10 @@ packages=(
   # codecs and libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
   libpolyclipping-dev
+  # script packages
+  libzip-dev
+  # Qt's own German texts
+  qt6-translations-l10n
   # devices: scanners, cameras, the desktop's mail program
   libsane-dev libv4l-dev xdg-utils
   # further import formats, filtered resampling
@@ -25,13 +29,14 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
-  libopenjp2-tools libvips-tools sane-utils poppler-utils ffmpeg python3 python3-numpy
+  libopenjp2-tools libvips-tools sane-utils poppler-utils ffmpeg python3
+  python3-numpy
   # locale sources: tests build a decimal-comma locale with localedef
   locales
   # peak memory in the benchmark comparison scripts
   time
   # screenshots of windows (xvfb-run; import comes with imagemagick)
-  xvfb
+  xvfb xdotool
 )
 
 missing=()

@@ -7,17 +7,19 @@
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ops/RowParallel.h"
 
+namespace {
+CMaskEdit* g_openMaskEdit = nullptr;  // user-interface thread only
+}  // namespace
+
 CMaskEdit::CMaskEdit() {
-  CRetouchWindows& tools = ProgramRetouchWindows();
-  if (!tools.maskEdit) tools.maskEdit = this;
+  if (!g_openMaskEdit) g_openMaskEdit = this;
 }
 
 CMaskEdit::~CMaskEdit() {
-  CRetouchWindows& tools = ProgramRetouchWindows();
-  if (tools.maskEdit == this) tools.maskEdit = nullptr;
+  if (g_openMaskEdit == this) g_openMaskEdit = nullptr;
 }
 
-CMaskEdit* OpenMaskEdit() { return ProgramRetouchWindows().maskEdit; }
+CMaskEdit* OpenMaskEdit() { return g_openMaskEdit; }
 
 int MergeThroughMask(CDib& before, CDib& result, CDib* mask) {
   CMaskEdit* edit = OpenMaskEdit();

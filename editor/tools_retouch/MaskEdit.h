@@ -1,11 +1,13 @@
 #pragma once
 // The mask editor as far as the rest of the program reaches it: the figure
 // list, the merge of a result through the mask, and the fill and file steps
-// its window binds to the mouse and the buttons. One instance at a time; it
-// enters itself into the program's retouch windows while it exists.
+// its window binds to the mouse and the buttons. The first instance is the
+// program's open mask editor (OpenMaskEdit) while it exists.
 #include <string>
 
 #include "editor/tools_retouch/MaskFigureList.h"
+#include "editor/tools_retouch/RetouchWindows.h"
+#include "editor/view/ImageDocument.h"
 #include "platform/GeomTypes.h"
 
 class CMaskEdit {
@@ -17,6 +19,9 @@ class CMaskEdit {
 
   // The list made for the current image; the overlay goes into hook.
   int Init(CDib& image, PaintHookSlot* hook = nullptr) { return m_list.Init(image, hook); }
+  // The same for the document's image, which the mask follows through undo
+  // and redo (a step that restores another size is rendered at that size).
+  int Init(CImageDocument& document, PaintHookSlot* hook = nullptr) { return Init(document.m_Image, hook); }
 
   // result = (result * m + before * (255 - m)) / 255 inside the mask's
   // bounding rectangle, before copied back outside it. mask null = the
@@ -40,7 +45,5 @@ class CMaskEdit {
   virtual void PushUndo() {}
 };
 
-// The open mask editor, or null.
-CMaskEdit* OpenMaskEdit();
 // Through the open mask editor's mask, else the result stays whole (TRUE).
 int MergeThroughMask(CDib& before, CDib& result, CDib* mask = nullptr);

@@ -1,16 +1,597 @@
 #include "editor/shell/ui/MainFrame.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QStorageInfo>
+#include <QToolButton>
+#include <algorithm>
+#include <filesystem>
+
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/shell/FileHelpers.h"
+#include "editor/shell/HelpTopic.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
+#include "editor/shell/ui/AboutDlg.h"
+#include "editor/shell/ui/Looks.h"
 #include "editor/shell/ui/MainStatusBar.h"
+#include "editor/shell/ui/MainToolBar.h"
+#include "editor/shell/ui/MenuLogo.h"
+#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/shell/ui/ToolbarCustomize.h"
+#include "editor/tools_tone/GetPinCushion.h"
+#include "editor/tools_tone/ui/Histogramm.h"
+#include "editor/view/ChildView.h"
+#include "editor/view/ui/HelpView.h"
+#include "platform/Prompter.h"
+
+namespace {
+
+constexpr const char* kMainMenus[] = {"File", "Edit", "View", "Image", "Transform", "Effects", "Extras"};
+constexpr int kUndo = 32881, kRedo = 32882, kCrop = 32883, kZoomButton = 32879, kZoom11 = 517,
+              kOptimizer = 33038, kCustomize = 33088, kToolbarList = 32863, kLookFirst = 33208, kLookLast = 33214;
+const char kSection[] = "Settings";
+
+// Command of a toolbar-menu item to the bar or pane it toggles (a toolbar
+// control id, 59398 the menu bar, 59393 the status bar, or a pane id).
+const std::map<int, int> kBarToggles = {{32846, 59398}, {32835, 32770}, {32862, 32771}, {33086, 32772},
+                                        {32837, 32773}, {33087, 32774}, {33090, 32775}, {33195, 59393},
+                                        {32839, 32839}, {32849, 32849}, {32780, 32780}};
+// Menu 110: the toolbar context menu.
+constexpr int kToolbarMenu[] = {32846, 32835, 32862, 33086, 32837, 33087, 33090, 33195, 0, kCustomize};
+
+// Images of menu items (command, bitmap).
+const std::map<int, int> kMenuImages = {
+    {57665, 205}, {32894, 206}, {32895, 207}, {32919, 254}, {32892, 208}, {32897, 209}, {32896, 210},
+    {59392, 211}, {33088, 212}, {57664, 213}, {32902, 214}, {517, 498},   {518, 499},   {519, 500},
+    {520, 501},   {521, 502},   {522, 503},   {523, 504},   {524, 505},   {525, 506},   {32905, 223},
+    {32906, 224}, {32907, 225}, {32908, 242}, {32922, 267}, {32903, 221}, {32904, 218}};
+
+QIcon BitmapIcon(int id) {
+  const QString path = QStringLiteral(":/kalvero/%1").arg(id);
+  if (id <= 0 || !QFile::exists(path)) return {};
+  QPixmap pixmap(path);
+  pixmap.setMask(pixmap.createMaskFromColor(QColor(192, 192, 192)));
+  return QIcon(pixmap);
+}
+
+int CommandId(const QAction* action) { return action->data().toInt(); }
+
+int IdOfPath(const std::string& path) {
+  for (const CommandInfo& info : CCommandTable::Program().All())
+    if (info.path == path) return info.id;
+  return 0;
+}
+
+}  // namespace
 
 CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QWidget* parent)
     : QMainWindow(parent), services_(services), settings_(settings) {
   setWindowTitle(QStringLiteral("Kalvero"));
+  setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  if (qApp) qApp->removeEventFilter(this);
+  if (ownView_ && !destroyed_) OnDestroy();
+}
+
+bool CMainFrame::Create(const CAppFolders& folders) {
+  folders_ = folders;
+  ApplyLook(kLookLast);
+  // The view: the document with a client placeholder until its widget comes.
+  ownView_ = std::make_unique<CChildView>(services_, settings_);
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("View%1").arg(kFirstPaneId));
+  client->setFocusPolicy(Qt::StrongFocus);
+  setCentralWidget(client);
+  SetActiveView(ownView_.get(), client);
+
+  if (services_.settings) settings_.Read(*services_.settings, folders_.ThumbnailFolder());
+  CGetPinCushion lens(folders_.ProgramFolder());
+  if (!settings_.CalFile.empty()) lens.ReadCalCurve(settings_.CalFile.c_str());
+  if (!settings_.CCalFile.empty()) lens.ReadCalTable(settings_.CCalFile.c_str());
+  favorites_.Load(folders_.KalveroIni());
+
+  smallFont_ = std::make_unique<QFont>(QStringLiteral("Small Fonts"));
+  smallFont_->setPixelSize(14);
+  smallFont_->setWeight(QFont::Normal);
+
+  CThumbTiles tiles(settings_);
+  tiles.BuildThumbnailTile();
+  const std::string back = folders_.ProgramFile("kxback.bmp");
+  if (!(std::filesystem::exists(back) && background_.LoadFile(back.c_str()) && background_.Convert(24)))
+    background_.Copy(tiles.Background());
+
+  LoadMacroNames();
+
+  // Commands, then the menu bar from their paths.
+  for (const CommandInfo& info : CCommandTable::Program().All()) {
+    auto* action = new QAction(QString::fromStdString(info.text), this);
+    action->setData(info.id);
+    if (!info.shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(info.shortcut)));
+    QIcon icon = BitmapIcon(info.bitmap);
+    if (icon.isNull() && kMenuImages.count(info.id)) icon = BitmapIcon(kMenuImages.at(info.id));
+    if (!icon.isNull()) action->setIcon(icon);
+    action->setCheckable(kBarToggles.count(info.id) || (info.id >= kLookFirst && info.id <= kLookLast));
+    action->setEnabled(info.Available());
+    connect(action, &QAction::triggered, this, [this, id = info.id] { OnCommand(id); });
+    addAction(action);
+    actions_[info.id] = action;
+  }
+  QMenuBar* bar = menuBar();
+  bar->setObjectName(QStringLiteral("MenuBar%1").arg(kMenuBarId));
+  for (const char* root : kMainMenus) bar->addMenu(SubmenuOf(root));
+
+  CreateToolbars();
+  auto* status = new CMainStatusBar(this);
+  setStatusBar(status);
+  CreatePanes();
+
+  UpdateStatusBar(STATUS_ALL, 0);
+  if (settings_.UILook != kLookLast) ApplyVisualManager(settings_.UILook);
+  UpdateCommandUI();
+
+  qApp->installEventFilter(this);
+  connect(&uiTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+  uiTimer_.start(250);
+  connect(&deviceTimer_, &QTimer::timeout, this, &CMainFrame::PollDevices);
+  PollDevices();
+  deviceTimer_.start(2000);
+  return menuBar() && statusBar() && toolbars_.size() == 6 && histogram_ && helpView_;
+}
+
+void CMainFrame::CreateToolbars() {
+  for (const ToolbarInfo& info : CCommandTable::ProgramToolbars()) {
+    auto* bar = new CMainToolBar(info, this);
+    toolbars_.push_back(bar);
+    addToolBar(Qt::TopToolBarArea, bar);
+    ResetToolbar(bar);
+  }
+}
+
+void CMainFrame::CreatePanes() {
+  setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+  auto* list = new CComputerList(this);
+  auto* tree = new CComputerTree(this);
+  histogram_ = new CHistogramm(this);
+  helpView_ = new CHelpView(this);
+  const int captions[] = {113, 458, 496, 521};
+  QDockWidget* panes[] = {list, tree, histogram_, helpView_};
+  for (int i = 0; i < 4; ++i) {
+    panes[i]->setWindowTitle(QString::fromStdString(KalveroStrings().Get(captions[i])));
+    panes[i]->setObjectName(QStringLiteral("Pane%1").arg(static_cast<CDockPane*>(panes[i])->Id()));
+    panes[i]->setMinimumSize(200, 200);
+    panes[i]->setAllowedAreas(Qt::AllDockWidgetAreas);
+  }
+  SetComputerList(list);
+  SetComputerTree(tree);
+  addDockWidget(Qt::LeftDockWidgetArea, list);
+  splitDockWidget(list, tree, Qt::Vertical);
+  splitDockWidget(tree, histogram_, Qt::Vertical);
+  splitDockWidget(histogram_, helpView_, Qt::Vertical);
+  helpView_->hide();
+}
+
+QMenu* CMainFrame::SubmenuOf(const std::string& path) {
+  if (auto it = menus_.find(path); it != menus_.end()) return it->second;
+  const size_t depth = size_t(std::count(path.begin(), path.end(), '/'));
+  QMenu* menu = BuildMenu(QString::fromStdString(path.substr(path.rfind('/') + 1)),
+                          CCommandTable::Program().Under(path), depth + 1);
+  menus_[path] = menu;
+  return menu;
+}
+
+QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<const CommandInfo*>& rows, size_t depth) {
+  auto* menu = new QMenu(title, this);
+  std::vector<std::string> done;
+  for (const CommandInfo* info : rows) {
+    // The part of the path below this menu: an item, or a submenu's name.
+    size_t start = 0;
+    for (size_t d = 0; d < depth; ++d) start = info->path.find('/', start) + 1;
+    const size_t slash = info->path.find('/', start);
+    if (slash == std::string::npos) {
+      menu->addAction(actions_.at(info->id));
+      continue;
+    }
+    const std::string sub = info->path.substr(0, slash);
+    if (std::find(done.begin(), done.end(), sub) != done.end()) continue;
+    done.push_back(sub);
+    menu->addMenu(SubmenuOf(sub));
+  }
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnShowPopupMenu(menu); });
+  return menu;
+}
+
+CMainToolBar* CMainFrame::Toolbar(int controlId) const {
+  for (CMainToolBar* bar : toolbars_)
+    if (bar->Id() == controlId) return bar;
+  return nullptr;
+}
+
+QAction* CMainFrame::Action(int id) const {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::RebuildToolbar(CMainToolBar* bar) {
+  bar->clear();
+  for (const CMainToolBar::Button& b : bar->Buttons()) {
+    if (b.kind == CMainToolBar::Kind::Separator) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction* action = Action(b.id);
+    if (!action) continue;
+    if (b.kind == CMainToolBar::Kind::Command) {
+      bar->addAction(action);
+      continue;
+    }
+    auto* button = new QToolButton(bar);
+    button->setObjectName(QStringLiteral("Button%1").arg(b.id));
+    if (b.kind == CMainToolBar::Kind::Label) {
+      // Shows as its text and never greyed; a click runs the command when it is enabled.
+      button->setText(QString::fromStdString(KalveroStrings().Get(519)));
+      button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      connect(button, &QToolButton::clicked, this, [this, action] {
+        if (action->isEnabled()) OnCommand(CommandId(action));
+      });
+    } else if (b.kind == CMainToolBar::Kind::Menu) {
+      QMenu* menu = nullptr;
+      QAction* click = action;
+      if (b.id == kZoomButton) {
+        menu = SubmenuOf("View/Zoom");
+        if (QAction* zoom = Action(kZoom11)) click = zoom;
+      } else {
+        menu = new QMenu(button);  // menu 372: the crop ratios
+        const char* const ratios[] = {"9:7", "4:3", "7:5", "3:2", "16:9", nullptr, "7:9",
+                                      "3:4", "5:7", "2:3", "9:16", nullptr, "1:1"};
+        bool landscape = true;
+        for (const char* r : ratios) {
+          if (!r) {
+            menu->addMenu(SubmenuOf(landscape ? "Transform/Aspect Ratio/PrintService landscape"
+                                              : "Transform/Aspect Ratio/PrintService portrait"));
+            landscape = false;
+          } else if (QAction* a = Action(IdOfPath(std::string("Transform/Aspect Ratio/") + r))) {
+            menu->addAction(a);
+          }
+        }
+      }
+      button->setDefaultAction(click);
+      button->setIcon(action->icon());
+      button->setMenu(menu);
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+    } else {  // History
+      QMenu* menu = SubmenuOf(b.id == kUndo ? "UndoHistory" : "RedoHistory");
+      button->setDefaultAction(action);
+      button->setMenu(menu);
+      button->setPopupMode(QToolButton::MenuButtonPopup);
+      connect(menu, &QMenu::aboutToShow, this, [this, menu, id = b.id] { OnShowPopupMenu(menu, id); });
+    }
+    bar->addWidget(button);
+  }
+  auto* customize = new QToolButton(bar);
+  customize->setObjectName(QStringLiteral("Customize"));
+  customize->setArrowType(Qt::DownArrow);
+  customize->setAutoRaise(true);
+  customize->setToolTip(QString::fromStdString(ToolbarText(472)));
+  connect(customize, &QToolButton::clicked, this, [this] { OnCommand(kCustomize); });
+  bar->addWidget(customize);
+}
+
+void CMainFrame::ResetToolbar(CMainToolBar* bar) {
+  bar->SetButtons(bar->DefaultButtons());
+  OnToolbarReset(bar);
+  RebuildToolbar(bar);
+}
+
+void CMainFrame::OnToolbarReset(CMainToolBar* bar) {
+  std::vector<CMainToolBar::Button> buttons = bar->Buttons();
+  auto make = [&](int id, CMainToolBar::Kind kind) {
+    for (CMainToolBar::Button& b : buttons)
+      if (b.id == id) b.kind = kind;
+  };
+  switch (bar->Resource()) {
+    case 512: make(kOptimizer, CMainToolBar::Kind::Label); break;
+    case 507: make(kCrop, CMainToolBar::Kind::Menu); break;
+    case 508: make(kZoomButton, CMainToolBar::Kind::Menu); break;
+    case 509:
+      make(kUndo, CMainToolBar::Kind::History);
+      make(kRedo, CMainToolBar::Kind::History);
+      break;
+    default: break;
+  }
+  bar->SetButtons(std::move(buttons));
+}
+
+PopupContext CMainFrame::MakePopupContext(int parentButton) const {
+  PopupContext context;
+  context.parentButton = parentButton;
+  if (view_) {
+    const CImageUndo& undo = view_->m_Undo;
+    for (int i = 0; i < undo.UndoCount(); ++i) context.undo.push_back(undo.UndoHistoryText(i));  // newest first
+    for (int i = 0; i < undo.RedoCount(); ++i) context.redo.push_back(undo.RedoHistoryText(i));
+    context.undoTop = context.undo.empty() ? std::string() : context.undo.front();
+    context.redoTop = context.redo.empty() ? std::string() : context.redo.front();
+    context.cropWidth = view_->m_CropWidth;
+    context.cropHeight = view_->m_CropHeight;
+  }
+  context.extensions = extensionNames_;
+  return context;
+}
+
+void CMainFrame::OnShowPopupMenu(QMenu* menu, int parentButton) {
+  if (!menu) return;
+  QList<QAction*> entries = menu->actions();
+  if (std::any_of(entries.begin(), entries.end(), [](QAction* a) { return CommandId(a) == kToolbarList; })) {
+    menu->clear();
+    for (int id : kToolbarMenu) {
+      if (id == 0)
+        menu->addSeparator();
+      else if (QAction* a = Action(id))
+        menu->addAction(a);
+    }
+    return;
+  }
+  std::vector<PopupItem> items;
+  for (QAction* a : entries) {
+    const CommandInfo* info = CCommandTable::Program().Find(CommandId(a));
+    items.push_back({info ? info->id : 0, info ? info->text : a->text().toStdString()});
+  }
+  PopupContext context = MakePopupContext(parentButton);
+  if (!items.empty()) {
+    if (items[0].id == 32781 || items[0].id == 32802)
+      context.providerFormats = ProviderFormatNames(folders_.KalveroIni(), settings_.Provider);
+    if (items[0].id == 535) context.stuckPixelFiles = StuckPixelFileNames(folders_.ProgramFolder());
+  }
+  FillPopupItems(items, context);
+  for (int i = 0; i < entries.size(); ++i) {
+    QAction* a = entries[i];
+    const bool shown = size_t(i) < items.size();
+    a->setVisible(shown);
+    if (shown && !a->menu() && !a->isSeparator()) a->setText(QString::fromStdString(items[size_t(i)].text));
+  }
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+  auto* menu = new CLogoMenu(this);
+  for (int id : kToolbarMenu) {
+    if (id == 0)
+      menu->addSeparator();
+    else if (QAction* a = Action(id))
+      menu->addAction(a);
+  }
+  UpdateCommandUI();
+  return menu;
+}
+
+bool CMainFrame::IsEnabled(const CommandInfo& info) const {
+  if (!info.Available()) return false;
+  const bool image = view_ && view_->HasImage();
+  const std::string& r = info.rule;
+  if (r == "-" || r == "E") return true;
+  if (r == "A" || r == "C") return image;
+  if (r == "B") return image && !IsToolWindowActive();
+  if (r == "F") return !IsToolWindowActive();
+  if (r == "U") return image && view_->m_Undo.CanUndo(nullptr, nullptr);
+  if (r == "R2") return image && view_->m_Undo.CanRedo(nullptr, nullptr);
+  if (r == "T") return image && !settings_.ExternView.empty();
+  if (r == "V") return image && settings_.ScreenXmm && settings_.ScreenYmm;
+  return false;
+}
+
+static QWidget* BarOf(CMainFrame* frame, int id) {
+  if (id == CMainFrame::kMenuBarId) return frame->menuBar();
+  if (id == CMainStatusBar::kId) return frame->statusBar();
+  if (CMainToolBar* bar = frame->Toolbar(id)) return bar;
+  return frame->findChild<QDockWidget*>(QStringLiteral("Pane%1").arg(id));
+}
+
+void CMainFrame::UpdateCommandUI() {
+  for (const CommandInfo& info : CCommandTable::Program().All()) {
+    QAction* a = Action(info.id);
+    if (!a) continue;
+    a->setEnabled(IsEnabled(info));
+    if (auto t = kBarToggles.find(info.id); t != kBarToggles.end()) {
+      QWidget* w = BarOf(this, t->second);
+      a->setChecked(w && !w->isHidden());
+    }
+    if (info.id >= kLookFirst && info.id <= kLookLast) a->setChecked(settings_.UILook == info.id);
+  }
+  char text[256] = "";
+  if (QAction* undo = Action(kUndo))
+    undo->setToolTip(view_ && view_->m_Undo.CanUndo(nullptr, text)
+                         ? QString::fromStdString(KalveroStrings().Format(387, {std::string(text)}))
+                         : undo->text());
+  if (QAction* redo = Action(kRedo))
+    redo->setToolTip(view_ && view_->m_Undo.CanRedo(nullptr, text)
+                         ? QString::fromStdString(KalveroStrings().Format(389, {std::string(text)}))
+                         : redo->text());
+}
+
+bool CMainFrame::RouteToView(int id) {
+  if (!view_) return false;
+  if (id == 32823) {
+    view_->OnResetView();
+    return true;
+  }
+  if (id >= kLookFirst && id <= kLookLast && (id - kLookFirst) % 2 == 0) {
+    ApplyVisualManager(id);
+    return true;
+  }
+  return false;
+}
+
+void CMainFrame::OnCommand(int id) {
+  const CommandInfo* info = CCommandTable::Program().Find(id);
+  if (!info || !IsEnabled(*info)) return;
+  if (RouteToView(id)) return;
+  if (kBarToggles.count(id)) {
+    ToggleBar(kBarToggles.at(id));
+  } else if (info->handler == "exit") {
+    close();
+  } else if (info->handler == "about") {
+    OnAppAbout();
+  } else if (info->handler == "manual") {
+    OnHelpManual();
+  } else if (info->handler == "customize") {
+    OnCustomize();
+  }
+  UpdateCommandUI();
+}
+
+void CMainFrame::ToggleBar(int id) {
+  QWidget* w = BarOf(this, id);
+  if (!w) return;
+  w->setVisible(w->isHidden());
+  if (settings_.FitScreen && view_) view_->RefreshOrFit();
+}
+
+void CMainFrame::ApplyVisualManager(int lookCommand) {
+  settings_.UILook = lookCommand;
+  ApplyLook(lookCommand);
+}
+
+void CMainFrame::LoadMacroNames() {
+  macroNames_.clear();
+  std::vector<std::string> files;
+  FindFiles(files, {"*.kxm"}, folders_.ProgramFolder());
+  if (folders_.DataFolder() != folders_.ProgramFolder()) FindFiles(files, {"*.kxm"}, folders_.DataFolder());
+  for (const std::string& file : files) {
+    std::string name = file.substr(file.rfind('/') + 1);
+    name = name.substr(0, name.rfind('.'));
+    if (std::find(macroNames_.begin(), macroNames_.end(), name) == macroNames_.end()) macroNames_.push_back(name);
+  }
+}
+
+bool CMainFrame::IsToolWindowActive() const {
+  if (refPoints_ || retouch_.AnyOpen()) return true;
+  return std::any_of(toolWindows_.begin(), toolWindows_.end(), [](const QPointer<QWidget>& w) { return !w.isNull(); });
+}
+
+void CMainFrame::SetToolWindow(QWidget* window, bool open) {
+  std::erase_if(toolWindows_, [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; });
+  if (open && window) toolWindows_.emplace_back(window);
+}
+
+void CMainFrame::OnHelpManual() {
+  CHelpTopic(services_.help, "index.htm", "");
+}
+
+void CMainFrame::OnCustomize() {
+  if (!customize_) {
+    customize_ = new CToolbarCustomize(this);
+    customize_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  customize_->show();
+  customize_->raise();
+}
+
+void CMainFrame::OnAppAbout() {
+  CAboutDlg about(folders_.ProgramFolder(), this);
+  about.exec();
+}
+
+void CMainFrame::OnVolumes(const std::vector<std::string>& volumes) {
+  const CVolumeWatch::Change change = volumes_.Update(volumes);
+  if (CVolumeWatch::RunsCameraCommand(change, !camera_.isNull()) && cameraCommand) cameraCommand();
+}
+
+void CMainFrame::PollDevices() {
+  std::vector<std::string> roots;
+  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) roots.push_back(volume.rootPath().toStdString());
+  OnVolumes(roots);
+}
+
+void CMainFrame::SaveWorkspace() {
+  plat::SettingsStore* store = services_.settings;
+  if (!store) return;
+  store->WriteString(kSection, "State", saveState().toBase64().toStdString());
+  store->WriteString(kSection, "Geometry", saveGeometry().toBase64().toStdString());
+  store->WriteInt(kSection, "Maximized", isMaximized() ? 1 : 0);
+  for (CMainToolBar* bar : toolbars_)
+    store->WriteString(kSection, "Toolbar" + std::to_string(bar->Id()), bar->ButtonsText().toStdString());
+}
+
+bool CMainFrame::LoadWorkspace() {
+  plat::SettingsStore* store = services_.settings;
+  if (!store) return false;
+  for (CMainToolBar* bar : toolbars_) {
+    const std::string text = store->GetString(kSection, "Toolbar" + std::to_string(bar->Id()), "");
+    if (!text.empty() && bar->SetButtonsText(QString::fromStdString(text))) RebuildToolbar(bar);
+  }
+  const std::string geometry = store->GetString(kSection, "Geometry", "");
+  if (!geometry.empty()) restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(geometry)));
+  const std::string state = store->GetString(kSection, "State", "");
+  if (state.empty()) return false;
+  restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+  return true;
+}
+
+void CMainFrame::CleanState(plat::SettingsStore& store) {
+  for (const char* key : {"State", "Geometry", "Maximized"}) store.WriteString(kSection, key, "");
+  for (const ToolbarInfo& info : CCommandTable::ProgramToolbars())
+    store.WriteString(kSection, "Toolbar" + std::to_string(info.controlId), "");
+}
+
+const QFont& CMainFrame::SmallFont() const {
+  static const QFont fallback;
+  return smallFont_ ? *smallFont_ : fallback;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (isMinimized()) setWindowState(Qt::WindowMaximized);
+  if (helpView_) helpView_->hide();
+  if (view_ && view_->HasImage() && view_->m_Modified) {
+    const int answer = plat::MessageBox(services_.prompter, KalveroStrings().Get(134), "Kalvero",
+                                        plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+    if (answer == plat::IDCANCEL || (answer == plat::IDYES && view_->SaveImage(1) == plat::IDCANCEL)) {
+      event->ignore();
+      return;
+    }
+  }
+  if (camera_) delete camera_.data();
+  if (refPoints_) refPoints_->close();
+  if (ownView_) {
+    SaveWorkspace();
+    OnDestroy();
+  }
+  event->accept();
+}
+
+void CMainFrame::OnDestroy() {
+  destroyed_ = true;
+  uiTimer_.stop();
+  deviceTimer_.stop();
+  if (services_.settings) settings_.WriteBack(*services_.settings);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && view_ && ownView_) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool plus = key == Qt::Key_Plus || key == Qt::Key_Equal;
+    if (widget && widget->window() == this && (plus || key == Qt::Key_Minus)) {
+      const double zoom = view_->m_Zoom;
+      view_->SetZoom(plus ? zoom + zoom * 0.1 : zoom - zoom * 0.1);
+      settings_.FitScreen = 0;
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::focusInEvent(QFocusEvent* event) {
+  QMainWindow::focusInEvent(event);
+  if (viewWidget_) viewWidget_->setFocus();
+}
 
 void CMainFrame::SetActiveView(CChildView* view, QWidget* widget) {
   view_ = view;

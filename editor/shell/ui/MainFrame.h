@@ -2,25 +2,52 @@
 // The main window of Kalvero. It holds the parts other subsystems reach
 // through the accessors of FrameAccess.h: the active image view (the
 // document and the widget showing it), the folder-tree and file-list panes,
-// the current folder, the path favourites and the main status bar.
+// the current folder, the path favourites and the main status bar. Create()
+// builds the menu bar, the six toolbars, the status bar and the four panes
+// from the command table, reads the program-wide settings and the
+// favourites; closing writes the workspace state and the settings back.
 #include <QMainWindow>
 #include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "editor/shell/AppFolders.h"
+#include "editor/shell/CommandTable.h"
 #include "editor/shell/PathFavorites.h"
+#include "editor/shell/PopupFill.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Services.h"
+#include "editor/shell/VolumeWatch.h"
+#include "editor/tools_retouch/RetouchWindows.h"
+#include "imagelib/core/Dib.h"
 
 class CChildView;
 class CComputerList;
 class CComputerTree;
+class CHelpView;
+class CHistogramm;
 class CMainStatusBar;
+class CMainToolBar;
+class CToolbarCustomize;
+class QAction;
+#include <QDockWidget>
+class QMenu;
 
 class CMainFrame : public QMainWindow {
   Q_OBJECT
  public:
+  static constexpr int kMenuBarId = 59398;
+  static constexpr int kFirstPaneId = 59648;
+
   CMainFrame(const CServices& services, CProgramSettings& settings, QWidget* parent = nullptr);
   ~CMainFrame() override;
+
+  // The creation steps; false when a bar, pane or font can't be made.
+  bool Create(const CAppFolders& folders);
 
   const CServices& Services() const { return services_; }
   CProgramSettings& Settings() { return settings_; }
@@ -35,19 +62,114 @@ class CMainFrame : public QMainWindow {
   void SetComputerList(CComputerList* list);
   CComputerTree* ComputerTree() const;
   CComputerList* ComputerList() const;
+  CHistogramm* Histogram() const { return histogram_; }
+  CHelpView* HelpView() const { return helpView_; }
   // The folder last read from the folder tree.
   std::string& CurrentFolder() { return currentFolder_; }
 
   // The status bar installed with setStatusBar, when it is the main one.
   CMainStatusBar* MainStatusBar() const;
 
+  // The toolbars in creation order (File, View, Edit, Image, Transform,
+  // Effects); null for an unknown id.
+  const std::vector<CMainToolBar*>& Toolbars() const { return toolbars_; }
+  CMainToolBar* Toolbar(int controlId) const;
+  // The command's action, shared by menus, toolbars and context menus.
+  QAction* Action(int id) const;
+  // Runs a command: the view first, then the frame.
+  void OnCommand(int id);
+  // Enables the actions by their rules and sets the Undo/Redo tooltips.
+  void UpdateCommandUI();
+
+  // Rebuilds a toolbar's widgets from its button list.
+  void RebuildToolbar(CMainToolBar* bar);
+  // Back to the resource buttons, then the special buttons of that toolbar.
+  void ResetToolbar(CMainToolBar* bar);
+  void OnToolbarReset(CMainToolBar* bar);
+
+  // Fills a popup's run-time items before it shows; parentButton is the
+  // toolbar button whose drop-down it is (0 for none).
+  void OnShowPopupMenu(QMenu* menu, int parentButton = 0);
+  // The toolbar context menu (menu 110) with its logo strip.
+  QMenu* createPopupMenu() override;
+
+  void ApplyVisualManager(int lookCommand);
+  void LoadMacroNames();
+  const std::vector<std::string>& MacroNames() const { return macroNames_; }
+  // True while a retouch tool, a registered tool window or the
+  // reference-point window is open.
+  bool IsToolWindowActive() const;
+  CRetouchWindows& RetouchWindows() { return retouch_; }
+  // Registers or forgets another modeless tool window (slide show, stuck
+  // pixels).
+  void SetToolWindow(QWidget* window, bool open);
+  void OnHelpManual();
+  void OnCustomize();
+  void OnAppAbout();
+
+  // The camera pane while the view's camera command keeps one open.
+  void SetCameraPane(QDockWidget* pane) { camera_ = pane; }
+  QDockWidget* CameraPane() const { return camera_; }
+  void SetReferencePointWindow(QWidget* window) { refPoints_ = window; }
+  // The view's camera command (the device poll runs it).
+  std::function<void()> cameraCommand;
+  // One device poll with the mounted volumes.
+  void OnVolumes(const std::vector<std::string>& volumes);
+  // The extension names of the Extensions menu.
+  void SetExtensionNames(std::vector<std::string> names) { extensionNames_ = std::move(names); }
+
+  // The workspace state under "Settings": window state, bars, docks and
+  // button lists. Load is false when nothing was stored.
+  void SaveWorkspace();
+  bool LoadWorkspace();
+  static void CleanState(plat::SettingsStore& store);
+
+  CDib& BackgroundImage() { return background_; }
+  const QFont& SmallFont() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+
  private:
+  bool RouteToView(int id);
+  bool IsEnabled(const CommandInfo& info) const;
+  QMenu* BuildMenu(const QString& title, const std::vector<const CommandInfo*>& rows, size_t depth);
+  QMenu* SubmenuOf(const std::string& path);
+  void OnDestroy();
+  void ToggleBar(int id);
+  void CreateToolbars();
+  void CreatePanes();
+  void PollDevices();
+  PopupContext MakePopupContext(int parentButton) const;
+
   CServices services_;
   CProgramSettings& settings_;
+  CAppFolders folders_{std::string(), std::string()};
   CPathFavorites favorites_;
+  std::unique_ptr<CChildView> ownView_;
   CChildView* view_ = nullptr;
   QPointer<QWidget> viewWidget_;
   QPointer<CComputerTree> tree_;
   QPointer<CComputerList> list_;
+  CHistogramm* histogram_ = nullptr;
+  CHelpView* helpView_ = nullptr;
+  QPointer<QDockWidget> camera_;
+  QPointer<QWidget> refPoints_;
+  std::vector<QPointer<QWidget>> toolWindows_;
+  CRetouchWindows retouch_;
   std::string currentFolder_;
+  std::map<int, QAction*> actions_;
+  std::map<std::string, QMenu*> menus_;  // by path
+  std::vector<CMainToolBar*> toolbars_;
+  QPointer<CToolbarCustomize> customize_;
+  std::unique_ptr<QFont> smallFont_;
+  CDib background_;
+  std::vector<std::string> macroNames_;
+  std::vector<std::string> extensionNames_;
+  CVolumeWatch volumes_;
+  QTimer uiTimer_;
+  QTimer deviceTimer_;
+  bool destroyed_ = false;
 };

@@ -330,3 +330,26 @@ TEST(MaskApply, MaskFollowsAResizedImage) {
   CDib oldBefore(40, 30, 24), oldResult(40, 30, 24);
   EXPECT_FALSE(edit.ApplyMask(oldBefore, oldResult, nullptr));
 }
+
+TEST(MaskApply, FollowsTheDocumentThroughUndo) {
+  CImageDocument doc;
+  ASSERT_TRUE(doc.m_Image.Create(40, 30, 24));
+  ASSERT_TRUE(doc.SaveUndo(0));
+  ASSERT_TRUE(doc.m_Image.Create(70, 20, 24));
+  CMaskEdit edit;
+  ASSERT_TRUE(edit.Init(doc));
+  Add(edit.m_list, kFigureRectangle, {0, 0, 20, 10});
+  CDib wide(70, 20, 24);
+  ASSERT_TRUE(edit.ApplyMask(doc.m_Image, wide, nullptr));
+  ASSERT_TRUE(doc.Undo());
+  ASSERT_EQ(doc.m_Image.Width(), 40);
+  CDib result(40, 30, 24);
+  masktest::Paint24(result, [](int, int) { return 0x00FFFFFFu; });
+  ASSERT_TRUE(edit.ApplyMask(doc.m_Image, result, nullptr));
+  EXPECT_EQ(edit.m_list.m_mask.Width(), 40);
+  EXPECT_EQ(edit.m_list.m_mask.Lines(), 30);
+  CPaint24 p;
+  ASSERT_TRUE(p.Init(result));
+  EXPECT_EQ(p.GetPixel(19, 9), plat::Rgb(255, 255, 255));  // inside the figure: the result
+  EXPECT_EQ(p.GetPixel(20, 9), plat::Rgb(0, 0, 0));        // outside: the image as it was
+}

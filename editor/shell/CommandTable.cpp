@@ -1,0 +1,116 @@
+#include "editor/shell/CommandTable.h"
+
+#include <QFile>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t tab = line.find('\t', start);
+    parts.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) return parts;
+    start = tab + 1;
+  }
+}
+
+bool ToInt(const std::string& text, int& out) {
+  try {
+    size_t used = 0;
+    out = std::stoi(text, &used);
+    return used == text.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string ResourceText(const char* path) {
+  QFile file(QString::fromLatin1(path));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll().toStdString();
+}
+
+template <class F>
+bool ForEachLine(const std::string& text, F f) {
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    if (!f(SplitTabs(line))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CCommandTable::LoadText(const std::string& text) {
+  std::vector<CommandInfo> rows;
+  const bool ok = ForEachLine(text, [&](const std::vector<std::string>& parts) {
+    CommandInfo info;
+    if (parts.size() != 6 || !ToInt(parts[0], info.id) || !ToInt(parts[3], info.bitmap) || parts[1].empty()) return false;
+    info.path = parts[1];
+    info.text = info.path.substr(info.path.rfind('/') + 1);
+    info.shortcut = parts[2];
+    info.rule = parts[4];
+    info.handler = parts[5];
+    rows.push_back(std::move(info));
+    return true;
+  });
+  commands_ = ok ? std::move(rows) : std::vector<CommandInfo>();
+  return ok;
+}
+
+const CommandInfo* CCommandTable::Find(int id) const {
+  for (const CommandInfo& info : commands_)
+    if (info.id == id) return &info;
+  return nullptr;
+}
+
+std::vector<const CommandInfo*> CCommandTable::Under(const std::string& root) const {
+  std::vector<const CommandInfo*> out;
+  for (const CommandInfo& info : commands_)
+    if (info.path.compare(0, root.size() + 1, root + "/") == 0) out.push_back(&info);
+  return out;
+}
+
+bool CCommandTable::ParseToolbars(const std::string& text, std::vector<ToolbarInfo>& out) {
+  std::vector<ToolbarInfo> bars;
+  const bool ok = ForEachLine(text, [&](const std::vector<std::string>& parts) {
+    ToolbarInfo bar;
+    if (parts.size() != 4 || !ToInt(parts[0], bar.controlId) || !ToInt(parts[1], bar.resource) ||
+        !ToInt(parts[2], bar.titleString))
+      return false;
+    std::istringstream ids(parts[3]);
+    std::string id;
+    while (ids >> id) {
+      int value = 0;
+      if (!ToInt(id, value)) return false;
+      bar.buttons.push_back(value);
+    }
+    bars.push_back(std::move(bar));
+    return true;
+  });
+  if (ok) out = std::move(bars);
+  return ok;
+}
+
+const CCommandTable& CCommandTable::Program() {
+  static const CCommandTable table = [] {
+    CCommandTable t;
+    t.LoadText(ResourceText(":/kalvero/commands.txt"));
+    return t;
+  }();
+  return table;
+}
+
+const std::vector<ToolbarInfo>& CCommandTable::ProgramToolbars() {
+  static const std::vector<ToolbarInfo> bars = [] {
+    std::vector<ToolbarInfo> b;
+    ParseToolbars(ResourceText(":/kalvero/toolbars.txt"), b);
+    return b;
+  }();
+  return bars;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The program's commands, one table for menus, toolbars and context menus:
+// id, menu path ("File/Exif/Export exif-data": menu, submenus, item text),
+// shortcut, bitmap id, enable rule (a letter of the view's rules, "U"/"R2"
+// undo/redo, "X" modeless tool, "-" always) and handler ("-": not yet
+// available, shown disabled). Read from the program's "commands.txt".
+#include <string>
+#include <vector>
+
+struct CommandInfo {
+  int id = 0;
+  std::string path;
+  std::string text;  // the last part of path
+  std::string shortcut;
+  int bitmap = 0;
+  std::string rule;
+  std::string handler;
+  bool Available() const { return handler != "-"; }
+};
+
+struct ToolbarInfo {
+  int controlId = 0;
+  int resource = 0;
+  int titleString = 0;
+  std::vector<int> buttons;  // 0: separator
+};
+
+class CCommandTable {
+ public:
+  // The program's table from its resources.
+  static const CCommandTable& Program();
+  // Parses "id TAB path TAB shortcut TAB bitmap TAB rule TAB handler" lines
+  // ('#' lines skipped); false on a bad line (the table is then empty).
+  bool LoadText(const std::string& text);
+  const CommandInfo* Find(int id) const;
+  const std::vector<CommandInfo>& All() const { return commands_; }
+  // The rows whose path starts with root + "/", in table order.
+  std::vector<const CommandInfo*> Under(const std::string& root) const;
+
+  // Parses "controlId TAB resource TAB title TAB buttons" lines.
+  static bool ParseToolbars(const std::string& text, std::vector<ToolbarInfo>& out);
+  static const std::vector<ToolbarInfo>& ProgramToolbars();
+
+ private:
+  std::vector<CommandInfo> commands_;
+};

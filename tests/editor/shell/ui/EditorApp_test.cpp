@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QSettings>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/browse/ui/ComputerTree.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
+#include "editor/shell/ui/EditorApp.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/MainStatusBar.h"
+#include "editor/shell/ui/MainToolBar.h"
+#include "editor/view/ChildView.h"
+#include "platform/Registry.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A program run on its own settings, program and data folders.
+class AppRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base = testenv::TempDir() + "/app-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(base);
+    fs::create_directories(base + "/settings");
+    fs::create_directories(base + "/program");
+    fs::create_directories(base + "/data/Script");
+    qputenv("KALVERO_SETTINGS_DIR", QByteArray::fromStdString(base + "/settings"));
+  }
+  void TearDown() override { SelectToolbarLanguage(9); }
+
+  std::unique_ptr<CEditorApp> Start(plat::SettingsStore& store, const std::vector<std::string>& args = {}) {
+    services.settings = &store;
+    services.prompter = &prompter;
+    auto app = std::make_unique<CEditorApp>(services, CAppFolders(base + "/program", base + "/data"));
+    EXPECT_TRUE(app->InitInstance(args));
+    return app;
+  }
+  QStringList OptionKeys() {
+    QSettings conf(QString::fromStdString(base + "/settings/Kalvero.conf"), QSettings::IniFormat);
+    conf.beginGroup(QStringLiteral("Options"));
+    return conf.childKeys();
+  }
+
+  std::string base;
+  CServices services;
+  testenv::ScriptedPrompter prompter;
+};
+
+struct RecordingHelp : IHelp {
+  std::vector<std::string> pages;
+  bool ShowTopic(const std::string& page, const std::string&) override {
+    pages.push_back(page);
+    return true;
+  }
+};
+
+void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QKeyEvent press(QEvent::KeyPress, key, modifiers);
+  QApplication::sendEvent(target, &press);
+}
+
+void GiveImage(CChildView* view) {
+  view->m_Dib.Create(8, 8, 24);
+  view->m_Modified = true;
+}
+
+}  // namespace
+
+TEST_F(AppRun, FreshStartAndExitWritesTheOptions) {
+  {
+    plat::Registry registry("Kalvero");
+    auto app = Start(registry);
+    ASSERT_TRUE(app->Frame());
+    EXPECT_TRUE(app->Frame()->close());
+    app->ExitInstance(0);
+    registry.Flush();
+  }
+  const QStringList keys = OptionKeys();
+  EXPECT_EQ(keys.size(), 31) << keys.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(keys.contains(QStringLiteral("Language")));
+  EXPECT_TRUE(keys.contains(QStringLiteral("ResetMenu")));
+  EXPECT_FALSE(keys.contains(QStringLiteral("OlympusOCX")));
+
+  // "DeleteRegistry" at the next start: every value back at its default.
+  {
+    plat::Registry registry("Kalvero");
+    registry.WriteInt("Options", "DeleteRegistry", 1);
+    registry.WriteInt("Options", "JPEGQual", 12);
+    registry.Flush();
+  }
+  plat::Registry registry("Kalvero");
+  auto app = Start(registry);
+  EXPECT_EQ(app->Settings().JPEGQual, CProgramSettings().JPEGQual);
+  EXPECT_EQ(registry.GetInt("Options", "DeleteRegistry", -1), -1);
+  EXPECT_EQ(registry.GetInt("Options", "ResetMenu", -1), 0);
+  app->ExitInstance(0);
+}
+
+TEST_F(AppRun, ClosingMinimisedStoresMaximisedAndCancelKeepsRunning) {
+  testenv::RecordingStore store;
+  auto app = Start(store);
+  CMainFrame* frame = app->Frame();
+  frame->showNormal();
+  GiveImage(frame->ActiveView());
+  prompter.answers = {plat::IDCANCEL};
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Get(134));
+  EXPECT_EQ(store.GetString("Options", "JPEGQual", "none"), "none");  // nothing written yet
+
+  frame->setWindowState(Qt::WindowMinimized);
+  prompter.answers = {plat::IDNO};
+  EXPECT_TRUE(frame->close());
+  EXPECT_EQ(store.GetInt("Settings", "Maximized", -1), 1);
+  EXPECT_NE(store.GetString("Options", "JPEGQual", "none"), "none");
+  app->ExitInstance(0);
+}
+
+TEST_F(AppRun, ResetMenuAndMacroNames) {
+  testenv::RecordingStore store;
+  store.WriteInt("Options", "ResetMenu", 1);
+  store.WriteString("Settings", "State", "stale");
+  std::ofstream(base + "/data/Script/s.js") << "// KXSubmenu=Tools\n// KXName=Run\n";
+  std::ofstream(base + "/program/b.kxm") << "x";
+  std::ofstream(base + "/data/A.kxm") << "x";
+  const fs::path cwd = fs::current_path();
+  auto app = Start(store);
+  EXPECT_EQ(store.GetInt("Options", "ResetMenu", -1), 0);
+  EXPECT_TRUE(fs::exists(base + "/data/KXScript.ini"));
+  EXPECT_EQ(app->Frame()->MacroNames(), (std::vector<std::string>{"A", "b"}));
+  EXPECT_EQ(fs::current_path(), cwd);
+  app->Frame()->close();
+  EXPECT_NE(store.GetString("Settings", "State", ""), "stale");
+  app->ExitInstance(0);
+}
+
+TEST_F(AppRun, FrameLayout) {
+  testenv::RecordingStore store;
+  RecordingHelp help;
+  services.help = &help;
+  auto app = Start(store);
+  CMainFrame* frame = app->Frame();
+  const int order[] = {32770, 32771, 32772, 32773, 32774, 32775};
+  const char* titles[] = {"File", "View", "Edit", "Image", "Transform", "Effects"};
+  ASSERT_EQ(frame->Toolbars().size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    CMainToolBar* bar = frame->Toolbars()[size_t(i)];
+    EXPECT_EQ(bar->Id(), order[i]);
+    EXPECT_EQ(bar->windowTitle().toStdString(), titles[i]);
+    EXPECT_EQ(frame->toolBarArea(bar), Qt::TopToolBarArea);
+    EXPECT_FALSE(frame->toolBarBreak(bar));
+  }
+  ASSERT_TRUE(frame->MainStatusBar());
+  EXPECT_EQ(frame->statusBar(), frame->MainStatusBar());
+  EXPECT_EQ(frame->MainStatusBar()->PaneId(9), 59137);
+  EXPECT_EQ(frame->MainStatusBar()->PaneId(11), 59139);
+  const struct {
+    int id;
+    const char* caption;
+    bool visible;
+  } panes[] = {{32849, "Computer", true}, {32839, "Computer-Path", true}, {32780, "Histogram", true},
+               {1083, "Helpview", false}};
+  for (const auto& p : panes) {
+    auto* pane = frame->findChild<QDockWidget*>(QStringLiteral("Pane%1").arg(p.id));
+    ASSERT_TRUE(pane) << p.id;
+    EXPECT_EQ(pane->windowTitle().toStdString(), p.caption);
+    EXPECT_EQ(!pane->isHidden(), p.visible) << p.id;
+    EXPECT_EQ(frame->dockWidgetArea(pane), Qt::LeftDockWidgetArea);
+  }
+  // Commands of issues not yet built are listed but disabled; the frame's own work.
+  ASSERT_TRUE(frame->Action(32885));
+  EXPECT_FALSE(frame->Action(32885)->isEnabled());
+  EXPECT_TRUE(frame->Action(57664)->isEnabled());
+  frame->OnCommand(32823);  // Reset View asks and on Yes sets "ResetMenu"
+  EXPECT_EQ(store.GetInt("Options", "ResetMenu", -1), 0);
+  prompter.answers = {plat::IDYES};
+  frame->OnCommand(32823);
+  EXPECT_EQ(store.GetInt("Options", "ResetMenu", -1), 1);
+  frame->OnCommand(33210);
+  EXPECT_EQ(app->Settings().UILook, 33210);
+  frame->OnCommand(33214);
+  frame->OnCommand(32902);
+  EXPECT_EQ(help.pages, (std::vector<std::string>{"index.htm"}));
+  frame->close();
+  app->ExitInstance(0);
+}
+
+TEST_F(AppRun, ZoomKeysAndToolbarReset) {
+  testenv::RecordingStore store;
+  auto app = Start(store);
+  CMainFrame* frame = app->Frame();
+  CChildView* view = frame->ActiveView();
+  view->m_Dib.Create(800, 800, 24);
+  view->SetClientSize(100, 100);  // fitting would need 0.125
+  app->Settings().FitScreen = 1;
+  PressKey(frame->centralWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+  EXPECT_DOUBLE_EQ(view->m_Zoom, 1.1);
+  PressKey(frame->centralWidget(), Qt::Key_Minus);
+  EXPECT_NEAR(view->m_Zoom, 0.99, 1e-12);
+  EXPECT_EQ(app->Settings().FitScreen, 0);
+
+  // The reset Image toolbar shows the optimiser as string 519.
+  CMainToolBar* image = frame->Toolbar(32773);
+  image->SetButtons({{32885, CMainToolBar::Kind::Command}, {33038, CMainToolBar::Kind::Command}});
+  frame->RebuildToolbar(image);
+  EXPECT_FALSE(image->findChild<QToolButton*>(QStringLiteral("Button33038")));
+  frame->ResetToolbar(image);
+  auto* label = image->findChild<QToolButton*>(QStringLiteral("Button33038"));
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text().toStdString(), KalveroStrings().Get(519));
+  EXPECT_NE(label->text(), QStringLiteral("519"));
+  EXPECT_TRUE(frame->Toolbar(32774)->findChild<QToolButton*>(QStringLiteral("Button32883"))->menu());
+  EXPECT_TRUE(frame->Toolbar(32772)->findChild<QToolButton*>(QStringLiteral("Button32881"))->menu());
+
+  // A customised toolbar comes back with the workspace.
+  CMainToolBar* edit = frame->Toolbar(32772);
+  std::vector<CMainToolBar::Button> custom = {{32882, CMainToolBar::Kind::History}, {0, CMainToolBar::Kind::Separator},
+                                              {57664, CMainToolBar::Kind::Command}};
+  edit->SetButtons(custom);
+  frame->close();
+  app->ExitInstance(0);
+  auto again = Start(store);
+  EXPECT_EQ(again->Frame()->Toolbar(32772)->Buttons(), custom);
+  again->Frame()->close();
+  again->ExitInstance(0);
+}
+
+TEST_F(AppRun, MenusAndDevicePoll) {
+  testenv::RecordingStore store;
+  auto app = Start(store);
+  CMainFrame* frame = app->Frame();
+  CChildView* view = frame->ActiveView();
+  QMenu* edit = frame->menuBar()->actions()[1]->menu();
+  ASSERT_TRUE(edit);
+  frame->OnShowPopupMenu(edit);
+  EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("Undo"));
+  GiveImage(view);
+  ASSERT_EQ(view->m_Undo.Push(view->m_Dib, nullptr, "Gamma"), 1);
+  frame->OnShowPopupMenu(edit);
+  EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("Undo: Gamma"));
+  EXPECT_EQ(edit->actions()[1]->text(), QStringLiteral("Redo"));
+  frame->UpdateCommandUI();
+  EXPECT_EQ(frame->Action(32881)->toolTip(), QStringLiteral("Undo: Gamma"));
+  view->m_Undo.Clear();
+  frame->OnShowPopupMenu(edit);
+  EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("Undo"));
+
+  int runs = 0;
+  frame->cameraCommand = [&] { ++runs; };
+  frame->OnVolumes({"/"});
+  frame->OnVolumes({"/"});
+  frame->OnVolumes({"/", "/media/card"});
+  EXPECT_EQ(runs, 1);
+  frame->OnVolumes({"/"});  // no camera pane: a removal does nothing
+  EXPECT_EQ(runs, 1);
+  frame->OnVolumes({"/", "/media/card"});
+  auto* camera = new QDockWidget(frame);
+  frame->SetCameraPane(camera);
+  EXPECT_EQ(runs, 2);
+  frame->OnVolumes({"/"});
+  EXPECT_EQ(runs, 3);
+  view->m_Modified = false;
+  EXPECT_TRUE(frame->close());
+  EXPECT_FALSE(frame->CameraPane());
+  app->ExitInstance(0);
+}
+
+TEST_F(AppRun, CommandLineStarts) {
+  KALVERO_REQUIRE_CORPUS();
+  const std::string folder = base + "/photos/";
+  fs::create_directories(folder);
+  const std::string jpeg = testenv::CorpusDir() + "/jpeg/codec/pillow/pil_sample_rgb.jpg";
+  fs::copy_file(jpeg, folder + "Z.jpg");
+  fs::copy_file(jpeg, folder + "a.jpg");
+  testenv::RecordingStore store;
+  auto edit = Start(store, {"/EDIT:" + folder + "Z.jpg"});
+  EXPECT_TRUE(edit->Frame()->ActiveView()->HasImage());
+  EXPECT_EQ(edit->Frame()->ActiveView()->m_Path, folder + "Z.jpg");
+  EXPECT_EQ(edit->Frame()->ComputerTree()->CurrentPath(), folder);
+  edit->Frame()->close();
+  edit->ExitInstance(0);
+
+  // The full-screen start: Esc ends the program, OK edits the current picture.
+  for (int answer : {plat::IDCANCEL, plat::IDOK}) {
+    services.settings = &store;
+    CEditorApp app(services, CAppFolders(base + "/program", base + "/data"));
+    std::vector<std::string> seen;
+    int startIndex = -2;
+    app.runFullScreen = [&](std::vector<std::string>& files, int& current) {
+      seen = files;
+      startIndex = current;
+      current = 0;
+      return answer;
+    };
+    ASSERT_TRUE(app.InitInstance({folder + "Z.jpg"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{folder + "a.jpg", folder + "Z.jpg"}));
+    EXPECT_EQ(startIndex, 1);
+    EXPECT_EQ(app.QuitRequested(), answer == plat::IDCANCEL);
+    if (answer == plat::IDOK) {
+      EXPECT_EQ(app.Frame()->ActiveView()->m_Path, folder + "a.jpg");
+    }
+    app.Frame()->close();
+    app.ExitInstance(0);
+  }
+}
+
+TEST_F(AppRun, GermanToolbarsAndQtTexts) {
+  testenv::RecordingStore store;
+  store.WriteInt("Options", "Language", 7);
+  auto app = Start(store);
+  EXPECT_EQ(app->Frame()->Toolbar(32770)->windowTitle(), QStringLiteral("Datei"));
+  EXPECT_EQ(app->Frame()->Toolbar(32775)->windowTitle(), QStringLiteral("Effekte"));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+  EXPECT_EQ(store.GetInt("Options", "Language", 0), 7);
+  app->Frame()->close();
+  app->ExitInstance(0);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
