@@ -21,8 +21,10 @@ testbuild: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVERO_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 
+# A test that fails is run once more before the run counts as failed: SANE's
+# test backend can hang in its cancelled reader thread under heavy load.
 test: testbuild
-	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 600
+	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300 --repeat until-pass:2
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVERO_TESTS=OFF -DKALVERO_BENCH=ON

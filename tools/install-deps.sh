@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzz targets: clang with its libFuzzer and sanitizer runtimes
-  clang libclang-rt-dev
+  clang libclang-rt-dev libfuzzer-14-dev
   # codecs and libraries
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libopenjp2-7-dev
   libpolyclipping-dev
@@ -30,6 +30,7 @@ packages=(
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
   libopenjp2-tools libvips-tools sane-utils poppler-utils ffmpeg python3
+  python3-numpy
   # locale sources: tests build a decimal-comma locale with localedef
   locales
   # peak memory in the benchmark comparison scripts

@@ -12,7 +12,13 @@ CORPUS=${KALVERO_CORPUS:-../shared/corpus}
 OUT=build/fuzz
 BIN=$OUT/bin
 [ -d "$CORPUS" ] || { echo "run-fuzz: no corpus at $CORPUS" >&2; exit 1; }
-mkdir -p "$OUT/corpus" "$OUT/crashes" "$OUT/logs" "$OUT/seeds/mte"
+mkdir -p "$OUT/corpus" "$OUT/crashes" "$OUT/logs" "$OUT/seeds/mte" "$OUT/seeds/mkx"
+
+# Seed mask figure files: one of every figure kind, CR LF and LF.
+printf 'INV:0\r\nBLUR:5\r\nELEMS:1\r\nTYP:258,CNT:2\r\n10.000000,20.000000\r\n110.000000,70.000000\r\n' \
+  > "$OUT/seeds/mkx/rect.mkx"
+printf 'INV:1\nBLUR:3\nELEMS:4\nTYP:3,CNT:4\n0,0\n60,40\n70,20\n70,20\nTYP:4,CNT:3\n0,0\n50,0\n255,0\nTYP:261,CNT:4\n3,7\n40,7\n5,8\n9,8\nTYP:257,CNT:3\n1.5,2\n30,4\n10,40\n' \
+  > "$OUT/seeds/mkx/mixed.mkx"
 
 # Seed collections for the mini-image reader: records of
 # key length (LE32), key and NUL, JPEG length (LE32), JPEG bytes.
@@ -34,6 +40,7 @@ seeds() {
     jpeg_fuzz | jpegblob_fuzz | jpegxform_fuzz | markers_fuzz | exif_fuzz) echo "$CORPUS/jpeg" ;;
     getsize_fuzz) echo "$CORPUS/bmp $CORPUS/jpeg $CORPUS/png $CORPUS/tiff $CORPUS/jp2" ;;
     mini_fuzz) echo "$OUT/seeds/mte" ;;
+    mkx_fuzz) echo "$OUT/seeds/mkx" ;;
     huffpack_fuzz) echo "$CORPUS/bmp" ;;
     *) echo "$CORPUS" ;;
   esac

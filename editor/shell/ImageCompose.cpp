@@ -369,7 +369,7 @@ std::unique_ptr<CDib> MakeOutputFormat(CDib& image, double widthCm, double heigh
   const int w = image.Width(), h = image.Lines();
   if (w <= 0 || h <= 0 || image.Bits() != 24) return nullptr;
   plat::Rect fmt{};
-  CFormatter::GetPixelRect(widthCm, heightCm, int(dpi), &fmt, border);
+  GetPixelRect(widthCm, heightCm, int(dpi), &fmt, border);
   const int wt = fmt.right, ht = fmt.bottom;
   if (wt <= 0 || ht <= 0) return nullptr;
   std::unique_ptr<CDib> out;

@@ -8,12 +8,16 @@ class CMeasuring;
 class CMarker;
 class CMaskEdit;
 
+// The open mask editor, or null (MaskEdit.cpp). The editor enters itself
+// while it exists, so that workers and previews reach it without a frame.
+CMaskEdit* OpenMaskEdit();
+
 struct CRetouchWindows {
   CTouchUp* touchUp = nullptr;
   CMeasuring* measuring = nullptr;
   CMarker* marker = nullptr;
-  CMaskEdit* maskEdit = nullptr;
   std::string stampPath;  // emptied at start-up
 
-  bool AnyOpen() const { return touchUp || measuring || marker || maskEdit; }
+  CMaskEdit* maskEdit() const { return OpenMaskEdit(); }
+  bool AnyOpen() const { return touchUp || measuring || marker || maskEdit(); }
 };

@@ -1,17 +1,15 @@
 #include "editor/view/ChildView.h"
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "editor/shell/KalveroStrings.h"
 
 CChildView::CChildView(const CServices& services, CProgramSettings& settings)
-    : services_(services), settings_(settings) {}
+    : CImageDocument(settings.ImageUndo), services_(services), settings_(settings) {}
 
 int CChildView::OpenImage(const char* path) {
   if (!path || !*path) return 0;
-  if (HasImage() && m_Modified) {
+  if (HasImage() && m_bModified) {
     const int answer = plat::MessageBox(services_.prompter, KalveroStrings().Get(IDS_IMAGE_MODIFIED), "",
                                         plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
     if (answer == plat::IDCANCEL) return 0;
@@ -22,85 +20,93 @@ int CChildView::OpenImage(const char* path) {
   if (loaded->Bits() != 24 && !loaded->Convert(24)) return 0;
   const int subsample = loaded->m_JpegSubsample;
   // The new image brings its own EXIF and IPTC blocks; the old ones go.
-  if (!m_Dib.Replace(loaded.get())) return 0;
+  if (!m_Image.Replace(loaded.get())) return 0;
   loaded.release();
-  m_Dib.m_JpegSubsample = subsample;
+  m_Image.m_JpegSubsample = subsample;
+  m_Iptc = m_Image.m_App13;
   m_Undo.Clear();
-  m_Path = path;
-  m_Modified = false;
-  m_Scroll = {0, 0};
+  m_szPath = path;
+  m_bModified = false;
+  m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
   RefreshOrFit();
   return 1;
 }
 
 int CChildView::SaveImage(int askName) {
   if (!HasImage()) return plat::IDNO;
-  std::string target = m_Path;
+  std::string target = m_szPath;
   if (askName || target.empty()) {
     if (!services_.files) return plat::IDCANCEL;
     plat::FileRequest req;
     req.title = "Save as";
-    req.fileName = m_Path;
+    req.fileName = m_szPath;
     req.save = true;
     std::vector<std::string> chosen;
     if (!services_.files->ChooseFiles(req, &chosen) || chosen.empty()) return plat::IDCANCEL;
     target = chosen.front();
   }
-  m_Dib.m_JpegSubsample = settings_.JPEGColorSubSample ? 1 : 0;
-  if (!m_Dib.SaveFile(target.c_str(), 0, settings_.JPEGQual)) return plat::IDNO;
-  m_Path = target;
-  m_Modified = false;
+  m_Image.m_JpegSubsample = settings_.JPEGColorSubSample ? 1 : 0;
+  if (!m_Image.SaveFile(target.c_str(), 0, settings_.JPEGQual)) return plat::IDNO;
+  m_szPath = target;
+  m_bModified = false;
   return plat::IDYES;
 }
 
-double CChildView::FitFactor() const {
-  if (!HasImage() || m_Client.cx <= 0 || m_Client.cy <= 0) return 0.0;
-  return std::min(double(m_Client.cx) / m_Dib.Width(), double(m_Client.cy) / m_Dib.Lines());
+void CChildView::Relayout() {
+  m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
+  m_Geom.Layout();
 }
 
-plat::Point CChildView::CentringOffset() const {
-  const int w = int(m_Dib.Width() * m_Zoom);
-  const int h = int(m_Dib.Lines() * m_Zoom);
-  return {w < m_Client.cx ? (m_Client.cx - w) / 2 : 0, h < m_Client.cy ? (m_Client.cy - h) / 2 : 0};
+ViewGeometry CChildView::Synced() const {
+  ViewGeometry g = m_Geom;
+  if (g.ImageWidth() != m_Image.Width() || g.ImageHeight() != m_Image.Lines()) {
+    g.SetImageSize(m_Image.Width(), m_Image.Lines());
+    g.Layout();
+  }
+  return g;
 }
 
 void CChildView::SetClientSize(int width, int height) {
-  m_Client = {std::max(0, width), std::max(0, height)};
-  ClampScroll();
+  // Without scroll bars of its own the window is the client.
+  m_Geom.SetClientSize(width, height);
+  m_Geom.SetWindowSize(width, height);
+  Relayout();
 }
 
-void CChildView::ClampScroll() {
-  const int maxX = std::max(0, int(m_Dib.Width() * m_Zoom) - m_Client.cx);
-  const int maxY = std::max(0, int(m_Dib.Lines() * m_Zoom) - m_Client.cy);
-  m_Scroll.x = std::clamp(m_Scroll.x, 0, maxX);
-  m_Scroll.y = std::clamp(m_Scroll.y, 0, maxY);
+void CChildView::SetScrollPos(plat::Point pos) {
+  m_Geom.m_nScrollX = pos.x;
+  m_Geom.m_nScrollY = pos.y;
+}
+
+void CChildView::FitZoom() {
+  m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
+  m_Geom.FitZoom();
 }
 
 void CChildView::RefreshOrFit() {
-  if (settings_.FitScreen && HasImage()) {
-    const double fit = FitFactor();
-    if (fit > 0) m_Zoom = fit;
-  }
-  ClampScroll();
+  if (settings_.FitScreen && HasImage())
+    FitZoom();
+  else
+    Relayout();
 }
 
 void CChildView::SetZoom(double zoom) {
-  const double fit = FitFactor();
-  const double lo = fit > 0 ? std::min(fit, 1.0) : 1.0;
-  zoom = std::clamp(zoom, lo, 10.0);
-  const plat::Point c0 = CentringOffset();
-  const double px = (m_Scroll.x + m_Mouse.x - c0.x) / m_Zoom;
-  const double py = (m_Scroll.y + m_Mouse.y - c0.y) / m_Zoom;
-  m_Zoom = zoom;
-  const plat::Point c1 = CentringOffset();
-  m_Scroll = {int(std::lround(px * zoom - m_Mouse.x + c1.x)), int(std::lround(py * zoom - m_Mouse.y + c1.y))};
-  ClampScroll();
+  m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
+  const plat::Rect c = m_Geom.GetClientRectNoScroll();
+  const bool inside = m_Mouse.x >= 0 && m_Mouse.y >= 0 && m_Mouse.x < c.right && m_Mouse.y < c.bottom;
+  m_Geom.SetZoom(zoom, m_Mouse, inside);
 }
 
-void CChildView::ScreenToImage(plat::Point& point) const {
-  const plat::Point c = CentringOffset();
-  point.x = int(std::lround((m_Scroll.x + point.x - c.x) / m_Zoom));
-  point.y = int(std::lround((m_Scroll.y + point.y - c.y) / m_Zoom));
+int CChildView::Undo() {
+  if (!CImageDocument::Undo()) return 0;
+  RefreshOrFit();
+  return 1;
+}
+
+int CChildView::Redo() {
+  if (!CImageDocument::Redo()) return 0;
+  RefreshOrFit();
+  return 1;
 }
 
 void CChildView::OnResetView() {

@@ -1,60 +1,67 @@
 #pragma once
-// The image view's document and geometry: the current image, its path and
-// modified flag, the zoom and scroll position, the undo store. The widget
-// that shows it feeds the client size, scroll position and mouse position.
+// The image view's document side: the current image with everything that
+// belongs to it (CImageDocument) and the zoom and scroll geometry
+// (ViewGeometry). The widget that shows it feeds sizes and the mouse.
 #include <string>
 
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Services.h"
-#include "editor/view/ImageUndo.h"
-#include "imagelib/core/Dib.h"
+#include "editor/tools_tone/ColorMatrix.h"
+#include "editor/view/ImageDocument.h"
+#include "editor/view/ViewGeometry.h"
 #include "platform/GeomTypes.h"
 
-class CChildView {
+class CChildView : public CImageDocument, public CColorMatrixWork {
  public:
   CChildView(const CServices& services, CProgramSettings& settings);
 
   // Opens an image file (asking to save a modified image first); the image
-  // is converted to 24 bits. TRUE on success, FALSE when cancelled or when
-  // the file can't be loaded (the current image is then kept).
+  // is converted to 24 bits. 1 on success, 0 when cancelled or when the
+  // file can't be loaded (the current image is then kept).
   int OpenImage(const char* path);
   // Saves the image to its path, through the save-as chooser when askName is
   // set or it has none: 6 saved, 7 not saved, 2 cancelled.
   int SaveImage(int askName);
-  // Fits the image when "FitScreen" is on.
+  // Fits the image when "FitScreen" is on, else lays it out again.
   void RefreshOrFit();
-  // Sets the zoom, clamped between the fit factor (at most 1) and 10, keeping
-  // the image point under the mouse in place.
+  void FitZoom();
+  // Clamped zoom about the mouse position (when it is inside the client).
   void SetZoom(double zoom);
-  // View client coordinates to image coordinates, in place.
-  void ScreenToImage(plat::Point& point) const;
+  void ScreenToImage(plat::Point& point) const { Synced().ScreenToImage(point); }
+  // Undo and redo of the current image, fitted again under "FitScreen".
+  int Undo();
+  int Redo();
   // "Reset View": asks, and on Yes has the workspace reset at the next start.
   void OnResetView();
 
-  bool HasImage() const { return m_Dib.Width() > 0; }
-  // The factor that fits the image into the client area (0 without image).
-  double FitFactor() const;
-  plat::Point CentringOffset() const;
+  double FitFactor() const { return Synced().FitFactor(); }
+  plat::Point CentringOffset() const {
+    const ViewGeometry g = Synced();
+    return {g.m_nOffsetX, g.m_nOffsetY};
+  }
 
   void SetClientSize(int width, int height);
-  void SetScrollPos(plat::Point pos) { m_Scroll = pos; }
+  void SetScrollPos(plat::Point pos);
   void SetMousePos(plat::Point pos) { m_Mouse = pos; }
-  plat::Point ScrollPos() const { return m_Scroll; }
+  plat::Point ScrollPos() const { return {m_Geom.m_nScrollX, m_Geom.m_nScrollY}; }
 
-  CDib m_Dib;
-  std::string m_Path;
-  bool m_Modified = false;
-  double m_Zoom = 1.0;
-  CImageUndo m_Undo;
+  ViewGeometry m_Geom;
+  // The names the shell's code uses for the document's members.
+  CDib& m_Dib = m_Image;
+  std::string& m_Path = m_szPath;
+  bool& m_Modified = m_bModified;
+  double& m_Zoom = m_Geom.m_dZoom;
   int m_CropWidth = 720;
   int m_CropHeight = 576;
 
  private:
-  void ClampScroll();
+  // Feeds the image size to the geometry and runs the layout.
+  void Relayout();
+  // The geometry laid out for the current image, also when a tool replaced
+  // the image without a new layout.
+  ViewGeometry Synced() const;
 
   CServices services_;
   CProgramSettings& settings_;
-  plat::Size m_Client{0, 0};
-  plat::Point m_Scroll{0, 0};
   plat::Point m_Mouse{0, 0};
 };

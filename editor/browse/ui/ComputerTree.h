@@ -1,18 +1,77 @@
 #pragma once
-// The folder-tree pane.
+// The folder-tree pane: the folders of the computer under a box of
+// favourite and recent folders; it keeps the current folder and shows it in
+// the related file list.
+#include <QPoint>
+#include <QPointer>
 #include <string>
+#include <vector>
 
+#include "editor/browse/FolderHistory.h"
 #include "editor/shell/ui/DockPane.h"
+
+class CFileShellList;
+class QComboBox;
+class QFileSystemModel;
+class QTreeView;
+struct CServices;
+namespace plat {
+class Prompter;
+}
 
 class CComputerTree : public CDockPane {
   Q_OBJECT
  public:
   static constexpr int kId = 32839;
-  explicit CComputerTree(QWidget* parent = nullptr) : CDockPane(QStringLiteral("Computer-Path"), kId, parent) {}
+  enum : int { IDC_TREE = 613, IDC_RECENT = 1085 };
+
+  explicit CComputerTree(QWidget* parent = nullptr);
+  ~CComputerTree() override;
+
+  // The settings and prompter (copied out of services), the favourite
+  // folders and the file list the tree shows its folder in; any may be
+  // null. The sort settings follow the list's.
+  void Attach(const CServices* services, const std::vector<std::string>* favorites, CFileShellList* list);
+  // Reads the sort settings into the list and the start folder, and shows
+  // it once the event loop runs.
+  void Start();
+  // Shows the start folder now (a missing one leaves the tree's default,
+  // the home folder).
+  void ShowStartFolder();
+  // Writes "Path", "Sort" and "PreSort" (also done on destruction).
+  void SaveState();
+
   // Makes the folder current.
-  void SelectPath(const char* folder) { m_Path = folder ? folder : ""; }
-  const std::string& CurrentPath() const { return m_Path; }
+  void SelectPath(const char* folder);
+  const std::string& CurrentPath() const { return history_.current; }
+  void FillRecentCombo();
+  // The existing folder under a point of the tree's viewport.
+  bool FolderAt(const QPoint& point, std::string& folder) const;
+  void NewFolder();
+  void DeleteFolder();
+  // A box entry chosen, with or without Ctrl held.
+  void OnRecentChosen(int index, bool ctrl);
+
+  QTreeView* Tree() const { return tree_; }
+  QComboBox* RecentBox() const { return box_; }
+  const CFolderHistory& History() const { return history_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
-  std::string m_Path;
+  void SelectInTree(const std::string& folder);
+  void ShowInList(const std::string& folder);
+  void OnTreeCurrentChanged();
+  void ChooseFolder();
+
+  QComboBox* box_;
+  QTreeView* tree_;
+  QFileSystemModel* fs_;
+  plat::SettingsStore* store_ = nullptr;
+  plat::Prompter* prompter_ = nullptr;
+  const std::vector<std::string>* favorites_ = nullptr;
+  QPointer<CFileShellList> list_;
+  CFolderHistory history_;
+  bool selecting_ = false;
 };

@@ -173,6 +173,10 @@ void CMainFrame::CreatePanes() {
   }
   SetComputerList(list);
   SetComputerTree(tree);
+  list->List()->SetThumbWidth(settings_.ThumbWidth);
+  list->List()->settings = &settings_;
+  tree->Attach(&services_, &favorites_.Items(), list->List());
+  tree->Start();
   addDockWidget(Qt::LeftDockWidgetArea, list);
   splitDockWidget(list, tree, Qt::Vertical);
   splitDockWidget(tree, histogram_, Qt::Vertical);
@@ -315,10 +319,11 @@ PopupContext CMainFrame::MakePopupContext(int parentButton) const {
   PopupContext context;
   context.parentButton = parentButton;
   if (view_) {
-    for (const UndoEntry& e : view_->m_Undo.m_Undo) context.undo.push_back(e.text);
-    for (const UndoEntry& e : view_->m_Undo.m_Redo) context.redo.push_back(e.text);
-    view_->m_Undo.CanUndo(nullptr, &context.undoTop);
-    view_->m_Undo.CanRedo(nullptr, &context.redoTop);
+    const CImageUndo& undo = view_->m_Undo;
+    for (int i = 0; i < undo.UndoCount(); ++i) context.undo.push_back(undo.UndoHistoryText(i));  // newest first
+    for (int i = 0; i < undo.RedoCount(); ++i) context.redo.push_back(undo.RedoHistoryText(i));
+    context.undoTop = context.undo.empty() ? std::string() : context.undo.front();
+    context.redoTop = context.redo.empty() ? std::string() : context.redo.front();
     context.cropWidth = view_->m_CropWidth;
     context.cropHeight = view_->m_CropHeight;
   }
@@ -404,14 +409,14 @@ void CMainFrame::UpdateCommandUI() {
     }
     if (info.id >= kLookFirst && info.id <= kLookLast) a->setChecked(settings_.UILook == info.id);
   }
-  std::string text;
+  char text[256] = "";
   if (QAction* undo = Action(kUndo))
-    undo->setToolTip(view_ && view_->m_Undo.CanUndo(nullptr, &text)
-                         ? QString::fromStdString(KalveroStrings().Format(387, {text}))
+    undo->setToolTip(view_ && view_->m_Undo.CanUndo(nullptr, text)
+                         ? QString::fromStdString(KalveroStrings().Format(387, {std::string(text)}))
                          : undo->text());
   if (QAction* redo = Action(kRedo))
-    redo->setToolTip(view_ && view_->m_Undo.CanRedo(nullptr, &text)
-                         ? QString::fromStdString(KalveroStrings().Format(389, {text}))
+    redo->setToolTip(view_ && view_->m_Undo.CanRedo(nullptr, text)
+                         ? QString::fromStdString(KalveroStrings().Format(389, {std::string(text)}))
                          : redo->text());
 }
 

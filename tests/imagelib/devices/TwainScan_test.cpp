@@ -97,6 +97,7 @@ bool ParsePnm(const std::vector<uint8_t>& b, Pnm& out) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");                          \
     EXPECT_EXIT(                                                             \
         {                                                                    \
+          ::alarm(60); /* a hang in the backend fails instead of blocking */ \
           check;                                                             \
           EndChild(leakCheck);                                               \
         },                                                                   \

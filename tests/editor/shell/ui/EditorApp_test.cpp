@@ -248,7 +248,7 @@ TEST_F(AppRun, MenusAndDevicePoll) {
   frame->OnShowPopupMenu(edit);
   EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("Undo"));
   GiveImage(view);
-  view->m_Undo.m_Undo.push_back({{0, 0, 1, 1}, "Gamma"});
+  ASSERT_EQ(view->m_Undo.Push(view->m_Dib, nullptr, "Gamma"), 1);
   frame->OnShowPopupMenu(edit);
   EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("Undo: Gamma"));
   EXPECT_EQ(edit->actions()[1]->text(), QStringLiteral("Redo"));

@@ -133,8 +133,9 @@ TEST_F(StatusBarTest, PixelUnderTheMouseInBothRowOrders) {
       }
     }
   }
-  // Outside the image, and an image without a file: panes 4 to 7 empty.
-  for (QPoint outside : {QPoint(4, 0), QPoint(-1, 1), QPoint(0, 2)}) {
+  // Outside the image, and an image without a file: panes 4 to 7 empty
+  // (view x -1 is image x trunc(-1 + 0.5) = 0; -2 lies outside).
+  for (QPoint outside : {QPoint(4, 0), QPoint(-2, 1), QPoint(0, 2)}) {
     mouse = outside;
     UpdateStatusBar(STATUS_PIXEL, 0);
     for (int pane = 4; pane <= 7; ++pane) {

@@ -1,0 +1,88 @@
+#include "editor/browse/FolderListing.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <unordered_map>
+
+#include "editor/shell/ExifTexts.h"
+#include "editor/shell/FileHelpers.h"
+
+std::vector<std::string> ListFolderFiles(const std::string& folder) {
+  std::vector<std::string> out;
+  QDir dir(QString::fromStdString(folder));
+  if (folder.empty() || !dir.exists()) return out;
+  const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+  std::string base = folder;
+  if (base.back() != '/') base += '/';
+  out.reserve(size_t(names.size()));
+  for (const QString& name : names) {
+    std::string path = base + name.toStdString();
+    if (IsImageFile(path) || IsVideoFile(path)) out.push_back(std::move(path));
+  }
+  return out;
+}
+
+namespace {
+
+std::string Folded(const std::string& s) {
+  std::string f(s);
+  for (char& c : f)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return f;
+}
+
+std::string FoldedExtension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  return Folded(path.substr(dot));
+}
+
+struct SortItem {
+  std::string ext;
+  std::string key;
+  std::string path;
+};
+
+}  // namespace
+
+void SortFolderFiles(std::vector<std::string>& paths, int mode, bool presort, const DateKeyFn& dateKey) {
+  const bool byName = mode == kSortNameUp || mode == kSortNameDown;
+  const bool byDate = mode == kSortDateUp || mode == kSortDateDown;
+  if (!presort && !byName && !byDate) return;
+  // The keys of this one enumeration, one date read per file.
+  std::unordered_map<std::string, std::string> dates;
+  std::vector<SortItem> items;
+  items.reserve(paths.size());
+  for (std::string& p : paths) {
+    SortItem it;
+    if (presort) it.ext = FoldedExtension(p);
+    if (byName) {
+      it.key = Folded(p);
+    } else if (byDate) {
+      auto found = dates.find(p);
+      if (found == dates.end()) {
+        std::string key;
+        if (dateKey) {
+          key = dateKey(p);
+        } else {
+          GetImageDateKey(p.c_str(), key);
+        }
+        found = dates.emplace(p, std::move(key)).first;
+      }
+      it.key = found->second;
+    }
+    it.path = std::move(p);
+    items.push_back(std::move(it));
+  }
+  const bool down = mode == kSortNameDown || mode == kSortDateDown;
+  std::stable_sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
+    if (presort) {
+      const int c = a.ext.compare(b.ext);
+      if (c != 0) return c < 0;
+    }
+    return down ? b.key < a.key : a.key < b.key;
+  });
+  for (size_t i = 0; i < items.size(); ++i) paths[i] = std::move(items[i].path);
+}

@@ -1,0 +1,244 @@
+#include "editor/browse/ui/ComputerTree.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "editor/browse/ui/FileShellList.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/Services.h"
+#include "editor/shell/ui/GetPath.h"
+#include "editor/shell/ui/GetTextInput.h"
+
+namespace {
+
+constexpr int kIdsComputer = 113;
+
+// Refuses bad folder names while staying open.
+class CNewFolderInput : public CGetTextInput {
+ public:
+  CNewFolderInput(std::string prompt, plat::Prompter* prompter, QWidget* parent)
+      : CGetTextInput(std::move(prompt), std::string(), true, parent), prompter_(prompter) {}
+  void accept() override {
+    const std::string why = CheckNewFolderName(Edit()->text().toStdString());
+    if (!why.empty()) {
+      plat::MessageBox(prompter_, why, KalveroStrings().Get(kIdsComputer), plat::MB_OK);
+      return;
+    }
+    CGetTextInput::accept();
+  }
+
+ private:
+  plat::Prompter* prompter_;
+};
+
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+CComputerTree::CComputerTree(QWidget* parent)
+    : CDockPane(QStringLiteral("Computer-Path"), kId, parent),
+      box_(new QComboBox),
+      tree_(new QTreeView),
+      fs_(new QFileSystemModel(this)) {
+  auto* body = new QWidget;
+  auto* layout = new QVBoxLayout(body);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  box_->setObjectName(QString::number(IDC_RECENT));
+  box_->setFont(tree_->font());
+  tree_->setObjectName(QString::number(IDC_TREE));
+  layout->addWidget(box_);
+  layout->addWidget(tree_, 1);
+  setWidget(body);
+  setFocusProxy(tree_);
+
+  fs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  fs_->setRootPath(QStringLiteral("/"));
+  tree_->setModel(fs_);
+  for (int c = 1; c < fs_->columnCount(); ++c) tree_->hideColumn(c);
+  tree_->setHeaderHidden(true);
+  tree_->setRootIsDecorated(true);
+  tree_->setContextMenuPolicy(Qt::NoContextMenu);
+  tree_->installEventFilter(this);
+  tree_->viewport()->installEventFilter(this);
+  SelectInTree(QDir::homePath().toStdString());
+  // Folders load in the background: keep the current one in view meanwhile.
+  connect(fs_, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (tree_->currentIndex().isValid()) tree_->scrollTo(tree_->currentIndex());
+  });
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { OnTreeCurrentChanged(); });
+  connect(box_, &QComboBox::activated, this,
+          [this](int i) { OnRecentChosen(i, QGuiApplication::keyboardModifiers() & Qt::ControlModifier); });
+}
+
+CComputerTree::~CComputerTree() { SaveState(); }
+
+void CComputerTree::Attach(const CServices* services, const std::vector<std::string>* favorites,
+                           CFileShellList* list) {
+  store_ = services ? services->settings : nullptr;
+  prompter_ = services ? services->prompter : nullptr;
+  favorites_ = favorites;
+  if (list_) {
+    list_->onFolderShown = nullptr;
+    disconnect(list_, nullptr, this, nullptr);
+  }
+  list_ = list;
+  if (!list_) return;
+  list_->onFolderShown = [this](const std::string&) { FillRecentCombo(); };
+  connect(list_, &CFileShellList::SortChanged, this, [this](int mode, bool presort) {
+    history_.sort = mode;
+    history_.presort = presort ? 1 : 0;
+  });
+}
+
+void CComputerTree::Start() {
+  if (store_) history_.ReadStart(*store_);
+  if (list_) list_->SetSort(history_.sort, history_.presort != 0);
+  QTimer::singleShot(0, this, [this] { ShowStartFolder(); });
+}
+
+void CComputerTree::ShowStartFolder() {
+  if (list_) list_->hide();
+  if (IsFolder(history_.current)) {
+    SelectInTree(history_.current);
+  } else {
+    history_.current = fs_->filePath(tree_->currentIndex()).toStdString();
+  }
+  ShowInList(history_.current);
+  if (list_) {
+    list_->scrollToTop();
+    list_->show();
+  }
+  FillRecentCombo();
+}
+
+void CComputerTree::SaveState() {
+  if (store_) history_.WriteEnd(*store_, history_.current);
+}
+
+void CComputerTree::SelectInTree(const std::string& folder) {
+  const QModelIndex index = fs_->index(QString::fromStdString(folder));
+  if (!index.isValid()) return;
+  selecting_ = true;
+  tree_->setCurrentIndex(index);
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) tree_->expand(up);
+  tree_->scrollTo(index);
+  selecting_ = false;
+}
+
+void CComputerTree::ShowInList(const std::string& folder) {
+  if (list_) {
+    list_->DisplayFolder(folder.c_str());
+  } else {
+    FillRecentCombo();
+  }
+}
+
+void CComputerTree::OnTreeCurrentChanged() {
+  if (selecting_) return;
+  const std::string path = fs_->filePath(tree_->currentIndex()).toStdString();
+  if (path.empty() || path == history_.current) return;
+  history_.current = path;
+  ShowInList(path);
+}
+
+void CComputerTree::SelectPath(const char* folder) {
+  WaitCursor wait;
+  history_.current = folder ? folder : "";
+  SelectInTree(history_.current);
+  ShowInList(history_.current);
+}
+
+void CComputerTree::FillRecentCombo() {
+  if (!store_) return;
+  static const std::vector<std::string> none;
+  int selected = -1;
+  const std::vector<std::string> entries = history_.RefillChoices(*store_, favorites_ ? *favorites_ : none, selected);
+  box_->blockSignals(true);
+  box_->clear();
+  const QFontMetrics metrics(box_->font());
+  int widest = 0;
+  for (const std::string& e : entries) {
+    const QString text = QString::fromStdString(e);
+    box_->addItem(text);
+    widest = std::max(widest, metrics.horizontalAdvance(text));
+  }
+  const int scroll = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box_);
+  const int edge = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box_);
+  box_->view()->setMinimumWidth(widest + scroll + 2 * edge);
+  box_->setCurrentIndex(selected);
+  box_->blockSignals(false);
+}
+
+void CComputerTree::OnRecentChosen(int index, bool ctrl) {
+  if (index < 0 || index >= box_->count()) return;
+  const std::string entry = box_->itemText(index).toStdString();
+  if (ctrl) {
+    if (store_ && history_.RemoveRecent(*store_, entry)) FillRecentCombo();
+    return;
+  }
+  if (!IsFolder(entry)) return;
+  SelectPath(entry.c_str());
+  tree_->setFocus();
+}
+
+bool CComputerTree::FolderAt(const QPoint& point, std::string& folder) const {
+  const QModelIndex index = tree_->indexAt(point);
+  if (!index.isValid()) return false;
+  const std::string path = fs_->filePath(index).toStdString();
+  if (!IsFolder(path)) return false;
+  folder = path;
+  return true;
+}
+
+void CComputerTree::NewFolder() {
+  const std::string folder = history_.current;
+  if (!IsFolder(folder)) return;
+  CNewFolderInput input(KalveroStrings().Get(IDS_NEW_DIRECTORY_IN) + " " + folder,
+                        prompter_, this);
+  if (input.exec() != QDialog::Accepted) return;
+  std::string made;
+  if (!MakeNewFolder(folder, input.text, made)) return;
+  SelectPath(made.c_str());
+}
+
+void CComputerTree::DeleteFolder() {
+  std::string parent;
+  if (!RemoveEmptyFolder(history_.current, parent)) return;
+  SelectPath(parent.c_str());
+}
+
+void CComputerTree::ChooseFolder() {
+  if (!store_) return;
+  CGetPath chooser(this, *store_, favorites_ ? *favorites_ : std::vector<std::string>());
+  chooser.title = KalveroStrings().Get(kIdsComputer);
+  chooser.path = history_.current;
+  if (chooser.exec() == QDialog::Accepted && !chooser.path.empty()) SelectPath(chooser.path.c_str());
+}
+
+bool CComputerTree::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == tree_ && e->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete) {
+    DeleteFolder();
+    return true;
+  }
+  if (watched == tree_->viewport() && e->type() == QEvent::ContextMenu) {
+    ChooseFolder();
+    return true;
+  }
+  return CDockPane::eventFilter(watched, e);
+}
