@@ -57,6 +57,21 @@ bool Registry::WriteString(const std::string& section, const std::string& key,
   return s_->status() == QSettings::NoError;
 }
 
+std::vector<SettingsStore::Value> Registry::AllValues() const {
+  std::vector<Value> out;
+  for (const QString& group : s_->childGroups()) {
+    s_->beginGroup(group);
+    for (const QString& key : s_->childKeys()) {
+      const QVariant v = s_->value(key);
+      const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
+                                                                 : v.toString();
+      out.push_back({group.toStdString(), key.toStdString(), text.toStdString()});
+    }
+    s_->endGroup();
+  }
+  return out;
+}
+
 bool Registry::DeleteTree() {
   s_->clear();
   return Flush();

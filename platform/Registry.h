@@ -29,6 +29,7 @@ class Registry : public SettingsStore {
   bool WriteString(const std::string& section, const std::string& key,
                    const std::string& value) override;
   bool DeleteTree() override;
+  std::vector<Value> AllValues() const override;
   // Writes pending changes to the file; false when it can't be written.
   bool Flush();
 

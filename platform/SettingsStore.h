@@ -3,6 +3,7 @@
 // reading as the default the caller gives. Implemented over QSettings by
 // Registry; tests put their own stores in its place. No Qt in this header.
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -17,6 +18,12 @@ class SettingsStore {
                            const std::string& value) = 0;
   // Removes every section and value of the tree.
   virtual bool DeleteTree() = 0;
+
+  struct Value {
+    std::string section, key, text;  // integers as decimal text
+  };
+  // Every value of the tree, by section; empty for a store that can't list.
+  virtual std::vector<Value> AllValues() const { return {}; }
 };
 
 }  // namespace plat

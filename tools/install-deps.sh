@@ -37,6 +37,9 @@ packages=(
   time
   # screenshots of windows (xvfb-run; import comes with imagemagick)
   xvfb xdotool
+  # file-type registration: xdg-mime, update-desktop-database, desktop-file-validate
+  xdg-utils
+  desktop-file-utils
 )
 
 missing=()

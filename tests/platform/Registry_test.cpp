@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 
 #include "platform/Registry.h"
@@ -61,4 +62,17 @@ TEST(Registry, DeleteTreeRemovesEverySection) {
   plat::Registry again("DeleteMe");
   EXPECT_EQ(again.GetInt("Options", "A", 0), 0);
   EXPECT_EQ(FileText(reg.FilePath()).find('['), std::string::npos);
+}
+
+TEST(Registry, AllValuesListsEverySectionAndKey) {
+  plat::Registry reg("ListMe");
+  ASSERT_TRUE(reg.DeleteTree());
+  reg.WriteInt("Options", "JPEGQual", 97);
+  reg.WriteString("Options", "ExternView", "a, b");
+  reg.WriteString("Computer", "StartupDir", "/home/p");
+  std::vector<std::string> seen;
+  for (const auto& v : reg.AllValues()) seen.push_back(v.section + "/" + v.key + "=" + v.text);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Computer/StartupDir=/home/p", "Options/ExternView=a, b",
+                                            "Options/JPEGQual=97"}));
 }

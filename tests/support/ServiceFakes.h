@@ -52,6 +52,11 @@ class RecordingStore : public plat::SettingsStore {
     values.clear();
     return true;
   }
+  std::vector<Value> AllValues() const override {
+    std::vector<Value> out;
+    for (const auto& [k, v] : values) out.push_back({k.first, k.second, v});
+    return out;
+  }
 };
 
 class ScriptedPrompter : public plat::Prompter {

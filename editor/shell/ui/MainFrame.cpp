@@ -447,6 +447,8 @@ void CMainFrame::OnCommand(int id) {
     OnHelpManual();
   } else if (info->handler == "customize") {
     OnCustomize();
+  } else if (info->handler == "settings") {
+    OnFileSettings();
   }
   UpdateCommandUI();
 }

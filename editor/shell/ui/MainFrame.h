@@ -106,6 +106,8 @@ class CMainFrame : public QMainWindow {
   void OnHelpManual();
   void OnCustomize();
   void OnAppAbout();
+  // File/Settings: the settings dialog; OK refreshes the image view.
+  void OnFileSettings();
 
   // The camera pane while the view's camera command keeps one open.
   void SetCameraPane(QDockWidget* pane) { camera_ = pane; }

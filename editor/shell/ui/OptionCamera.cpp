@@ -1,0 +1,122 @@
+#include "editor/shell/ui/OptionCamera.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
+
+#include "editor/browse/FileSelector.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/ControlIds.h"
+
+namespace {
+template <class W>
+W* WithId(W* w, int id) {
+  SetControlId(w, id);
+  return w;
+}
+}  // namespace
+
+COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
+  auto* g = new QGridLayout(this);
+  const char* names[] = {"virtual drive", "Windows Image Acquisition (WIA)", "Olympus", "External program"};
+  const int ids[] = {805, 807, 809, 810};
+  for (int i = 0; i < 4; ++i) {
+    radios_[i] = WithId(new QRadioButton(QString::fromLatin1(names[i])), ids[i]);
+    g->addWidget(radios_[i], i, 0, 1, 4);
+    connect(radios_[i], &QRadioButton::clicked, this, [this]() {
+      Take();
+      EnablePortGroup();
+    });
+  }
+  auto* slider = WithId(new QSlider(Qt::Horizontal), 625);
+  g->addWidget(slider, 4, 0, 1, 6);
+  const char* ports[] = {"Automatik", "COM1", "COM2", "COM3", "COM4", "USB"};
+  const int portIds[] = {961, 965, 968, 970, 972, 974};
+  for (int i = 0; i < 6; ++i) {
+    auto* l = WithId(new QLabel(QString::fromLatin1(ports[i])), portIds[i]);
+    l->setAlignment(Qt::AlignCenter);
+    g->addWidget(l, 5, i);
+  }
+  g->addWidget(new QLabel(QStringLiteral("focal-length factor")), 6, 0, 1, 2);
+  vfac_ = WithId(new QLineEdit, 931);
+  g->addWidget(vfac_, 6, 2, 1, 4);
+  g->addWidget(new QLabel(QStringLiteral("External program")), 7, 0, 1, 2);
+  extern_ = WithId(new QLineEdit, 903);
+  g->addWidget(extern_, 7, 2, 1, 3);
+  auto* browseExtern = WithId(new QToolButton, 905);
+  browseExtern->setText(QStringLiteral("..."));
+  g->addWidget(browseExtern, 7, 5);
+  g->addWidget(new QLabel(QStringLiteral("Parameter ($path$, $name$)")), 8, 0, 1, 2);
+  params_ = WithId(new QLineEdit, 904);
+  g->addWidget(params_, 8, 2, 1, 4);
+  useScript_ = WithId(new QCheckBox(QStringLiteral("use script for each transferred image")), 1162);
+  g->addWidget(useScript_, 9, 0, 1, 6);
+  script_ = WithId(new QLineEdit, 1160);
+  g->addWidget(script_, 10, 0, 1, 5);
+  auto* browseScript = WithId(new QToolButton, 1161);
+  browseScript->setText(QStringLiteral("..."));
+  g->addWidget(browseScript, 10, 5);
+  auto* reset = WithId(new QPushButton(QStringLiteral("Reset to default settings")), 670);
+  g->addWidget(reset, 11, 0, 1, 3);
+  g->setRowStretch(12, 1);
+
+  labels_.Attach(this, 625, {961, 965, 968, 970, 972, 974});
+  MakeIdList(portGroup_, {625, 961, 965, 968, 970, 972, 974});
+  model_.Load(*ctx_.services.settings);
+  Show();
+  EnablePortGroup();
+  connect(reset, &QPushButton::clicked, this, [this]() {
+    model_.Reset();
+    Show();
+    EnablePortGroup();
+  });
+  connect(browseExtern, &QToolButton::clicked, this, [this]() { Browse(extern_, false); });
+  connect(browseScript, &QToolButton::clicked, this, [this]() { Browse(script_, true); });
+}
+
+void COptionCamera::Show() {
+  for (int i = 0; i < 4; ++i) radios_[i]->setChecked(model_.camera == i);
+  labels_.Select(model_.port);
+  vfac_->setText(QString::fromStdString(model_.vfac));
+  extern_->setText(QString::fromStdString(model_.externProgram));
+  params_->setText(QString::fromStdString(model_.externParams));
+  script_->setText(QString::fromStdString(model_.script));
+  useScript_->setChecked(model_.useScript);
+}
+
+void COptionCamera::Take() {
+  for (int i = 0; i < 4; ++i)
+    if (radios_[i]->isChecked()) model_.camera = i;
+  model_.port = labels_.GetPos() < 0 ? 0 : labels_.GetPos();
+  model_.vfac = vfac_->text().toStdString();
+  model_.externProgram = extern_->text().toStdString();
+  model_.externParams = params_->text().toStdString();
+  model_.script = script_->text().toStdString();
+  model_.useScript = useScript_->isChecked();
+}
+
+void COptionCamera::EnablePortGroup() { EnableIdList(portGroup_, this, model_.PortGroupEnabled()); }
+
+void COptionCamera::Browse(QLineEdit* edit, bool script) {
+  CFileSelector sel(ctx_.services.files);
+  if (script) {
+    sel.SetFilter(".vbs|.js|.vbe|.jse");
+    sel.m_RecentKey = "RecentScriptDirs";
+    sel.m_Title = KalveroStrings().Get(IDS_LOAD_SCRIPT);
+  } else {
+    sel.SetFilter(".exe");
+    sel.m_StartFolder = edit->text().isEmpty() ? std::string("/usr/bin") : edit->text().toStdString();
+  }
+  if (sel.DoModal() == plat::IDOK && !sel.m_Result.empty())
+    edit->setText(QString::fromStdString(sel.m_Result[0]));
+}
+
+void COptionCamera::Save() {
+  Take();
+  model_.Save(*ctx_.services.settings, *ctx_.settings);
+}

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QApplication>
+#include <QTreeWidget>
+
+#include "editor/shell/IniFile.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/EditList.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/OptionCamera.h"
+#include "editor/shell/ui/OptionMisc.h"
+#include "editor/shell/ui/OptionPath.h"
+#include "editor/shell/ui/OptionsDlg.h"
+#include "editor/shell/ui/PropertyGrid.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+struct DialogFixture {
+  testenv::RecordingStore store;
+  CProgramSettings settings;
+  CPathFavorites favorites;
+  CAppFolders folders;
+  COptionsContext ctx;
+  bool saved = false;
+  explicit DialogFixture(const std::string& name, std::vector<std::string> providers = {})
+      : folders("/nonexistent", testenv::TempFolder(name)) {
+    ctx.services.settings = &store;
+    ctx.settings = &settings;
+    ctx.favorites = &favorites;
+    ctx.folders = &folders;
+    ctx.providerNames = std::move(providers);
+    ctx.currentFolder = folders.DataFolder();
+    ctx.afterSave = [this]() { saved = true; };
+  }
+};
+
+template <class W>
+W* Editor(CPropertyGrid* grid, int data) {
+  return qobject_cast<W*>(grid->EditorOf(data));
+}
+
+bool HasRow(QTreeWidget* tree, const QString& name) {
+  return !tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 0).isEmpty();
+}
+
+}  // namespace
+
+TEST(OptionsDlg, GridEditsAreClampedAndStoredOnOk) {
+  DialogFixture f("dlg-ok");
+  f.settings.SharpThumb = 0;
+  COptionsDlg dlg(f.ctx);
+  ASSERT_EQ(dlg.Tabs()->count(), 4);
+  EXPECT_EQ(dlg.Tabs()->tabText(1), "Path");
+  CPropertyGrid* grid = dlg.Misc()->Grid();
+  Editor<QSpinBox>(grid, 14)->setValue(150);
+  Editor<QSpinBox>(grid, 6)->setValue(-5);
+  Editor<QSpinBox>(grid, 5)->setValue(200);
+  Editor<QSpinBox>(grid, 22)->setValue(300);
+  QComboBox* sharp = Editor<QComboBox>(grid, 8);
+  sharp->setCurrentIndex(0);
+  emit sharp->activated(0);  // "Yes"
+  const int working = f.settings.ThumbWidth;
+  dlg.accept();
+  EXPECT_TRUE(f.saved);
+  EXPECT_EQ(f.settings.JPEGQual, 100);
+  EXPECT_EQ(f.settings.ThumbQual, 0);
+  EXPECT_EQ(f.settings.ThumbWidthShown, 160);
+  EXPECT_EQ(f.settings.ThumbWidth, working);
+  EXPECT_EQ(f.settings.ImageUndo, 20);
+  EXPECT_EQ(f.settings.SharpThumb, -1);
+  EXPECT_EQ(f.store.GetInt("Options", "ImageUndo", 0), 20);
+  // Camera page saved too.
+  EXPECT_EQ(f.store.values.count({"Options", "Camera"}), 1u);
+}
+
+TEST(OptionsDlg, ResetThenCancelChangesOnlyScaleMode) {
+  DialogFixture f("dlg-cancel");
+  f.settings.ScaleMode = 2;
+  f.settings.JPEGQual = 40;
+  COptionsDlg dlg(f.ctx);
+  QTest::mouseClick(qobject_cast<QPushButton*>(FindControl(dlg.Misc(), 670)), Qt::LeftButton);
+  EXPECT_EQ(Editor<QSpinBox>(dlg.Misc()->Grid(), 14)->value(), 97);
+  dlg.reject();
+  EXPECT_EQ(f.settings.ScaleMode, 0);
+  EXPECT_EQ(f.settings.JPEGQual, 40);
+  EXPECT_TRUE(f.store.writes.empty());
+  EXPECT_FALSE(f.saved);
+}
+
+TEST(OptionsDlg, ProviderRowOnlyWithProviders) {
+  const QString name = QString::fromStdString(KalveroStrings().Get(593));
+  ASSERT_EQ(name, "Digital Print Service");
+  DialogFixture none("dlg-noprov");
+  COptionsDlg a(none.ctx);
+  EXPECT_FALSE(HasRow(a.Misc()->Grid(), name));
+  EXPECT_TRUE(HasRow(a.Misc()->Grid(), "Jpeg save-quality"));
+  DialogFixture some("dlg-prov", {"Lab One", "Lab Two"});
+  COptionsDlg b(some.ctx);
+  EXPECT_TRUE(HasRow(b.Misc()->Grid(), name));
+}
+
+TEST(OptionsDlg, CameraPortGroupAndSliderLabels) {
+  DialogFixture f("dlg-cam");
+  f.store.values[{"Options", "Camera"}] = "2";
+  COptionsDlg dlg(f.ctx);
+  dlg.show();
+  dlg.Tabs()->setCurrentWidget(dlg.Camera());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  auto* slider = qobject_cast<QSlider*>(FindControl(dlg.Camera(), 625));
+  auto* third = qobject_cast<QLabel*>(FindControl(dlg.Camera(), 968));
+  ASSERT_TRUE(slider && third);
+  EXPECT_TRUE(slider->isEnabled());
+  EXPECT_EQ(slider->maximum(), 5);
+  QTest::mouseClick(third, Qt::LeftButton);
+  EXPECT_EQ(slider->value(), 2);
+  EXPECT_TRUE(third->font().bold());
+  dlg.Camera()->Radio(3)->click();
+  EXPECT_FALSE(slider->isEnabled());
+  EXPECT_FALSE(third->isEnabled());
+  dlg.accept();
+  EXPECT_EQ(f.store.GetInt("Options", "Camera", -1), 3);
+  EXPECT_EQ(f.store.GetInt("Options", "OlymposPort", -1), 2);
+}
+
+TEST(OptionsDlg, FavoritesSavedToIniAndEmptyListLeavesNoSection) {
+  DialogFixture f("dlg-fav");
+  f.favorites.Add("/old");
+  {
+    COptionsDlg dlg(f.ctx);
+    EXPECT_EQ(dlg.Path()->Favorites()->Items(), std::vector<std::string>{"/old"});
+    dlg.Path()->Favorites()->SetItems({"/x", "/y"});
+    dlg.accept();
+  }
+  CIniFile ini;
+  ASSERT_EQ(ini.Read(f.folders.KalveroIni().c_str()), 1);
+  ASSERT_GE(ini.FindSection("PathFavorites"), 0);
+  EXPECT_EQ(ini.GetKeyCount(ini.FindSection("PathFavorites")), 2);
+  {
+    COptionsDlg dlg(f.ctx);
+    dlg.Path()->Favorites()->SetItems({});
+    dlg.accept();
+  }
+  ASSERT_EQ(ini.Read(f.folders.KalveroIni().c_str()), 1);
+  EXPECT_EQ(ini.FindSection("PathFavorites"), -1);
+  EXPECT_EQ(f.favorites.Count(), 0);
+}
+
+TEST(OptionsDlg, HelpAnchorFollowsTheTab) {
+  DialogFixture f("dlg-help");
+  COptionsDlg dlg(f.ctx);
+  const char* expected[] = {"OptionenDiverses", "OptionenPfade", "OptionenKamera", "OptionenService"};
+  for (int i = 0; i < 4; ++i) {
+    dlg.Tabs()->setCurrentIndex(i);
+    EXPECT_STREQ(dlg.HelpAnchor(), expected[i]);
+  }
+  EXPECT_TRUE(COptionMisc::DiskSpaceText(f.folders.DataFolder()).startsWith(" Computer: "));
+  EXPECT_TRUE(COptionMisc::DiskSpaceText("").isEmpty());
+}
+
+TEST(OptionsDlg, FileSettingsCommandOfTheFrame) {
+  testenv::RecordingStore store;
+  CServices services;
+  services.settings = &store;
+  CProgramSettings settings;
+  settings.JPEGQual = 50;
+  CMainFrame frame(services, settings);
+  ASSERT_TRUE(frame.Create(CAppFolders("/nonexistent", testenv::TempFolder("frame-settings"))));
+  bool seen = false;
+  QTimer::singleShot(0, [&]() {
+    auto* dlg = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    seen = true;
+    qobject_cast<QSpinBox*>(dlg->Misc()->Grid()->EditorOf(14))->setValue(120);
+    dlg->accept();
+  });
+  frame.OnCommand(32872);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(settings.JPEGQual, 100);
+}
