@@ -1,9 +1,11 @@
 #include "imagelib/ops/PolyScan.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 void CPolyScan::HLine(int, int, int) {}
 
@@ -30,13 +32,25 @@ void CPolyScan::HBuildGET(CPoly2D* poly, _HEdgeState* records) {
       rec->xStep = int(rec->xDir * (width / dy));
       rec->errorUp = int(width % dy);
     }
-    _HEdgeState** link = &globalEdges;
-    while (*link && ((*link)->startY < rec->startY || ((*link)->startY == rec->startY && (*link)->x < rec->x)))
-      link = &(*link)->next;
-    rec->next = *link;
-    *link = rec;
     ++rec;
   }
+  // The edge table sorted by start row, then x; of equal edges the later one
+  // comes first (the order one insertion after another gives), sorted at once
+  // so that polygons of many edges don't take quadratic time.
+  std::vector<_HEdgeState*> order;
+  order.reserve(size_t(rec - records));
+  for (_HEdgeState* e = records; e != rec; ++e) order.push_back(e);
+  std::sort(order.begin(), order.end(), [](const _HEdgeState* a, const _HEdgeState* b) {
+    if (a->startY != b->startY) return a->startY < b->startY;
+    if (a->x != b->x) return a->x < b->x;
+    return a > b;
+  });
+  _HEdgeState** link = &globalEdges;
+  for (_HEdgeState* e : order) {
+    *link = e;
+    link = &e->next;
+  }
+  *link = nullptr;
 }
 
 void CPolyScan::HMoveXSortedToAET(int y) {
@@ -105,7 +119,11 @@ int CPolyScan::Scan(CPoly2D* poly) {
       return 0;
   std::unique_ptr<_HEdgeState[]> records(new (std::nothrow) _HEdgeState[size_t(n)]);
   if (!records) return 0;
-  HBuildGET(poly, records.get());
+  try {
+    HBuildGET(poly, records.get());
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
   if (!globalEdges) return 0;
   activeEdges = nullptr;
   int y = globalEdges->startY;

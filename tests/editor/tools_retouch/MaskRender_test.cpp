@@ -1,6 +1,7 @@
 // Rendering against a numpy model of the mask laws, the merge, hit tests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "editor/tools_retouch/MaskEdit.h"
@@ -352,4 +353,22 @@ TEST(MaskApply, FollowsTheDocumentThroughUndo) {
   ASSERT_TRUE(p.Init(result));
   EXPECT_EQ(p.GetPixel(19, 9), plat::Rgb(255, 255, 255));  // inside the figure: the result
   EXPECT_EQ(p.GetPixel(20, 9), plat::Rgb(0, 0, 0));        // outside: the image as it was
+}
+
+// Found by the fuzzer: an ellipse 6040 x 99999 pixels drawn into a small
+// mask. Its chord polygon has about 200,000 edges, which the edge table used
+// to sort in quadratic time (minutes); it must render at once.
+TEST(MaskRender, HugeEllipseRendersWithoutQuadraticWork) {
+  const std::string path = testenv::TempPath("huge-ellipse.mkx");
+  const std::string text = "INV:1\nBLUR:2\nELEMS:2\nTYP:3,CNT:4\n0,0\n6040,99999\n7,20\n70,20\n"
+                           "TYP:4,CNT:3\n0,0\n50,0\n255,0\n";
+  ASSERT_TRUE(testenv::WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end())));
+  CDib image(64, 48, 24);
+  CMaskFigureList list;
+  ASSERT_TRUE(list.Init(image));
+  ASSERT_TRUE(list.ReadMaskFile(path.c_str()));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(list.Render());
+  // About 0.1 s here under the sanitizers; the quadratic sort took 10 s.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
