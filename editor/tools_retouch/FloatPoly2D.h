@@ -11,9 +11,11 @@ struct FloatPoint {
   float y;
 };
 
-// Coordinates are kept within +-kMaxCoord (files are refused beyond it);
-// the clamp keeps the conversion defined for anything else.
-constexpr float kMaxCoord = 1000000.0f;
+// Coordinates are kept within +-kMaxCoord (files are refused beyond it):
+// twice the widest picture the codecs open, so a figure may reach well past
+// the image while drawing it stays cheap; the clamp keeps the conversion
+// defined for anything else.
+constexpr float kMaxCoord = 131072.0f;
 inline float ClampCoord(float v) { return !(v > -kMaxCoord) ? -kMaxCoord : v > kMaxCoord ? kMaxCoord : v; }
 inline int RoundCoord(float v) { return int(ClampCoord(v) + 0.5f); }
 
