@@ -12,21 +12,12 @@
 #include "editor/shell/ui/GetPath.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "tests/editor/shell/ui/SampleToolDialog.h"
+#include "tests/screens/Shoot.h"
 #include "tests/support/ServiceFakes.h"
 
 namespace {
 
-void Shoot(QWidget& w, const QString& file) {
-  w.show();
-  w.raise();
-  // Long enough for the folder model's background loading.
-  QElapsedTimer settle;
-  settle.start();
-  while (settle.elapsed() < 400) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  QApplication::primaryScreen()->grabWindow(0, w.frameGeometry().x(), w.frameGeometry().y(),
-                                            w.frameGeometry().width(), w.frameGeometry().height())
-      .save(file);
-}
+using screens::Shoot;
 
 }  // namespace
 

@@ -15,19 +15,12 @@
 #include "editor/shell/ui/FlatComboBox.h"
 #include "editor/shell/ui/MiniCalendar.h"
 #include "editor/shell/ui/OptionsDlg.h"
+#include "tests/screens/Shoot.h"
 #include "tests/support/ServiceFakes.h"
 
 namespace {
 
-void Shoot(QWidget& w, const QString& file) {
-  w.show();
-  w.raise();
-  QElapsedTimer settle;
-  settle.start();
-  while (settle.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
-  const QRect g = w.frameGeometry();
-  QApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).save(file);
-}
+using screens::Shoot;
 
 }  // namespace
 

@@ -36,20 +36,6 @@ std::string State(const CMaskFigureList& l) {
 
 const char kExample[] = "INV:0\r\nBLUR:5\r\nELEMS:1\r\nTYP:258,CNT:2\r\n10.000000,20.000000\r\n110.000000,70.000000\r\n";
 
-// A decimal-comma locale: an installed one, else one built with localedef.
-std::string DecimalCommaLocale() {
-  auto usable = [](const char* name) {
-    const bool ok = std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',';
-    std::setlocale(LC_NUMERIC, "C");
-    return ok;
-  };
-  if (usable("de_DE.UTF-8")) return "de_DE.UTF-8";
-  if (!testenv::HaveTool(testenv::tools::kLocaledef)) return {};
-  const std::string dir = testenv::TempFolder("locales");
-  testenv::RunTool({testenv::tools::kLocaledef, "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
-  qputenv("LOCPATH", dir.c_str());
-  return usable("de_DE.UTF-8") ? "de_DE.UTF-8" : "";
-}
 
 }  // namespace
 
@@ -73,8 +59,8 @@ TEST(MaskFile, ExampleWrittenByteForByteAndReadBack) {
 }
 
 TEST(MaskFile, RoundTripUnderADecimalCommaLocale) {
-  const std::string locale = DecimalCommaLocale();
-  if (locale.empty()) KALVERO_SKIP_MISSING("a de_DE locale");
+  if (!testenv::UseDecimalComma()) KALVERO_SKIP_MISSING("a de_DE locale");
+  const std::string locale = std::setlocale(LC_NUMERIC, nullptr);
   ASSERT_TRUE(std::setlocale(LC_ALL, locale.c_str()));
   CMaskFigureList list;
   list.m_bInvert = 1;
