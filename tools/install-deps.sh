@@ -15,6 +15,8 @@ packages=(
   libpolyclipping-dev
   # script packages
   libzip-dev
+  # the toolbars' standard icons
+  adwaita-icon-theme
   # Qt's own German texts
   qt6-translations-l10n
   # devices: scanners, cameras, the desktop's mail program

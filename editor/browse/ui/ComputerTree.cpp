@@ -77,9 +77,18 @@ CComputerTree::CComputerTree(QWidget* parent)
   tree_->viewport()->installEventFilter(this);
   SelectInTree(QDir::homePath().toStdString());
   // Folders load in the background: keep the current one in view meanwhile.
-  connect(fs_, &QFileSystemModel::directoryLoaded, this, [this] {
-    if (tree_->currentIndex().isValid()) tree_->scrollTo(tree_->currentIndex());
-  });
+  // Folders load and sort in the background: keep the current one in view
+  // until the user scrolls or clicks the tree himself.
+  const auto follow = [this] {
+    if (!followCurrent_) return;
+    QTimer::singleShot(0, this, [this] {
+      if (followCurrent_ && tree_->currentIndex().isValid())
+        tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+  };
+  connect(fs_, &QFileSystemModel::directoryLoaded, this, follow);
+  connect(fs_, &QFileSystemModel::rowsInserted, this, follow);
+  connect(fs_, &QFileSystemModel::layoutChanged, this, follow);
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { OnTreeCurrentChanged(); });
   connect(box_, &QComboBox::activated, this,
           [this](int i) { OnRecentChosen(i, QGuiApplication::keyboardModifiers() & Qt::ControlModifier); });
@@ -236,6 +245,8 @@ bool CComputerTree::eventFilter(QObject* watched, QEvent* e) {
     DeleteFolder();
     return true;
   }
+  if (watched == tree_->viewport() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel))
+    followCurrent_ = false;
   if (watched == tree_->viewport() && e->type() == QEvent::ContextMenu) {
     ChooseFolder();
     return true;

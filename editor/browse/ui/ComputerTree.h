@@ -74,4 +74,5 @@ class CComputerTree : public CDockPane {
   QPointer<CFileShellList> list_;
   CFolderHistory history_;
   bool selecting_ = false;
+  bool followCurrent_ = true;  // scroll to the current folder while folders load
 };

@@ -18,6 +18,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/AboutDlg.h"
+#include "editor/shell/ui/CommandIcons.h"
 #include "editor/shell/ui/Looks.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/MainToolBar.h"
@@ -119,6 +120,7 @@ bool CMainFrame::Create(const CAppFolders& folders) {
     if (!info.shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(info.shortcut)));
     QIcon icon = BitmapIcon(info.bitmap);
     if (icon.isNull() && kMenuImages.count(info.id)) icon = BitmapIcon(kMenuImages.at(info.id));
+    if (icon.isNull()) icon = CommandIcon(info.id);
     if (!icon.isNull()) action->setIcon(icon);
     action->setCheckable(kBarToggles.count(info.id) || (info.id >= kLookFirst && info.id <= kLookLast));
     action->setEnabled(info.Available());

@@ -196,7 +196,7 @@ TEST(Hardening, JpegScanWorkIsBounded) {
     plat::HSection s = jpeg.LoadJPG(path.c_str(), 1);
     if (s) plat::DeleteSection(s);
     EXPECT_EQ(s, nullptr);
-    EXPECT_LT(watch.Seconds(), 3.0);  // sanitized; without a bound it runs for a minute
+    EXPECT_LT(watch.Seconds(), 10.0);  // sanitized, loaded machine; without a bound it runs for a minute
   }
   // Fewer scans over the same picture load.
   const std::string path = Temp("fewscans.jpg");

@@ -1,0 +1,7 @@
+#pragma once
+// Toolbar and menu images of commands that have no bitmap of their own:
+// the desktop theme's standard icons where one fits, else a small drawing.
+#include <QIcon>
+
+// Null when the command has none.
+QIcon CommandIcon(int commandId);
