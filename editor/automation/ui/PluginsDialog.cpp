@@ -110,6 +110,7 @@ void CPluginsDialog::OnScan() {
       item->setToolTip(0, Text(kWindowsFilterText));
     }
   }
+  tree_->expandAll();
 }
 
 void CPluginsDialog::OnRunItem(QTreeWidgetItem* item) {
@@ -141,7 +142,6 @@ void CPluginsDialog::OnRunItem(QTreeWidgetItem* item) {
   } else {
     status_->setText(QString::fromStdString(KalveroStrings().Format(kFilterFailedText, {entry.Name})));
   }
-  m_Progress.SetTotal(0);
   m_Progress.SetPos(0);
   UpdateButtons();
 }

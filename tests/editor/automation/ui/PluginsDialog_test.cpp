@@ -94,8 +94,8 @@ class PluginsDialogTest : public ::testing::Test {
   }
 
   std::string dir;
-  RecordingStore store;
-  ScriptedPrompter prompter;
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
   CServices services;
   CProgramSettings settings;
   CChildView view{services, settings};
