@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor/shell/IHelp.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/view/ChildView.h"
@@ -25,6 +26,14 @@ namespace {
 
 constexpr int kPluginsCommand = 32980;
 
+struct RecordingHelp : IHelp {
+  std::vector<std::string> shown;
+  bool ShowTopic(const std::string& page, const std::string& anchor) override {
+    shown.push_back(page + "#" + anchor);
+    return true;
+  }
+};
+
 std::vector<uint8_t> Bits(const CDib& dib) { return std::vector<uint8_t>(dib.Adr(), dib.Adr() + size_t(dib.BPL()) * dib.Lines()); }
 
 class PluginsDialogTest : public ::testing::Test {
@@ -38,6 +47,7 @@ class PluginsDialogTest : public ::testing::Test {
     ASSERT_TRUE(testenv::WriteBytes(dir + "/win.8bf", PeDll({Pipl(Runnable("Kalvero Tests", "Win", "Main"))})));
     services.settings = &store;
     services.prompter = &prompter;
+    services.help = &help;
     settings.Plugins = dir;
     frame = std::make_unique<CMainFrame>(services, settings);
     widget = new QWidget;
@@ -96,6 +106,7 @@ class PluginsDialogTest : public ::testing::Test {
   std::string dir;
   testenv::RecordingStore store;
   testenv::ScriptedPrompter prompter;
+  RecordingHelp help;
   CServices services;
   CProgramSettings settings;
   CChildView view{services, settings};
@@ -132,6 +143,8 @@ TEST_F(PluginsDialogTest, TreeByCategoryInScanOrder) {
     EXPECT_EQ(Bits(view.m_Dib), original);
     EXPECT_EQ(dlg.UndoStore().UndoCount(), 0);
     EXPECT_EQ(dlg.StatusText(), "The filter \"Fails\" failed.");
+    QTest::keyClick(&dlg, Qt::Key_F1);
+    EXPECT_EQ(help.shown, std::vector<std::string>{"Extras.htm#Plugins"});
     dlg.reject();
   });
 }
