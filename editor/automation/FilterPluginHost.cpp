@@ -9,6 +9,7 @@
 #include "editor/automation/PiplReader.h"
 #include "editor/shell/DirStack.h"
 #include "editor/shell/FileHelpers.h"
+#include "imagelib/ops/RowParallel.h"
 
 namespace {
 
@@ -34,10 +35,30 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
   return ok;
 }
 
-// Rows top-down for the filter; true when the image had to turn.
-bool TurnTopDown(CDib& dib) { return dib.Height() > 0 && dib.SwapVertical(); }
-void TurnBottomUp(CDib& dib) {
-  if (dib.Height() < 0) dib.SwapVertical();
+struct NeverStop : rastel::RowSink {};
+
+// A copy of src's picture with red and blue exchanged, its rows top-down or
+// in the library's bottom-up order; null when memory is short.
+std::unique_ptr<CDib> SwappedCopy(const CDib& src, bool topDown) {
+  auto dst = std::make_unique<CDib>();
+  const int w = src.Width(), h = src.Lines();
+  if (!dst->Create(w, topDown ? -h : h, 24)) return nullptr;
+  const auto row = [](const CDib& d, int y) {
+    return d.Adr() + size_t(d.Height() > 0 ? d.Lines() - 1 - y : y) * size_t(d.BPL());
+  };
+  NeverStop sink;
+  rastel::ForRows(h, w, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      const uint8_t* s = row(src, y);
+      uint8_t* d = row(*dst, y);
+      for (int x = 0; x < w; ++x, s += 3, d += 3) {
+        d[0] = s[2];
+        d[1] = s[1];
+        d[2] = s[0];
+      }
+    }
+  }, &sink);
+  return dst;
 }
 
 // w x h pixels from (sx, sy) of src to (dx, dy) of dst, both 24 bits.
@@ -90,30 +111,20 @@ int CFilterPluginHost::ReadPiPL(const uint8_t* data, size_t size, bool windows) 
 // What one run holds; its destructor is the clean-up of every exit.
 struct CFilterPluginHost::RunState {
   CFilterPluginHost& host;
-  CDib& input;
   CDirStack dirs;
   bool pushed = false;
-  bool turned = false;  // red and blue swapped
-  bool flipped = false;  // and the rows turned
   bool registered = false;
   std::unique_ptr<CDib> output;
-  CDib* made = nullptr;  // the output, also once handed to the caller
 
-  RunState(CFilterPluginHost& h, CDib& in) : host(h), input(in) {
+  explicit RunState(CFilterPluginHost& h) : host(h) {
     pushed = host.m_szFolder.empty() ? dirs.Push() : dirs.PushAndChange(host.m_szFolder.c_str());
   }
-  // The input back in its own order and pixels, the output in the library's.
   ~RunState() {
     host.RestoreCorner();
     host.m_pScaled.reset();
     host.m_pInPaint.reset();
     host.m_pOutPaint.reset();
-    if (turned) input.SwapRB();
-    if (flipped) input.SwapVertical();
-    if (made) {
-      made->SwapRB();
-      TurnBottomUp(*made);
-    }
+    host.m_pWork.reset();
     host.m_pInput = nullptr;
     host.m_pOutput = nullptr;
     host.m_pEntry = nullptr;
@@ -135,7 +146,7 @@ std::unique_ptr<CDib> CFilterPluginHost::Run(const char* file, const char* name,
   if (!entry || entry->Windows) return nullptr;
   // Claimed at once, so that a filter's callbacks cannot start a second run.
   s_pRunning = this;
-  RunState run(*this, input);
+  RunState run(*this);
   run.registered = true;
   m_bAborted = false;
   m_hModule = dlopen(entry->File.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -144,15 +155,23 @@ std::unique_ptr<CDib> CFilterPluginHost::Run(const char* file, const char* name,
   if (!m_pEntry) return nullptr;
   const int w = input.Width(), h = input.Lines();
   run.output = std::make_unique<CDib>();
-  if (!run.output->Create(w, h, 24) || !m_Preview.Create(w, h, 24)) return nullptr;
-  run.flipped = TurnTopDown(input);
-  run.turned = input.SwapRB() != 0;
-  TurnTopDown(*run.output);
-  run.made = run.output.get();
+  // Made top-down at once; it turns to the library's order at the end.
+  if (!run.output->Create(w, -h, 24) || !m_Preview.Create(w, h, 24)) return nullptr;
+  // The filter works on a top-down RGB copy of the input, so the caller's
+  // image is never touched.
+  m_pWork = SwappedCopy(input, true);
+  if (!m_pWork) return nullptr;
+  // The output's first touch on all cores, not in the filter's own loop.
+  {
+    uint8_t* const out = run.output->Adr();
+    const size_t bpl = size_t(run.output->BPL());
+    NeverStop sink;
+    rastel::ForRows(h, w, [&](int first, int last) { std::memset(out + first * bpl, 0, (last - first) * bpl); }, &sink);
+  }
   m_pInPaint = std::make_unique<CPaint24>();
   m_pOutPaint = std::make_unique<CPaint24>();
-  if (!m_pInPaint->Init(input) || !m_pOutPaint->Init(*run.output)) return nullptr;
-  m_pInput = &input;
+  if (!m_pInPaint->Init(*m_pWork) || !m_pOutPaint->Init(*run.output)) return nullptr;
+  m_pInput = m_pWork.get();
   m_pOutput = run.output.get();
   FillRecord();
   int32_t data = 0;
@@ -164,7 +183,7 @@ std::unique_ptr<CDib> CFilterPluginHost::Run(const char* file, const char* name,
   if (!Advance(m_pEntry, data)) return nullptr;
   m_pEntry(kFilterSelectorFinish, &m_Record, &data, &result);
   if (result != 0 || m_bAborted) return nullptr;
-  return std::move(run.output);
+  return SwappedCopy(*run.output, false);
 }
 
 bool CFilterPluginHost::Advance(FilterEntryProc entry, int32_t& data) {

@@ -76,7 +76,8 @@ class CFilterPluginHost : public CDib24Work {
   std::string m_szCurrentFile;
   plat::HWnd m_hOwner = nullptr;
   FilterRecord m_Record{};
-  CDib* m_pInput = nullptr;
+  CDib* m_pInput = nullptr;  // the working copy during a run
+  std::unique_ptr<CDib> m_pWork;
   CDib* m_pOutput = nullptr;
   std::unique_ptr<CDib> m_pScaled;
   std::unique_ptr<CDib> m_pCorner;
