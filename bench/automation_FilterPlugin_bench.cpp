@@ -12,6 +12,7 @@
 
 #include "editor/automation/FilterPluginHost.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/RowParallel.h"
 #include "tests/editor/automation/PluginFixtures.h"
 
 namespace fs = std::filesystem;
@@ -47,13 +48,17 @@ std::string Folder() {
   return dir;
 }
 
+// Argument: the row pool's thread limit (0 = one per core, 1 = serial).
 void BM_Negate24M(benchmark::State& state) {
+  rastel::SetRowThreads(int(state.range(0)));
   CDib24Work work;
   for (auto _ : state) benchmark::DoNotOptimize(work.Negate(Picture24M()));
+  rastel::SetRowThreads(0);
 }
-BENCHMARK(BM_Negate24M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Negate24M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_InvertFilter24M(benchmark::State& state) {
+  rastel::SetRowThreads(int(state.range(0)));
   CFilterPluginHost host;
   host.Scan(nullptr, fs::path(KALVERO_BENCH_FILTER).parent_path().c_str());
   for (auto _ : state) {
@@ -61,8 +66,9 @@ void BM_InvertFilter24M(benchmark::State& state) {
     if (!out) state.SkipWithError("the filter did not run");
     benchmark::DoNotOptimize(out);
   }
+  rastel::SetRowThreads(0);
 }
-BENCHMARK(BM_InvertFilter24M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvertFilter24M)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Scan200Files(benchmark::State& state) {
   const std::string dir = Folder();
