@@ -33,6 +33,8 @@ packages=(
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
   libopenjp2-tools libvips-tools sane-utils poppler-utils ffmpeg python3
   python3-numpy
+  # the PE reader's oracle (objdump -p)
+  binutils
   # locale sources: tests build a decimal-comma locale with localedef
   locales
   # peak memory in the benchmark comparison scripts

@@ -31,6 +31,13 @@ while IFS= read -r jpg; do
   n=$((n + 1))
 done < <(find "$CORPUS/jpeg" -type f -iname '*.jp*g' -size -24k | sort | head -n 8)
 
+# Seed filter plug-in files: a DLL with two PiPL resources, a PiPL alone and
+# an ELF program carrying a ".pipl" section.
+mkdir -p "$OUT/seeds/pipl"
+if [ -x "$BIN/pipl_seeds" ]; then
+  "$BIN/pipl_seeds" "$OUT/seeds/pipl" && cp "$BIN/pipl_seeds" "$OUT/seeds/pipl/elf.8bf"
+fi
+
 seeds() {
   case "$1" in
     bmp_fuzz) echo "$CORPUS/bmp" ;;
@@ -42,6 +49,7 @@ seeds() {
     mini_fuzz) echo "$OUT/seeds/mte" ;;
     mkx_fuzz) echo "$OUT/seeds/mkx" ;;
     huffpack_fuzz) echo "$CORPUS/bmp" ;;
+    pipl_fuzz) echo "$OUT/seeds/pipl" ;;
     *) echo "$CORPUS" ;;
   esac
 }

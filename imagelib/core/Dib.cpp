@@ -1,11 +1,13 @@
 #include "imagelib/core/Dib.h"
 #include "platform/DrawContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "imagelib/core/BitmapInfo.h"
+#include "imagelib/ops/RowParallel.h"
 #include "platform/SectionStore.h"
 
 CDib::CDib() = default;
@@ -120,33 +122,46 @@ int CDib::Rasterize() {
   return 1;
 }
 
+namespace {
+// Row loops that never stop: a sink of the caller's thread is not asked.
+struct NeverStop : rastel::RowSink {};
+}  // namespace
+
 int CDib::SwapRB() {
   if (Bits() != 24) return 0;
   const int w = Width();
-  for (int r = 0; r < Lines(); ++r) {
-    uint8_t* p = Adr() + size_t(r) * size_t(BPL());
-    for (int c = 0; c < w; ++c, p += 3) std::swap(p[0], p[2]);
-  }
+  uint8_t* const base = Adr();
+  const size_t bpl = size_t(BPL());
+  NeverStop sink;
+  rastel::ForRows(Lines(), w, [&](int first, int last) {
+    for (int r = first; r < last; ++r) {
+      uint8_t* p = base + size_t(r) * bpl;
+      for (int c = 0; c < w; ++c, p += 3) std::swap(p[0], p[2]);
+    }
+  }, &sink);
   return 1;
 }
 
 int CDib::SwapVertical() {
   if (!m_hBitmap) return 0;
   const size_t bpl = size_t(BPL());
-  std::vector<uint8_t> row;
-  try {
-    row.resize(bpl);
-  } catch (...) {
-    return 0;
-  }
   const int rows = Lines();
-  for (int i = 0; i < rows / 2; ++i) {
-    uint8_t* a = Adr() + size_t(i) * bpl;
-    uint8_t* b = Adr() + size_t(rows - 1 - i) * bpl;
-    std::memcpy(row.data(), a, bpl);
-    std::memcpy(a, b, bpl);
-    std::memcpy(b, row.data(), bpl);
-  }
+  uint8_t* const base = Adr();
+  NeverStop sink;
+  // Pairs of rows in bands, through a small buffer: nothing to allocate.
+  rastel::ForRows(rows / 2, int64_t(bpl / 3), [&](int first, int last) {
+    uint8_t tmp[4096];
+    for (int i = first; i < last; ++i) {
+      uint8_t* a = base + size_t(i) * bpl;
+      uint8_t* b = base + size_t(rows - 1 - i) * bpl;
+      for (size_t at = 0; at < bpl; at += sizeof tmp) {
+        const size_t n = std::min(sizeof tmp, bpl - at);
+        std::memcpy(tmp, a + at, n);
+        std::memcpy(a + at, b + at, n);
+        std::memcpy(b + at, tmp, n);
+      }
+    }
+  }, &sink);
   // The section's own header turns too, so blits and conversions read the
   // rows in the order the description now states.
   plat::FlipSectionRowOrder(m_hBitmap);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/automation/ui/PluginsCommand.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
@@ -451,6 +452,8 @@ void CMainFrame::OnCommand(int id) {
     OnCustomize();
   } else if (info->handler == "settings") {
     OnFileSettings();
+  } else if (info->handler == "plugins") {
+    if (view_) RunPluginsCommand(this, *view_, services_, settings_);
   }
   UpdateCommandUI();
 }

@@ -1,0 +1,10 @@
+#pragma once
+// The view's Plugins command: the image saved on the view's undo list as
+// "Plugin", the plug-ins dialog, and that step undone unless it ends with OK.
+class CChildView;
+class CProgramSettings;
+class QWidget;
+struct CServices;
+
+// The dialog's result (QDialog::Accepted or Rejected); Rejected without image.
+int RunPluginsCommand(QWidget* parent, CChildView& view, const CServices& services, const CProgramSettings& settings);
