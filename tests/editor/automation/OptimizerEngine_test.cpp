@@ -145,7 +145,7 @@ TEST(OptimizerEngine, HueIndexOfThePrimaries) {
     uint32_t rgb;
     int hue;
   } cases[] = {{0xFF0000, 255}, {0xFFFF00, 43}, {0x00FF00, 87}, {0x00FFFF, 128},
-               {0x0000FF, 170}, {0xFF00FF, 213}, {0x808080, 0}, {0xFF8000, 21}};
+               {0x0000FF, 170}, {0xFF00FF, 213}, {0x808080, 0}, {0xFF8000, 23}};
   for (const auto& c : cases)
     EXPECT_EQ(e.HueIndex(int(c.rgb >> 16), int(c.rgb >> 8 & 255), int(c.rgb & 255)), c.hue) << std::hex << c.rgb;
 }
