@@ -160,3 +160,12 @@ std::vector<std::string> ListStuckPixelFiles(const CAppFolders& folders) {
   for (auto& kv : byName) out.push_back(kv.second);
   return out;
 }
+
+std::vector<std::string> StuckPixelMenuNames(const CAppFolders& folders) {
+  std::vector<std::string> names = ListStuckPixelFiles(folders);
+  for (std::string& n : names) {
+    n = n.substr(n.rfind('/') + 1);
+    n = n.substr(0, n.rfind('.'));
+  }
+  return names;
+}

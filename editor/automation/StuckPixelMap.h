@@ -42,3 +42,5 @@ class CStuckPixelMap : public CPaint24 {
 // The ".spd" files of the data folder and of the program folder (those of
 // the data folder win on equal names), sorted by name.
 std::vector<std::string> ListStuckPixelFiles(const CAppFolders& folders);
+// Their names without folder and extension, for the stuck-pixel menu.
+std::vector<std::string> StuckPixelMenuNames(const CAppFolders& folders);

@@ -9,6 +9,7 @@
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ImageHelpers.h"
+#include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/shell/ui/WindowHelpers.h"

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/automation/StuckPixelMap.h"
+#include "editor/automation/ui/RepairCommandsUi.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
@@ -353,7 +355,7 @@ void CMainFrame::OnShowPopupMenu(QMenu* menu, int parentButton) {
   if (!items.empty()) {
     if (items[0].id == 32781 || items[0].id == 32802)
       context.providerFormats = ProviderFormatNames(folders_.KalveroIni(), settings_.Provider);
-    if (items[0].id == 535) context.stuckPixelFiles = StuckPixelFileNames(folders_.ProgramFolder());
+    if (items[0].id == 535) context.stuckPixelFiles = StuckPixelMenuNames(folders_);
   }
   FillPopupItems(items, context);
   for (int i = 0; i < entries.size(); ++i) {
@@ -386,6 +388,7 @@ bool CMainFrame::IsEnabled(const CommandInfo& info) const {
   if (r == "F") return !IsToolWindowActive();
   if (r == "U") return image && view_->m_Undo.CanUndo(nullptr, nullptr);
   if (r == "R2") return image && view_->m_Undo.CanRedo(nullptr, nullptr);
+  if (r == "S") return image && !IsToolWindowActive() && HotPixelReferenceMeasured();
   if (r == "T") return image && !settings_.ExternView.empty();
   if (r == "V") return image && settings_.ScreenXmm && settings_.ScreenYmm;
   return false;
@@ -449,6 +452,8 @@ void CMainFrame::OnCommand(int id) {
     OnCustomize();
   } else if (info->handler == "settings") {
     OnFileSettings();
+  } else if (RunRepairCommand(*this, *info)) {
+    // optimiser, hot and stuck pixels
   }
   UpdateCommandUI();
 }
