@@ -9,6 +9,7 @@
 
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/Tokenizer.h"
+#include "imagelib/ops/Paint24.h"
 #include "platform/File.h"
 
 namespace {

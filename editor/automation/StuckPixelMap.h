@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "imagelib/core/Dib.h"
-#include "imagelib/ops/Paint24.h"
 #include "imagelib/ops/Poly2D.h"
 
 class CAppFolders;
 
-class CStuckPixelMap : public CPaint24 {
+class CStuckPixelMap {
  public:
+  virtual ~CStuckPixelMap() = default;
+
   // Index of the entry of defect (x, y), -1 when none.
   int Find(int x, int y) const;
   bool AddDefect(int x, int y);

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -115,12 +116,11 @@ CDefStuck::CDefStuck(CChildView& view, const CAppFolders& folders, plat::FileCho
                                 {IDC_RIGHT, "\u2192", 0}};
   auto* commands = new QHBoxLayout;
   for (const Def& d : kCommands) {
-    auto* b = new QPushButton(this);
+    // The text is the tooltip; it shows on the button only without its bitmap.
+    auto* b = new QPushButton(QString::fromUtf8(d.text), this);
     SetControlId(b, d.id);
     DecorateButton(*b, d.bitmap);
-    b->setToolTip(QString::fromUtf8(d.text));
-    if (b->icon().isNull()) b->setText(QString::fromUtf8(d.text));
-    b->setCursor(Qt::PointingHandCursor);
+    if (!QPixmap(QStringLiteral(":/kalvero/%1").arg(d.bitmap)).isNull()) b->setText(QString());
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, id = d.id] { OnButton(id); });
     commands->addWidget(b);
