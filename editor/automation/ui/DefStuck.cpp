@@ -154,6 +154,12 @@ CDefStuck::~CDefStuck() {
 
 CDefStuck* CDefStuck::Open() { return g_DefStuck; }
 
+bool CDefStuck::TakeViewClick(plat::Point client) {
+  if (!g_DefStuck) return false;
+  g_DefStuck->SetImagePoint(client);
+  return true;
+}
+
 QPushButton* CDefStuck::Button(int id) const { return qobject_cast<QPushButton*>(FindControl(this, id)); }
 
 void CDefStuck::RepaintBoth() {

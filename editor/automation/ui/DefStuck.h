@@ -34,6 +34,9 @@ class CDefStuck : public QDialog, public CStuckPixelEditor {
 
   // The open dialog, or null.
   static CDefStuck* Open();
+  // For the view's single and double left clicks: true (the click is taken,
+  // it starts nothing else) while the dialog is open.
+  static bool TakeViewClick(plat::Point client);
 
   // A click in the view (client coordinates): the new centre.
   void SetImagePoint(plat::Point client);

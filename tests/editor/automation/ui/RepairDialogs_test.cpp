@@ -200,8 +200,12 @@ TEST_F(DefStuckTest, ViewClickMovesTheCentre) {
       if (q.x == 17 && q.y == 9) client = {x, y};
     }
   dlg->cellX = 2, dlg->cellY = 3;
-  dlg->SetImagePoint(client);
+  EXPECT_TRUE(CDefStuck::TakeViewClick(client));
+  EXPECT_TRUE(CDefStuck::TakeViewClick(client));  // the double click's second press: harmless
   EXPECT_EQ(dlg->centreX, 17);
   EXPECT_EQ(dlg->centreY, 9);
   EXPECT_EQ(dlg->cellX, 2);
+  delete dlg;
+  dlg = nullptr;
+  EXPECT_FALSE(CDefStuck::TakeViewClick(client));  // closed: the view handles its clicks
 }
