@@ -79,6 +79,10 @@ TEST(OptimizerDialog, TextSliderAndSettings) {
   EXPECT_EQ(off.SplitSlider()->value(), 256);
   off.m.OnOK();
   EXPECT_TRUE(store.writes.empty());
+
+  // No image to preview: the dialog ends at once with 0, like Cancel.
+  COptimizerDialog none(nullptr, nullptr, &store, false, nullptr);
+  EXPECT_EQ(none.exec(), 0);
 }
 
 TEST(HotPixelDlg, StartsBetweenThePeaks) {
