@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -437,9 +438,9 @@ std::unique_ptr<CDib> ApplyZt519(CDib& image, int strength) {
   {
     COptimizerEngine engine;
     engine.Reset();
-    engine.Analyse(out->Adr(), out->BPL(), out->Width(), out->Lines());
+    engine.Analyse(out->Adr(), out->BPL(), out->Width(), std::abs(out->Lines()), kLayoutBGR);
     engine.Compute();
-    engine.Apply(out->Adr(), out->BPL(), out->Width(), out->Lines());
+    engine.Apply(out->Adr(), out->BPL(), out->Width(), std::abs(out->Lines()), kLayoutBGR);
   }
   if (strength == 100) return out;
   return CDib24Work().MixDib(*out, image, strength * 256 / 100);

@@ -12,6 +12,8 @@
 #include <filesystem>
 
 #include "editor/automation/ui/PluginsCommand.h"
+#include "editor/automation/StuckPixelMap.h"
+#include "editor/automation/ui/RepairCommandsUi.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
@@ -356,7 +358,7 @@ void CMainFrame::OnShowPopupMenu(QMenu* menu, int parentButton) {
   if (!items.empty()) {
     if (items[0].id == 32781 || items[0].id == 32802)
       context.providerFormats = ProviderFormatNames(folders_.KalveroIni(), settings_.Provider);
-    if (items[0].id == 535) context.stuckPixelFiles = StuckPixelFileNames(folders_.ProgramFolder());
+    if (items[0].id == 535) context.stuckPixelFiles = StuckPixelMenuNames(folders_);
   }
   FillPopupItems(items, context);
   for (int i = 0; i < entries.size(); ++i) {
@@ -389,6 +391,7 @@ bool CMainFrame::IsEnabled(const CommandInfo& info) const {
   if (r == "F") return !IsToolWindowActive();
   if (r == "U") return image && view_->m_Undo.CanUndo(nullptr, nullptr);
   if (r == "R2") return image && view_->m_Undo.CanRedo(nullptr, nullptr);
+  if (r == "S") return image && !IsToolWindowActive() && HotPixelReferenceMeasured();
   if (r == "T") return image && !settings_.ExternView.empty();
   if (r == "V") return image && settings_.ScreenXmm && settings_.ScreenYmm;
   return false;
@@ -454,6 +457,8 @@ void CMainFrame::OnCommand(int id) {
     OnFileSettings();
   } else if (info->handler == "plugins") {
     if (view_) RunPluginsCommand(this, *view_, services_, settings_);
+  } else if (RunRepairCommand(*this, *info)) {
+    // optimiser, hot and stuck pixels
   }
   UpdateCommandUI();
 }

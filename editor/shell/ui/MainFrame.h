@@ -50,6 +50,7 @@ class CMainFrame : public QMainWindow {
   bool Create(const CAppFolders& folders);
 
   const CServices& Services() const { return services_; }
+  const CAppFolders& Folders() const { return folders_; }
   CProgramSettings& Settings() { return settings_; }
   CPathFavorites& Favorites() { return favorites_; }
 

@@ -216,9 +216,9 @@ TEST(ImageHelpers, OptimiserAtFullStrengthIsUnmixed) {
   CDib direct(*img);
   COptimizerEngine e;
   e.Reset();
-  e.Analyse(direct.Adr(), direct.BPL(), direct.Width(), direct.Lines());
+  e.Analyse(direct.Adr(), direct.BPL(), direct.Width(), direct.Lines(), kLayoutBGR);
   e.Compute();
-  e.Apply(direct.Adr(), direct.BPL(), direct.Width(), direct.Lines());
+  e.Apply(direct.Adr(), direct.BPL(), direct.Width(), direct.Lines(), kLayoutBGR);
   auto out = ApplyZt519(*img, 100);
   ASSERT_TRUE(out);
   EXPECT_TRUE(SamePixels(*out, direct));
