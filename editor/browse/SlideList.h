@@ -10,3 +10,11 @@
 bool ReadSlideList(const std::string& path, std::vector<std::string>& list);
 // Every path as "%s\n". False when the file can't be written.
 bool WriteSlideList(const std::string& path, const std::vector<std::string>& list);
+
+// Inserts paths, in their order, before index at (clamped to the list).
+void InsertSlides(std::vector<std::string>& list, int at, const std::vector<std::string>& paths);
+// Moves the slides at the selected indices (any order) to where at points
+// in the list as it was, keeping their order.
+void MoveSlides(std::vector<std::string>& list, std::vector<int> selected, int at);
+// Removes, for each path, the first equal entry (case-sensitive).
+void RemoveSlides(std::vector<std::string>& list, const std::vector<std::string>& paths);

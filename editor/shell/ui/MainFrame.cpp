@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/DiaShowCommand.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/HelpTopic.h"
@@ -378,6 +379,7 @@ QMenu* CMainFrame::createPopupMenu() {
 
 bool CMainFrame::IsEnabled(const CommandInfo& info) const {
   if (!info.Available()) return false;
+  if (info.handler == "diashow") return DiaShowCommandEnabled();
   const bool image = view_ && view_->HasImage();
   const std::string& r = info.rule;
   if (r == "-" || r == "E") return true;
@@ -449,6 +451,8 @@ void CMainFrame::OnCommand(int id) {
     OnCustomize();
   } else if (info->handler == "settings") {
     OnFileSettings();
+  } else if (info->handler == "diashow") {
+    OnDiaShowCommand(*this);
   }
   UpdateCommandUI();
 }
