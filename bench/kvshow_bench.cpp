@@ -26,7 +26,7 @@ CShowDlg& Show() {
     QApplication::processEvents();
     return s;
   }();
-  return show;
+  return *show;
 }
 
 void Key(CShowDlg& show, int key) {

@@ -90,6 +90,21 @@ TEST_F(ShowFixture, ListOfOneAndTheLastImage) {
   EXPECT_NE(three->Next().m_hBitmap, nullptr);
 }
 
+TEST_F(ShowFixture, StartIndexInsideTheList) {
+  const std::string a = Picture("a.png", "64x48", "red");
+  const std::vector<std::string> five(5, a);
+  for (const auto& [start, shown] : {std::pair{2, 2}, {4, 4}, {5, 0}, {-1, 0}, {100000, 0}}) {
+    auto show = std::make_unique<CShowDlg>(&store);
+    show->m_Set.start = start;
+    show->m_Set.controlSuppressed = true;
+    show->m_List = five;
+    ASSERT_TRUE(show->OnInitDialog());
+    Settle();
+    EXPECT_EQ(show->m_Index, shown) << start;
+    EXPECT_NE(show->Current().m_hBitmap, nullptr) << start;
+  }
+}
+
 TEST_F(ShowFixture, DelayZeroNeverRuns) {
   const std::string a = Picture("a.png", "64x48", "red");
   auto show = Start({a, a}, 0);

@@ -340,12 +340,9 @@ bool CDiaShowDlg::event(QEvent* e) {
     list_->viewport()->update();
     return true;
   }
-  if (e->type() == QEvent::WhatsThis || e->type() == QEvent::KeyPress) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    if (e->type() == QEvent::KeyPress && k->key() == Qt::Key_F1) {
-      CHelpTopic(ctx_.help, "Extras.htm", "DiaShow");
-      return true;
-    }
+  if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+    CHelpTopic(ctx_.help, "Extras.htm", "DiaShow");
+    return true;
   }
   return CResizableDialog::event(e);
 }

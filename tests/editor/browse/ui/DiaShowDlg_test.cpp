@@ -110,6 +110,25 @@ TEST_F(DiaShowFixture, DropsAndDrags) {
   EXPECT_EQ(dlg->List()->model()->index(1, 0).data().toString(), "[2] 1");
 }
 
+TEST_F(DiaShowFixture, HoverShowsTheDescription) {
+  const std::string corpus = testenv::CorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  const std::string photo = corpus + "/jpeg/camera/exif-samples/45-gps_ifd.jpg";
+  std::vector<uint8_t> out;
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-s3", "-ImageDescription", photo}, &out), 0);
+  std::string expected(out.begin(), out.end());
+  while (!expected.empty() && (expected.back() == '\n' || expected.back() == ' ')) expected.pop_back();
+  CDiaShowDlg* dlg = OpenWith({photo, "/p/none.jpg"});
+  dlg->HoverAt(ItemRect(dlg, 0).center());
+  EXPECT_EQ(dlg->InfoEdit()->text().trimmed().toStdString(), expected);
+  dlg->HoverAt(ItemRect(dlg, 1).center());
+  EXPECT_EQ(dlg->InfoEdit()->text(), "");
+  dlg->HoverAt(ItemRect(dlg, 0).center());
+  dlg->HoverAt(QPoint(2, dlg->List()->viewport()->height() - 2));
+  EXPECT_EQ(dlg->InfoEdit()->text(), "");
+}
+
 TEST_F(DiaShowFixture, SaveLoadAndSpin) {
   CDiaShowDlg* dlg = OpenWith({});
   dlg->OnSave();
