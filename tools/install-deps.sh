@@ -29,6 +29,8 @@ packages=(
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
   # fonts named by the program
   fonts-liberation2 fonts-dejavu-core
+  # Kvshow: the control window's media symbols
+  fonts-symbola
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
   libopenjp2-tools libvips-tools sane-utils poppler-utils ffmpeg python3

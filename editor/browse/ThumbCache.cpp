@@ -118,13 +118,6 @@ CThumbCache::~CThumbCache() {
   if (m_LockFd >= 0) ::close(m_LockFd);
 }
 
-std::string CThumbCache::BasePath(const plat::SettingsStore& kalveroSettings, const std::string& dataThumbFolder) {
-  std::string folder = kalveroSettings.GetString("Options", "ThumbNails", "");
-  if (folder.empty()) folder = dataThumbFolder;
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder + "/KXThumb";
-}
-
 int CThumbCache::GetVolumeName(const char* path, std::string& out) {
   out.clear();
   struct stat st;

@@ -70,3 +70,4 @@ std::string CAppFolders::PrintTextFolder() const { return data_; }
 std::string CAppFolders::WallPaper() const { return data_ + "/WallPaper.bmp"; }
 std::string CAppFolders::TempMailFolder() const { return data_ + "/tempmail"; }
 std::string CAppFolders::ThumbnailFolder() const { return data_ + "/ThumbNails"; }
+std::string CAppFolders::SlideShowList() const { return data_ + "/kxdiatmp.txt"; }

@@ -32,6 +32,7 @@ class CAppFolders {
   std::string WallPaper() const;
   std::string TempMailFolder() const;
   std::string ThumbnailFolder() const;
+  std::string SlideShowList() const;  // "kxdiatmp.txt", the list Play hands Kvshow
 
  private:
   std::string program_;

@@ -15,6 +15,7 @@
 #include "editor/automation/StuckPixelMap.h"
 #include "editor/automation/ui/RepairCommandsUi.h"
 #include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/DiaShowCommand.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/HelpTopic.h"
@@ -383,6 +384,7 @@ QMenu* CMainFrame::createPopupMenu() {
 
 bool CMainFrame::IsEnabled(const CommandInfo& info) const {
   if (!info.Available()) return false;
+  if (info.handler == "diashow") return DiaShowCommandEnabled();
   const bool image = view_ && view_->HasImage();
   const std::string& r = info.rule;
   if (r == "-" || r == "E") return true;
@@ -459,6 +461,8 @@ void CMainFrame::OnCommand(int id) {
     if (view_) RunPluginsCommand(this, *view_, services_, settings_);
   } else if (RunRepairCommand(*this, *info)) {
     // optimiser, hot and stuck pixels
+  } else if (info->handler == "diashow") {
+    OnDiaShowCommand(*this);
   }
   UpdateCommandUI();
 }

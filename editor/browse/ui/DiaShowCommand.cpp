@@ -1,0 +1,16 @@
+#include "editor/browse/ui/DiaShowCommand.h"
+
+#include "editor/browse/ui/DiaShowDlg.h"
+#include "editor/shell/ui/MainFrame.h"
+
+bool DiaShowCommandEnabled() { return CDiaShowDlg::Instance() == nullptr; }
+
+void OnDiaShowCommand(CMainFrame& frame) {
+  CDiaShowDlg::Context ctx;
+  ctx.settings = frame.Services().settings;
+  ctx.files = frame.Services().files;
+  ctx.help = frame.Services().help;
+  ctx.folders = &frame.Folders();
+  ctx.thumbWidth = frame.Settings().ThumbWidth;
+  CDiaShowDlg::Open(&frame, ctx);
+}

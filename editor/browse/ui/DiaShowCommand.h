@@ -1,0 +1,7 @@
+#pragma once
+// Command 33024: opens the slide-show dialog over the main frame; enabled
+// while no slide-show dialog exists.
+class CMainFrame;
+
+bool DiaShowCommandEnabled();
+void OnDiaShowCommand(CMainFrame& frame);

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QThread>
+#include <sys/stat.h>
+
+#include "editor/browse/SlideList.h"
+#include "editor/browse/ui/DiaShowCommand.h"
+#include "editor/browse/ui/DiaShowDlg.h"
+#include "editor/browse/ui/SlideListView.h"
+#include "editor/shell/AppFolders.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+struct DiaShowFixture : ::testing::Test {
+  void SetUp() override {
+    ctx.settings = &store;
+    ctx.files = &chooser;
+    ctx.folders = &folders;
+    ctx.thumbWidth = 40;
+    ctx.thumbnail = [](const std::string&) {
+      QImage image(40, 30, QImage::Format_RGB32);
+      image.fill(Qt::darkCyan);
+      return image;
+    };
+  }
+  void TearDown() override {
+    if (CDiaShowDlg* dlg = CDiaShowDlg::Instance()) dlg->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  CDiaShowDlg* OpenWith(std::vector<std::string> slides) {
+    CDiaShowDlg* dlg = CDiaShowDlg::Open(nullptr, ctx);
+    dlg->resize(400, 300);
+    dlg->m_Slides = std::move(slides);
+    dlg->AddItems();
+    QApplication::processEvents();
+    return dlg;
+  }
+  QRect ItemRect(CDiaShowDlg* dlg, int row) const {
+    return dlg->List()->visualRect(dlg->List()->model()->index(row, 0));
+  }
+  testenv::RecordingStore store;
+  testenv::ScriptedChooser chooser;
+  CAppFolders folders{testenv::TempFolder("program"), testenv::TempFolder("data")};
+  CDiaShowDlg::Context ctx;
+};
+
+const std::vector<std::string> kFive{"/p/1.jpg", "/p/2.jpg", "/p/3.jpg", "/p/4.jpg", "/p/5.jpg"};
+
+TEST_F(DiaShowFixture, SingleInstanceAndCommandState) {
+  EXPECT_TRUE(DiaShowCommandEnabled());
+  CDiaShowDlg* dlg = OpenWith({});
+  EXPECT_EQ(CDiaShowDlg::Open(nullptr, ctx), dlg);
+  EXPECT_FALSE(DiaShowCommandEnabled());
+  EXPECT_EQ(dlg->windowTitle(), "Dia-Show");
+  QTest::keyClick(dlg, Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(CDiaShowDlg::Instance(), nullptr);
+  EXPECT_TRUE(DiaShowCommandEnabled());
+  EXPECT_EQ(store.GetString("Options", "DiaShowTime", "-"), "4");
+  EXPECT_EQ(store.GetString("Options", "DiaSharpen", "-"), "0");
+  EXPECT_NE(store.GetString("Options", "DiaShowRight", "-"), "-");
+}
+
+TEST_F(DiaShowFixture, DropsAndDrags) {
+  CDiaShowDlg* dlg = OpenWith(kFive);
+  const QRect second = ItemRect(dlg, 1);
+  ASSERT_TRUE(second.isValid());
+  dlg->InsertAt({"/n/a.jpg", "/n/b.jpg", "/n/c.jpg"}, QPoint(second.center().x() + 3, second.center().y()));
+  EXPECT_EQ(dlg->m_Slides, (std::vector<std::string>{"/p/1.jpg", "/p/2.jpg", "/n/a.jpg", "/n/b.jpg", "/n/c.jpg",
+                                                     "/p/3.jpg", "/p/4.jpg", "/p/5.jpg"}));
+  dlg->InsertAt({"/n/z.jpg"}, QPoint(2, dlg->List()->viewport()->height() - 2));
+  EXPECT_EQ(dlg->m_Slides.back(), "/n/z.jpg") << "appended below the last slide";
+
+  dlg->m_Slides = kFive;
+  dlg->AddItems();
+  QApplication::processEvents();
+  QPoint line(ItemRect(dlg, 4).center().x() - 3, ItemRect(dlg, 4).center().y());
+  dlg->GetInsertPoint(line);
+  const QRect fifth = ItemRect(dlg, 4);
+  EXPECT_EQ(dlg->List()->viewport()->mapFromGlobal(line).x(), fifth.center().x() - 20) << "left edge of the icon";
+  QPoint nowhere(2, dlg->List()->viewport()->height() - 2);
+  dlg->GetInsertPoint(nowhere);
+  EXPECT_EQ(nowhere, QPoint(-1, -1));
+
+  auto select = [&](std::initializer_list<int> rows) {
+    dlg->List()->clearSelection();
+    for (int r : rows)
+      dlg->List()->selectionModel()->select(dlg->List()->model()->index(r, 0), QItemSelectionModel::Select);
+  };
+  select({0, 1});
+  dlg->DropSelected(dlg->List()->viewport(), QPoint(fifth.center().x() - 3, fifth.center().y()));
+  EXPECT_EQ(dlg->m_Slides, (std::vector<std::string>{"/p/3.jpg", "/p/4.jpg", "/p/1.jpg", "/p/2.jpg", "/p/5.jpg"}));
+
+  select({0});
+  dlg->DropSelected(nullptr, QPoint());  // Esc during the drag
+  EXPECT_EQ(dlg->m_Slides.size(), 5u);
+  QWidget elsewhere;
+  select({0, 4});
+  dlg->DropSelected(&elsewhere, QPoint());
+  EXPECT_EQ(dlg->m_Slides, (std::vector<std::string>{"/p/4.jpg", "/p/1.jpg", "/p/2.jpg"}));
+  EXPECT_EQ(dlg->List()->model()->rowCount(), 3);
+  EXPECT_EQ(dlg->List()->model()->index(1, 0).data().toString(), "[2] 1");
+}
+
+TEST_F(DiaShowFixture, HoverShowsTheDescription) {
+  const std::string corpus = testenv::CorpusDir();
+  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  const std::string photo = corpus + "/jpeg/camera/exif-samples/45-gps_ifd.jpg";
+  std::vector<uint8_t> out;
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-s3", "-ImageDescription", photo}, &out), 0);
+  std::string expected(out.begin(), out.end());
+  while (!expected.empty() && (expected.back() == '\n' || expected.back() == ' ')) expected.pop_back();
+  CDiaShowDlg* dlg = OpenWith({photo, "/p/none.jpg"});
+  dlg->HoverAt(ItemRect(dlg, 0).center());
+  EXPECT_EQ(dlg->InfoEdit()->text().trimmed().toStdString(), expected);
+  dlg->HoverAt(ItemRect(dlg, 1).center());
+  EXPECT_EQ(dlg->InfoEdit()->text(), "");
+  dlg->HoverAt(ItemRect(dlg, 0).center());
+  dlg->HoverAt(QPoint(2, dlg->List()->viewport()->height() - 2));
+  EXPECT_EQ(dlg->InfoEdit()->text(), "");
+}
+
+TEST_F(DiaShowFixture, SaveLoadAndSpin) {
+  CDiaShowDlg* dlg = OpenWith({});
+  dlg->OnSave();
+  EXPECT_TRUE(chooser.asked.empty()) << "an empty list is not saved";
+
+  const std::string dia = testenv::TempPath("show.dia");
+  chooser.files.push_back({dia});
+  dlg->m_Slides = {"/p/a b.jpg", "", "/p/c.png"};
+  dlg->OnSave();
+  ASSERT_EQ(chooser.asked.size(), 1u);
+  EXPECT_TRUE(chooser.asked[0].save);
+  EXPECT_EQ(chooser.asked[0].title, "Save dia-show");
+  const std::vector<uint8_t> bytes = testenv::ReadBytes(dia);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "/p/a b.jpg\n\n/p/c.png\n");
+
+  dlg->m_Slides.clear();
+  chooser.files.push_back({dia});
+  dlg->OnLoad();
+  EXPECT_EQ(chooser.asked.back().title, "Load dia-show");
+  EXPECT_EQ(dlg->m_Slides, (std::vector<std::string>{"/p/a b.jpg", "", "/p/c.png"}));
+  EXPECT_EQ(dlg->List()->model()->index(1, 0).data().toString(), "[2] ");
+  chooser.files.push_back({testenv::TempPath("missing.dia")});
+  dlg->OnLoad();
+  EXPECT_EQ(dlg->m_Slides.size(), 3u) << "a file that does not open changes nothing";
+
+  const struct {
+    const char* text;
+    int step;
+    const char* after;
+  } spins[] = {{"4", 1, "5"}, {"30", 1, "30"}, {"1", -1, "1"}, {"45", -1, "30"}, {"x", 1, "1"}};
+  for (const auto& s : spins) {
+    dlg->SecondsEdit()->setText(s.text);
+    dlg->OnSpinSeconds(s.step);
+    EXPECT_EQ(dlg->SecondsEdit()->text().toStdString(), s.after) << s.text;
+  }
+  dlg->SharpenSlider()->setValue(17);
+  EXPECT_EQ(dlg->SharpenEdit()->text(), "17");
+  dlg->SecondsEdit()->setText("45");
+  dlg->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(store.GetString("Options", "DiaShowTime", "-"), "45") << "stored as typed";
+  EXPECT_EQ(store.GetString("Options", "DiaSharpen", "-"), "17");
+}
+
+// A stand-in kvshow in the program folder records its arguments and folder.
+std::string StubViewer(const std::string& folder, const std::string& record) {
+  const std::string path = folder + "/kvshow";
+  const std::string script = "#!/bin/sh\npwd > '" + record + ".tmp'\nfor a in \"$@\"; do echo \"$a\"; done >> '" +
+                             record + ".tmp'\nmv '" + record + ".tmp' '" + record + "'\n";
+  testenv::WriteBytes(path, std::vector<uint8_t>(script.begin(), script.end()));
+  ::chmod(path.c_str(), 0755);
+  return path;
+}
+
+std::string WaitForFile(const std::string& path) {
+  QElapsedTimer t;
+  t.start();
+  while (!QFile::exists(QString::fromStdString(path)) && t.elapsed() < 10000) QThread::msleep(20);
+  const std::vector<uint8_t> bytes = testenv::ReadBytes(path);
+  QFile::remove(QString::fromStdString(path));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(DiaShowFixture, PlayStartsKvshowWithTheList) {
+  const std::string record = testenv::TempPath("argv.txt");
+  StubViewer(folders.ProgramFolder(), record);
+  CDiaShowDlg* dlg = OpenWith(kFive);
+  const std::string list = folders.SlideShowList();
+  const struct {
+    std::vector<int> selected;
+    const char* seconds;
+    int sharpen;
+    const char* args;
+  } plays[] = {
+      {{2}, "4", 0, "/t4\n/s0\n/i2\n"},
+      {{1, 3}, "45", 20, "/t45\n/s20\n/i0\n"},
+      {{}, "abc", 0, "/t0\n/s0\n/i0\n"},
+  };
+  for (const auto& p : plays) {
+    dlg->List()->clearSelection();
+    for (int r : p.selected)
+      dlg->List()->selectionModel()->select(dlg->List()->model()->index(r, 0), QItemSelectionModel::Select);
+    dlg->SecondsEdit()->setText(p.seconds);
+    dlg->SharpenSlider()->setValue(p.sharpen);
+    dlg->OnPlay();
+    EXPECT_EQ(WaitForFile(record), folders.ProgramFolder() + "\n" + list + "\n" + p.args) << p.seconds;
+  }
+  std::vector<std::string> written;
+  ASSERT_TRUE(ReadSlideList(list, written));
+  EXPECT_EQ(written, kFive);
+
+  dlg->m_Slides.clear();
+  dlg->OnPlay();  // an empty list still starts the viewer
+  EXPECT_EQ(WaitForFile(record), folders.ProgramFolder() + "\n" + list + "\n/t0\n/s0\n/i0\n");
+  EXPECT_TRUE(testenv::ReadBytes(list).empty());
+}
+
+}  // namespace
