@@ -52,7 +52,6 @@ class CMainFrame : public QMainWindow {
   const CServices& Services() const { return services_; }
   const CAppFolders& Folders() const { return folders_; }
   CProgramSettings& Settings() { return settings_; }
-  const CAppFolders& Folders() const { return folders_; }
   CPathFavorites& Favorites() { return favorites_; }
 
   // The view document and its widget (not owned; the widget may be null).
