@@ -123,6 +123,13 @@ int CImageUndo::Push(CDib& image, const plat::Rect* area, const char* descriptio
   return 1;
 }
 
+bool CImageUndo::PopUndo(UndoEntry* out) {
+  if (m_Undo.empty()) return false;
+  if (out) *out = std::move(m_Undo.back());
+  m_Undo.pop_back();
+  return true;
+}
+
 int CImageUndo::Undo(CDib& image, plat::Rect* changed) { return Step(m_Undo, m_Redo, image, changed); }
 int CImageUndo::Redo(CDib& image, plat::Rect* changed) { return Step(m_Redo, m_Undo, image, changed); }
 

@@ -49,6 +49,9 @@ class CImageUndo {
   std::unique_ptr<CDib> GetUndoImage(int index) const { return SavedImage(m_Undo, index); }
   std::unique_ptr<CDib> GetRedoImage(int index) const { return SavedImage(m_Redo, index); }
   void Clear();
+  // Takes the newest undo entry off the list into out (may be null): the
+  // push of a command whose result could not be installed. False when empty.
+  bool PopUndo(UndoEntry* out);
 
   // History, newest first: item i names the step that undoing (redoing)
   // i + 1 steps ends with.

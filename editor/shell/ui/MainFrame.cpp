@@ -18,6 +18,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/AboutDlg.h"
+#include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/Looks.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/MainToolBar.h"
@@ -27,6 +28,7 @@
 #include "editor/shell/ui/ToolbarCustomize.h"
 #include "editor/tools_tone/GetPinCushion.h"
 #include "editor/tools_tone/ui/Histogramm.h"
+#include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/HelpView.h"
 #include "platform/Prompter.h"
@@ -76,6 +78,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   setWindowTitle(QStringLiteral("Kalvero"));
   setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
+  RegisterToneCommands();
 }
 
 CMainFrame::~CMainFrame() {
@@ -449,6 +452,8 @@ void CMainFrame::OnCommand(int id) {
     OnCustomize();
   } else if (info->handler == "settings") {
     OnFileSettings();
+  } else if (const CommandHandler* handler = FindCommandHandler(info->handler)) {
+    (*handler)(*this, id);
   }
   UpdateCommandUI();
 }
