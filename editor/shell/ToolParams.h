@@ -57,7 +57,7 @@ class CToolInfo {
   const ToolField* Find(std::string_view name) const;
 
  protected:
-  virtual std::vector<const ToolField*> OwnFields() const = 0;
+  virtual std::vector<const ToolField*> OwnFields() const { return {}; }
 };
 
 // The value clamped into the field's range.

@@ -89,7 +89,9 @@ TEST(ToolTables, DefaultsInRangeNamesAndKeysUnique) {
   for (const CToolInfo* tool : AllTools()) {
     EXPECT_TRUE(commands.insert(tool->command).second) << tool->id;
     EXPECT_EQ(ToolForCommand(tool->command), tool);
-    if (*tool->scriptMember) EXPECT_TRUE(members.insert(tool->scriptMember).second) << tool->id;
+    if (*tool->scriptMember) {
+      EXPECT_TRUE(members.insert(tool->scriptMember).second) << tool->id;
+    }
     std::set<std::string> own;
     for (const ToolField* f : tool->Fields()) {
       SCOPED_TRACE(std::string(tool->id) + "." + f->name);

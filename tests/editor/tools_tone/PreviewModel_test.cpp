@@ -172,7 +172,7 @@ TEST(PreviewModel, MaskZeroShowsTheUnprocessedImageInBothModes) {
           ASSERT_EQ(shown.At(x, y)[2], source.At(x, y)[2]) << x << "," << y;
         }
     EXPECT_GT(unmasked, 10000);
-    EXPECT_NE(shown.At(100, 75)[2], source.At(100, 75)[2]);  // inside the rectangle, processed
+    EXPECT_NE(shown.At(60, 75)[2], source.At(60, 75)[2]);  // inside the rectangle, left of the split
 
     // Detail view at (0, 0): the document's own mask decides.
     m.m_bFitMode = false;

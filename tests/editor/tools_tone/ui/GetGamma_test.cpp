@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/shell/IHelp.h"
+#include "editor/shell/ui/ControlIds.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "tests/editor/tools_tone/PythonOracle.h"
 #include "tests/editor/tools_tone/ToneFakes.h"
