@@ -43,7 +43,9 @@ int RunToolSteps(CImageDocument& doc, const CToolInfo& tool, const std::function
     if (!result || !result->Adr()) throw 0;
     if (tool.usesMask && !MergeThroughMask(doc.m_Image, *result)) throw 0;
     saved = true;
-    pushed = doc.SaveUndo(tool.undoTextId) != 0;
+    // A take-over moves the old pixels onto the list instead of copying them.
+    pushed = (tool.install == ToolInstall::TakeOver ? doc.SaveUndoTaking(tool.undoTextId)
+                                                    : doc.SaveUndo(tool.undoTextId)) != 0;
     const int installed = env.install ? env.install(doc.m_Image, result, tool.install)
                                       : InstallToolResult(doc.m_Image, result, tool.install);
     if (!installed) throw 0;

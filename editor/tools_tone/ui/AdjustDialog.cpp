@@ -89,7 +89,7 @@ bool CAdjustDialog::OnInitDialog() {
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {1, 2, int(IDC_RESET)}) buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CPaneRef modes = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  for (QAbstractButton* b : row_) modes << Item(ControlId(b), LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  for (QAbstractButton* b : row_) modes << Item(ControlId(b), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CreateRoot(LAYOUT_VERTICAL, 5, 0)
       << (Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0)
           << (Pane(LAYOUT_VERTICAL, 0, 5, 0, 0) << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1)

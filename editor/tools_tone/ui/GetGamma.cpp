@@ -9,9 +9,11 @@ CGetGamma::CGetGamma(const AdjustDialogEnv& env, QWidget* parent)
   const int ids[3] = {IDC_MODE_GAMMA, IDC_MODE_DARKEN, IDC_MODE_LIGHTEN};
   const QString texts[3] = {tr("Gamma"), tr("Darken (Multiplikation)"), tr("Lighten (negative Multiplikation)")};
   for (int mode = 0; mode < 3; ++mode) {
-    modes_[mode] = new QRadioButton(texts[mode], this);
+    modes_[mode] = new QPushButton(texts[mode], this);
+    DecorateRadioButton(*modes_[mode], false);
+    modes_[mode]->setAutoExclusive(true);
     AddRowButton(modes_[mode], ids[mode]);
-    connect(modes_[mode], &QRadioButton::clicked, this, [this, mode] {
+    connect(modes_[mode], &QPushButton::clicked, this, [this, mode] {
       model_.SetMode(mode);
       ShowValue(true);
       for (int m = 0; m < 3; ++m) modes_[m]->setChecked(m == mode);
@@ -33,7 +35,7 @@ void CGetGamma::SetupControls() {
   s->SetThumbColor(0xFFFFFF);
   s->SetChannelColor(0xC0C0C0);
   s->SetSelectionColor(0x808080);
-  for (int m = 0; m < 3; ++m) DecorateRadioButton(*modes_[m], m == model_.values.mode);
+  for (int m = 0; m < 3; ++m) modes_[m]->setChecked(m == model_.values.mode);
 }
 
 void CGetGamma::ShowValue(bool withText) {

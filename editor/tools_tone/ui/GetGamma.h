@@ -1,7 +1,7 @@
 #pragma once
 // "Gamma correction": gamma, darken or lighten with one strength value,
 // previewed live; after OK the caller reads Values().
-#include <QRadioButton>
+#include <QPushButton>
 
 #include "editor/tools_tone/GammaModel.h"
 #include "editor/tools_tone/ui/AdjustDialog.h"
@@ -16,7 +16,7 @@ class CGetGamma : public CAdjustDialog {
 
   const GammaValues& Values() const { return model_.values; }
   const CGammaModel& Model() const { return model_; }
-  QRadioButton* ModeButton(int mode) const { return modes_[mode]; }
+  QPushButton* ModeButton(int mode) const { return modes_[mode]; }
 
   std::unique_ptr<CDib> Render(CDib& source) override;
 
@@ -32,5 +32,5 @@ class CGetGamma : public CAdjustDialog {
 
  private:
   CGammaModel model_;
-  QRadioButton* modes_[3];
+  QPushButton* modes_[3];
 };

@@ -145,4 +145,15 @@ TEST(ToolWorker, TakeOverMovesTheResultAndEndCodeFFits) {
   EXPECT_EQ(undofix::FromDib(f.doc.m_Image), undofix::FromDib(*want));
   EXPECT_EQ(fits, 1);
   EXPECT_EQ(f.refreshes, 0);
+  // The old pixels went onto the list themselves; undo brings them back.
+  ASSERT_EQ(f.doc.m_Undo.UndoCount(), 1);
+  EXPECT_EQ(f.doc.m_Undo.UndoHistoryText(0), "Gamma correction");
+  ASSERT_TRUE(f.doc.Undo());
+  EXPECT_EQ(undofix::FromDib(f.doc.m_Image), f.grid);
+  ASSERT_TRUE(f.doc.Redo());
+  EXPECT_EQ(undofix::FromDib(f.doc.m_Image), undofix::FromDib(*want));
+  // Without an undo list the pixels stay in the image and the result still goes in.
+  f.doc.m_Undo.SetLimit(0);
+  EXPECT_EQ(f.doc.SaveUndoTaking(400), 0);
+  EXPECT_EQ(undofix::FromDib(f.doc.m_Image), undofix::FromDib(*want));
 }
