@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 
 #include "editor/tools_retouch/MaskEdit.h"
@@ -43,7 +44,8 @@ void BM_PreviewUpdate1MP(benchmark::State& state) {
     return;
   }
   preview.m_nPreDiv = 128;
-  for (auto _ : state) control.repaint();
+  QImage shown(control.size(), QImage::Format_RGB32);
+  for (auto _ : state) control.render(&shown);
   state.counters["preview_px"] = double(preview.ScaledSource()->Width()) * preview.ScaledSource()->Lines();
 }
 BENCHMARK(BM_PreviewUpdate1MP)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -15,6 +15,6 @@ std::unique_ptr<CDib> ApplyGamma(CDib24Work& ops, CDib& src, const GammaValues& 
   return ops.NegMult(src, GammaWeight(v.value), nullptr);
 }
 
-const CToolDecl<GammaValues> kGamma(CToolInfo("Gamma", 32885, true, 400, ToolInstall::Copy, ToolEnd::Refresh, true, 0,
+const CToolDecl<GammaValues> kGamma(CToolInfo("Gamma", 32885, true, 400, ToolInstall::TakeOver, ToolEnd::Refresh, true, 0,
                                               "KX_Gamma"),
                                     kGammaSlots, &ApplyGamma);
