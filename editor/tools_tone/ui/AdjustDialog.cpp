@@ -8,14 +8,6 @@
 #include "editor/shell/ui/WindowHelpers.h"
 #include "platform/Edge3D.h"
 
-namespace {
-template <class W>
-W* WithId(W* w, int id) {
-  SetControlId(w, id);
-  return w;
-}
-}  // namespace
-
 CAdjustDialog::CAdjustDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey,
                              std::string helpPage, std::string helpAnchor, QWidget* parent)
     : CResizableDialog(parent, true, env.services.prompter),
