@@ -109,7 +109,8 @@ bool CAdjustDialog::OnInitDialog() {
 
   if (env_.services.settings) RestoreDlgPlacement(this, placementKey_, *env_.services.settings);
   if (!Attach(preview_, env_.image)) {
-    done(0);
+    // Ended from the event loop: a modal run started by exec is running by then.
+    QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
     return false;
   }
   DecorateButton(*ok_, 186);

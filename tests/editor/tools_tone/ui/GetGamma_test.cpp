@@ -196,3 +196,26 @@ TEST(GetGamma, PreviewPaintsTheSplitThroughRender) {
   }
   EXPECT_TRUE(PreviewActive());
 }
+
+TEST(GetGamma, NoPictureEndsTheDialogWithNothingApplied) {
+  Env env;
+  CImageDocument doc;  // no image: the preview cannot attach
+  ToolWorkerEnv worker;
+  int refreshes = 0;
+  worker.refresh = [&] { ++refreshes; };
+  bool stuck = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    stuck = true;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<CGetGamma*>(w)) d->reject();
+  });
+  guard.start(3000);
+  EXPECT_EQ(DoGamma(doc, env.dialog, worker, nullptr), 0);
+  EXPECT_FALSE(stuck);
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_EQ(doc.m_Undo.UndoCount(), 0);
+  EXPECT_FALSE(doc.m_bModified);
+  EXPECT_EQ(env.store.GetInt("Options", "GammaMode", -1), -1);
+}
