@@ -8,3 +8,18 @@ int CImageDocument::SaveUndo(int nDescription) {
   m_bModified = true;
   return pushed;
 }
+
+int CImageDocument::SaveUndoTaking(int nDescription) {
+  m_bModified = true;
+  if (!HasImage()) return 0;
+  const std::string text = nDescription ? KalveroStrings().Get(nDescription) : std::string();
+  auto pixels = std::make_unique<CDib>();
+  plat::HSection section = m_Image.Detach();
+  if (!pixels->Init(section)) {
+    m_Image.Init(section);
+    return 0;
+  }
+  if (m_Undo.PushTaken(pixels, text.c_str())) return 1;
+  m_Image.Init(pixels->Detach());
+  return 0;
+}

@@ -21,6 +21,10 @@ class CImageDocument {
   // Pushes the whole image with the text of string nDescription (0: none)
   // and sets the modified flag, also when the push fails; the push result.
   int SaveUndo(int nDescription);
+  // The same without a copy: the image's pixels themselves go on the list
+  // and the image is left without a bitmap (its metadata stays) for a
+  // result to be moved in. A failed push leaves the pixels in the image.
+  int SaveUndoTaking(int nDescription);
   // One step; 0 without image or when the list is empty or the step fails.
   // The modified flag stays.
   int Undo() { return HasImage() ? m_Undo.Undo(m_Image, nullptr) : 0; }

@@ -123,6 +123,30 @@ int CImageUndo::Push(CDib& image, const plat::Rect* area, const char* descriptio
   return 1;
 }
 
+int CImageUndo::PushTaken(std::unique_ptr<CDib>& whole, const char* description) {
+  if (m_nLimit <= 0 || !whole || !whole->Adr()) return 0;
+  try {
+    UndoEntry e;
+    e.rect = {0, 0, whole->Width(), whole->Lines()};
+    e.whole = 1;
+    e.description = CutDescription(description);
+    m_Undo.reserve(m_Undo.size() + 1);
+    e.bitmap = std::move(whole);
+    m_Undo.push_back(std::move(e));
+  } catch (...) {  // memory, before anything moved
+    return 0;
+  }
+  Trim(m_Undo);
+  return 1;
+}
+
+bool CImageUndo::PopUndo(UndoEntry* out) {
+  if (m_Undo.empty()) return false;
+  if (out) *out = std::move(m_Undo.back());
+  m_Undo.pop_back();
+  return true;
+}
+
 int CImageUndo::Undo(CDib& image, plat::Rect* changed) { return Step(m_Undo, m_Redo, image, changed); }
 int CImageUndo::Redo(CDib& image, plat::Rect* changed) { return Step(m_Redo, m_Undo, image, changed); }
 

@@ -49,6 +49,12 @@ class CImageUndo {
   std::unique_ptr<CDib> GetUndoImage(int index) const { return SavedImage(m_Undo, index); }
   std::unique_ptr<CDib> GetRedoImage(int index) const { return SavedImage(m_Redo, index); }
   void Clear();
+  // Pushes a whole-image entry holding whole itself (no copy); whole is
+  // emptied on success and left with the caller on failure (0).
+  int PushTaken(std::unique_ptr<CDib>& whole, const char* description);
+  // Takes the newest undo entry off the list into out (may be null): the
+  // push of a command whose result could not be installed. False when empty.
+  bool PopUndo(UndoEntry* out);
 
   // History, newest first: item i names the step that undoing (redoing)
   // i + 1 steps ends with.

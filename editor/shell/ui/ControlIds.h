@@ -8,6 +8,12 @@ class QAbstractItemView;
 class QWidget;
 
 void SetControlId(QWidget* control, int id);
+// The control itself, for building controls in one expression.
+template <class W>
+W* WithId(W* control, int id) {
+  SetControlId(control, id);
+  return control;
+}
 // 0 when the widget carries none.
 int ControlId(const QWidget* control);
 // The first child of dialog (at any depth) with this id, or null.

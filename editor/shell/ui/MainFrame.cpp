@@ -23,6 +23,7 @@
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/AboutDlg.h"
 #include "editor/shell/ui/CommandIcons.h"
+#include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/Looks.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/MainToolBar.h"
@@ -32,6 +33,7 @@
 #include "editor/shell/ui/ToolbarCustomize.h"
 #include "editor/tools_tone/GetPinCushion.h"
 #include "editor/tools_tone/ui/Histogramm.h"
+#include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/HelpView.h"
 #include "platform/Prompter.h"
@@ -81,6 +83,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   setWindowTitle(QStringLiteral("Kalvero"));
   setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
+  RegisterToneCommands();
 }
 
 CMainFrame::~CMainFrame() {
@@ -463,6 +466,8 @@ void CMainFrame::OnCommand(int id) {
     // optimiser, hot and stuck pixels
   } else if (info->handler == "diashow") {
     OnDiaShowCommand(*this);
+  } else if (const CommandHandler* handler = FindCommandHandler(info->handler)) {
+    (*handler)(*this, id);
   }
   UpdateCommandUI();
 }

@@ -13,14 +13,6 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 
-namespace {
-template <class W>
-W* WithId(W* w, int id) {
-  SetControlId(w, id);
-  return w;
-}
-}  // namespace
-
 COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   auto* g = new QGridLayout(this);
   const char* names[] = {"virtual drive", "Windows Image Acquisition (WIA)", "Olympus", "External program"};

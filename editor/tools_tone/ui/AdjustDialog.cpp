@@ -1,0 +1,150 @@
+#include "editor/tools_tone/ui/AdjustDialog.h"
+
+#include <QKeyEvent>
+
+#include "editor/shell/HelpTopic.h"
+#include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/DlgPlacement.h"
+#include "editor/shell/ui/WindowHelpers.h"
+#include "platform/Edge3D.h"
+
+CAdjustDialog::CAdjustDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey,
+                             std::string helpPage, std::string helpAnchor, QWidget* parent)
+    : CResizableDialog(parent, true, env.services.prompter),
+      env_(env),
+      placementKey_(std::move(placementKey)),
+      helpPage_(std::move(helpPage)),
+      helpAnchor_(std::move(helpAnchor)),
+      preDiv_(WithId(new CPaintedSliderCtrl(Qt::Horizontal, this), IDC_PREDIV)),
+      value_(WithId(new CPaintedSliderCtrl(Qt::Vertical, this), IDC_VALUE)),
+      edit_(WithId(new QLineEdit(this), IDC_VALUE_EDIT)),
+      preview_(WithId(new QWidget(this), IDC_PREVIEW)),
+      ok_(WithId(new QPushButton(tr("OK"), this), 1)),
+      cancel_(WithId(new QPushButton(tr("Cancel"), this), 2)),
+      reset_(WithId(new QPushButton(tr("0-Position"), this), IDC_RESET)) {
+  setWindowTitle(caption);
+  preview_->setMinimumSize(160, 160);
+  edit_->setFixedWidth(60);
+  ok_->setDefault(true);
+  SetPreviewServices(env_.services.clock, env_.program ? env_.program->PreviewDelay : 50, env_.histogram);
+  resize(420, 340);
+
+  connect(ok_, &QPushButton::clicked, this, &CAdjustDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &CAdjustDialog::reject);
+  connect(reset_, &QPushButton::clicked, this, [this] {
+    OnReset();
+    ShowValue(true);
+    Invalidate();
+  });
+  connect(value_, &QSlider::valueChanged, this, [this](int pos) {
+    if (showing_) return;
+    OnValueSlider(pos);
+    ShowValue(true);
+    AfterScroll(value_);
+  });
+  connect(value_, &QSlider::sliderReleased, this, [this] { Invalidate(); });
+  connect(preDiv_, &QSlider::valueChanged, this, [this](int pos) {
+    if (showing_) return;
+    PreDivValue() = pos;
+    m_nPreDiv = pos;
+    preDiv_->SetSelection(0, pos);
+    AfterScroll(preDiv_);
+  });
+  connect(preDiv_, &QSlider::sliderReleased, this, [this] { Invalidate(); });
+  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (!OnValueEdit(text)) return;
+    ShowValue(false);
+    Invalidate();
+  });
+}
+
+CToolSettings CAdjustDialog::Settings() const {
+  return CToolSettings(*env_.services.settings, env_.program ? env_.program->SaveSettings : 0);
+}
+
+void CAdjustDialog::AddRowButton(QAbstractButton* button, int id) {
+  SetControlId(button, id);
+  row_.push_back(button);
+}
+
+void CAdjustDialog::AfterScroll(CPaintedSliderCtrl* slider) {
+  slider->setFocus();
+  // Dragging: the delayed repaint; a step, a page or the end of a drag: at once.
+  if (slider->isSliderDown())
+    Refresh();
+  else
+    Invalidate();
+}
+
+bool CAdjustDialog::OnInitDialog() {
+  CResizableDialog::OnInitDialog();
+  CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
+  for (int id : {1, 2, int(IDC_RESET)}) buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  CPaneRef modes = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
+  for (QAbstractButton* b : row_) modes << Item(ControlId(b), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  CreateRoot(LAYOUT_VERTICAL, 5, 0)
+      << (Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0)
+          << (Pane(LAYOUT_VERTICAL, 0, 5, 0, 0) << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1)
+                                                << Item(IDC_PREVIEW, 0, 0, 0, 160, 160))
+          << (Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0)
+              << Item(IDC_VALUE_EDIT, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+              << Item(IDC_VALUE, LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60)))
+      << modes << buttons;
+  UpdateLayout();
+
+  const CToolSettings settings = Settings();
+  ReadKeys(settings);
+  showing_ = true;
+  preDiv_->setRange(0, 256);
+  preDiv_->setPageStep(16);
+  preDiv_->setSingleStep(1);
+  preDiv_->setValue(PreDivValue());
+  preDiv_->SetSelection(0, PreDivValue());
+  preDiv_->SetChannelColor(plat::SystemColors3D().face);
+  preDiv_->SetSelectionColor(0x808080);
+  m_nPreDiv = PreDivValue();
+  SetupControls();
+  ShowValue(true);
+  showing_ = false;
+
+  if (env_.services.settings) RestoreDlgPlacement(this, placementKey_, *env_.services.settings);
+  if (!Attach(preview_, env_.image)) {
+    // Ended from the event loop: a modal run started by exec is running by then.
+    QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
+    return false;
+  }
+  DecorateButton(*ok_, 186);
+  DecorateButton(*cancel_, 188);
+  DecorateButton(*reset_, 190);
+  initialised_ = true;
+  edit_->selectAll();
+  edit_->setFocus();
+  return true;
+}
+
+void CAdjustDialog::OnSize(int cx, int cy) {
+  CResizableDialog::OnSize(cx, cy);
+  if (initialised_ && Attach(preview_, env_.image)) Invalidate();
+}
+
+void CAdjustDialog::OnDestroy() {
+  if (env_.services.settings) SaveDlgPlacement(this, placementKey_, *env_.services.settings);
+  initialised_ = false;
+  CResizableDialog::OnDestroy();
+}
+
+void CAdjustDialog::accept() {
+  if (env_.services.settings) {
+    CToolSettings settings = Settings();
+    WriteKeys(settings);
+  }
+  CResizableDialog::accept();
+}
+
+void CAdjustDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    CHelpTopic(env_.services.help, helpPage_, helpAnchor_);
+    return;
+  }
+  CResizableDialog::keyPressEvent(e);
+}

@@ -1,0 +1,36 @@
+// The gamma dialog over a corpus photograph, split at half, for looking at:
+//   xvfb-run -s "-screen 0 1024x768x24" build/test/bin/tone_screens CORPUS OUTDIR
+// Settings go to a temporary folder, never the user's.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "editor/tools_tone/ui/GetGamma.h"
+#include "tests/screens/Shoot.h"
+#include "tests/support/ServiceFakes.h"
+
+int main(int argc, char** argv) {
+  QTemporaryDir settings;
+  qputenv("KALVERO_SETTINGS_DIR", settings.path().toUtf8());
+  QApplication app(argc, argv);
+  if (argc < 3) return 2;
+  const QString out = QString::fromLocal8Bit(argv[2]);
+  QDir().mkpath(out);
+  CDib image;
+  if (!image.LoadFile((std::string(argv[1]) + "/jpeg/camera/exif-samples/DSCN0021.jpg").c_str())) return 1;
+  testenv::RecordingStore store;
+  store.WriteInt("Options", "PreDiv", 128);
+  store.WriteInt("Options", "Gamma", 200);
+  CProgramSettings program;
+  program.SaveSettings = 1;
+  program.PreviewDelay = 0;
+  AdjustDialogEnv env;
+  env.services.settings = &store;
+  env.program = &program;
+  env.image = &image;
+  CGetGamma dlg(env);
+  dlg.move(20, 20);
+  dlg.resize(560, 460);
+  screens::Shoot(dlg, out + "/gamma_dialog.png");
+  return 0;
+}
