@@ -68,8 +68,8 @@ bool CInteraction::Begin() {
   g_running = this;
   active_ = true;
   result_ = 0;
+  finished_ = false;
   qApp->installEventFilter(this);
-  surface_.SetOverlay(this);
   view_->setFocus(Qt::OtherFocusReason);
   return true;
 }
@@ -84,6 +84,7 @@ int CInteraction::Exec() {
 
 void CInteraction::Finish(int result) {
   result_ = result;
+  finished_ = true;
   if (loop_) loop_->exit(result);
 }
 
@@ -91,7 +92,8 @@ void CInteraction::End() {
   if (!active_) return;
   qApp->removeEventFilter(this);
   DropCanvas();
-  surface_.SetOverlay(nullptr);
+  if (overlaid_) surface_.SetOverlay(nullptr);
+  overlaid_ = false;
   view_->unsetCursor();
   active_ = false;
   if (g_running == this) g_running = nullptr;
@@ -99,19 +101,29 @@ void CInteraction::End() {
 
 bool CInteraction::eventFilter(QObject* watched, QEvent* event) {
   if (!active_ || !IsInput(event->type()) || !watched->isWidgetType()) return false;
-  if (watched == view_) {
-    // Input for the view's dialogs passes.
-    if (dialog_) return false;
-    if (event->type() != QEvent::ShortcutOverride) OnViewEvent(event);
+  // Input for the interaction's dialogs passes.
+  if (dialog_) return false;
+  // Keys go to the interaction wherever the focus is; the mouse only from
+  // the view.
+  // A key the interaction takes is no shortcut of the frame's.
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
     return true;
   }
-  return !dialog_;
+  const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+  // What comes after the end (a cursor move's echo) is dropped.
+  if ((watched == view_ || key) && !finished_) OnViewEvent(event);
+  return true;
 }
 
 void CInteraction::SetCanvas(QImage canvas, QPoint at) {
   const QRect old(canvasAt_, canvas_.size());
   canvas_ = std::move(canvas);
   canvasAt_ = at;
+  if (!overlaid_ && !canvas_.isNull()) {
+    overlaid_ = true;
+    surface_.SetOverlay(this);
+  }
   Changed(old.united(QRect(canvasAt_, canvas_.size())));
 }
 
@@ -164,7 +176,7 @@ CInteraction::NestedScope::NestedScope(CInteraction& i) : i_(i) {
 CInteraction::NestedScope::~NestedScope() {
   g_running = &i_;
   qApp->installEventFilter(&i_);
-  i_.surface_.SetOverlay(&i_);
+  if (i_.overlaid_) i_.surface_.SetOverlay(&i_);
   i_.view_->setFocus(Qt::OtherFocusReason);
 }
 

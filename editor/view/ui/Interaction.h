@@ -94,6 +94,8 @@ class CInteraction : public QObject, public IViewOverlay {
   int result_ = 0;
   bool active_ = false;
   bool dialog_ = false;
+  bool finished_ = false;
+  bool overlaid_ = false;
 };
 
 inline QRect ToQRect(const plat::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }

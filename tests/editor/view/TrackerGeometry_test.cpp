@@ -83,9 +83,8 @@ TEST(TrackerGeometry, KeyXTurnsAboutTheCentreAndInvertsTheRatio) {
   double ratio = 1.5;
   const plat::Rect r = TurnRect({100, 150, 250, 250}, ratio, g, bounds);
   EXPECT_DOUBLE_EQ(ratio, 1 / 1.5);
-  // 150 x (1 / 1.5) truncates to 99.
-  EXPECT_EQ(r, (plat::Rect{125, 125, 224, 275}));
-  EXPECT_NEAR((r.left + r.right) / 2.0, 175, 1);
+  EXPECT_EQ(r, (plat::Rect{125, 125, 225, 275}));
+  EXPECT_EQ((r.left + r.right) / 2, 175);
   EXPECT_EQ((r.top + r.bottom) / 2, 200);
 }
 
