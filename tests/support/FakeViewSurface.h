@@ -44,9 +44,9 @@ class FakeViewSurface : public QWidget, public IViewSurface {
 
  protected:
   void paintEvent(QPaintEvent* e) override {
-    Render();
+    if (picture_.size() != size()) Render();
     QPainter p(this);
-    p.drawImage(0, 0, picture_);
+    p.drawImage(e->rect().topLeft(), picture_, e->rect());
     if (overlay_) overlay_->PaintOverlay(p, e->rect());
   }
   void contextMenuEvent(QContextMenuEvent*) override { ++contextMenus; }

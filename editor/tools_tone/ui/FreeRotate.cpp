@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWidget>
 #include <charconv>
+#include <cstdlib>
 
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/tools_tone/RotationGauge.h"
@@ -24,6 +24,22 @@ double LeadingNumber(const std::string& text) {
   return res.ec == std::errc() ? v : 0.0;
 }
 
+// Inverts the colour of every pixel of the line from a to b, the end point
+// left out (so joined segments invert their joints once), clipped to the
+// image. The alpha byte stays, so the picture stays opaque.
+void XorLine(QImage& image, plat::Point a, plat::Point b) {
+  const int w = image.width(), h = image.height();
+  const int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
+  const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+  int err = dx + dy, x = a.x, y = a.y;
+  while (!(x == b.x && y == b.y)) {
+    if (x >= 0 && y >= 0 && x < w && y < h) reinterpret_cast<QRgb*>(image.scanLine(y))[x] ^= 0x00FFFFFFu;
+    const int e2 = 2 * err;
+    if (e2 >= dy) err += dy, x += sx;
+    if (e2 <= dx) err += dx, y += sy;
+  }
+}
+
 }  // namespace
 
 CFreeRotate::CFreeRotate(IViewSurface& surface) : CInteraction(surface) {}
@@ -32,19 +48,7 @@ CFreeRotate::~CFreeRotate() = default;
 
 void CFreeRotate::DrawGauge() {
   if (canvas_.isNull()) return;
-  QPainter p(&canvas_);
-  p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-  QPen pen(QColor(255, 255, 255), 0);
-  pen.setCosmetic(true);
-  p.setPen(pen);
-  for (const gauge::Segment& s : gauge::Segments(m_rcClient, m_dAngle, m_ptOffset))
-    p.drawLine(ToQPoint(s.a), ToQPoint(s.b));
-  p.end();
-  // The XOR leaves the alpha byte inverted too; the canvas stays opaque.
-  for (int y = 0; y < canvas_.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(canvas_.scanLine(y));
-    for (int x = 0; x < canvas_.width(); ++x) row[x] |= 0xFF000000u;
-  }
+  for (const gauge::Segment& s : gauge::Segments(m_rcClient, m_dAngle, m_ptOffset)) XorLine(canvas_, s.a, s.b);
   m_bShown = !m_bShown;
   Changed(canvas_.rect());
 }
