@@ -16,6 +16,9 @@ void CVect::Unit() {
 }
 
 double CVect::Angle(const CVect& v) const {
+  // (Anti)parallel vectors: the unit vectors' dot product may miss +-1 by
+  // a rounding step, which acos turns into an angle off by 1e-8.
+  if (Cross(v) == 0 && (x != 0 || y != 0) && (v.x != 0 || v.y != 0)) return Dot(v) < 0 ? 3.141592653589793 : 0.0;
   CVect a(*this), b(v);
   a.Unit();
   b.Unit();
