@@ -12,10 +12,10 @@
 #include <cstring>
 #include <memory>
 
+#include "editor/shell/ExifTexts.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/StringFile.h"
-#include "editor/shell/Tokenizer.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
 
@@ -77,28 +77,6 @@ bool ReadText(CExif& exif, int table, int tag, std::string& out) {
   if (!exif.GetTagDataAdr(table, tag, &data, &size) || size <= 0) return false;
   out = FromLatin1(static_cast<const char*>(data), size_t(size));
   return true;
-}
-
-// Entry n of a comma-separated list; past its end the last entry.
-std::string ListEntry(const std::string& list, unsigned n) {
-  std::vector<char> text(list.begin(), list.end());
-  text.push_back('\0');
-  Tokenizer tok;
-  tok.separator = ',';
-  tok.Init(text.data());
-  std::string entry, token;
-  for (unsigned i = 0; i <= n && tok.Next(token) > 0; ++i) entry = token;
-  return entry;
-}
-
-std::string ExposureText(double t) {
-  if (!std::isfinite(t) || t <= 0) return std::string();
-  if (t < 1) {
-    const double d = std::trunc(std::trunc(1000 / t + 0.5) / 1000);
-    if (d > 2147483647.0) return std::string();
-    return Format("1/%d", int(d));
-  }
-  return Format("%.2f", t);
 }
 
 void ReadDate(CExif& exif, ImageInfoFields& out) {
@@ -167,9 +145,9 @@ void ReadImageInfoFields(CExif& exif, ImageInfoFields& out, const CProgramSettin
   else if (exif.ReadTag(EXIF_EXIF, kApertureValue, v))
     out.fNumber = Format("%.1f", std::pow(1.4142, v));
   if (exif.ReadTag(EXIF_EXIF, kExposureTime, v))
-    out.exposure = ExposureText(v);
+    out.exposure = ExifExposureText(v);
   else if (exif.ReadTag(EXIF_EXIF, kShutterSpeed, v))
-    out.exposure = ExposureText(1 / std::pow(2.0, v));
+    out.exposure = ExifExposureText(1 / std::pow(2.0, v));
   if (exif.ReadTag(EXIF_EXIF, kExposureProgram, s) && s >= 1 && s <= 8)
     out.exposureProgram = KalveroStrings().Get(kExposureProgramFirst + s - 1);
   if (exif.ReadTag(EXIF_EXIF, kFlash, s)) out.flash = KalveroStrings().Get((s & 1) ? kFlashYes : kFlashNo);
@@ -181,9 +159,9 @@ void ReadImageInfoFields(CExif& exif, ImageInfoFields& out, const CProgramSettin
   if (exif.ReadTag(EXIF_EXIF, kMeteringMode, s) && s >= 1 && s <= 6)
     out.meteringMode = KalveroStrings().Get(kMeteringFirst + s - 1);
   if (exif.ReadTag(EXIF_EXIF, kLightSource, s))
-    out.lightSource = ListEntry(KalveroStrings().Get(IDS_LIGHT_SOURCES), s);
+    out.lightSource = ExifListEntry(KalveroStrings().Get(IDS_LIGHT_SOURCES), s);
   if (exif.ReadTag(EXIF_EXIF, kWhiteBalance, s))
-    out.whiteBalance = ListEntry(KalveroStrings().Get(IDS_WHITE_BALANCES), s);
+    out.whiteBalance = ExifListEntry(KalveroStrings().Get(IDS_WHITE_BALANCES), s);
   ReadText(exif, EXIF_IFD0, kImageDescription, out.description);
   ReadText(exif, EXIF_IFD0, kArtist, out.artist);
   ReadCopyright(exif, out);

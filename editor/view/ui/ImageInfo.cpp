@@ -146,9 +146,14 @@ QLineEdit* CImageInfo::AddValue(int id) {
   return edit;
 }
 
-int CImageInfo::exec() {
-  if (!exif_.Read(path_.c_str()) || !exif_.HasExif()) return kNoExif;
+bool CImageInfo::Load() {
+  if (!exif_.Read(path_.c_str()) || !exif_.HasExif()) return false;
   Fill();
+  return true;
+}
+
+int CImageInfo::exec() {
+  if (!Load()) return kNoExif;
   CenterWindowAtCursor(this);
   return QDialog::exec();
 }

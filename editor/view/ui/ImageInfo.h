@@ -41,6 +41,8 @@ class CImageInfo : public QDialog {
   CImageInfo(const char* path, QWidget* parent, const CProgramSettings& settings, plat::Prompter* prompter,
              std::string programFolder, CChildView* view);
 
+  // Reads the file's EXIF and fills the controls; false without EXIF.
+  bool Load();
   int exec() override;
   void OnSaveChanges();
   void OnExportHtml();
