@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ CImageDocument& Document() {
     auto* d = new CImageDocument;
     d->m_Image.Copy(bench::Picture24());
     d->m_Exif.Create(nullptr);
-    std::system(("mkdir -p " + kDir).c_str());
+    std::filesystem::create_directories(kDir);
     return d;
   }();
   return *doc;
