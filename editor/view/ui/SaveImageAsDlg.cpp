@@ -514,8 +514,9 @@ void CSaveImageAsDlg::RenderPreview() {
 }
 
 void CSaveImageAsDlg::OnOK() {
-  folder_ = TreeFolder();
-  if (Format().isEmpty()) return;
+  // Without a selection in the tree the folder stays the one given.
+  if (const std::string tree = TreeFolder(); !tree.empty()) folder_ = tree;
+  if (Format().isEmpty() || folder_.empty()) return;
   std::string base = folder_;
   if (base.empty() || base.back() != '/') base += '/';
   name = WithExtension(base + nameEdit_->text().toStdString(), Format().toStdString());
