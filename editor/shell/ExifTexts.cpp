@@ -102,18 +102,6 @@ std::string DateKey(const Stamp& s) {
   return Format("%04d.%02d.%02d %02d:%02d:%02d", s.year, s.month, s.day, s.hour, s.minute, s.second);
 }
 
-// Entry n of a comma-separated list; past its end the last entry.
-std::string ListEntry(const std::string& list, unsigned n) {
-  std::vector<char> text(list.begin(), list.end());
-  text.push_back('\0');
-  Tokenizer tok;
-  tok.separator = ',';
-  tok.Init(text.data());
-  std::string entry, token;
-  for (unsigned i = 0; i <= n && tok.Next(token) > 0; ++i) entry = token;
-  return entry;
-}
-
 // Text of bytes up to the first zero or the end.
 std::string TextAt(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 
@@ -141,7 +129,20 @@ void FillUserComment(CExif& exif, ImageInfoText& info) {
   if (std::memcmp(p, "ASCII\0", 6) == 0) info.userComment = TextAt(p + 8, size_t(size) - 8);
 }
 
-std::string ExposureText(double t) {
+}  // namespace
+
+std::string ExifListEntry(const std::string& list, unsigned n) {
+  std::vector<char> text(list.begin(), list.end());
+  text.push_back('\0');
+  Tokenizer tok;
+  tok.separator = ',';
+  tok.Init(text.data());
+  std::string entry, token;
+  for (unsigned i = 0; i <= n && tok.Next(token) > 0; ++i) entry = token;
+  return entry;
+}
+
+std::string ExifExposureText(double t) {
   // A zero or damaged time has no sensible text (and no integer 1/t).
   if (!std::isfinite(t) || t <= 0) return std::string();
   if (t < 1) {
@@ -152,7 +153,6 @@ std::string ExposureText(double t) {
   return Format("%.2f", t);
 }
 
-}  // namespace
 
 void GetImageDateText(const char* path, std::string& out) {
   out.clear();
@@ -194,9 +194,9 @@ void FillImageInfoFromExif(CExif& exif, ImageInfoText& info, const CProgramSetti
 
   double v = 0;
   if (exif.ReadTag(EXIF_EXIF, kExposureTime, v))
-    info.exposure = ExposureText(v);
+    info.exposure = ExifExposureText(v);
   else if (exif.ReadTag(EXIF_EXIF, kShutterSpeed, v))
-    info.exposure = ExposureText(1 / std::pow(2.0, v));
+    info.exposure = ExifExposureText(1 / std::pow(2.0, v));
   if (exif.ReadTag(EXIF_EXIF, kFNumber, v))
     info.aperture = Format("%.1f", v);
   else if (exif.ReadTag(EXIF_EXIF, kApertureValue, v))
@@ -208,9 +208,9 @@ void FillImageInfoFromExif(CExif& exif, ImageInfoText& info, const CProgramSetti
 
   uint16_t n = 0;
   if (exif.ReadTag(EXIF_EXIF, kLightSource, n))
-    info.lightSource = ListEntry(KalveroStrings().Get(IDS_LIGHT_SOURCES), n);
+    info.lightSource = ExifListEntry(KalveroStrings().Get(IDS_LIGHT_SOURCES), n);
   if (exif.ReadTag(EXIF_EXIF, kWhiteBalance, n))
-    info.whiteBalance = ListEntry(KalveroStrings().Get(IDS_WHITE_BALANCES), n);
+    info.whiteBalance = ExifListEntry(KalveroStrings().Get(IDS_WHITE_BALANCES), n);
   if (exif.ReadTag(EXIF_EXIF, kIsoSpeed, n)) info.iso = Format("ISO:%u", unsigned(n));
 }
 

@@ -10,6 +10,12 @@ class CExif;
 class StatusProgress;
 struct CProgramSettings;
 
+// Entry n of a comma-separated list; past its end the last entry.
+std::string ExifListEntry(const std::string& list, unsigned n);
+// An exposure time in seconds: "1/%d" below one second, else "%.2f"; empty
+// for a zero or damaged time.
+std::string ExifExposureText(double t);
+
 // Capture date as "d.m.yyyy h:mm"; the file's modification time when the
 // EXIF date is missing or zero; empty when the file can't be opened.
 void GetImageDateText(const char* path, std::string& out);

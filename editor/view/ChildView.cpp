@@ -32,26 +32,6 @@ int CChildView::OpenImage(const char* path) {
   return 1;
 }
 
-int CChildView::SaveImage(int askName) {
-  if (!HasImage()) return plat::IDNO;
-  std::string target = m_szPath;
-  if (askName || target.empty()) {
-    if (!services_.files) return plat::IDCANCEL;
-    plat::FileRequest req;
-    req.title = "Save as";
-    req.fileName = m_szPath;
-    req.save = true;
-    std::vector<std::string> chosen;
-    if (!services_.files->ChooseFiles(req, &chosen) || chosen.empty()) return plat::IDCANCEL;
-    target = chosen.front();
-  }
-  m_Image.m_JpegSubsample = settings_.JPEGColorSubSample ? 1 : 0;
-  if (!m_Image.SaveFile(target.c_str(), 0, settings_.JPEGQual)) return plat::IDNO;
-  m_szPath = target;
-  m_bModified = false;
-  return plat::IDYES;
-}
-
 void CChildView::Relayout() {
   m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
   m_Geom.Layout();

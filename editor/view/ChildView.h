@@ -2,12 +2,14 @@
 // The image view's document side: the current image with everything that
 // belongs to it (CImageDocument) and the zoom and scroll geometry
 // (ViewGeometry). The widget that shows it feeds sizes and the mouse.
+#include <memory>
 #include <string>
 
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Services.h"
 #include "editor/tools_tone/ColorMatrix.h"
 #include "editor/view/ImageDocument.h"
+#include "editor/view/SaveAsAsker.h"
 #include "editor/view/ViewGeometry.h"
 #include "platform/GeomTypes.h"
 
@@ -19,9 +21,21 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // is converted to 24 bits. 1 on success, 0 when cancelled or when the
   // file can't be loaded (the current image is then kept).
   int OpenImage(const char* path);
-  // Saves the image to its path, through the save-as chooser when askName is
-  // set or it has none: 6 saved, 7 not saved, 2 cancelled.
+  // Saving. SaveImage writes the image to its path, or with askName to the
+  // target the save-as dialog gives: 6 saved, 7 not saved (declined or the
+  // write failed, "Write error" shown), 2 cancelled, 0 the dialog could not
+  // start. A failed write leaves an existing file as it was.
   int SaveImage(int askName);
+  // File/Save: SaveImage(0); a 7 posts File/Save as. Returns SaveImage's
+  // result (0 without image).
+  int OnFileSave();
+  // File/Save as: with ctrl held, a pending print-service format and
+  // "ProviderPath" set, a copy into "ProviderPath"/<format name>; otherwise
+  // SaveImage(1), a 7 posting File/Save as again.
+  int OnFileSaveAs(bool ctrl);
+  void SetSaveAsAsker(ISaveAsAsker* asker) { saveAsAsker_ = asker; }
+  // Name of the print-service photo format last chosen.
+  std::string m_strFormatName;
   // Fits the image when "FitScreen" is on, else lays it out again.
   void RefreshOrFit();
   void FitZoom();
@@ -60,8 +74,13 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // The geometry laid out for the current image, also when a tool replaced
   // the image without a new layout.
   ViewGeometry Synced() const;
+  // Runs File/Save as from the event loop.
+  void PostSaveAs();
 
   CServices services_;
   CProgramSettings& settings_;
+  ISaveAsAsker* saveAsAsker_ = nullptr;
+  // Posted commands check it, so none runs after the view is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   plat::Point m_Mouse{0, 0};
 };

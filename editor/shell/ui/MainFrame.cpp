@@ -36,6 +36,7 @@
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/HelpView.h"
+#include "editor/view/ui/SaveCommands.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -433,6 +434,7 @@ void CMainFrame::UpdateCommandUI() {
 
 bool CMainFrame::RouteToView(int id) {
   if (!view_) return false;
+  if (RouteSaveCommand(*view_, id, settings_, services_, favorites_.Items())) return true;
   if (id == 32823) {
     view_->OnResetView();
     return true;

@@ -36,6 +36,17 @@ struct ViewFixture : ::testing::Test {
 const char kPal8[] = "bmp/bmpsuite/g/pal8.bmp";           // 127 x 64, 8 bits
 const char kPng[] = "png/misc/exiv2/ReaganSmallPng.png";  // 200 x 130
 
+// The save-as dialog's stand-in: cancels until given a target.
+struct OneAnswerAsker : ISaveAsAsker {
+  std::string target;
+  int AskSaveTarget(CChildView&, std::string& path, int& quality) override {
+    if (target.empty()) return plat::IDCANCEL;
+    path = target;
+    quality = 97;
+    return plat::IDOK;
+  }
+};
+
 }  // namespace
 
 TEST_F(ViewFixture, OpenImageLoadsAt24Bits) {
@@ -72,9 +83,10 @@ TEST_F(ViewFixture, ModifiedImageIsOfferedForSaving) {
   EXPECT_EQ(view->m_Path, own);
   EXPECT_TRUE(view->m_Modified);
 
-  // Yes saves to the image's own path, then opens the other.
+  // Yes saves to the image's own path (Yes to overwriting it), then opens
+  // the other.
   view->m_Dib.Clear(0x00FF0000);
-  prompter.answers = {plat::IDYES};
+  prompter.answers = {plat::IDYES, plat::IDYES};
   ASSERT_TRUE(view->OpenImage(Corpus(kPng).c_str()));
   EXPECT_TRUE(chooser.asked.empty());
   EXPECT_EQ(view->m_Dib.Width(), 200);
@@ -96,16 +108,16 @@ TEST_F(ViewFixture, SaveImageAnswersSavedNotSavedCancelled) {
   EXPECT_EQ(view->SaveImage(0), plat::IDNO);  // no image
   ASSERT_TRUE(view->OpenImage(Corpus(kPng).c_str()));
   view->m_Modified = true;
-  chooser.files = {{}};
+  OneAnswerAsker asker;
+  view->SetSaveAsAsker(&asker);
   EXPECT_EQ(view->SaveImage(1), plat::IDCANCEL);
   EXPECT_TRUE(view->m_Modified);
 
   const std::string target = testenv::TempDir() + "/saved.jpg";
-  chooser.files = {{target}};
+  asker.target = target;
   EXPECT_EQ(view->SaveImage(1), plat::IDYES);
   EXPECT_EQ(view->m_Path, target);
   EXPECT_FALSE(view->m_Modified);
-  ASSERT_TRUE(chooser.asked.back().save);
   KALVERO_REQUIRE_TOOL(testenv::tools::kIdentify);
   {
     std::vector<uint8_t> out;
@@ -113,7 +125,7 @@ TEST_F(ViewFixture, SaveImageAnswersSavedNotSavedCancelled) {
     EXPECT_EQ(std::string(out.begin(), out.end()), "JPEG 200 130 97");
   }
 
-  chooser.files = {{"/nonexistent-folder/x.png"}};
+  asker.target = "/nonexistent-folder/x.png";
   EXPECT_EQ(view->SaveImage(1), plat::IDNO);
   EXPECT_EQ(view->m_Path, target);
 }

@@ -1,0 +1,266 @@
+#include "editor/view/ImageInfoFields.h"
+
+#include <locale.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "editor/shell/ExifTexts.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/StringFile.h"
+#include "imagelib/core/Dib.h"
+#include "imagelib/core/Exif.h"
+
+namespace {
+
+enum : int {
+  kMake = 271,
+  kModel = 272,
+  kImageDescription = 270,
+  kArtist = 315,
+  kCopyright = 33432,
+  kExposureTime = 33434,
+  kFNumber = 33437,
+  kExposureProgram = 34850,
+  kIsoSpeed = 34855,
+  kDateTimeOriginal = 36867,
+  kDateTimeDigitized = 36868,
+  kShutterSpeed = 37377,
+  kApertureValue = 37378,
+  kExposureBias = 37380,
+  kMeteringMode = 37383,
+  kLightSource = 37384,
+  kFlash = 37385,
+  kFocalLength = 37386,
+  kUserComment = 37510,
+  kPixelXDimension = 40962,
+  kPixelYDimension = 40963,
+  kWhiteBalance = 41987,
+};
+
+// String-table entries of the value lists.
+enum : int {
+  kExposureProgramFirst = 177,  // 1..8
+  kFlashYes = 189,
+  kFlashNo = 191,
+  kMeteringFirst = 192,  // 1..6
+  kHtmlFirst = 345,      // ISO, flash, focal length, aperture, exposure, program, metering
+};
+
+std::string Format(const char* pattern, ...) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  const locale_t old = uselocale(c);
+  char buf[160];
+  va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(buf, sizeof buf, pattern, args);
+  va_end(args);
+  uselocale(old);
+  return buf;
+}
+
+std::string FromLatin1(const char* p, size_t n) { return QString::fromLatin1(p, qsizetype(strnlen(p, n))).toStdString(); }
+QByteArray ToLatin1(const std::string& utf8) { return QString::fromStdString(utf8).toLatin1(); }
+
+// Text of an ASCII tag, Latin-1 bytes to UTF-8.
+bool ReadText(CExif& exif, int table, int tag, std::string& out) {
+  void* data = nullptr;
+  int size = 0;
+  if (!exif.GetTagDataAdr(table, tag, &data, &size) || size <= 0) return false;
+  out = FromLatin1(static_cast<const char*>(data), size_t(size));
+  return true;
+}
+
+void ReadDate(CExif& exif, ImageInfoFields& out) {
+  std::string text;
+  if (!exif.ReadTag(EXIF_EXIF, kDateTimeOriginal, text) && !exif.ReadTag(EXIF_EXIF, kDateTimeDigitized, text)) return;
+  if (text.size() <= 10) return;
+  int v[6];
+  if (std::sscanf(text.c_str(), "%d:%d:%d %d:%d:%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) != 6) return;
+  out.dateParsed = true;
+  out.year = v[0];
+  out.month = v[1];
+  out.day = v[2];
+  out.hour = v[3];
+  out.minute = v[4];
+  out.second = v[5];
+  out.date = Format("%2d.%d.%d %2d:%02d:%02d", out.day, out.month, out.year, out.hour, out.minute, out.second);
+}
+
+void ReadCopyright(CExif& exif, ImageInfoFields& out) {
+  void* data = nullptr;
+  int size = 0;
+  if (!exif.GetTagDataAdr(EXIF_IFD0, kCopyright, &data, &size) || size <= 0) return;
+  const char* p = static_cast<const char*>(data);
+  const size_t n = size_t(size);
+  if (p[0] == 0) return;
+  const size_t first = strnlen(p, n);
+  if (n >= 2 && p[0] == ' ' && p[1] == 0) {
+    out.editor = FromLatin1(p + 2, n - 2);
+    return;
+  }
+  out.photographer = FromLatin1(p, first);
+  if (first + 1 < n) out.editor = FromLatin1(p + first + 1, n - first - 1);
+}
+
+std::string HtmlEscape(const std::string& text) {
+  return QString::fromStdString(text).toHtmlEscaped().toStdString();
+}
+
+std::string Lower(const std::string& text) { return QString::fromStdString(text).toLower().toStdString(); }
+
+void ReplaceAll(std::string& line, const std::string& from, const std::string& to) {
+  for (size_t pos = line.find(from); pos != std::string::npos; pos = line.find(from, pos + to.size()))
+    line.replace(pos, from.size(), to);
+}
+
+}  // namespace
+
+void ReadImageInfoFields(CExif& exif, ImageInfoFields& out, const CProgramSettings& settings) {
+  out = ImageInfoFields{};
+  ReadDate(exif, out);
+  uint16_t s = 0;
+  uint32_t l = 0;
+  double v = 0;
+  if (exif.ReadTag(EXIF_EXIF, kPixelXDimension, s))
+    out.width = Format("%u", unsigned(s));
+  else if (exif.ReadTag(EXIF_EXIF, kPixelXDimension, l))
+    out.width = Format("%u", l);
+  if (exif.ReadTag(EXIF_EXIF, kPixelYDimension, s))
+    out.height = Format("%u", unsigned(s));
+  else if (exif.ReadTag(EXIF_EXIF, kPixelYDimension, l))
+    out.height = Format("%u", l);
+  ReadText(exif, EXIF_IFD0, kModel, out.model);
+  ReadText(exif, EXIF_IFD0, kMake, out.make);
+  if (exif.ReadTag(EXIF_EXIF, kFNumber, v))
+    out.fNumber = Format("%.1f", v);
+  else if (exif.ReadTag(EXIF_EXIF, kApertureValue, v))
+    out.fNumber = Format("%.1f", std::pow(1.4142, v));
+  if (exif.ReadTag(EXIF_EXIF, kExposureTime, v))
+    out.exposure = ExifExposureText(v);
+  else if (exif.ReadTag(EXIF_EXIF, kShutterSpeed, v))
+    out.exposure = ExifExposureText(1 / std::pow(2.0, v));
+  if (exif.ReadTag(EXIF_EXIF, kExposureProgram, s) && s >= 1 && s <= 8)
+    out.exposureProgram = KalveroStrings().Get(kExposureProgramFirst + s - 1);
+  if (exif.ReadTag(EXIF_EXIF, kFlash, s)) out.flash = KalveroStrings().Get((s & 1) ? kFlashYes : kFlashNo);
+  if (exif.ReadTag(EXIF_EXIF, kFocalLength, v))
+    out.focalLength = settings.CameraVFac != 0 ? Format("%.1f (KB:%.1f)", v, v * settings.CameraVFac)
+                                               : Format("%.1f", v);
+  if (exif.ReadTag(EXIF_EXIF, kExposureBias, v)) out.exposureBias = Format("%.1f", v);
+  if (exif.ReadTag(EXIF_EXIF, kIsoSpeed, s)) out.iso = Format("%u", unsigned(s));
+  if (exif.ReadTag(EXIF_EXIF, kMeteringMode, s) && s >= 1 && s <= 6)
+    out.meteringMode = KalveroStrings().Get(kMeteringFirst + s - 1);
+  if (exif.ReadTag(EXIF_EXIF, kLightSource, s))
+    out.lightSource = ExifListEntry(KalveroStrings().Get(IDS_LIGHT_SOURCES), s);
+  if (exif.ReadTag(EXIF_EXIF, kWhiteBalance, s))
+    out.whiteBalance = ExifListEntry(KalveroStrings().Get(IDS_WHITE_BALANCES), s);
+  ReadText(exif, EXIF_IFD0, kImageDescription, out.description);
+  ReadText(exif, EXIF_IFD0, kArtist, out.artist);
+  ReadCopyright(exif, out);
+  void* data = nullptr;
+  int size = 0;
+  if (exif.GetTagDataAdr(EXIF_EXIF, kUserComment, &data, &size) && size >= 8) {
+    const char* p = static_cast<const char*>(data);
+    if (std::memcmp(p, "ASCII\0", 6) == 0) out.comment = FromLatin1(p + 8, size_t(size) - 8);
+  }
+}
+
+std::vector<char> CopyrightBytes(const std::string& photographer, const std::string& editor) {
+  const QByteArray p = ToLatin1(photographer), e = ToLatin1(editor);
+  if (p.isEmpty() && e.isEmpty()) return {'\0', '\0'};
+  std::vector<char> out;
+  if (p.isEmpty())
+    out.push_back(' ');
+  else
+    out.insert(out.end(), p.begin(), p.end());
+  out.push_back('\0');
+  if (!e.isEmpty()) {
+    out.insert(out.end(), e.begin(), e.end());
+    out.push_back('\0');
+  }
+  out.push_back('\0');
+  return out;
+}
+
+bool WriteImageInfoTexts(CExif& exif, const char* path, const std::string& description, const std::string& artist,
+                         const std::string& photographer, const std::string& editor, const std::string& comment) {
+  const QByteArray d = ToLatin1(description), a = ToLatin1(artist);
+  if (!exif.WriteTag(EXIF_IFD0, kImageDescription, d.constData(), int(d.size()) + 1)) return false;
+  if (!exif.WriteTag(EXIF_IFD0, kArtist, a.constData(), int(a.size()) + 1)) return false;
+  const std::vector<char> copyright = CopyrightBytes(photographer, editor);
+  if (!exif.WriteTag(EXIF_IFD0, kCopyright, copyright.data(), int(copyright.size()))) return false;
+  if (!comment.empty()) {
+    const QByteArray c = ToLatin1(comment);
+    std::vector<uint8_t> bytes = {'A', 'S', 'C', 'I', 'I', 0, 0, 0};
+    bytes.insert(bytes.end(), c.begin(), c.end());
+    bytes.push_back(0);
+    if (!exif.WriteUndefinedTag(EXIF_EXIF, kUserComment, bytes.data(), int(bytes.size()))) return false;
+  }
+  return exif.Write(path) != 0;
+}
+
+std::string ImageInfoCaption(const std::string& base, const std::string& path) {
+  std::string name = path.substr(path.rfind('/') + 1);
+  std::string ext;
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos) {
+    ext = name.substr(dot + 1);
+    name.erase(dot);
+  }
+  return base + "   " + name + "   (" + ext + ")";
+}
+
+bool ExportImageInfoHtml(CExif& exif, const std::string& imagePath, const std::string& templatePath,
+                         const ImageInfoFields& fields) {
+  const std::unique_ptr<CDib> thumb = exif.ReadThumb();
+  if (!thumb) return false;
+  StringFile page;
+  if (!page.Load(templatePath.c_str())) return false;
+  const size_t slash = imagePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : imagePath.substr(0, slash);
+  const std::string name = imagePath.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::string lowerName = Lower(name);
+  const std::string fotos = folder + "/fotos";
+  QDir().mkdir(QString::fromStdString(fotos));
+  if (!thumb->SaveFile((fotos + "/p_" + lowerName).c_str(), 0, 75)) return false;
+  const QString copy = QString::fromStdString(fotos + "/" + lowerName);
+  QFile::remove(copy);
+  if (!QFile::copy(QString::fromStdString(imagePath), copy)) return false;
+
+  const auto message = [](int offset, const std::string& value) {
+    return KalveroStrings().Format(kHtmlFirst + offset, {HtmlEscape(value)});
+  };
+  std::string date = fields.date;
+  date.erase(0, date.find_first_not_of(' ') == std::string::npos ? date.size() : date.find_first_not_of(' '));
+  const std::pair<const char*, std::string> values[] = {
+      {"[[ilink]]", "fotos/" + HtmlEscape(lowerName)},
+      {"[[image]]", "fotos/p_" + HtmlEscape(lowerName)},
+      {"[[P1]]", message(0, fields.iso)},
+      {"[[P2]]", message(1, fields.flash)},
+      {"[[P3]]", message(2, fields.focalLength)},
+      {"[[P4]]", message(3, fields.fNumber)},
+      {"[[P5]]", message(4, fields.exposure)},
+      {"[[P6]]", HtmlEscape(date)},
+      {"[[P7]]", HtmlEscape(name)},
+      {"[[P8]]", HtmlEscape(fields.width) + " x " + HtmlEscape(fields.height)},
+      {"[[P9]]", message(5, fields.exposureProgram)},
+      {"[[P10]]", message(6, fields.meteringMode)},
+      {"[[iwidth]]", Format("%d", thumb->Width())},
+      {"[[iheight]]", Format("%d", thumb->Lines())},
+  };
+  for (const auto& [placeholder, value] : values) {
+    const int line = page.Find(placeholder);
+    if (line >= 0) ReplaceAll(page[size_t(line)], placeholder, value);
+  }
+  const size_t dot = lowerName.rfind('.');
+  const std::string htm = folder + "/" + (dot == std::string::npos ? lowerName : lowerName.substr(0, dot)) + ".htm";
+  return page.Save(htm.c_str());
+}

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/PointerState.h"
+#include "editor/view/ChildView.h"
+#include "editor/view/ui/ImageInfo.h"
+#include "editor/view/ui/SaveImageAsDlg.h"
+#include "platform/File.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+template <class D, class F>
+int RunModal(D& dlg, F action) {
+  QTimer::singleShot(20, &dlg, [&] { action(); });
+  return dlg.exec();
+}
+
+struct DialogFixture : ::testing::Test {
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  CProgramSettings settings;
+  CServices services;
+  std::unique_ptr<CChildView> view;
+
+  void SetUp() override {
+    services.settings = &store;
+    services.prompter = &prompter;
+    view = std::make_unique<CChildView>(services, settings);
+  }
+  void TearDown() override { plat::SetFileFault(plat::FileFault::kNone); }
+  template <class T>
+  static T* Control(QWidget* dlg, int id) {
+    return qobject_cast<T*>(FindControl(dlg, id));
+  }
+};
+
+const char kPng[] = "png/misc/exiv2/ReaganSmallPng.png";
+const char kCamera[] = "jpeg/camera/exif-samples/DSCN0021.jpg";
+
+}  // namespace
+
+TEST_F(DialogFixture, SaveAsFormatsQualityAndOptions) {
+  KALVERO_REQUIRE_CORPUS();
+  ASSERT_TRUE(view->OpenImage((testenv::CorpusDir() + "/" + kPng).c_str()));
+  const std::string folder = testenv::TempFolder("SaveHere");
+  CSaveImageAsDlg dlg(nullptr, *view, settings, services, {});
+  dlg.name = folder + "/Picture.jpg";
+  const int rc = RunModal(dlg, [&] {
+    auto* name = Control<QLineEdit>(&dlg, CSaveImageAsDlg::IDC_NAME);
+    auto* format = Control<QComboBox>(&dlg, CSaveImageAsDlg::IDC_FORMAT);
+    auto* slider = Control<QSlider>(&dlg, CSaveImageAsDlg::IDC_QUALITY_SLIDER);
+    EXPECT_EQ(name->text(), QStringLiteral("Picture.jpg"));
+    EXPECT_EQ(dlg.Format(), QStringLiteral(".jpg"));
+    EXPECT_EQ(slider->value(), 97);
+    EXPECT_EQ(dlg.TreeFolder(), folder);
+    // The 1 ms start renders the preview.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.PreviewImage().isNull(); }, 2000));
+    // Typing a name ending in .tif selects ".tif" and disables the quality.
+    name->setText(QString());
+    QTest::keyClicks(name, "Other.tif");
+    EXPECT_EQ(dlg.Format(), QStringLiteral(".tif"));
+    EXPECT_FALSE(slider->isEnabled());
+    // ".jp2" renames the extension and starts at "JPEG2KQual".
+    const auto choose = [format](int index) {
+      format->setCurrentIndex(index);
+      emit format->activated(index);
+    };
+    choose(1);
+    EXPECT_EQ(name->text(), QStringLiteral("Other.jp2"));
+    EXPECT_EQ(dlg.quality, 10);
+    EXPECT_TRUE(slider->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(&dlg, CSaveImageAsDlg::IDC_SEARCH)->isEnabled());
+    choose(0);
+    EXPECT_EQ(dlg.quality, 97);
+    // A typed quality outside 1..100 is ignored.
+    auto* q = Control<QLineEdit>(&dlg, CSaveImageAsDlg::IDC_QUALITY_EDIT);
+    q->setText(QString());
+    QTest::keyClicks(q, "0");
+    EXPECT_EQ(dlg.quality, 97);
+    q->setText(QString());
+    QTest::keyClicks(q, "55");
+    EXPECT_EQ(slider->value(), 55);
+    // The estimate shows its size and time; the document keeps its blocks.
+    const std::vector<uint8_t> app1 = view->m_Dib.m_App1;
+    dlg.EstimateSize();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+ KB  \\(\\d+ ms\\)$")).match(dlg.SizeText()).hasMatch())
+        << dlg.SizeText().toStdString();
+    EXPECT_EQ(view->m_Dib.m_App1, app1);
+    // The size search for 20 KB lands near it.
+    auto* wanted = Control<QLineEdit>(&dlg, CSaveImageAsDlg::IDC_WANTED);
+    wanted->setText(QString());
+    QTest::keyClicks(wanted, "20");
+    dlg.SearchSize();
+    EXPECT_GT(dlg.quality, 0);
+    EXPECT_TRUE(dlg.SizeText().endsWith(QStringLiteral(" KB")));
+    Control<QCheckBox>(&dlg, CSaveImageAsDlg::IDC_OVERWRITE)->click();
+    Control<QPushButton>(&dlg, 1)->click();
+  });
+  EXPECT_EQ(rc, QDialog::Accepted);
+  EXPECT_EQ(dlg.name, folder + "/Other.jpg");
+  EXPECT_EQ(store.GetString("RecentDirs", "1", ""), folder);
+  EXPECT_EQ(settings.Overwrite, 1);
+  // The options in their order, then "SavePath".
+  std::vector<std::string> keys;
+  for (const auto& w : store.writes)
+    if (w.section == "Options" && w.key.find("SaveFile") != 0 && w.key != "ExtViewMode") keys.push_back(w.key);
+  const std::vector<std::string> order = {"CalcSaveSize", "CalcSizeQual", "CalcToSize", "ChangeSaveDir",
+                                          "DoSavePath", "PermaDoSavePath", "Overwrite", "PermaOverwrite", "SavePath"};
+  ASSERT_GE(keys.size(), order.size());
+  EXPECT_EQ(std::vector<std::string>(keys.end() - long(order.size()), keys.end()), order);
+  EXPECT_EQ(store.GetInt("Options", "CalcToSize", 0), 20);
+  // The target was not touched by OK (nothing there to delete, nothing made).
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dlg.name)));
+}
+
+TEST_F(DialogFixture, SaveAsCtrlRemovesARecentFolder) {
+  KALVERO_REQUIRE_CORPUS();
+  ASSERT_TRUE(view->OpenImage((testenv::CorpusDir() + "/" + kPng).c_str()));
+  const std::string a = testenv::TempFolder("RecentA"), b = testenv::TempFolder("RecentB");
+  store.values[{"RecentDirs", "1"}] = a;
+  store.values[{"RecentDirs", "2"}] = b;
+  CSaveImageAsDlg dlg(nullptr, *view, settings, services, {});
+  dlg.name = a + "/x.png";
+  RunModal(dlg, [&] {
+    QComboBox* recent = dlg.Recent();
+    ASSERT_EQ(recent->count(), 3);  // divider, two recent
+    PointerHook ctrl;
+    ctrl.ctrlDown = [] { return true; };
+    SetPointerHook(ctrl);
+    emit recent->activated(2);
+    SetPointerHook({});
+    EXPECT_EQ(recent->count(), 2);
+    emit recent->activated(1);  // without Ctrl it goes there
+    EXPECT_EQ(dlg.TreeFolder(), a);
+    dlg.reject();
+  });
+  EXPECT_EQ(store.GetString("RecentDirs", "1", ""), a);
+  EXPECT_EQ(store.GetString("RecentDirs", "2", ""), "");
+}
+
+TEST_F(DialogFixture, ImageInfoShowsAndSavesTheTexts) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  const std::string path = testenv::TempPath("info-dialog.jpg");
+  QFile::remove(QString::fromStdString(path));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(testenv::CorpusDir() + "/" + kCamera), QString::fromStdString(path)));
+  QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner);
+
+  // A file without EXIF shows nothing.
+  CImageInfo none((testenv::CorpusDir() + "/" + kPng).c_str(), nullptr, settings, &prompter, "", nullptr);
+  EXPECT_EQ(none.exec(), CImageInfo::kNoExif);
+
+  CImageInfo dlg(path.c_str(), nullptr, settings, &prompter, "", view.get());
+  const int rc = RunModal(dlg, [&] {
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Bildinformationen   info-dialog   (jpg)"));
+    EXPECT_EQ(Control<QLineEdit>(&dlg, CImageInfo::IDC_MAKE)->text(), QStringLiteral("NIKON"));
+    EXPECT_EQ(Control<QLineEdit>(&dlg, CImageInfo::IDC_WIDTH)->text(), QStringLiteral("640"));
+    auto* c1 = Control<QLineEdit>(&dlg, CImageInfo::IDC_COPYRIGHT1);
+    c1->setText(QStringLiteral("Anna "));
+    Control<QPushButton>(&dlg, CImageInfo::IDC_COPY1)->click();
+    EXPECT_EQ(c1->text(), QString::fromUtf8("Anna ©"));
+    Control<QPlainTextEdit>(&dlg, CImageInfo::IDC_COMMENT)->setPlainText(QStringLiteral("Abends"));
+    // A failed write says so and keeps the dialog and its edits.
+    plat::SetFileFault(plat::FileFault::kRename);
+    Control<QPushButton>(&dlg, 1)->click();
+    plat::SetFileFault(plat::FileFault::kNone);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Write error");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(c1->text(), QString::fromUtf8("Anna ©"));
+    Control<QPushButton>(&dlg, 1)->click();
+  });
+  EXPECT_EQ(rc, QDialog::Accepted);
+  std::vector<uint8_t> out;
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-charset", "exif=latin1", "-s3", "-Copyright", "-UserComment",
+                              path},
+                             &out),
+            0);
+  EXPECT_EQ(std::string(out.begin(), out.end()), "Anna ©\nAbends\n");
+}
