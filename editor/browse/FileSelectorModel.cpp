@@ -53,7 +53,8 @@ bool CFileSelectorModel::Accepts(const std::string& fileName) const {
   return !ext.empty() && std::find(extensions_.begin(), extensions_.end(), ext) != extensions_.end();
 }
 
-void CFileSelectorModel::SetPath(const std::string& fullPath) {
+void CFileSelectorModel::SetPath(const std::string& given) {
+  const std::string fullPath = given;  // may be one of the fields
   const size_t slash = fullPath.rfind('/');
   if (slash == std::string::npos) {
     path.clear();

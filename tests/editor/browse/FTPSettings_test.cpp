@@ -50,7 +50,7 @@ TEST(FTPSettings, ClearLegacyPasswordsMoveIntoTheKeyringAtFirstRead) {
     store.values[{"Options", key}] = "legacy";
     EXPECT_EQ(ReadSecretSetting(store, &keyring, key), "legacy");
     EXPECT_EQ(keyring.items[key], "legacy");
-    EXPECT_EQ(store.values[{"Options", key}], "");
+    EXPECT_EQ(store.GetString("Options", key, "?"), "");
     EXPECT_EQ(ReadSecretSetting(store, &keyring, key), "legacy");
 
     // No keyring to take it: it stays where it is, nothing is lost.
@@ -59,7 +59,7 @@ TEST(FTPSettings, ClearLegacyPasswordsMoveIntoTheKeyringAtFirstRead) {
     away.reachable = false;
     old.values[{"Options", key}] = "legacy";
     EXPECT_EQ(ReadSecretSetting(old, &away, key), "legacy");
-    EXPECT_EQ(old.values[{"Options", key}], "legacy");
+    EXPECT_EQ(old.GetString("Options", key, "?"), "legacy");
   }
 }
 
@@ -74,8 +74,8 @@ TEST(FTPSettings, UnreachableKeyringKeepsThePasswordNowhere) {
   std::string why;
   EXPECT_FALSE(v.Save(store, &keyring, &why));
   EXPECT_EQ(why, "no session bus");
-  EXPECT_EQ(store.values[{"Options", "FTPUser"}], "me");
-  EXPECT_EQ(store.values[{"Options", "FTPPwd"}], "");
+  EXPECT_EQ(store.GetString("Options", "FTPUser", "?"), "me");
+  EXPECT_EQ(store.GetString("Options", "FTPPwd", "?"), "");
   EXPECT_TRUE(keyring.items.empty());
   EXPECT_FALSE(WriteSecretSetting(store, nullptr, "FTPPwd", "typed", &why));
 }

@@ -81,7 +81,7 @@ TEST(FTPSetup, NoSessionBusStoresNoPasswordAndSaysWhy) {
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_NE(prompter.asked[0].text.find("could not be stored safely"), std::string::npos);
   EXPECT_NE(prompter.asked[0].text.find("no session bus"), std::string::npos);
-  EXPECT_EQ(store.values[{"Options", "FTPUser"}], "me");
+  EXPECT_EQ(store.GetString("Options", "FTPUser", "?"), "me");
   for (const auto& w : store.writes) EXPECT_EQ(w.value.find("typed-pw"), std::string::npos) << w.key;
 }
 
