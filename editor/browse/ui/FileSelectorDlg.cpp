@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -96,7 +97,17 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
     SetPath(files_->filePath(index).toStdString());
     OnOK();
   });
+  // Folders load in the background: the shown folder stays in view as they
+  // come, until the user works in the tree.
+  connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] {
+    QTimer::singleShot(0, tree_, [this] {
+      if (keepInView_ && tree_->currentIndex().isValid())
+        tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+    });
+  });
+  connect(tree_, &QTreeView::expanded, this, [this] { keepInView_ = false; });
   connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+    keepInView_ = false;
     if (!index.isValid()) return;
     ShowFolder(folders_->filePath(index).toStdString());
     path_->setText(Q(model.path));
@@ -197,6 +208,7 @@ void CFileSelectorDlg::ShowFolder(const std::string& folder) {
   if (inTree.isValid()) {
     tree_->setCurrentIndex(inTree);
     tree_->scrollTo(inTree, QAbstractItemView::PositionAtCenter);
+    keepInView_ = true;
   }
   if (initialised_) {
     path_->setText(dir);

@@ -96,4 +96,5 @@ class CFileSelectorDlg : public CResizableDialog {
   QPushButton* ok_;
   QPushButton* cancel_;
   bool initialised_ = false;
+  bool keepInView_ = false;
 };
