@@ -1,6 +1,8 @@
 #include <QApplication>
 
+#include "editor/browse/ui/FileSelectorChooser.h"
 #include "editor/shell/AppFolders.h"
+#include "editor/shell/SecretStoreLibsecret.h"
 #include "editor/shell/Services.h"
 #include "editor/shell/ui/EditorApp.h"
 #include "editor/shell/ui/QtClipboard.h"
@@ -22,11 +24,13 @@ int main(int argc, char** argv) {
   folders.Seed();
   plat::Registry registry("Kalvero");
   CQtPrompter prompter;
-  CQtFileChooser files;
+  CQtFileChooser folderChooser;
   CQtClipboard clipboard;
   CQtLauncher launcher;
   CQtHelp help(folders.ProgramFile("help"));
+  CFileSelectorChooser files(folderChooser, &registry, &prompter, &help, folders.ProgramFolder());
   CQtClock clock;
+  CSecretStoreLibsecret secrets;
   CServices services;
   services.settings = &registry;
   services.prompter = &prompter;
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
   services.launcher = &launcher;
   services.help = &help;
   services.clock = &clock;
+  services.secrets = &secrets;
 
   std::vector<std::string> arguments;
   for (const QString& arg : QCoreApplication::arguments().mid(1)) arguments.push_back(arg.toStdString());

@@ -14,6 +14,12 @@ struct FileRequest {
   std::vector<std::string> filters;
   bool save = false;
   bool multiple = false;  // open only
+  // The file selector's own terms; a chooser that knows them prefers them
+  // to `filters`.
+  std::vector<std::string> extensions;  // ".dia", lower case; empty = all
+  std::string defaultExtension;         // empty = the first extension
+  std::string recentKey;                // settings section of recent folders
+  bool folderFixed = false;
 };
 
 class FileChooser {

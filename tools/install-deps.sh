@@ -27,6 +27,9 @@ packages=(
   # MPEG program streams need the demuxer of plugins-bad)
   libavformat-dev libavcodec-dev libswscale-dev qt6-multimedia-dev
   gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
+  # stored passwords in the desktop keyring (Secret Service); the keyring
+  # tests run gnome-keyring under dbus-run-session and read it with secret-tool
+  libsecret-1-dev gnome-keyring dbus-daemon libsecret-tools
   # fonts named by the program
   fonts-liberation2 fonts-dejavu-core
   # Kvshow: the control window's media symbols

@@ -5,17 +5,12 @@
 
 #include "platform/Prompter.h"
 
-void CFileSelector::SetFilter(const std::string& extensions) {
-  extensions_.clear();
-  size_t pos = 0;
-  while (pos <= extensions.size()) {
-    size_t bar = extensions.find('|', pos);
-    if (bar == std::string::npos) bar = extensions.size();
-    std::string ext = extensions.substr(pos, bar - pos);
-    if (!ext.empty() && std::find(extensions_.begin(), extensions_.end(), ext) == extensions_.end())
-      extensions_.push_back(ext);
-    pos = bar + 1;
-  }
+void CFileSelector::SetFilter(const std::string& extensions) { filter_.SetFilter(extensions); }
+
+void CFileSelector::SetPath(const std::string& fullPath) {
+  filter_.SetPath(fullPath);
+  m_StartFolder = filter_.path;
+  m_Name = filter_.name;
 }
 
 int CFileSelector::DoModal() {
@@ -24,16 +19,22 @@ int CFileSelector::DoModal() {
   plat::FileRequest req;
   req.title = m_Title;
   req.folder = m_StartFolder;
+  req.fileName = m_Name;
   req.multiple = m_Multiple;
-  if (!extensions_.empty()) {
-    // Both cases, as paths compare exactly.
+  req.save = !m_MustExist;
+  req.extensions = Extensions();
+  req.defaultExtension = m_DefaultExt;
+  req.recentKey = m_RecentKey;
+  req.folderFixed = !m_FolderChangeable;
+  if (!req.extensions.empty()) {
+    // For a chooser that only knows patterns: both cases, as paths compare
+    // exactly.
     std::string patterns;
-    for (const auto& e : extensions_) {
-      std::string lower = e, upper = e;
-      std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const auto& e : req.extensions) {
+      std::string upper = e;
       std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-      patterns += (patterns.empty() ? "*" : " *") + lower;
-      if (upper != lower) patterns += " *" + upper;
+      patterns += (patterns.empty() ? "*" : " *") + e;
+      if (upper != e) patterns += " *" + upper;
     }
     req.filters.push_back("Files (" + patterns + ")");
   }

@@ -5,8 +5,6 @@
 #include "platform/SettingsStore.h"
 
 namespace {
-const char kSection[] = "RecentDirs";
-
 bool SameFolder(const std::string& a, const std::string& b) {
   return a.size() == b.size() && strcasecmp(a.c_str(), b.c_str()) == 0;
 }
@@ -15,14 +13,14 @@ bool SameFolder(const std::string& a, const std::string& b) {
 void CRecentDirs::Read(const plat::SettingsStore& store) {
   items_.clear();
   for (int i = 1; i <= kMaxEntries; ++i) {
-    std::string folder = store.GetString(kSection, std::to_string(i), "");
+    std::string folder = store.GetString(section_, std::to_string(i), "");
     if (!folder.empty() && folder.size() <= kMaxLength) items_.push_back(std::move(folder));
   }
 }
 
 void CRecentDirs::Write(plat::SettingsStore& store) const {
   for (int i = 0; i < kMaxEntries; ++i)
-    store.WriteString(kSection, std::to_string(i + 1), size_t(i) < items_.size() ? items_[size_t(i)] : "");
+    store.WriteString(section_, std::to_string(i + 1), size_t(i) < items_.size() ? items_[size_t(i)] : "");
 }
 
 int CRecentDirs::Find(const std::string& folder) const {

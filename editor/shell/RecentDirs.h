@@ -1,8 +1,10 @@
 #pragma once
-// The recently chosen folders of the folder chooser: at most 20 entries of
-// up to 260 characters, newest first, kept in the settings section
-// "RecentDirs" as "1", "2", ... Folders compare without regard to case.
+// Recently chosen folders: at most 20 entries of up to 260 characters,
+// newest first, kept in a settings section ("RecentDirs" for the folder
+// chooser, the caller's own key for the file selector) as "1", "2", ...
+// Folders compare without regard to case.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -11,6 +13,8 @@ class SettingsStore;
 
 class CRecentDirs {
  public:
+  explicit CRecentDirs(std::string section = "RecentDirs") : section_(std::move(section)) {}
+
   static constexpr int kMaxEntries = 20;
   static constexpr size_t kMaxLength = 260;
 
@@ -27,6 +31,7 @@ class CRecentDirs {
   bool Remove(int index);
 
  private:
+  std::string section_;
   std::vector<std::string> items_;
 };
 

@@ -7,6 +7,7 @@
 #include "editor/shell/IClock.h"
 #include "editor/shell/IHelp.h"
 #include "editor/shell/ILauncher.h"
+#include "editor/shell/SecretStore.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -19,4 +20,5 @@ struct CServices {
   ILauncher* launcher = nullptr;
   IHelp* help = nullptr;
   IClock* clock = nullptr;
+  ISecretStore* secrets = nullptr;  // the keyring of the stored passwords
 };

@@ -32,3 +32,22 @@ TEST(FileSelector, AsksTheChooserWithItsExtensions) {
   CFullScreenView fs;
   EXPECT_EQ(fs.DoModal(), plat::IDOK);
 }
+
+TEST(FileSelector, PassesModeKeyAndPresetToTheChooser) {
+  testenv::ScriptedChooser chooser;
+  CFileSelector sel(&chooser);
+  sel.m_RecentKey = "RecentMaskDirs";
+  sel.m_MustExist = false;
+  sel.SetFilter(".MKX|.Dia");
+  sel.SetPath("/pictures/holiday/beach_*.mkx");
+  EXPECT_EQ(sel.m_StartFolder, "/pictures/holiday");
+  EXPECT_EQ(sel.m_Name, "beach_*.mkx");
+  EXPECT_EQ(sel.DoModal(), plat::IDCANCEL);
+  ASSERT_EQ(chooser.asked.size(), 1u);
+  const plat::FileRequest& r = chooser.asked[0];
+  EXPECT_TRUE(r.save);
+  EXPECT_EQ(r.recentKey, "RecentMaskDirs");
+  EXPECT_EQ(r.extensions, (std::vector<std::string>{".mkx", ".dia"}));
+  EXPECT_EQ(r.folder, "/pictures/holiday");
+  EXPECT_EQ(r.fileName, "beach_*.mkx");
+}

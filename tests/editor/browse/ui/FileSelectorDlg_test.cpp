@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <functional>
+#include <memory>
+
+#include "editor/browse/ui/FileSelectorChooser.h"
+#include "editor/browse/ui/FileSelectorDlg.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/ui/PointerState.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+const char kImageFilter[] = ".bmp|.dib|.jpg|.jps|.jpg|.jpeg|.png|.tif|.jp2";
+
+void Touch(const std::string& path) { testenv::WriteBytes(path, {0}); }
+
+std::string Folder(const std::string& name, const Names& files) {
+  const std::string dir = testenv::TempFolder("selector/" + name);
+  for (const std::string& f : files) Touch(dir + "/" + f);
+  return dir;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+struct Selector {
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  CProgramSettings settings{};
+  std::unique_ptr<CFileSelectorDlg> dlg;
+
+  explicit Selector(const std::string& filter, const std::string& folder, Names favorites = {},
+                    const std::string& recentKey = "") {
+    Make(filter, folder, std::move(favorites), recentKey);
+  }
+  void Make(const std::string& filter, const std::string& folder, Names favorites, const std::string& recentKey) {
+    CFileSelectorEnv env;
+    env.store = &store;
+    env.prompter = &prompter;
+    env.favorites = std::move(favorites);
+    env.fullScreen = &settings;
+    env.programFolder = testenv::TempFolder("selector/program");
+    dlg = std::make_unique<CFileSelectorDlg>(nullptr, std::move(env));
+    dlg->model.SetFilter(filter);
+    dlg->model.path = folder;
+    dlg->model.recentKey = recentKey;
+  }
+  void Open() {
+    dlg->show();
+    QApplication::setActiveWindow(dlg.get());
+    WaitFor([&] { return Listed().size() == Expected(); }, 3000);
+  }
+  // What the filter lets through on disk, to know when the list is loaded.
+  size_t Expected() { return CFileSelectorModel(dlg->model).ListFolder(dlg->ListedFolder()).size(); }
+  Names Listed() const {
+    Names out;
+    auto* m = static_cast<QFileSystemModel*>(dlg->List()->model());
+    const QModelIndex root = dlg->List()->rootIndex();
+    for (int r = 0; r < m->rowCount(root); ++r) out.push_back(m->fileName(m->index(r, 0, root)).toStdString());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  Names Combo() const {
+    Names out;
+    for (int i = 0; i < dlg->Recent()->count(); ++i) out.push_back(dlg->Recent()->itemText(i).toStdString());
+    return out;
+  }
+  void Type(QLineEdit* field, const std::string& text) {
+    field->setFocus();
+    field->setText(QString::fromStdString(text));
+  }
+  void Enter(QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }
+  bool Accepted() const { return !dlg->isVisible() && dlg->result() == QDialog::Accepted; }
+  void Select(const std::string& file) {
+    auto* m = static_cast<QFileSystemModel*>(dlg->List()->model());
+    const QModelIndex i = m->index(QString::fromStdString(file));
+    ASSERT_TRUE(i.isValid());
+    dlg->List()->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTest::mouseClick(dlg->List()->viewport(), Qt::LeftButton, {}, dlg->List()->visualRect(i).center());
+  }
+};
+
+}  // namespace
+
+TEST(FileSelectorDlg, ListsFilterFilesOnlyAndImagesByContent) {
+  const struct {
+    const char* name;
+    const char* filter;
+    Names files;
+    Names listed;
+    bool images;
+  } cases[] = {
+      {"dia", ".dia", {"a.dia", "B.DIA", "c.Dia.txt", "x.jpg", "noext"}, {"B.DIA", "a.dia"}, false},
+      {"withjpg", kImageFilter, {"p.JPG", "q.dib", "r.txt"}, {"p.JPG", "q.dib"}, true},
+      {"dibonly", kImageFilter, {"q.dib", "s.DIB"}, {"q.dib", "s.DIB"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = Folder(c.name, c.files);
+    testenv::TempFolder(std::string("selector/") + c.name + "/sub.dia");  // a folder is never listed
+    Selector s(c.filter, dir);
+    s.Open();
+    EXPECT_EQ(s.Listed(), c.listed);
+    EXPECT_EQ(s.dlg->ImagesButton()->isEnabled(), c.images);
+    EXPECT_EQ(s.dlg->windowTitle(), "File-selection");
+  }
+}
+
+TEST(FileSelectorDlg, SaveModeNamesAndOverwriteQuestion) {
+  const std::string dir = Folder("save", {"old.dia"});
+  const struct {
+    const char* typed;
+    std::deque<int> answers;
+    const char* result;  // "" = stays open
+    size_t asked;
+  } cases[] = {
+      {"show", {}, "show.dia", 0},
+      {"show.txt", {}, "show.txt", 0},
+      {"old", {plat::IDYES}, "old.dia", 1},
+      {"old", {plat::IDNO}, "", 1},
+      {"", {}, "", 0},  // an empty name never becomes ".dia"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Selector s(".dia", dir);
+    s.dlg->model.mustExist = false;
+    s.prompter.answers = c.answers;
+    s.Open();
+    s.Type(s.dlg->NameField(), c.typed);
+    s.Enter(s.dlg->NameField());
+    EXPECT_EQ(s.prompter.asked.size(), c.asked);
+    if (*c.result) {
+      ASSERT_TRUE(s.Accepted());
+      EXPECT_EQ(s.dlg->model.results, Names{dir + "/" + c.result});
+    } else {
+      EXPECT_TRUE(s.dlg->isVisible());
+    }
+  }
+}
+
+TEST(FileSelectorDlg, PathFieldNavigatesOrTakesAFile) {
+  const std::string dir = Folder("nav", {"one.dia"});
+  const std::string sub = Folder("nav/deeper", {"two.dia", "three.dia"});
+  {
+    Selector s(".dia", dir);
+    s.Open();
+    s.Type(s.dlg->PathField(), sub);
+    s.Enter(s.dlg->PathField());
+    EXPECT_TRUE(s.dlg->isVisible());
+    EXPECT_EQ(s.dlg->ListedFolder(), sub);
+    EXPECT_TRUE(WaitFor([&] { return s.Listed() == Names{"three.dia", "two.dia"}; }));
+  }
+  {
+    // Open mode: a file that doesn't exist keeps the dialog open.
+    Selector s(".dia", dir);
+    s.Open();
+    s.Type(s.dlg->NameField(), "missing.dia");
+    s.Enter(s.dlg->NameField());
+    EXPECT_TRUE(s.dlg->isVisible());
+  }
+  {
+    Selector s(".dia", dir);
+    s.dlg->model.mustExist = false;
+    s.prompter.answers = {plat::IDYES};
+    s.Open();
+    s.Type(s.dlg->PathField(), sub + "/two.dia");
+    s.Enter(s.dlg->PathField());
+    ASSERT_EQ(s.prompter.asked.size(), 1u);
+    EXPECT_NE(s.prompter.asked[0].text.find("two.dia"), std::string::npos);
+    ASSERT_TRUE(s.Accepted());
+    EXPECT_EQ(s.dlg->model.results, Names{sub + "/two.dia"});
+  }
+}
+
+TEST(FileSelectorDlg, TypedNameWinsOverAStaleSelection) {
+  const std::string dir = Folder("stale", {"a.dia", "b.dia"});
+  for (const bool retype : {false, true}) {
+    SCOPED_TRACE(retype);
+    Selector s(".dia", dir);
+    s.dlg->model.mustExist = false;
+    s.prompter.answers = {plat::IDYES};
+    s.Open();
+    s.Select(dir + "/a.dia");
+    EXPECT_EQ(s.dlg->NameField()->text(), "a.dia");  // a click fills the fields
+    if (retype) s.Type(s.dlg->NameField(), "fresh");
+    s.Enter(s.dlg->NameField());
+    ASSERT_TRUE(s.Accepted());
+    EXPECT_EQ(s.dlg->model.results, Names{dir + (retype ? "/fresh.dia" : "/a.dia")});
+    // The selected existing file is asked about like a typed one.
+    EXPECT_EQ(s.prompter.asked.size(), retype ? 0u : 1u);
+  }
+}
+
+TEST(FileSelectorDlg, RecentFoldersPerKeyFavouritesForAll) {
+  const std::string a = Folder("recent/a", {});
+  const std::string b = Folder("recent/b", {});
+  const std::string c = Folder("recent/c", {});
+  const Names favorites{"/fav/x"};
+  testenv::RecordingStore shared;
+  auto open = [&](const std::string& key, const std::string& folder) {
+    auto s = std::make_unique<Selector>(".dia", folder, favorites, key);
+    s->store.values = shared.values;
+    s->Open();
+    return s;
+  };
+  auto close = [&](std::unique_ptr<Selector> s) {
+    s->dlg->reject();
+    shared.values = s->store.values;
+  };
+  close(open("RecentDiaDirs", a));
+  close(open("RecentDiaDirs", b));
+  close(open("RecentMaskDirs", c));
+  {
+    auto s = open("RecentDiaDirs", b);
+    EXPECT_EQ(s->Combo(), (Names{"/fav/x", "", b, a}));
+    EXPECT_EQ(s->dlg->Recent()->currentIndex(), 2);
+    // The divider does nothing; Ctrl removes a recent folder, not a favourite.
+    s->dlg->OnRecentSelected(1);
+    EXPECT_EQ(s->dlg->ListedFolder(), b);
+    SetPointerHook({{}, [] { return true; }});
+    s->dlg->OnRecentSelected(0);
+    s->dlg->OnRecentSelected(3);
+    SetPointerHook({});
+    EXPECT_EQ(s->Combo(), (Names{"/fav/x", "", b}));
+    // A plain choice shows the folder.
+    s->dlg->OnRecentSelected(2);
+    EXPECT_EQ(s->dlg->ListedFolder(), b);
+    close(std::move(s));
+  }
+  EXPECT_EQ(open("RecentDiaDirs", "")->Combo(), (Names{"/fav/x", "", b}));
+  auto mask = open("RecentMaskDirs", "");
+  EXPECT_EQ(mask->Combo(), (Names{"/fav/x", "", c}));
+  EXPECT_EQ(mask->dlg->ListedFolder(), c);  // no path: the newest recent folder
+  EXPECT_EQ(shared.GetString("RecentMaskDirs", "1", ""), c);
+}
+
+TEST(FileSelectorDlg, ImagesPicksTheShownFileWithFullScreenSettingsRestored) {
+  const std::string dir = Folder("images", {"k.jpg", "m.png", "z.txt"});
+  Selector s(kImageFilter, dir);
+  s.settings.FullScreenText = 0;
+  s.settings.ZoomFullScreen = 1;
+  s.Open();
+  ASSERT_TRUE(s.dlg->ImagesButton()->isEnabled());
+  s.Select(dir + "/m.png");
+  QTest::mouseClick(s.dlg->ImagesButton(), Qt::LeftButton);
+  ASSERT_TRUE(s.Accepted());
+  EXPECT_EQ(s.dlg->model.results, Names{dir + "/m.png"});
+  EXPECT_EQ(s.settings.FullScreenText, 0);
+  EXPECT_EQ(s.settings.ZoomFullScreen, 1);
+}
+
+TEST(FileSelectorDlg, KeepsPlacementAndColumnWidths) {
+  const std::string dir = Folder("columns", {});
+  int written = 0;
+  {
+    Selector s(".dia", dir);
+    s.store.WriteInt("Options", "FileSelectorCW0", 0x10000 + 173);  // low 16 bits count
+    s.Open();
+    EXPECT_EQ(s.dlg->List()->columnWidth(0), 173);
+    s.dlg->List()->setColumnWidth(1, 91);
+    s.dlg->reject();
+    written = s.store.GetInt("Options", "FileSelectorCW1", 0);
+    EXPECT_GT(s.store.GetInt("Options", "FileSelectorWidth", 0), 0);
+  }
+  EXPECT_EQ(written, 91);
+}
+
+TEST(FileSelectorChooser, ExtensionsOfPatternFilters) {
+  const struct {
+    Names filters;
+    Names extensions;
+  } cases[] = {
+      {{"Programs (*.exe)", "All Files (*)"}, {}},
+      {{"Files (*.bmp *.BMP *.jpg *.JPG)"}, {".bmp", ".jpg"}},
+      {{"Pictures (*.png;*.tif)"}, {".png", ".tif"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExtensionsOfFilters(c.filters), c.extensions);
+}
