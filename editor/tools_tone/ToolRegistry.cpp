@@ -1,9 +1,17 @@
 #include "editor/tools_tone/ToolRegistry.h"
 
 #include "editor/tools_tone/Gamma.h"
+// Retouch overlays
+#include "editor/tools_retouch/BrightnessGradient.h"
+#include "editor/tools_retouch/Copyright.h"
+#include "editor/tools_retouch/MaskImage.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
-  static const std::vector<const CToolInfo*> tools = {&kGamma};
+  static const std::vector<const CToolInfo*> tools = {
+      &kGamma,
+      // Retouch overlays
+      &kCopyright, &kBrightnessGradient, &kMaskImage,
+  };
   return tools;
 }
 
