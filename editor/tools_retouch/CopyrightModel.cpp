@@ -34,7 +34,12 @@ std::unique_ptr<CDib> CCopyrightModel::Render(CDib& source, CDib* document, bool
     out = RenderCopyright(source, values);
   else
     out = RenderDetailCut(*document, scrollX, scrollY, source.Width(), source.Lines(),
-                          [&](CDib& full, const RECT& r) { return RenderCopyright(full, values, &r); });
+                          [&](CDib& full, const RECT& r) {
+                            // The relief is drawn 2 pixels to either side of the text (and
+                            // 1 down): the text beyond the rectangle reaches into it.
+                            const RECT grown{r.left - 2, r.top - 2, r.right + 2, r.bottom + 2};
+                            return RenderCopyright(full, values, &grown);
+                          });
   if (!out || !out->Adr()) out = rastel::CopyOf(source, 24);
   return out;
 }

@@ -110,6 +110,9 @@ void CGetVerlauf::BuildLayout() {
   m_nPreDiv = model_.preDiv;
   ShowValues(nullptr);
   DecorateButton(*reset_, 190);
+}
+
+void CGetVerlauf::AfterInit() {
   angleEdit_->setFocus();
   angleEdit_->selectAll();
 }

@@ -38,6 +38,7 @@ class CGetVerlauf : public COverlayDialog {
 
  protected:
   void BuildLayout() override;
+  void AfterInit() override;
   void WriteKeys(CToolSettings& settings) override { model_.Save(settings); }
 
  private:

@@ -41,6 +41,7 @@ void COverlayDialog::SetupSlider(CPaintedSliderCtrl& s, int lo, int hi, int page
   s.setTickInterval(page);
   s.setTickPosition(QSlider::TicksBothSides);
   s.setInvertedAppearance(true);
+  s.setInvertedControls(true);  // Page Down moves the thumb down, as on the screen
   s.SetThumbColor(thumb);
   s.SetChannelColor(channel);
   s.SetSelectionColor(selection);
@@ -81,6 +82,7 @@ bool COverlayDialog::OnInitDialog() {
   DecorateButton(*ok_, 186);
   DecorateButton(*cancel_, 188);
   initialised_ = true;
+  AfterInit();
   return true;
 }
 

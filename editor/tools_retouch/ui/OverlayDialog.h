@@ -33,6 +33,8 @@ class COverlayDialog : public CResizableDialog, public CPreviewWin {
   virtual void BuildLayout() = 0;
   // The keys written at OK.
   virtual void WriteKeys(CToolSettings& settings) = 0;
+  // At the end of a successful initialisation.
+  virtual void AfterInit() {}
   // After the placement is saved at close.
   virtual void OnClosing() {}
 

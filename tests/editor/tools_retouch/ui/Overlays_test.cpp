@@ -176,7 +176,7 @@ TEST(BrightnessGradientDialog, SliderAndOkApplyOnceCancelKeepsEverything) {
   EXPECT_TRUE(OnlyPlacementKeys(env.store, "HCourse"));
 
   OnDialog<CGetVerlauf>([](CGetVerlauf& dlg) {
-    EXPECT_TRUE(dlg.Edit(CGetVerlauf::IDC_ANGLE_EDIT)->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.Edit(CGetVerlauf::IDC_ANGLE_EDIT));
     EXPECT_EQ(dlg.Edit(CGetVerlauf::IDC_ANGLE_EDIT)->text(), QString::fromUtf8("0\xC2\xB0"));
     QTest::keyClick(dlg.Slider(CGetVerlauf::IDC_BRIGHT), Qt::Key_PageDown);  // one page: -21
     EXPECT_EQ(dlg.Values().brightness, -21);
