@@ -81,7 +81,7 @@ std::unique_ptr<CDib> CGetVerlauf::Render(CDib& source) { return model_.Render(s
 void CGetVerlauf::BuildLayout() {
   const unsigned fixed = LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT;
   auto column = [&](int edit, int slider) {
-    return Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0) << Item(edit, fixed, 0, 0, -1, -1)
+    return Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 60) << Item(edit, fixed, 0, 0, -1, -1)
                                                               << Item(slider, LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0,
                                                                       0, -1, 60);
   };

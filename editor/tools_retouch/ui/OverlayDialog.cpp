@@ -30,7 +30,11 @@ CToolSettings COverlayDialog::Settings() const {
   return CToolSettings(*env_.services.settings, env_.program ? env_.program->SaveSettings : 0);
 }
 
-CPaintedSliderCtrl* COverlayDialog::NewSlider(int id) { return WithId(new CPaintedSliderCtrl(Qt::Vertical, this), id); }
+CPaintedSliderCtrl* COverlayDialog::NewSlider(int id) {
+  auto* s = WithId(new CPaintedSliderCtrl(Qt::Vertical, this), id);
+  s->setFixedWidth(32);
+  return s;
+}
 
 void COverlayDialog::SetupSlider(CPaintedSliderCtrl& s, int lo, int hi, int page, plat::ColorRef thumb,
                                  plat::ColorRef channel, plat::ColorRef selection) {
