@@ -67,6 +67,14 @@ TEST(CopyrightOverlay, SignExifAndStrengthZero) {
   EXPECT_EQ(m.values.text, "");
   ASSERT_TRUE(m.TakeExifCopyright(with, program));
   EXPECT_EQ(m.values.text, "Jane Doe");
+  // EXIF ASCII holds Latin-1 bytes.
+  const std::string latin = testenv::TempPath("copyright/latin.jpg");
+  ASSERT_TRUE(doc.m_Image.SaveFile(latin.c_str()));
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", "-charset", "exif=latin",
+                              "-Copyright=J\xC3\xB6rg M\xC3\xBCller", latin}),
+            0);
+  ASSERT_TRUE(m.TakeExifCopyright(latin, program));
+  EXPECT_EQ(m.values.text, "J\xC3\xB6rg M\xC3\xBCller");
 
   Env env;
   env.dialog.image = &doc.m_Image;
