@@ -1,6 +1,7 @@
 #include "editor/view/ui/ChildViewWidget.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
@@ -448,7 +449,19 @@ bool CChildViewWidget::OnCommand(int id) {
     case 32963:
       doc_.ClearScreen();
       return true;
+    case 32878:  // fit to screen
+      doc_.Settings().FitScreen = 1;
+      doc_.FitZoom();
+      OnDocumentChanged(true);
+      return true;
     default:
+      if (id >= 517 && id <= 525) {  // zoom 1:1 .. 9:1
+        doc_.Settings().FitScreen = 0;
+        const QPoint c = viewport()->mapFromGlobal(QCursor::pos());
+        doc_.SetMousePos({c.x(), c.y()});
+        doc_.SetZoom(id - 516);
+        return true;
+      }
       return false;
   }
 }

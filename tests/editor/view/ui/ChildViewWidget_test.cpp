@@ -155,6 +155,18 @@ TEST_F(WidgetFixture, WheelZoomsByWholeNotches) {
   const QImage shot = Grab();
   EXPECT_EQ(doc->m_Geom.m_nRangeX, int(900 * 0.88 + 0.5));
   EXPECT_FALSE(shot.isNull());
+
+  // The zoom commands and fit to screen.
+  ASSERT_TRUE(widget->OnCommand(518));
+  EXPECT_EQ(doc->m_Zoom, 2.0);
+  ASSERT_TRUE(widget->OnCommand(32878));
+  EXPECT_EQ(settings.FitScreen, 1);
+  EXPECT_DOUBLE_EQ(doc->m_Zoom, doc->FitFactor());
+  EXPECT_LT(doc->m_Zoom, 1.0);
+  EXPECT_FALSE(widget->horizontalScrollBar()->isVisible());
+  ASSERT_TRUE(widget->OnCommand(525));
+  EXPECT_EQ(doc->m_Zoom, 9.0);
+  EXPECT_EQ(settings.FitScreen, 0);
 }
 
 TEST_F(WidgetFixture, DropsOpenTheFirstFileOrNameTheImage) {
