@@ -112,7 +112,8 @@ void CChildViewWidget::OnDocumentChanged(bool relayout) {
 
 void CChildViewWidget::Relayout() {
   const QSize client = viewport()->size();
-  const QSize window = contentsRect().size();
+  // The window counts its frame, as a client edge does.
+  const QSize window = size();
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
   doc_.SetViewportGeometry(client.width(), client.height(), window.width(), window.height(), bar, bar);
   SyncScrollBars();
