@@ -231,6 +231,12 @@ void CChildView::SetScrollPos(plat::Point pos) {
 
 void CChildView::FitZoom() {
   m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
+  // Before the window has a size there is nothing to fit into (zoom 0).
+  const plat::Rect c = m_Geom.GetClientRectNoScroll();
+  if (c.right <= 0 || c.bottom <= 0) {
+    m_Geom.Layout();
+    return;
+  }
   m_Geom.FitZoom();
 }
 

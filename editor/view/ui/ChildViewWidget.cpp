@@ -155,6 +155,15 @@ void CChildViewWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   picture_ = QImage();
   Relayout();
+  // Fit-to-screen follows the window's size.
+  if (doc_.Settings().FitScreen && doc_.HasImage()) {
+    const double zoom = doc_.m_Zoom;
+    doc_.FitZoom();
+    if (doc_.m_Zoom != zoom) {
+      SyncScrollBars();
+      UpdateStatusBar(STATUS_ZOOM, 0);
+    }
+  }
   UpdateCursor();
 }
 
@@ -183,7 +192,7 @@ void CChildViewWidget::Render(const QRect& rect) {
     QPainter tiles(&picture_);
     tiles.fillRect(rect, QBrush(tile_));
   }
-  if (!doc_.HasImage()) {
+  if (!doc_.HasImage() || !(doc_.m_Zoom > 0)) {
     if (doc_.m_pHistogram) doc_.m_pHistogram->ViewImage(nullptr);
     return;
   }
