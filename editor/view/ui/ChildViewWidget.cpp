@@ -167,14 +167,6 @@ void CChildViewWidget::resizeEvent(QResizeEvent* event) {
   UpdateCursor();
 }
 
-bool CChildViewWidget::viewportEvent(QEvent* event) {
-  // The frame posts a resize of the view's own size to ask for a new layout.
-  if (event->type() == QEvent::Resize && static_cast<QWidget*>(viewport())->size() != picture_.size()) {
-    picture_ = QImage();
-  }
-  return QAbstractScrollArea::viewportEvent(event);
-}
-
 void CChildViewWidget::paintEvent(QPaintEvent* event) {
   const QRect exposed = event->rect();
   if (picture_.size() != viewport()->size()) {

@@ -75,7 +75,6 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void customEvent(QEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
 
  private:
   // The picture under rect (viewport coordinates) into picture_.

@@ -260,3 +260,35 @@ TEST_F(WidgetFixture, OverlayComesAfterThePicture) {
   EXPECT_EQ(widget->RenderedPicture().pixel(2, 2), ImagePixel(doc->m_Dib, 2, 2));
   widget->SetOverlay(nullptr);
 }
+
+#include "editor/shell/AppFolders.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "editor/view/ui/HelpView.h"
+
+TEST(ViewInFrame, FrameShowsTheDocumentThroughTheWidget) {
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  CServices services;
+  services.settings = &store;
+  services.prompter = &prompter;
+  CProgramSettings settings;
+  CMainFrame frame(services, settings);
+  ASSERT_TRUE(frame.Create(CAppFolders("/nonexistent", testenv::TempFolder("view-frame"))));
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  auto* widget = qobject_cast<CChildViewWidget*>(frame.ViewWidget());
+  ASSERT_NE(widget, nullptr);
+  CChildView* view = frame.ActiveView();
+  ASSERT_EQ(&widget->Document(), view);
+  ASSERT_EQ(view->OpenImage(NoiseBmp("frame.bmp", 64, 48, 9).c_str()), 1);
+  // Centred at 1:1, so the middle of the image is in the middle of the view.
+  const QImage shot = widget->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const plat::Point o = view->CentringOffset();
+  EXPECT_EQ(shot.pixel(o.x + 32, o.y + 24), ImagePixel(view->m_Dib, 32, 24));
+  // Clear screen through the frame's command hides the auxiliary pane.
+  frame.HelpView()->show();
+  frame.OnCommand(32963);
+  EXPECT_FALSE(view->HasImage());
+  EXPECT_TRUE(frame.HelpView()->isHidden());
+  frame.close();
+}
