@@ -4,7 +4,7 @@
 set -e
 BIN=${1:-build/bench/bench/view_paint_bench}
 JPG=${TMPDIR:-/tmp}/kalvero_view_bench.jpg
-"$BIN" --benchmark_filter=BM_OpenImage --benchmark_min_time=2s
+"$BIN" --benchmark_filter=BM_OpenImage --benchmark_min_time=2
 [ -f "$JPG" ] || exit 0
 t0=$(date +%s%N)
 for i in 1 2 3 4 5; do djpeg -bmp "$JPG" > /dev/null; done

@@ -261,10 +261,11 @@ void CChildViewWidget::RenderStandard(const QRect& rect) {
       CopyPixels(image, S.left + target.x() - D.left, S.top + target.y() - D.top, target.width(), target.height(),
                  picture_, target.x(), target.y());
   } else if (z < 1.0) {
-    std::unique_ptr<CDib> part = CutOut(image, S.left, S.top, sw, sh);
-    if (!part) return;
+    // The whole image needs no cut-out copy.
+    std::unique_ptr<CDib> part = (sw == W && sh == H) ? nullptr : CutOut(image, S.left, S.top, sw, sh);
+    if (!part && !(sw == W && sh == H)) return;
     CDib24Work work;
-    std::unique_ptr<CDib> small = work.Shrink(*part, dw, dh, 0);
+    std::unique_ptr<CDib> small = work.Shrink(part ? *part : image, dw, dh, 0);
     if (!small || !small->Adr()) return;
     painter.end();
     const QRect target = QRect(D.left, D.top, small->Width(), small->Lines()) & rect;
