@@ -33,3 +33,18 @@ class IHistogramFeed {
   // while an adjustment preview feeds it.
   virtual void ViewImage(const CDib* image) = 0;
 };
+
+// The print-size dialog: the image's print width and height in centimetres;
+// false when cancelled.
+class IPrintSizeDialog {
+ public:
+  virtual ~IPrintSizeDialog() = default;
+  virtual bool Run(CDib& image, double* widthCm, double* heightCm) = 0;
+};
+
+// The full-screen view over one image, modal.
+class IFullScreenImage {
+ public:
+  virtual ~IFullScreenImage() = default;
+  virtual void Show(CDib& image) = 0;
+};

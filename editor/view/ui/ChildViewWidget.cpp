@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "editor/shell/ImageCompose.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/view/NewImageNames.h"
@@ -452,6 +453,9 @@ bool CChildViewWidget::OnCommand(int id) {
     case 32963:
       doc_.ClearScreen();
       return true;
+    case 33243:
+      OnExactSize();
+      return true;
     case 32878:  // fit to screen
       doc_.Settings().FitScreen = 1;
       doc_.FitZoom();
@@ -467,4 +471,25 @@ bool CChildViewWidget::OnCommand(int id) {
       }
       return false;
   }
+}
+
+void CChildViewWidget::OnExactSize() {
+  CProgramSettings& s = doc_.Settings();
+  if (!doc_.HasImage() || !printSize || !fullScreen || !s.ScreenXmm || !s.ScreenYmm) return;
+  double widthCm = 0, heightCm = 0;
+  if (!printSize->Run(doc_.m_Image, &widthCm, &heightCm)) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const int wmm = int(widthCm * 10 + 0.5), hmm = int(heightCm * 10 + 0.5);
+  if (wmm > s.ScreenXmm || hmm > s.ScreenYmm) {
+    QApplication::restoreOverrideCursor();
+    plat::MessageBox(doc_.Services().prompter, KalveroStrings().Get(IDS_IMAGE_NOT_FIT_SCREEN), "", plat::MB_OK);
+    return;
+  }
+  std::unique_ptr<CDib> scaled = ScaleToScreenFraction(doc_.m_Image, wmm, hmm, s.ScreenXmm, s.ScreenYmm);
+  QApplication::restoreOverrideCursor();
+  if (!scaled || !scaled->Adr()) return;
+  const int zoomFullScreen = s.ZoomFullScreen;
+  s.ZoomFullScreen = 0;
+  fullScreen->Show(*scaled);
+  s.ZoomFullScreen = zoomFullScreen;
 }

@@ -48,8 +48,11 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
 
   // File/Import via TWAIN: the save question, then one scan.
   int OnScan();
-  // The view's own commands (import, scan, clear screen); false for others.
+  // The view's own commands (import, scan, clear screen, zoom, fit, exact
+  // size); false for others.
   bool OnCommand(int id);
+  // View/Exact size: the image at its print size in the full-screen view.
+  void OnExactSize();
   // The image the drop data holds (a local file, else bitmap data) and the
   // path it gets; null when nothing can be taken.
   std::unique_ptr<CDib> ImageFromMime(const QMimeData& data, std::string* path) const;
@@ -60,6 +63,9 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   bool m_bDragging = false;
   // The reference-point tool is open (cross cursor).
   std::function<bool()> referenceToolOpen;
+  // The print-size dialog and the full-screen view (null: not there).
+  IPrintSizeDialog* printSize = nullptr;
+  IFullScreenImage* fullScreen = nullptr;
   // Replaces the scanner (tests); null = the real one.
   std::function<std::unique_ptr<CDib>()> scanner;
 

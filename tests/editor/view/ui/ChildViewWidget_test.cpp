@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <random>
 
+#include "editor/shell/RasterHelpers.h"
 #include "editor/view/NewImageNames.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "imagelib/ops/PixelRows.h"
@@ -291,4 +292,48 @@ TEST(ViewInFrame, FrameShowsTheDocumentThroughTheWidget) {
   EXPECT_FALSE(view->HasImage());
   EXPECT_TRUE(frame.HelpView()->isHidden());
   frame.close();
+}
+
+TEST_F(WidgetFixture, ExactSizeNeedsTheScreenAndFitsOnIt) {
+  struct PrintSize : IPrintSizeDialog {
+    double w = 0, h = 0;
+    bool Run(CDib&, double* widthCm, double* heightCm) override {
+      *widthCm = w;
+      *heightCm = h;
+      return true;
+    }
+  } print;
+  struct FullScreen : IFullScreenImage {
+    CProgramSettings* settings = nullptr;
+    int shown = 0, zoomWhileShown = -1, width = 0;
+    void Show(CDib& image) override {
+      shown += image.Adr() != nullptr;
+      width = image.Width();
+      zoomWhileShown = settings->ZoomFullScreen;
+    }
+  } full;
+  full.settings = &settings;
+  SetDesktopSizeSource([] { return plat::Size{1280, 1024}; });
+  widget->printSize = &print;
+  widget->fullScreen = &full;
+  ASSERT_EQ(doc->OpenImage(NoiseBmp("exact.bmp", 200, 100, 10).c_str()), 1);
+  settings.ZoomFullScreen = 1;
+  settings.ScreenXmm = 300;
+  settings.ScreenYmm = 0;
+  widget->OnExactSize();  // no screen size: nothing
+  EXPECT_EQ(full.shown, 0);
+  settings.ScreenYmm = 200;
+  print.w = 30.1;
+  print.h = 15;
+  widget->OnExactSize();
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, "Image does not fit on screen");
+  EXPECT_EQ(full.shown, 0);
+  print.w = 30.0;
+  ASSERT_TRUE(widget->OnCommand(33243));
+  EXPECT_EQ(full.shown, 1);
+  EXPECT_EQ(full.zoomWhileShown, 0);
+  EXPECT_EQ(full.width, 1280);  // 30 of 30 cm: the desktop's whole width
+  EXPECT_EQ(settings.ZoomFullScreen, 1);
+  SetDesktopSizeSource(nullptr);
 }
