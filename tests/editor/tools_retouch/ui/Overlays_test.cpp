@@ -7,6 +7,7 @@
 #include <set>
 
 #include "editor/shell/ImageCompose.h"
+#include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/QtTextRaster.h"
 #include "editor/tools_retouch/MaskEdit.h"
@@ -242,8 +243,12 @@ TEST(MaskImageDialog, OnlyVisibleItemsAskForThumbnails) {
   env.store.WriteString("Options", "MaskPath", dir);
   env.dialog.image = &image;
   std::set<std::string> asked;
+  int calls = 0;
+  WindowBroadcast broadcast;
   CGetMask::Context ctx;
+  ctx.broadcast = &broadcast;
   ctx.thumbnail = [&](const std::string& path) {
+    ++calls;
     asked.insert(path);
     QImage q(160, 160, QImage::Format_RGB32);
     q.fill(Qt::gray);
@@ -257,6 +262,12 @@ TEST(MaskImageDialog, OnlyVisibleItemsAskForThumbnails) {
   EXPECT_EQ(dlg.Model().files.size(), 120u);
   EXPECT_GT(asked.size(), 0u);
   EXPECT_LT(asked.size(), 20u);
+  // New thumbnails in the cache: the list is drawn again.
+  const int before = calls;
+  broadcast.PostToAll(WindowBroadcast::RegisterMessage(WindowBroadcast::kNewThumbs));
+  QApplication::processEvents();
+  QApplication::processEvents();
+  EXPECT_GT(calls, before);
   EXPECT_FALSE(dlg.Model().HasPicture());
   dlg.ChooseItem(3);
   EXPECT_TRUE(dlg.Model().HasPicture());
