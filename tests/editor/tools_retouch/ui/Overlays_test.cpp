@@ -223,8 +223,10 @@ TEST(BrightnessGradientDialog, PreviewIgnoresTheSelectionMask) {
   Grid g = undofix::FromDib(*want);
   const int sw = g.w, sh = g.h;
   const int x0 = (dlg.PreviewControl()->width() - sw) / 2 + 2, y0 = (dlg.PreviewControl()->height() - sh) / 2 + 2;
-  for (int y = 0; y < sh; y += 9)
-    for (int x = 0; x < sw; x += 9) {
+  const int cw = dlg.PreviewControl()->width() - 2, ch = dlg.PreviewControl()->height() - 2;  // inside the frame
+  // The picture's last rows lie under the frame's edge.
+  for (int y = 0; y < sh - 2 && y0 + y < ch; y += 9)
+    for (int x = 0; x < sw && x0 + x < cw; x += 9) {
       const QRgb p = shown.pixel(x0 + x, y0 + y);
       ASSERT_EQ(qBlue(p), g.At(x, y)[0]) << x << "," << y;
       ASSERT_EQ(qRed(p), g.At(x, y)[2]) << x << "," << y;
