@@ -96,7 +96,8 @@ class IViewActions {
   virtual void MiddleDown(const ViewEvent& e) = 0;  // overview or magnifier
   virtual void MiddleMove(const ViewEvent& e) = 0;
   virtual void MiddleUp(const ViewEvent& e) = 0;
-  virtual void ShowCursorPosition(plat::Point pos) = 0;  // coordinate window + status pane
+  virtual void ShowCursorPosition(plat::Point pos) = 0;  // the coordinate tool window
+  virtual void UpdateCursorPane(plat::Point pos) = 0;    // status bar, after every move
   virtual void UpdateAllStatusPanes() = 0;
   virtual void PostKeyToFileList(int key) = 0;
   virtual void ReleaseCapture() = 0;
@@ -112,9 +113,11 @@ class IViewModeHandler {
  public:
   virtual ~IViewModeHandler() = default;
   virtual void OnModeLButtonDown(CChildView& view, IViewActions& actions, const ViewEvent& e) = 0;
-  // The cursor resource id shown in the mode (0: arrow or hand).
-  virtual int ModeCursor() const { return 0; }
 };
+
+// The cursor resource id of a mode: 980 text, 614 crop/copy/cut, 622
+// touch-up, 0 arrow or hand.
+int ModeCursor(int mode);
 
 // Program-wide pointers to the open modeless tools (null when closed).
 class CModelessRegistry {
