@@ -8,6 +8,7 @@
 
 #include "editor/shell/ProgramSettings.h"
 #include "editor/view/ToolWorker.h"
+#include "platform/SettingsStore.h"
 #include "platform/GeomTypes.h"
 
 class CChildView;
@@ -64,7 +65,8 @@ int FormatDpi(int pixels, double cm);
 struct CropEnv {
   ToolWorkerEnv worker;
   std::function<void()> waitRightUp;       // lets the confirming right button come up
-  std::function<int()> saveCopy;           // the print-service copy (File/Save as with Ctrl)
+  std::function<int()> saveCopy;           // the print-service copy; empty: OnFileSaveAs(true)
+  const plat::SettingsStore* store = nullptr;  // "FMTTol" (1) and "FMTFilter" (0), read at each use
 };
 int ApplyCrop(CChildView& view, CropState& state, plat::Rect rect, bool ctrlConfirm, const CProgramSettings& settings,
               const CropEnv& env);
