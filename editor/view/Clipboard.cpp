@@ -1,24 +1,57 @@
 #include "editor/view/Clipboard.h"
 
-#include <cstdio>
+#include <cstring>
+
+#include "imagelib/core/BitmapInfo.h"
+#include "platform/PackedDib.h"
+#include "platform/SectionStore.h"
+
 
 #include "editor/shell/ImageCompose.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/Dib32Work.h"
 #include "imagelib/ops/Paint32.h"
 
-int CopyImageToClipboard(CDib& image) { return image.Adr() ? image.SaveClipboard(nullptr) : 0; }
+std::vector<uint8_t> PackImage(const CDib& image) {
+  if (!image.Adr()) return {};
+  CBitmapInfo info;
+  if (!info.Create(plat::HSection(image), image.m_DpiX, image.m_DpiY)) return {};
+  const size_t pixels = size_t(image.BPL()) * size_t(image.Lines());
+  static_cast<plat::BmpInfo*>(info)->header.sizeImage = uint32_t(pixels);
+  std::vector<uint8_t> block(info.BlockSize() + pixels);
+  std::memcpy(block.data(), static_cast<plat::BmpInfo*>(info), info.BlockSize());
+  std::memcpy(block.data() + info.BlockSize(), image.Adr(), pixels);
+  return block;
+}
 
-int CopyImagePartToClipboard(CDib& image, plat::Rect rect) {
+std::unique_ptr<CDib> UnpackImage(const std::vector<uint8_t>& packed) {
+  plat::PackedDib p;
+  if (packed.empty() || !plat::ParsePackedDib(packed.data(), packed.size(), &p)) return nullptr;
+  plat::HSection section = plat::SectionFromPacked(p);
+  if (!section) return nullptr;
+  auto image = std::make_unique<CDib>();
+  if (!image->Init(section)) {
+    plat::DeleteSection(section);
+    return nullptr;
+  }
+  return image;
+}
+
+int CopyImageToClipboard(IClipboard& clipboard, const CDib& image) {
+  const std::vector<uint8_t> packed = PackImage(image);
+  return !packed.empty() && clipboard.SetDib(packed) ? 1 : 0;
+}
+
+int CopyImagePartToClipboard(IClipboard& clipboard, CDib& image, plat::Rect rect) {
   const plat::Rect whole{0, 0, image.Width(), image.Lines()};
   if (!plat::IntersectRects(rect, rect, whole)) return 0;
   std::unique_ptr<CDib> part = CopyImageRect(image, &rect);
-  return part ? part->SaveClipboard(nullptr) : 0;
+  return part ? CopyImageToClipboard(clipboard, *part) : 0;
 }
 
-std::unique_ptr<CDib> LoadClipboardImage() {
-  auto clip = std::make_unique<CDib>();
-  if (!clip->LoadClipboard(nullptr)) return nullptr;
+std::unique_ptr<CDib> LoadClipboardImage(IClipboard& clipboard) {
+  std::unique_ptr<CDib> clip = UnpackImage(clipboard.GetDib());
+  if (!clip) return nullptr;
   if (clip->Bits() < 24 && !clip->Convert(24)) return nullptr;
   if (clip->Bits() != 24 && clip->Bits() != 32) return nullptr;
   return clip;
@@ -69,10 +102,9 @@ int PasteIntoImage(CImageDocument& doc, CDib& clip, const plat::Rect& rect) {
                             dst.left - rect.left, dst.top - rect.top, plat::kSrcCopy);
 }
 
-int ReplaceWithClipboard(CImageDocument& doc, const std::string& newPath) {
-  auto clip = std::make_unique<CDib>();
-  if (!clip->LoadClipboard(nullptr)) return 0;
-  if (clip->Bits() != 24 && !clip->Convert(24)) return 0;
+int ReplaceWithClipboard(IClipboard& clipboard, CImageDocument& doc, const std::string& newPath) {
+  std::unique_ptr<CDib> clip = UnpackImage(clipboard.GetDib());
+  if (!clip || (clip->Bits() != 24 && !clip->Convert(24))) return 0;
   const bool had = doc.HasImage();
   const bool wasModified = doc.m_bModified;
   if (had && !doc.SaveUndoTaking(391)) return 0;
@@ -89,12 +121,4 @@ int ReplaceWithClipboard(CImageDocument& doc, const std::string& newPath) {
   doc.m_Iptc.clear();
   doc.m_szPath = newPath;
   return 1;
-}
-
-std::string NextNewImagePath(const std::string& folder, int& counter) {
-  char name[32];
-  std::snprintf(name, sizeof name, "New%02d.jpg", ++counter);
-  std::string path = folder;
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + name;
 }

@@ -143,10 +143,11 @@ TEST_F(RouterFixture, MouseTableOverModesAndOpenTools) {
   };
   for (const Case& c : cases) {
     g_calls.clear();
+    CViewRouter fresh(view, actions);
     view.m_nMode = c.mode;
     reg.m_pTouchUp = (c.open == Touch || c.open == Both) ? &touch : nullptr;
     reg.m_pMaskEdit = (c.open == Mask || c.open == Both) ? &mask : nullptr;
-    EXPECT_EQ(router.Route(c.e), c.route) << "mode " << c.mode << " event " << int(c.e.kind);
+    EXPECT_EQ(fresh.Route(c.e), c.route) << "mode " << c.mode << " event " << int(c.e.kind);
     EXPECT_EQ(Calls(), c.calls) << "mode " << c.mode << " event " << int(c.e.kind);
   }
 }

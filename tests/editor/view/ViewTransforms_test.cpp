@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "editor/view/ImageDocument.h"
@@ -65,32 +66,40 @@ TEST(ViewTransforms, TurnsAndFlipsMatchImageMagick) {
   }
 }
 
-TEST(ViewTransforms, FreeRotationWithAutoCutKeepsTheSize) {
+// "PAutoCut" cuts to CropRotated's upright centre: 2 * tw - turned width - 2
+// wide, sides exchanged near quarter turns, also for typed angles outside
+// 0..360.
+TEST(ViewTransforms, FreeRotationAndAutoCut) {
   CProgramSettings settings;
-  struct Case {
-    double angle;
-    int autoCut;
-    bool sameSize;
-    bool swapped;
-  };
-  const Case cases[] = {{30, 1, true, false}, {30, 0, false, false}, {0.0, 0, true, false},
-                        {-270.5, 1, true, true}, {450.5, 1, true, true}};
-  for (const Case& c : cases) {
+  auto turned = [&](double angle, int autoCut) {
     CImageDocument doc;
-    ASSERT_TRUE(doc.m_Image.Create(120, 80, 24));
+    EXPECT_TRUE(doc.m_Image.Create(120, 80, 24));
     doc.m_Image.Clear(0x404040);
-    settings.PAutoCut = c.autoCut;
-    ASSERT_EQ(Rotate(doc, c.angle, settings, {}), 1) << c.angle;
-    const int w = c.swapped ? 80 : 120, h = c.swapped ? 120 : 80;
-    if (c.sameSize) {
-      EXPECT_EQ(doc.m_Image.Width(), w) << c.angle;
-      EXPECT_EQ(doc.m_Image.Lines(), h) << c.angle;
-    } else {
-      EXPECT_GT(doc.m_Image.Width(), 120) << c.angle;
-      EXPECT_GT(doc.m_Image.Lines(), 80) << c.angle;
-    }
+    settings.PAutoCut = autoCut;
+    EXPECT_EQ(Rotate(doc, angle, settings, {}), 1) << angle;
+    CPaint24 p;
+    EXPECT_TRUE(p.Init(doc.m_Image));
+    return std::tuple(doc.m_Image.Width(), doc.m_Image.Lines(), p.GetPixel(0, 0));
+  };
+  const auto [w30, h30, corner30] = turned(30, 0);
+  EXPECT_GT(w30, 120);
+  EXPECT_GT(h30, 80);
+  EXPECT_EQ(corner30, plat::ColorRef(0xFFFFFF));  // the white corners
+  const auto [cw, ch, cut30] = turned(30, 1);
+  EXPECT_EQ(cw, 2 * 120 - w30 - 2 + (w30 % 2));
+  EXPECT_EQ(ch, 2 * 80 - h30 - 2 + (h30 % 2));
+  EXPECT_EQ(cut30, plat::ColorRef(0x404040));
+  const auto [w0, h0, c0] = turned(0.0, 0);  // not an exact case: smooth turn
+  EXPECT_EQ(w0, 120);
+  EXPECT_EQ(h0, 80);
+  for (const auto& [typed, reduced] : {std::pair{-300.0, 60.0}, std::pair{420.0, 60.0}, std::pair{-30.0, 330.0}}) {
+    const auto [tw, th, tc] = turned(typed, 1);
+    const auto [rw, rh, rc] = turned(reduced, 1);
+    EXPECT_EQ(tw, rw) << typed;
+    EXPECT_EQ(th, rh) << typed;
   }
   EXPECT_DOUBLE_EQ(ReduceAngle(-270.5), 89.5);
+  EXPECT_DOUBLE_EQ(ReduceAngle(-0.0), 0.0);
   EXPECT_DOUBLE_EQ(ReduceAngle(720.0), 0.0);
 }
 
