@@ -3,6 +3,8 @@
 // real panes; tests give fakes, and a null pointer means the pane is absent.
 #include <string>
 
+#include "editor/tools_tone/HistogramFeed.h"
+
 class CDib;
 
 // The folder tree and the file list.
@@ -23,15 +25,6 @@ class IAuxImagePane {
   virtual ~IAuxImagePane() = default;
   // A copy of image is shown; null hides the pane.
   virtual bool ShowImage(const CDib* image) = 0;
-};
-
-// The histogram pane, fed after each paint of the view.
-class IHistogramFeed {
- public:
-  virtual ~IHistogramFeed() = default;
-  // The view's image (null for none); the pane ignores it while hidden or
-  // while an adjustment preview feeds it.
-  virtual void ViewImage(const CDib* image) = 0;
 };
 
 // The print-size dialog: the image's print width and height in centimetres;
