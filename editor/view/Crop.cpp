@@ -9,7 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "editor/browse/FileSelector.h"
 #include "editor/shell/ImageCompose.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/view/ViewPeers.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ViewModes.h"
 #include "imagelib/core/Exif.h"
@@ -230,4 +233,50 @@ bool CutLosslessFile(const std::string& src, const std::string& target, const pl
   }
   if (!ok) ::unlink(temp.c_str());
   return ok;
+}
+
+int CutLosslessTracked(CChildView& view, plat::Rect rect, const CropEnv& env) {
+  bool cut = false;
+  plat::Rect r{0, 0, 0, 0};
+  if (env.worker.wait) env.worker.wait->Begin();
+  if (view.HasImage()) {
+    view.m_Geom.SetImageSize(view.m_Image.Width(), view.m_Image.Lines());
+    view.m_Geom.ScreenToImage(rect);
+    int mw = 8, mh = 8;
+    if (!JpegMcuSize(view.m_szPath, mw, mh)) mw = mh = 8;
+    r = SnapToMcu(rect, mw, mh, view.m_Image.Width(), view.m_Image.Lines());
+    std::unique_ptr<CDib> part = CopyImageRect(view.m_Image, &r);
+    if (part) {
+      part->CopyMeta(view.m_Image);
+      if (view.m_Image.Replace(part.get())) {
+        part.release();
+        cut = true;
+      }
+    }
+  }
+  if (env.worker.wait) env.worker.wait->End();
+  view.m_nMode = viewmode::kNormal;
+  if (env.worker.refreshOrFit)
+    env.worker.refreshOrFit();
+  else
+    view.RefreshOrFit();
+  if (!cut) return 0;
+
+  const CServices& services = view.Services();
+  CFileSelector selector(services.files);
+  selector.m_Title = KalveroStrings().Get(565);
+  selector.m_RecentKey = "RecentDirs";
+  selector.m_MustExist = false;
+  selector.SetFilter(".jpg|.jpe|.jps|.jpeg");
+  selector.SetPath(view.m_szPath);
+  if (selector.DoModal() != plat::IDOK || selector.m_Result.empty()) return 0;
+  if (env.worker.wait) env.worker.wait->Begin();
+  const bool written = CutLosslessFile(view.m_szPath, selector.m_Result[0], r, view.Settings().ThumbQual);
+  if (env.worker.wait) env.worker.wait->End();
+  if (!written) {
+    plat::MessageBox(services.prompter, KalveroStrings().Get(IDS_WRITE_ERROR), "", plat::MB_OK);
+    return 0;
+  }
+  if (view.m_pBrowse) view.m_pBrowse->RefreshFileList();
+  return 1;
 }

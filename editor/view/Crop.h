@@ -84,3 +84,10 @@ plat::Rect SnapToMcu(plat::Rect r, int mcuWidth, int mcuHeight, int imageWidth, 
 // so a failure leaves target as it was. The EXIF image information is
 // refreshed when src has EXIF. False on failure.
 bool CutLosslessFile(const std::string& src, const std::string& target, const plat::Rect& rect, int thumbQuality);
+
+// The lossless cut once the tracker confirmed rect (view coordinates): the
+// rectangle snapped to the file's iMCU grid, the view shows that part (no
+// undo entry, the modified flag stays), then the file selector ("Save
+// lossless", "RecentDirs", save mode) names the target, which gets the cut
+// of the file; "Write error" when that fails. 1 when the file was written.
+int CutLosslessTracked(CChildView& view, plat::Rect rect, const CropEnv& env);

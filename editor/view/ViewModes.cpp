@@ -90,6 +90,7 @@ ViewRoute CViewRouter::Route(const ViewEvent& e) {
         actions_.ReleaseCapture();
         m_bCaptured = false;
       }
+      if (view_.m_nMode == viewmode::kNormal && r.m_pDefStuck) return r.m_pDefStuck->SetImagePoint(e.pos), ViewRoute::StuckPixel;
       if (view_.m_nMode == viewmode::kNormal) {
         if (e.ctrl && !r.m_pMaskEdit && view_.HasImage()) {
           actions_.StartDragOut();

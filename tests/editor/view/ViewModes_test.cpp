@@ -195,6 +195,7 @@ TEST_F(RouterFixture, KeyChainStopsAtTheFirstTaker) {
 TEST_F(RouterFixture, DoubleClickGoesToTheStuckPixelToolElseFullScreen) {
   reg.m_pDefStuck = &stuck;
   EXPECT_EQ(router.Route(Ev(K::LButtonDblClk)), ViewRoute::StuckPixel);
+  EXPECT_EQ(router.Route(Ev(K::LButtonDown)), ViewRoute::StuckPixel);  // no panning while it is open
   EXPECT_TRUE(IsModelessToolOpen());
   reg.m_pDefStuck = nullptr;
   int token = 0;
@@ -203,7 +204,7 @@ TEST_F(RouterFixture, DoubleClickGoesToTheStuckPixelToolElseFullScreen) {
   reg.m_pSlideShow = nullptr;
   EXPECT_FALSE(IsModelessToolOpen());
   EXPECT_EQ(router.Route(Ev(K::LButtonDblClk)), ViewRoute::View);
-  EXPECT_EQ(Calls(), "stuck(7) fullscreen");
+  EXPECT_EQ(Calls(), "stuck(7) stuck(7) fullscreen");
 }
 
 TEST(ViewModes, WheelZoomAndCursors) {
