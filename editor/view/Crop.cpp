@@ -116,9 +116,8 @@ int ApplyCrop(CChildView& view, CropState& state, plat::Rect rect, bool ctrlConf
           view.OnFileSaveAs(true);
       }
     } else {
-      const AfterCropScale& scale = AfterCropScaling();
-      if (scale.on && scale.width > 0 && scale.height > 0) {
-        cut = ScaleWithFilter(*cut, scale.width, scale.height, settings.ScaleMode, 0);
+      if (AfterCropScaling().on && view.m_CropWidth > 0 && view.m_CropHeight > 0) {
+        cut = ScaleWithFilter(*cut, view.m_CropWidth, view.m_CropHeight, settings.ScaleMode, 0);
         if (!cut) throw 0;
       }
       cut->CopyMeta(view.m_Image);

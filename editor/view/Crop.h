@@ -37,11 +37,10 @@ struct CropState {
 // The view's crop state (program-wide: there is one image view).
 CropState& ViewCropState();
 
-// After-crop scaling (off until its resize dialog says OK).
+// After-crop scaling (off until its resize dialog says OK); the size is
+// the view's m_CropWidth x m_CropHeight.
 struct AfterCropScale {
   bool on = false;
-  int width = 720;
-  int height = 576;
 };
 AfterCropScale& AfterCropScaling();
 

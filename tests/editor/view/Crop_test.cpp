@@ -102,7 +102,7 @@ TEST_F(CropFixture, FormatResolutionAndAfterCropScaling) {
   EXPECT_EQ(view->m_nMode, 0);
   EXPECT_EQ(view->m_Undo.UndoCount(), 1);
 
-  AfterCropScaling() = {true, 720, 576};
+  AfterCropScaling() = {true};
   ASSERT_EQ(ApplyCrop(*view, state, Screen({0, 0, 50, 50}), false, settings, env), 1);
   EXPECT_EQ(view->m_Image.Width(), 720);
   EXPECT_EQ(view->m_Image.Lines(), 576);
@@ -118,7 +118,7 @@ TEST_F(CropFixture, CtrlConfirmedFormatWritesThePrintFile) {
   state.m_dFormatWidth = 15;
   state.m_dFormatHeight = 10;
   state.m_dFormatDpi = 100;
-  AfterCropScaling() = {true, 720, 576};  // not applied to a print file
+  AfterCropScaling() = {true};  // not applied to a print file
   ASSERT_EQ(ApplyCrop(*view, state, Screen({0, 0, 300, 200}), true, settings, env), 1);
   EXPECT_EQ(view->m_Image.Width(), 606);  // 15.4 cm (with the border) at 100 dpi
   EXPECT_EQ(view->m_Image.Lines(), 409);
