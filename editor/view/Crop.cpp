@@ -105,7 +105,6 @@ int ApplyCrop(CChildView& view, CropState& state, plat::Rect rect, bool ctrlConf
                                                    state.m_dFormatDpi, 0, tol, filter, 0, 0);
       if (!out) throw 0;
       out->CopyMeta(view.m_Image);
-      out->m_DpiX = out->m_DpiY = int(std::lround(state.m_dFormatDpi));
       if (!view.m_Image.Replace(out.get())) throw 0;
       out.release();
       ok = 1;
