@@ -40,6 +40,43 @@ int Mirror(CImageDocument& doc, bool horizontal, const ToolWorkerEnv& env) {
   if (env.refreshOrFit) env.refreshOrFit();
   return 1;
 }
+
+// The byte-wise mean of the files (all width x height) in the last file's
+// image; null when one can't be loaded. Sum holds paths.size() * 255.
+template <class Sum>
+std::unique_ptr<CDib> MeanOfFiles(const std::vector<std::string>& paths, int width, int height) {
+  const size_t rowBytes = size_t(width) * 3;
+  std::vector<Sum> sums(rowBytes * size_t(height));
+  std::unique_ptr<CDib> last;
+  bool first = true;
+  for (const std::string& path : paths) {
+    auto image = std::make_unique<CDib>();
+    if (!image->LoadFile(path.c_str())) return nullptr;
+    if (image->Bits() != 24 && !image->Convert(24)) return nullptr;
+    if (image->Width() != width || image->Lines() != height) return nullptr;
+    CPaint24 paint;
+    if (!paint.Init(*image)) return nullptr;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = paint.Adr(0, y);
+      Sum* sum = sums.data() + size_t(y) * rowBytes;
+      if (first)
+        for (size_t b = 0; b < rowBytes; ++b) sum[b] = row[b];
+      else
+        for (size_t b = 0; b < rowBytes; ++b) sum[b] = Sum(sum[b] + row[b]);
+    }
+    first = false;
+    last = std::move(image);
+  }
+  const uint32_t n = uint32_t(paths.size());
+  CPaint24 paint;
+  if (!paint.Init(*last)) return nullptr;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = paint.Adr(0, y);
+    const Sum* sum = sums.data() + size_t(y) * rowBytes;
+    for (size_t b = 0; b < rowBytes; ++b) row[b] = uint8_t(sum[b] / n);
+  }
+  return last;
+}
 }  // namespace
 
 double ReduceAngle(double degrees) {
@@ -78,33 +115,9 @@ int DoMixImages(CImageDocument& doc, IFileSelection& files, const ToolWorkerEnv&
       int w = 0, h = 0;
       if (!CDib::GetSize(paths[i].c_str(), w, h) || w != width || h != height) throw 0;
     }
-    const size_t rowBytes = size_t(width) * 3;
-    std::vector<uint32_t> sums(rowBytes * size_t(height), 0);
-    std::unique_ptr<CDib> last;
-    for (const std::string& path : paths) {
-      auto image = std::make_unique<CDib>();
-      if (!image->LoadFile(path.c_str())) throw 0;
-      if (image->Bits() != 24 && !image->Convert(24)) throw 0;
-      if (image->Width() != width || image->Lines() != height) throw 0;
-      CPaint24 paint;
-      if (!paint.Init(*image)) throw 0;
-      for (int y = 0; y < height; ++y) {
-        const uint8_t* row = paint.Adr(0, y);
-        uint32_t* sum = sums.data() + size_t(y) * rowBytes;
-        for (size_t b = 0; b < rowBytes; ++b) sum[b] += row[b];
-      }
-      last = std::move(image);
-    }
-    const uint32_t n = uint32_t(paths.size());
-    {
-      CPaint24 paint;
-      if (!paint.Init(*last)) throw 0;
-      for (int y = 0; y < height; ++y) {
-        uint8_t* row = paint.Adr(0, y);
-        const uint32_t* sum = sums.data() + size_t(y) * rowBytes;
-        for (size_t b = 0; b < rowBytes; ++b) row[b] = uint8_t(sum[b] / n);
-      }
-    }
+    std::unique_ptr<CDib> last =
+        paths.size() <= 257 ? MeanOfFiles<uint16_t>(paths, width, height) : MeanOfFiles<uint32_t>(paths, width, height);
+    if (!last) throw 0;
     // Only a finished result goes in: a failure above keeps the image.
     const bool wasModified = doc.m_bModified;
     const bool had = doc.HasImage();

@@ -32,7 +32,7 @@ class IFileSelection {
 
 // The byte-wise mean (truncated) of the selected files, which must all
 // have the first one's size; the view's path becomes
-// <current folder>/New.bmp. Sums are 32 bits, so any number of files works.
+// <current folder>/New.bmp. Sums widen to 32 bits past 257 files.
 int DoMixImages(CImageDocument& doc, IFileSelection& files, const ToolWorkerEnv& env);
 
 // Shifts red, green and blue so that the 3x3 mean around point (image
