@@ -67,3 +67,25 @@ void BM_MixTenJpegs(benchmark::State& state) {
 BENCHMARK(BM_MixTenJpegs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+
+namespace {
+// The parts of the mixing: reading the size and decoding one file.
+void BM_MixParts(benchmark::State& state) {
+  const char* dir = std::getenv("KALVERO_MIX_FILES");
+  if (!dir) {
+    state.SkipWithError("KALVERO_MIX_FILES not set");
+    return;
+  }
+  const std::string path = std::string(dir) + "/mix0.jpg";
+  for (auto _ : state) {
+    int w = 0, h = 0;
+    if (state.range(0) == 0)
+      benchmark::DoNotOptimize(CDib::GetSize(path.c_str(), w, h));
+    else {
+      CDib d;
+      benchmark::DoNotOptimize(d.LoadFile(path.c_str()));
+    }
+  }
+}
+BENCHMARK(BM_MixParts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace

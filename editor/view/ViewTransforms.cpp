@@ -46,7 +46,8 @@ int Mirror(CImageDocument& doc, bool horizontal, const ToolWorkerEnv& env) {
 template <class Sum>
 std::unique_ptr<CDib> MeanOfFiles(const std::vector<std::string>& paths, int width, int height) {
   const size_t rowBytes = size_t(width) * 3;
-  std::vector<Sum> sums(rowBytes * size_t(height));
+  // The first file fills the sums, so they start uninitialised.
+  std::unique_ptr<Sum[]> sums(new Sum[rowBytes * size_t(height)]);
   std::unique_ptr<CDib> last;
   bool first = true;
   for (const std::string& path : paths) {
@@ -58,7 +59,7 @@ std::unique_ptr<CDib> MeanOfFiles(const std::vector<std::string>& paths, int wid
     if (!paint.Init(*image)) return nullptr;
     for (int y = 0; y < height; ++y) {
       const uint8_t* row = paint.Adr(0, y);
-      Sum* sum = sums.data() + size_t(y) * rowBytes;
+      Sum* sum = sums.get() + size_t(y) * rowBytes;
       if (first)
         for (size_t b = 0; b < rowBytes; ++b) sum[b] = row[b];
       else
@@ -70,10 +71,19 @@ std::unique_ptr<CDib> MeanOfFiles(const std::vector<std::string>& paths, int wid
   const uint32_t n = uint32_t(paths.size());
   CPaint24 paint;
   if (!paint.Init(*last)) return nullptr;
+  // 16-bit sums divide through a table of every possible sum.
+  std::vector<uint8_t> quotient;
+  if constexpr (sizeof(Sum) == 2) {
+    quotient.resize(size_t(n) * 255 + 1);
+    for (size_t v = 0; v < quotient.size(); ++v) quotient[v] = uint8_t(v / n);
+  }
   for (int y = 0; y < height; ++y) {
     uint8_t* row = paint.Adr(0, y);
-    const Sum* sum = sums.data() + size_t(y) * rowBytes;
-    for (size_t b = 0; b < rowBytes; ++b) row[b] = uint8_t(sum[b] / n);
+    const Sum* sum = sums.get() + size_t(y) * rowBytes;
+    if constexpr (sizeof(Sum) == 2)
+      for (size_t b = 0; b < rowBytes; ++b) row[b] = quotient[sum[b]];
+    else
+      for (size_t b = 0; b < rowBytes; ++b) row[b] = uint8_t(sum[b] / n);
   }
   return last;
 }
