@@ -35,6 +35,7 @@
 #include "editor/tools_tone/GetPinCushion.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
+#include "editor/view/ui/ViewCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
@@ -89,6 +90,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   resize(1024, 768);
   RegisterToneCommands();
   RegisterOverlayCommands();
+  RegisterViewCommands();
 }
 
 CMainFrame::~CMainFrame() {
