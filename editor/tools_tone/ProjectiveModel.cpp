@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/view/ToolWorker.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/PixelRows.h"
+#include "imagelib/ops/PolyScan.h"
 #include "imagelib/ops/Projective.h"
 #include "imagelib/ops/Vect.h"
 
@@ -23,6 +26,36 @@ plat::Rect Shrunk(const plat::Rect& r) {
 double Dist(plat::Point a, int x, int y) { return std::hypot(double(a.x - x), double(a.y - y)); }
 
 int Round(double v) { return int(std::lround(v)); }
+
+// Span output of the scan: each pixel of a span takes its source pixel.
+class CWarpSpans : public CPolyScan {
+ public:
+  CWarpSpans(const CProjective& map, const rastel::PixelRows& src, const rastel::PixelRows& dst)
+      : map_(map), src_(src), dst_(dst) {}
+  void HLine(int x1, int x2, int y) override {
+    if (y < 0 || y >= dst_.height) return;
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, dst_.width);
+    uint8_t* q = dst_.Row(y) + 3 * x1;
+    const double(&M)[3][3] = map_.M;
+    for (int x = x1; x < x2; ++x, q += 3) {
+      const double w = x * M[0][2] + y * M[1][2] + M[2][2];
+      if (w == 0) continue;
+      const double u = (x * M[0][0] + y * M[1][0] + M[2][0]) / w;
+      const double v = (x * M[0][1] + y * M[1][1] + M[2][1]) / w;
+      if (!(u >= 0 && v >= 0 && u < src_.width && v < src_.height)) continue;
+      const uint8_t* p = src_.Row(int(v)) + 3 * int(u);
+      q[0] = p[0];
+      q[1] = p[1];
+      q[2] = p[2];
+    }
+  }
+
+ private:
+  const CProjective& map_;
+  const rastel::PixelRows& src_;
+  const rastel::PixelRows& dst_;
+};
 }  // namespace
 
 const CToolDecl<ProjectiveValues> kPerspective(CToolInfo("Perspective", 32961, false, 398, ToolInstall::Copy,
@@ -146,6 +179,18 @@ void CProjectiveModel::Resize(const plat::Rect& newImageRect, int oldW, int oldH
   t.GetRect(target);
 }
 
+int DrawPerspectiveWarp(const CPoly2D& corners, CDib& preview, CDib& canvas) {
+  rastel::PixelRows src, dst;
+  if (corners.GetSize() < 4 || !rastel::GetRows(preview, 24, src) || !rastel::GetRows(canvas, 24, dst)) return 0;
+  plat::Rect r{0, 0, src.width, src.height};
+  CPoly2D d, q(corners);
+  d.Create(&r);
+  CProjective map;
+  if (!map.Init(q, d)) return 0;
+  CWarpSpans spans(map, src, dst);
+  return spans.Scan(&q);
+}
+
 CPoly2D PerspectiveQuad(const CPoly2D& corners, const plat::Rect& imageRect, int imageWidth, int imageHeight) {
   const plat::Rect r = Shrunk(imageRect);
   CPoly2D q(corners);
@@ -173,4 +218,16 @@ std::unique_ptr<CDib> PerspectiveWarp(CDib24Work& ops, CDib& image, const CPoly2
   r = {0, 0, r.right - r.left, r.bottom - r.top};
   if (r.right <= 0 || r.bottom <= 0) return nullptr;
   return ops.Projective(image, p, &r, 0xFFFFFF);
+}
+
+int DoPerspective(CImageDocument& doc, const std::function<bool(CPoly2D& corners, plat::Rect& imageRect)>& dialog,
+                  const ToolWorkerEnv& env) {
+  CPoly2D corners;
+  plat::Rect rect{};
+  return RunToolSteps(
+      doc, kPerspective, [&] { return dialog && dialog(corners, rect); },
+      [&](CDib24Work& ops, CDib& image) {
+        return PerspectiveWarp(ops, image, PerspectiveQuad(corners, rect, image.Width(), image.Lines()));
+      },
+      env);
 }

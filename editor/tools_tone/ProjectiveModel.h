@@ -4,6 +4,7 @@
 // dotted target rectangle, the drag modes with their Shift and Alt
 // partners, the Ctrl-dragged grid offset, the convexity test, the rescale
 // after a resize; and the full-size warp the worker runs after OK.
+#include <functional>
 #include <memory>
 
 #include "editor/shell/ToolParams.h"
@@ -11,6 +12,8 @@
 
 class CDib;
 class CDib24Work;
+class CImageDocument;
+struct ToolWorkerEnv;
 
 struct ProjectiveValues {
   int raster = 0;  // draw the grid
@@ -56,6 +59,12 @@ class CProjectiveModel {
   plat::Point last{};
 };
 
+// The preview's warp: canvas (24 bits, the control's size, background
+// already in it) gets, inside the quadrilateral, the nearest preview pixel
+// of the map from the corners to the preview image. 0 when the map or the
+// scan fails (the canvas is then as it was).
+int DrawPerspectiveWarp(const CPoly2D& corners, CDib& preview, CDib& canvas);
+
 // The corners taken to image pixels: the neutral target (image rectangle
 // shrunk by an eighth) scaled to the image size, moved to start at (0, 0).
 CPoly2D PerspectiveQuad(const CPoly2D& corners, const plat::Rect& imageRect, int imageWidth, int imageHeight);
@@ -64,3 +73,9 @@ CPoly2D PerspectiveQuad(const CPoly2D& corners, const plat::Rect& imageRect, int
 // uncovered pixels white; the result has the size of the quad's bounds.
 // Null on failure.
 std::unique_ptr<CDib> PerspectiveWarp(CDib24Work& ops, CDib& image, const CPoly2D& quad);
+
+// The perspective worker after its dialog: dialog() true for OK with the
+// corners and the preview image rectangle filled; the warp of the whole
+// image, one undo entry "Perspective", mode 0 and the refresh. 1 or 0.
+int DoPerspective(CImageDocument& doc, const std::function<bool(CPoly2D& corners, plat::Rect& imageRect)>& dialog,
+                  const ToolWorkerEnv& env);

@@ -34,6 +34,7 @@
 #include "editor/tools_tone/GetPinCushion.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
+#include "editor/tools_tone/ui/GeometryCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
@@ -87,6 +88,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
   RegisterToneCommands();
+  RegisterGeometryCommands();
 }
 
 CMainFrame::~CMainFrame() {

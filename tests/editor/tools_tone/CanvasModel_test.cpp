@@ -43,8 +43,8 @@ TEST(Canvas, ExecuteTwiceThenUndo) {
   EXPECT_EQ(doc.m_Image.Width(), 120);
   EXPECT_EQ(doc.m_Image.Lines(), 70);
   undofix::Grid g = undofix::FromDib(doc.m_Image);
-  EXPECT_EQ(g.At(0, 0)[0], 255);  // red first in the grid's RGB order
-  EXPECT_EQ(g.At(0, 0)[2], 0);
+  EXPECT_EQ(g.At(0, 0)[2], 255);  // red last in the bitmap's byte order
+  EXPECT_EQ(g.At(0, 0)[0], 0);
   CImageDocument empty;
   EXPECT_FALSE(ApplyCanvas(empty, v, nullptr));
 }

@@ -1,0 +1,65 @@
+#include "editor/tools_tone/ui/GeometryCommands.h"
+
+#include <QMouseEvent>
+
+#include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/QtWaitCursor.h"
+#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/tools_tone/ProjectiveModel.h"
+#include "editor/tools_tone/ui/GetProjective.h"
+#include "editor/view/ChildView.h"
+#include "editor/view/ToolWorker.h"
+
+namespace {
+ToolWorkerEnv WorkerEnv(CChildView& view) {
+  static CQtWaitCursor wait;
+  ToolWorkerEnv env;
+  env.wait = &wait;
+  env.refresh = [] { RefreshImageView(nullptr, true, false, true); };
+  env.refreshOrFit = [&view] { view.RefreshOrFit(); };
+  return env;
+}
+}  // namespace
+
+int DoPerspective(CChildView& view, CDib* background, QWidget* parent) {
+  return DoPerspective(
+      view,
+      [&](CPoly2D& corners, plat::Rect& rect) {
+        CGetProjective dlg(view.Services(), &view.m_Image, background, parent);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        corners = dlg.Corners();
+        rect = dlg.ImageRect();
+        return true;
+      },
+      WorkerEnv(view));
+}
+
+int OnPerspective(CChildView& view, CDib* background, QWidget* parent) {
+  if (!view.HasImage()) return 0;
+  view.FitZoom();
+  if (view.m_Zoom > 1.0) view.SetZoom(1.0);
+  RefreshImageView(nullptr, true, false, true);
+  view.m_nMode = 5;
+  return DoPerspective(view, background, parent);
+}
+
+CPerspectiveModeHandler::CPerspectiveModeHandler(CChildView& view, CDib* background, QWidget* parent)
+    : QObject(parent), view_(view), background_(background), parent_(parent) {}
+
+bool CPerspectiveModeHandler::Handle(QEvent* e) {
+  if (view_.m_nMode != 5 || e->type() != QEvent::MouseButtonPress) return false;
+  if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+  DoPerspective(view_, background_, parent_);
+  return true;
+}
+
+bool CPerspectiveModeHandler::eventFilter(QObject*, QEvent* e) { return Handle(e); }
+
+namespace {
+void RunPerspective(CMainFrame& frame, int) {
+  if (CChildView* view = frame.ActiveView()) OnPerspective(*view, &frame.BackgroundImage(), &frame);
+}
+}  // namespace
+
+void RegisterGeometryCommands() { RegisterCommandHandler("perspective", &RunPerspective); }
