@@ -1,13 +1,19 @@
 #include "editor/tools_tone/ui/GeometryCommands.h"
 
 #include <QMouseEvent>
+#include <cmath>
 
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/tools_tone/ProjectiveModel.h"
+#include "editor/tools_tone/FormatterFormats.h"
+#include "editor/tools_tone/ResizeModel.h"
+#include "editor/tools_tone/ui/GetCanvas.h"
 #include "editor/tools_tone/ui/GetProjective.h"
+#include "editor/tools_tone/ui/GetResize.h"
+#include "editor/tools_tone/ui/GetScale.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ToolWorker.h"
 
@@ -56,10 +62,63 @@ bool CPerspectiveModeHandler::Handle(QEvent* e) {
 
 bool CPerspectiveModeHandler::eventFilter(QObject*, QEvent* e) { return Handle(e); }
 
+int DoResize(CChildView& view, QWidget* parent) {
+  return DoResize(
+      view,
+      [&](ResizeValues& values) {
+        CGetResize dlg(view.Services(), parent);
+        dlg.SetSourceSize(view.m_Image.Width(), view.m_Image.Lines());
+        if (dlg.exec() != QDialog::Accepted) return false;
+        values = dlg.Values();
+        return true;
+      },
+      WorkerEnv(view),
+      [&view] {
+        view.Settings().FitScreen = 0;
+        view.SetZoom(1.0);
+      });
+}
+
+int OnScale(CChildView& view, QWidget* parent) {
+  if (!view.HasImage()) return 0;
+  CFixedProviderFormats formats;
+  CGetScale dlg(&view.m_Image, formats, parent);
+  if (dlg.exec() != QDialog::Accepted) return 0;
+  view.m_Image.m_DpiX = view.m_Image.m_DpiY = int(std::lround(dlg.Model().m_dDpi));
+  view.m_bModified = true;
+  UpdateStatusBar(STATUS_ALL, 0);
+  return 1;
+}
+
 namespace {
 void RunPerspective(CMainFrame& frame, int) {
   if (CChildView* view = frame.ActiveView()) OnPerspective(*view, &frame.BackgroundImage(), &frame);
 }
+
+
+void RunResize(CMainFrame& frame, int) {
+  if (CChildView* view = frame.ActiveView()) DoResize(*view, &frame);
+}
+
+void RunCanvas(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  CanvasViewHooks hooks;
+  hooks.doc = view;
+  hooks.undo = [view] { return view->Undo(); };
+  hooks.redo = [view] { return view->Redo(); };
+  hooks.refreshOrFit = [view] { view->RefreshOrFit(); };
+  OnExtendCanvas(frame.Services(), &frame.Settings(), hooks, &frame);
+}
+
+void RunScale(CMainFrame& frame, int) {
+  if (CChildView* view = frame.ActiveView()) OnScale(*view, &frame);
+}
 }  // namespace
 
-void RegisterGeometryCommands() { RegisterCommandHandler("perspective", &RunPerspective); }
+void RegisterGeometryCommands() {
+  RegisterCommandHandler("perspective", &RunPerspective);
+  RegisterCommandHandler("resize", &RunResize);
+  RegisterCommandHandler("scale", &RunScale);
+  RegisterCommandHandler("canvas", &RunCanvas);
+}

@@ -13,6 +13,12 @@ class QWidget;
 int OnPerspective(CChildView& view, CDib* background, QWidget* parent);
 int DoPerspective(CChildView& view, CDib* background, QWidget* parent);
 
+// Transform/Resizing: the resize dialog, the resampling with undo "Scale",
+// then zoom 1.0 and "FitScreen" off.
+int DoResize(CChildView& view, QWidget* parent);
+// Transform/Scale: the image's resolution from the scale dialog.
+int OnScale(CChildView& view, QWidget* parent);
+
 // The mode-5 input: a left click on the view while the mode is 5 runs the
 // perspective worker again. Installed as an event filter on the view
 // widget until the modes registry takes it over.
@@ -31,5 +37,5 @@ class CPerspectiveModeHandler : public QObject {
   QWidget* parent_;
 };
 
-// Registers the handlers ("perspective") with the main frame's command table.
+// Registers the handlers ("perspective", "resize", "scale", "canvas", "outputformat") with the main frame's command table.
 void RegisterGeometryCommands();
