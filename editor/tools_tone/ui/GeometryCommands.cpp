@@ -10,6 +10,7 @@
 #include "editor/tools_tone/ProjectiveModel.h"
 #include "editor/tools_tone/FormatterFormats.h"
 #include "editor/tools_tone/ResizeModel.h"
+#include "editor/tools_tone/ui/FormatterDialog.h"
 #include "editor/tools_tone/ui/GetCanvas.h"
 #include "editor/tools_tone/ui/GetProjective.h"
 #include "editor/tools_tone/ui/GetResize.h"
@@ -111,6 +112,12 @@ void RunCanvas(CMainFrame& frame, int) {
   OnExtendCanvas(frame.Services(), &frame.Settings(), hooks, &frame);
 }
 
+void RunOutputFormat(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view || !view->HasImage()) return;
+  OnOutputFormat(*view, frame.Services(), &frame.Settings(), nullptr, [view] { view->RefreshOrFit(); }, &frame);
+}
+
 void RunScale(CMainFrame& frame, int) {
   if (CChildView* view = frame.ActiveView()) OnScale(*view, &frame);
 }
@@ -121,4 +128,5 @@ void RegisterGeometryCommands() {
   RegisterCommandHandler("resize", &RunResize);
   RegisterCommandHandler("scale", &RunScale);
   RegisterCommandHandler("canvas", &RunCanvas);
+  RegisterCommandHandler("outputformat", &RunOutputFormat);
 }
