@@ -215,7 +215,9 @@ std::unique_ptr<CDib> PerspectiveWarp(CDib24Work& ops, CDib& image, const CPoly2
   for (plat::Point& pt : d) p.Transform(&pt, &pt);
   d.GetRect(r);
   p.InvertMat();
-  r = {0, 0, r.right - r.left, r.bottom - r.top};
+  // The corners lie on the far edges (x = width): their bounds without
+  // GetRect's extra pixel, so neutral corners keep the image's size.
+  r = {0, 0, r.right - 1 - r.left, r.bottom - 1 - r.top};
   if (r.right <= 0 || r.bottom <= 0) return nullptr;
   return ops.Projective(image, p, &r, 0xFFFFFF);
 }

@@ -93,7 +93,16 @@ int OnScale(CChildView& view, QWidget* parent) {
 
 namespace {
 void RunPerspective(CMainFrame& frame, int) {
-  if (CChildView* view = frame.ActiveView()) OnPerspective(*view, &frame.BackgroundImage(), &frame);
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  // The mode-5 click handler lives on the view widget until the modes
+  // registry takes it over.
+  if (QWidget* w = frame.ViewWidget(); w && !w->findChild<QObject*>("perspectiveMode")) {
+    auto* handler = new CPerspectiveModeHandler(*view, &frame.BackgroundImage(), w);
+    handler->setObjectName("perspectiveMode");
+    w->installEventFilter(handler);
+  }
+  OnPerspective(*view, &frame.BackgroundImage(), &frame);
 }
 
 

@@ -84,3 +84,12 @@ void CGetScale::ShowTexts() {
 void CGetScale::accept() {
   if (model_.Ok()) QDialog::accept();
 }
+
+bool CScalePrintSize::Run(CDib& image, double* widthCm, double* heightCm) {
+  CFixedProviderFormats formats;
+  CGetScale dlg(&image, formats, parent_);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  *widthCm = dlg.Model().m_dWidthCm;
+  *heightCm = dlg.Model().m_dHeightCm;
+  return true;
+}

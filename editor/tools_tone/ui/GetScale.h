@@ -6,6 +6,7 @@
 
 #include "editor/tools_tone/FormatterFormats.h"
 #include "editor/tools_tone/ScaleModel.h"
+#include "editor/view/ViewPeers.h"
 
 class CDib;
 
@@ -33,4 +34,14 @@ class CGetScale : public QDialog {
   QComboBox* height_;
   QComboBox* dpi_;
   bool showing_ = false;
+};
+
+// The print-size question of View/Exact size through the scale dialog.
+class CScalePrintSize : public IPrintSizeDialog {
+ public:
+  explicit CScalePrintSize(QWidget* parent) : parent_(parent) {}
+  bool Run(CDib& image, double* widthCm, double* heightCm) override;
+
+ private:
+  QWidget* parent_;
 };

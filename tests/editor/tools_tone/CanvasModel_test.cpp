@@ -99,10 +99,14 @@ TEST(Canvas, PreviewScalesTheMarginsByTheWidthRatio) {
   CDib preview;
   undofix::ToDib(geofix::Smooth(50, 25), preview);
   CCanvasModel m;
-  m.values.sum = 100;  // 25 at the preview's scale: 100 x 75 scaled back to 50 x 25
+  m.values.sum = 100;  // 25 at the preview's scale: 100 x 75, fitted back into 50 x 25
   CDib24Work ops;
   std::unique_ptr<CDib> out = m.Render(ops, preview, 200);
   ASSERT_TRUE(out);
-  EXPECT_EQ(out->Width(), 50);
+  EXPECT_EQ(out->Width(), 33);
   EXPECT_EQ(out->Lines(), 25);
+  m.values.sum = 0;
+  out = m.Render(ops, preview, 200);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(testenv::MaxDiff(*out, preview), 0);
 }

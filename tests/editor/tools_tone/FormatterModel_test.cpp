@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "editor/tools_tone/Formatter.h"
 #include "editor/tools_tone/FormatterModel.h"
 #include "editor/view/ImageDocument.h"
@@ -125,7 +127,14 @@ TEST(FormatterModel, CommandResultHasThePixelRectSize) {
     ASSERT_TRUE(doc.m_Image.SaveFile(path.c_str()));
     std::vector<uint8_t> out;
     ASSERT_EQ(testenv::RunTool({testenv::tools::kIdentify, "-format", "%w %h", path}, &out), 0);
-    EXPECT_EQ(std::string(out.begin(), out.end()), std::to_string(p.right) + " " + std::to_string(p.bottom));
+    int w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(std::string(out.begin(), out.end()).c_str(), "%d %d", &w, &h), 2);
+    if (fit) {  // the whole image inside the format, one side filling it
+      EXPECT_TRUE((w == p.right && h <= p.bottom) || (h == p.bottom && w <= p.right)) << w << "x" << h;
+    } else {
+      EXPECT_EQ(w, p.right);
+      EXPECT_EQ(h, p.bottom);
+    }
     char desc[256] = "";
     ASSERT_TRUE(doc.m_Undo.CanUndo(nullptr, desc));
     EXPECT_STREQ(desc, "Output format");

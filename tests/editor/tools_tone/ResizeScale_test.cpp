@@ -31,7 +31,9 @@ TEST(Resize, SizingRules) {
     m.SetSourceSize(3000, 2000);
     m.SetProportional(c.proportional);
     for (const auto& [field, text] : c.typed) field == 'w' ? m.OnWidthText(text) : m.OnHeightText(text);
-    if (!c.otherText.empty()) EXPECT_EQ(c.typed.back().first == 'w' ? m.heightText : m.widthText, c.otherText);
+    if (!c.otherText.empty()) {
+      EXPECT_EQ(c.typed.back().first == 'w' ? m.heightText : m.widthText, c.otherText);
+    }
     m.Ok(s);
     EXPECT_EQ(m.values.width, c.w);
     EXPECT_EQ(m.values.height, c.h);
