@@ -3,6 +3,7 @@
 //   xvfb-run -s "-screen 0 1024x768x24" build/test/bin/geometry_screens CORPUS OUTDIR
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTest>
 
 #include "editor/tools_tone/ui/FormatterDialog.h"
@@ -45,8 +46,15 @@ int main(int argc, char** argv) {
     CFormatterDialog dlg(services, &program, &image, formats, nullptr);
     dlg.show();
     QApplication::processEvents();
-    dlg.WidthBox()->setEditText("10");
-    dlg.HeightBox()->setEditText("10");
+    for (QComboBox* box : {dlg.WidthBox(), dlg.HeightBox()}) {
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), "10");
+    }
+    QApplication::processEvents();
+    // The frame dragged to the right edge.
+    QTest::mousePress(dlg.Preview(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseMove(dlg.Preview(), QPoint(400, 100));
+    QTest::mouseRelease(dlg.Preview(), Qt::LeftButton, {}, QPoint(400, 100));
     screens::Shoot(dlg, out + "/outputformat.png");
   }
   return 0;

@@ -14,26 +14,14 @@
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/tools_tone/Formatter.h"
 #include "editor/tools_tone/ResizeModel.h"
+#include "editor/tools_tone/ui/ProjectivePreview.h"
 #include "editor/view/ImageDocument.h"
 #include "editor/view/ViewPeers.h"
-#include "imagelib/ops/PixelRows.h"
 #include "platform/Prompter.h"
 
 namespace {
 constexpr int IDC_WIDTH = 651, IDC_HEIGHT = 656, IDC_DPI = 653, IDC_FIT = 1087, IDC_BORDER = 1088, IDC_FILTER = 1055,
               IDC_PREVIEW = 644, IDC_ORIGINAL = 671;
-
-QImage ToQImage(const CDib& dib) {
-  rastel::PixelRows r;
-  if (!rastel::GetRows(dib, 24, r)) return {};
-  QImage out(r.width, r.height, QImage::Format_RGB32);
-  for (int y = 0; y < r.height; ++y) {
-    const uint8_t* p = r.Row(y);
-    QRgb* q = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < r.width; ++x, p += 3) q[x] = qRgb(p[2], p[1], p[0]);
-  }
-  return out;
-}
 
 QRect Q(const plat::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 }  // namespace
@@ -176,7 +164,7 @@ QImage CFormatterDialog::RenderPreview() {
     p.fillRect(img.rect(), palette().button());
     return img;
   }
-  const QImage picture = ToQImage(*image_);
+  const QImage picture = DibToQImage(*image_);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   plat::Rect px;
   GetPixelRect(w, h, int(std::lround(dpi)), &px, 1);

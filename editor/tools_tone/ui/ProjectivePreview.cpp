@@ -25,18 +25,6 @@ void FillBackground(CDib& canvas, CDib* tile) {
   }
 }
 
-QImage ToQImage(const CDib& dib) {
-  rastel::PixelRows r;
-  if (!rastel::GetRows(dib, 24, r)) return {};
-  QImage out(r.width, r.height, QImage::Format_RGB32);
-  for (int y = 0; y < r.height; ++y) {
-    const uint8_t* p = r.Row(y);
-    QRgb* q = reinterpret_cast<QRgb*>(out.scanLine(y));
-    for (int x = 0; x < r.width; ++x, p += 3) q[x] = qRgb(p[2], p[1], p[0]);
-  }
-  return out;
-}
-
 // Qt's arc angle (1/16 degrees, counter-clockwise, y up) of the direction
 // from c to p.
 int ArcAngle(QPoint c, QPoint p) {
@@ -54,6 +42,18 @@ void Arcs(QPainter& p, QPoint c, QPoint a, QPoint b) {
 
 QPoint Q(plat::Point p) { return {p.x, p.y}; }
 }  // namespace
+
+QImage DibToQImage(const CDib& dib) {
+  rastel::PixelRows r;
+  if (!rastel::GetRows(dib, 24, r)) return {};
+  QImage out(r.width, r.height, QImage::Format_RGB32);
+  for (int y = 0; y < r.height; ++y) {
+    const uint8_t* p = r.Row(y);
+    QRgb* q = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < r.width; ++x, p += 3) q[x] = qRgb(p[2], p[1], p[0]);
+  }
+  return out;
+}
 
 CProjectivePreview::CProjectivePreview(CProjectiveModel& model, CDib* image, CDib* background, QWidget* parent)
     : QWidget(parent), model_(model), image_(image), background_(background) {
@@ -84,7 +84,7 @@ QImage CProjectivePreview::Render() {
   if (W <= 0 || H <= 0 || !canvas.Create(W, H, 24)) return {};
   FillBackground(canvas, background_);
   if (preview_) DrawPerspectiveWarp(model_.corners, *preview_, canvas);
-  QImage img = ToQImage(canvas);
+  QImage img = DibToQImage(canvas);
   QPainter p(&img);
   if (raster) {
     p.setCompositionMode(QPainter::RasterOp_NotDestination);

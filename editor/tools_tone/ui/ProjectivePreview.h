@@ -10,6 +10,9 @@
 #include "editor/tools_tone/ProjectiveModel.h"
 #include "imagelib/core/Dib.h"
 
+// A 24-bit image as an RGB32 picture (null for other depths).
+QImage DibToQImage(const CDib& dib);
+
 class CProjectivePreview : public QWidget {
   Q_OBJECT
 
