@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "editor/tools_tone/ui/FormatterDialog.h"
+#include "editor/tools_tone/ui/GetCanvas.h"
+#include "editor/view/ImageDocument.h"
 #include "editor/tools_tone/ui/GetProjective.h"
 #include "tests/editor/tools_tone/GeometryFixtures.h"
 #include "tests/support/ServiceFakes.h"
@@ -72,4 +75,41 @@ TEST(FormatterDialog, ZeroResolutionKeepsItOpenAndCancelStoresTheKeys) {
   EXPECT_EQ(env.store.GetString("Options", "FMTDPI", ""), "300");
   EXPECT_EQ(env.store.GetInt("Options", "FMTBorder", -1), 0);
   EXPECT_EQ(env.store.GetInt("Options", "FMTTol", -1), 1);
+}
+
+// Execute and Undo inside the dialog, then OK applies the margins once more.
+TEST(GetCanvas, ExecuteUndoThenOkAppliesAgain) {
+  Env env;
+  env.program.SaveSettings = 1;
+  CImageDocument doc;
+  undofix::ToDib(geofix::Smooth(100, 50), doc.m_Image);
+  CanvasViewHooks hooks;
+  hooks.doc = &doc;
+  hooks.undo = [&] { return doc.Undo(); };
+  hooks.redo = [&] { return doc.Redo(); };
+  int refreshed = 0;
+  hooks.refreshOrFit = [&] { ++refreshed; };
+  std::vector<int> widths;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<CGetCanvas*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_FALSE(dlg->UndoButton()->isEnabled());
+    QTest::keyClicks(dlg->Edit(CCanvasModel::Sum), "10");
+    EXPECT_EQ(dlg->Edit(CCanvasModel::Left)->text(), "10");  // totals follow
+    QTest::mouseClick(dlg->ExecuteButton(), Qt::LeftButton);
+    widths.push_back(doc.m_Image.Width());
+    QTest::mouseClick(dlg->ExecuteButton(), Qt::LeftButton);
+    widths.push_back(doc.m_Image.Width());
+    EXPECT_TRUE(dlg->UndoButton()->isEnabled());
+    QTest::mouseClick(dlg->UndoButton(), Qt::LeftButton);
+    widths.push_back(doc.m_Image.Width());
+    EXPECT_TRUE(dlg->RedoButton()->isEnabled());
+    dlg->accept();
+  });
+  EXPECT_EQ(OnExtendCanvas(env.services, &env.program, hooks, nullptr), 1);
+  EXPECT_EQ(widths, (std::vector<int>{120, 140, 120}));
+  EXPECT_EQ(doc.m_Image.Width(), 140);
+  EXPECT_EQ(doc.m_Image.Lines(), 90);
+  EXPECT_EQ(refreshed, 3);
+  EXPECT_EQ(env.store.GetInt("Options", "Canvas", -1), 10);
 }
