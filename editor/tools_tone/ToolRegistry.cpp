@@ -5,12 +5,19 @@
 #include "editor/tools_retouch/BrightnessGradient.h"
 #include "editor/tools_retouch/Copyright.h"
 #include "editor/tools_retouch/MaskImage.h"
+// Geometry tools
+#include "editor/tools_tone/CanvasModel.h"
+#include "editor/tools_tone/FormatterModel.h"
+#include "editor/tools_tone/ProjectiveModel.h"
+#include "editor/tools_tone/ResizeModel.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
   static const std::vector<const CToolInfo*> tools = {
       &kGamma,
       // Retouch overlays
       &kCopyright, &kBrightnessGradient, &kMaskImage,
+      // Geometry tools
+      &kPerspective, &kResize, &kCanvas, &kFormatter,
   };
   return tools;
 }

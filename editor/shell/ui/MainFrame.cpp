@@ -36,6 +36,7 @@
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ui/ViewCommands.h"
+#include "editor/tools_tone/ui/GeometryCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
@@ -91,6 +92,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterToneCommands();
   RegisterOverlayCommands();
   RegisterViewCommands();
+  RegisterGeometryCommands();
 }
 
 CMainFrame::~CMainFrame() {

@@ -1,0 +1,141 @@
+#include "editor/tools_tone/ui/GeometryCommands.h"
+
+#include <QMouseEvent>
+#include <cmath>
+
+#include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/QtWaitCursor.h"
+#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/tools_tone/ProjectiveModel.h"
+#include "editor/tools_tone/FormatterFormats.h"
+#include "editor/tools_tone/ResizeModel.h"
+#include "editor/tools_tone/ui/FormatterDialog.h"
+#include "editor/tools_tone/ui/GetCanvas.h"
+#include "editor/tools_tone/ui/GetProjective.h"
+#include "editor/tools_tone/ui/GetResize.h"
+#include "editor/tools_tone/ui/GetScale.h"
+#include "editor/view/ChildView.h"
+#include "editor/view/ToolWorker.h"
+
+namespace {
+ToolWorkerEnv WorkerEnv(CChildView& view) {
+  static CQtWaitCursor wait;
+  ToolWorkerEnv env;
+  env.wait = &wait;
+  env.refresh = [] { RefreshImageView(nullptr, true, false, true); };
+  env.refreshOrFit = [&view] { view.RefreshOrFit(); };
+  return env;
+}
+}  // namespace
+
+int DoPerspective(CChildView& view, CDib* background, QWidget* parent) {
+  return DoPerspective(
+      view,
+      [&](CPoly2D& corners, plat::Rect& rect) {
+        CGetProjective dlg(view.Services(), &view.m_Image, background, parent);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        corners = dlg.Corners();
+        rect = dlg.ImageRect();
+        return true;
+      },
+      WorkerEnv(view));
+}
+
+int OnPerspective(CChildView& view, CDib* background, QWidget* parent) {
+  if (!view.HasImage()) return 0;
+  view.FitZoom();
+  if (view.m_Zoom > 1.0) view.SetZoom(1.0);
+  RefreshImageView(nullptr, true, false, true);
+  view.m_nMode = 5;
+  return DoPerspective(view, background, parent);
+}
+
+CPerspectiveModeHandler::CPerspectiveModeHandler(CChildView& view, CDib* background, QWidget* parent)
+    : QObject(parent), view_(view), background_(background), parent_(parent) {}
+
+bool CPerspectiveModeHandler::Handle(QEvent* e) {
+  if (view_.m_nMode != 5 || e->type() != QEvent::MouseButtonPress) return false;
+  if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+  DoPerspective(view_, background_, parent_);
+  return true;
+}
+
+bool CPerspectiveModeHandler::eventFilter(QObject*, QEvent* e) { return Handle(e); }
+
+int DoResize(CChildView& view, QWidget* parent) {
+  return DoResize(
+      view,
+      [&](ResizeValues& values) {
+        CGetResize dlg(view.Services(), parent);
+        dlg.SetSourceSize(view.m_Image.Width(), view.m_Image.Lines());
+        if (dlg.exec() != QDialog::Accepted) return false;
+        values = dlg.Values();
+        return true;
+      },
+      WorkerEnv(view),
+      [&view] {
+        view.Settings().FitScreen = 0;
+        view.SetZoom(1.0);
+      });
+}
+
+int OnScale(CChildView& view, QWidget* parent) {
+  if (!view.HasImage()) return 0;
+  CFixedProviderFormats formats;
+  CGetScale dlg(&view.m_Image, formats, parent);
+  if (dlg.exec() != QDialog::Accepted) return 0;
+  view.m_Image.m_DpiX = view.m_Image.m_DpiY = int(std::lround(dlg.Model().m_dDpi));
+  view.m_bModified = true;
+  UpdateStatusBar(STATUS_ALL, 0);
+  return 1;
+}
+
+namespace {
+void RunPerspective(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  // The mode-5 click handler lives on the view widget until the modes
+  // registry takes it over.
+  if (QWidget* w = frame.ViewWidget(); w && !w->findChild<QObject*>("perspectiveMode")) {
+    auto* handler = new CPerspectiveModeHandler(*view, &frame.BackgroundImage(), w);
+    handler->setObjectName("perspectiveMode");
+    w->installEventFilter(handler);
+  }
+  OnPerspective(*view, &frame.BackgroundImage(), &frame);
+}
+
+
+void RunResize(CMainFrame& frame, int) {
+  if (CChildView* view = frame.ActiveView()) DoResize(*view, &frame);
+}
+
+void RunCanvas(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  CanvasViewHooks hooks;
+  hooks.doc = view;
+  hooks.undo = [view] { return view->Undo(); };
+  hooks.redo = [view] { return view->Redo(); };
+  hooks.refreshOrFit = [view] { view->RefreshOrFit(); };
+  OnExtendCanvas(frame.Services(), &frame.Settings(), hooks, &frame);
+}
+
+void RunOutputFormat(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view || !view->HasImage()) return;
+  OnOutputFormat(*view, frame.Services(), &frame.Settings(), nullptr, [view] { view->RefreshOrFit(); }, &frame);
+}
+
+void RunScale(CMainFrame& frame, int) {
+  if (CChildView* view = frame.ActiveView()) OnScale(*view, &frame);
+}
+}  // namespace
+
+void RegisterGeometryCommands() {
+  RegisterCommandHandler("perspective", &RunPerspective);
+  RegisterCommandHandler("resize", &RunResize);
+  RegisterCommandHandler("scale", &RunScale);
+  RegisterCommandHandler("canvas", &RunCanvas);
+  RegisterCommandHandler("outputformat", &RunOutputFormat);
+}
