@@ -1,9 +1,9 @@
 #include "editor/tools_tone/ui/GeometryCommands.h"
 
-#include <QMouseEvent>
 #include <cmath>
 
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/FrameAccess.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
@@ -17,6 +17,7 @@
 #include "editor/tools_tone/ui/GetScale.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ToolWorker.h"
+#include "editor/view/ViewModes.h"
 
 namespace {
 ToolWorkerEnv WorkerEnv(CChildView& view) {
@@ -51,18 +52,6 @@ int OnPerspective(CChildView& view, CDib* background, QWidget* parent) {
   return DoPerspective(view, background, parent);
 }
 
-CPerspectiveModeHandler::CPerspectiveModeHandler(CChildView& view, CDib* background, QWidget* parent)
-    : QObject(parent), view_(view), background_(background), parent_(parent) {}
-
-bool CPerspectiveModeHandler::Handle(QEvent* e) {
-  if (view_.m_nMode != 5 || e->type() != QEvent::MouseButtonPress) return false;
-  if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
-  DoPerspective(view_, background_, parent_);
-  return true;
-}
-
-bool CPerspectiveModeHandler::eventFilter(QObject*, QEvent* e) { return Handle(e); }
-
 int DoResize(CChildView& view, QWidget* parent) {
   return DoResize(
       view,
@@ -92,16 +81,19 @@ int OnScale(CChildView& view, QWidget* parent) {
 }
 
 namespace {
+// Mode 5: a left click on the view runs the perspective worker again.
+class CPerspectiveMode : public IViewModeHandler {
+ public:
+  void OnModeLButtonDown(CChildView& view, IViewActions&, const ViewEvent&) override {
+    CMainFrame* frame = GetMainFrame();
+    DoPerspective(view, frame ? &frame->BackgroundImage() : nullptr, frame);
+  }
+};
+CPerspectiveMode g_perspectiveMode;
+
 void RunPerspective(CMainFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
-  // The mode-5 click handler lives on the view widget until the modes
-  // registry takes it over.
-  if (QWidget* w = frame.ViewWidget(); w && !w->findChild<QObject*>("perspectiveMode")) {
-    auto* handler = new CPerspectiveModeHandler(*view, &frame.BackgroundImage(), w);
-    handler->setObjectName("perspectiveMode");
-    w->installEventFilter(handler);
-  }
   OnPerspective(*view, &frame.BackgroundImage(), &frame);
 }
 
@@ -138,4 +130,5 @@ void RegisterGeometryCommands() {
   RegisterCommandHandler("scale", &RunScale);
   RegisterCommandHandler("canvas", &RunCanvas);
   RegisterCommandHandler("outputformat", &RunOutputFormat);
+  CModelessRegistry::Instance().RegisterMode(viewmode::kPerspective, &g_perspectiveMode);
 }

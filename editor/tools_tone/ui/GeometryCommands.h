@@ -19,23 +19,7 @@ int DoResize(CChildView& view, QWidget* parent);
 // Transform/Scale: the image's resolution from the scale dialog.
 int OnScale(CChildView& view, QWidget* parent);
 
-// The mode-5 input: a left click on the view while the mode is 5 runs the
-// perspective worker again. Installed as an event filter on the view
-// widget until the modes registry takes it over.
-class CPerspectiveModeHandler : public QObject {
- public:
-  CPerspectiveModeHandler(CChildView& view, CDib* background, QWidget* parent);
-  // true when the event was a mode-5 click (and was taken).
-  bool Handle(QEvent* e);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override;
-
- private:
-  CChildView& view_;
-  CDib* background_;
-  QWidget* parent_;
-};
-
-// Registers the handlers ("perspective", "resize", "scale", "canvas", "outputformat") with the main frame's command table.
+// Registers the handlers ("perspective", "resize", "scale", "canvas",
+// "outputformat") with the main frame's command table, and the mode-5
+// input (a left click while the mode is 5 runs the perspective worker again).
 void RegisterGeometryCommands();
