@@ -1,9 +1,24 @@
 #include "editor/tools_tone/ToolRegistry.h"
 
+#include "editor/tools_retouch/Vignette.h"
+#include "editor/tools_tone/ColorAdjust.h"
+#include "editor/tools_tone/Contrast.h"
+#include "editor/tools_tone/DeNoise.h"
 #include "editor/tools_tone/Gamma.h"
+#include "editor/tools_tone/GrayScale.h"
+#include "editor/tools_tone/HueRotation.h"
+#include "editor/tools_tone/SatuSpec.h"
+#include "editor/tools_tone/Saturation.h"
+#include "editor/tools_tone/Sharp.h"
+#include "editor/tools_tone/SmartSharp.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
-  static const std::vector<const CToolInfo*> tools = {&kGamma};
+  static const std::vector<const CToolInfo*> tools = {
+      &kGamma,
+      // Adjustment catalogue
+      &kContrast, &kSaturation, &kSatuSpec, &kGrayScale, &kColorAdjust, &kHueRotation, &kSharp, &kSmartSharp,
+      &kDeNoise, &kVignette,
+  };
   return tools;
 }
 
