@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include "editor/tools_tone/LensDistortion.h"
+#include "editor/tools_tone/ValueAxis.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/HSV.h"
 
 namespace {
 const ToolSlot<VignetteValues> kVignetteSlots[] = {
-    {{"brightness", "Vignette", -800, 800, 0, "1/100000", KeepRule::WithSaveSettings}, &VignetteValues::brightness},
-    {{"saturation", "VignetteS", -800, 800, 0, "1/100000", KeepRule::WithSaveSettings}, &VignetteValues::saturation},
+    // The sliders' range depends on the image size (800 at 2560 x 1920).
+    {{"brightness", "Vignette", -100000, 100000, 0, "1/100000", KeepRule::WithSaveSettings}, &VignetteValues::brightness},
+    {{"saturation", "VignetteS", -100000, 100000, 0, "1/100000", KeepRule::WithSaveSettings}, &VignetteValues::saturation},
 };
 constexpr int kMaxSearchSteps = 64;
 }  // namespace
@@ -44,6 +46,13 @@ double ScaleCoefficient(int refWidth, int refHeight, int width, int height, doub
 int VignetteRange(int width, int height) {
   const double k = ScaleCoefficient(2560, 1920, width, height, 0.008);
   return std::abs(int(std::trunc(k * 100000)));
+}
+
+bool TakeVignetteText(const std::string& text, int& value) {
+  int v = 0;
+  if (!ReadEditHundredths(text, v) || v < -800 || v > 800) return false;
+  value = v;
+  return true;
 }
 
 bool VignetteReadouts(CDib& image, int out[6]) {

@@ -4,11 +4,12 @@
 // for a 2560 x 1920 picture's corner displacement and rescaled to the size
 // of the image they are applied to. Ignores the selection mask.
 #include <memory>
+#include <string>
 
 #include "editor/shell/ToolParams.h"
 
 struct VignetteValues {
-  int brightness = 0;  // -800..800
+  int brightness = 0;  // -range..range
   int saturation = 0;
 };
 
@@ -26,6 +27,9 @@ double SearchCoefficient(int width, int height, double target, double k);
 double ScaleCoefficient(int refWidth, int refHeight, int width, int height, double k);
 // The slider range for an image of w x h: 800 at 2560 x 1920.
 int VignetteRange(int width, int height);
+
+// A typed value: x in -8..8 gives trunc(x * 100); false otherwise.
+bool TakeVignetteText(const std::string& text, int& value);
 
 // The mean brightness (0..255) of six areas of an image of w x h with
 // a = w / 8, b = h / 8: top-left, top middle, top-right, bottom-left,

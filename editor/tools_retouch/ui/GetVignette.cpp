@@ -10,7 +10,7 @@ CGetVignette::CGetVignette(const AdjustDialogEnv& env, QWidget* parent)
   m_bUseMask = false;  // OK applies to the whole image
   AddColumn(
       saturationEdit_, saturation_, nullptr, [this](int pos) { model_.values.saturation = -pos; },
-      [this](const QString& t) { return satAxis_.Take(t.toStdString(), model_.values.saturation); });
+      [this](const QString& t) { return TakeVignetteText(t.toStdString(), model_.values.saturation); });
   for (int i = 0; i < 6; ++i) {
     readouts_[i] = NewEdit(kReadoutIds[i], true);
     readouts_[i]->setFixedWidth(40);

@@ -25,7 +25,9 @@ class CGetVignette : public CAdjustDialog {
   void WriteKeys(CToolSettings& settings) override { model_.Save(settings); }
   int& PreDivValue() override { return model_.preDiv; }
   void OnValueSlider(int pos) override { model_.values.brightness = -pos; }
-  bool OnValueEdit(const QString& text) override { return axis_.Take(text.toStdString(), model_.values.brightness); }
+  bool OnValueEdit(const QString& text) override {
+    return TakeVignetteText(text.toStdString(), model_.values.brightness);
+  }
   void OnReset() override { model_.values = {}; }
   void ShowValue(bool withText) override;
   void SetupControls() override;

@@ -2,10 +2,12 @@
 // call, and the dialog models' slider, edit and reset rules.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "editor/shell/ImageHelpers.h"
 #include "editor/tools_tone/ColorAdjustModel.h"
+#include "editor/tools_tone/ColorMatrix.h"
 #include "editor/tools_tone/ContrastModel.h"
 #include "editor/tools_tone/DeNoise.h"
 #include "editor/tools_tone/GrayScaleModel.h"
@@ -15,6 +17,7 @@
 #include "editor/tools_tone/Sharp.h"
 #include "editor/tools_tone/SmartSharp.h"
 #include "editor/tools_tone/ToolModel.h"
+#include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/HSVWork.h"
 #include "tests/editor/tools_tone/PythonOracle.h"
 #include "tests/support/ServiceFakes.h"
@@ -49,7 +52,9 @@ TEST(Catalogue, EditTextRules) {
     int v = 0;
     const bool ok = c.hundredths ? ReadEditHundredths(c.text, v) : ReadEditInt(c.text, v);
     EXPECT_EQ(ok, c.taken) << c.text;
-    if (ok) EXPECT_EQ(v, c.value) << c.text;
+    if (ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
   EXPECT_EQ(HundredthsText(-61), "-0.61");
   EXPECT_EQ(HundredthsText(100), "1.00");
@@ -183,7 +188,13 @@ TEST(Catalogue, SimpleEnginesAndNeutralValues) {
   CDib24Work ops;
   ExpectSame(ApplyDeNoise(ops, src, {77}), ops.DeNoise(src, 77, nullptr), "denoise");
   ExpectSame(ApplySmartSharp(ops, src, {90, 3}), SmartSharpen(src, 90, 3), "smartsharp");
-  ExpectSame(ApplyHueRotation(ops, src, {180}), ApplyHueRotation(ops, src, {-180}), "hue 180");
+  {  // +180 and -180 differ only by the float sine's sign of about 1e-7
+    const undofix::Grid a = FromDib(*ApplyHueRotation(ops, src, {180}));
+    const undofix::Grid b = FromDib(*ApplyHueRotation(ops, src, {-180}));
+    int worst = 0;
+    for (size_t i = 0; i < a.px.size(); ++i) worst = std::max(worst, std::abs(a.px[i] - b.px[i]));
+    EXPECT_LE(worst, 1);
+  }
   ExpectSame(ApplyColorAdjust(ops, src, {128, 128, 128, 1}), ops.Negate(src), "negative");
   ExpectSame(ApplyColorAdjust(ops, src, {200, 10, 128, 0}), ops.AdjustRGB(src, 200, 10, 128, nullptr), "rgb");
   ExpectSame(ApplyGrayScale(ops, src, {1000, 0, 0}), CColorMatrixWork().GrayWeighted(src, 1, 0, 0, nullptr), "gray");
@@ -392,7 +403,9 @@ TEST(Catalogue, SingleValueAxes) {
     ASSERT_TRUE(sharp.Save(settings));
     std::set<std::string> written;
     for (const auto& w : store.writes) written.insert(w.key);
-    EXPECT_EQ(written, save ? std::set<std::string>{"Sharp", "SharpType", "PreDiv"} : std::set<std::string>{"SharpType"});
+    const std::set<std::string> want =
+        save ? std::set<std::string>{"Sharp", "SharpType", "PreDiv"} : std::set<std::string>{"SharpType"};
+    EXPECT_EQ(written, want);
     CToolModel<SharpValues> back(kSharp);
     back.Load(settings);
     EXPECT_EQ(back.values.kind, 2);

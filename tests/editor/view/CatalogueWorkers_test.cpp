@@ -84,7 +84,9 @@ void RunRow(const CToolDecl<V>& decl, const V& chosen, const Expect& e, bool wit
         outsideChanged += !inside && a[c] != b[c];
       }
     }
-  if (withMask && !e.mask) EXPECT_GT(outsideChanged, 0) << "ignores the mask";
+  if (withMask && !e.mask) {
+    EXPECT_GT(outsideChanged, 0) << "ignores the mask";
+  }
   ASSERT_TRUE(doc.Undo());
   EXPECT_EQ(undofix::FromDib(doc.m_Image), before);
 }
@@ -108,7 +110,8 @@ TEST(CatalogueWorkers, RowsApplyWithTheirUndoMaskInstallAndEnd) {
            {&kColorAdjust, "Color adjust", true, I::TakeOver, E::Refresh}, mask);
     RunRow(kHueRotation, HueRotationValues{90}, {&kHueRotation, "Color shift", true, I::TakeOver, E::Refresh}, mask);
     RunRow(kDeNoise, DeNoiseValues{200}, {&kDeNoise, "Denoise", true, I::TakeOver, E::Refresh}, mask);
-    RunRow(kVignette, VignetteValues{800, 400}, {&kVignette, "Vignetting", false, I::Copy, E::RefreshOrFit}, mask);
+    RunRow(kVignette, VignetteValues{20000, 10000},  // a 72 x 56 picture needs far more than 2560 x 1920
+           {&kVignette, "Vignetting", false, I::Copy, E::RefreshOrFit}, mask);
   }
 }
 
