@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "editor/tools_tone/ui/GrayScale.h"
 
+#include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/ops/Paint24.h"
 #include "editor/shell/KalveroStrings.h"
