@@ -1,6 +1,7 @@
 #include "editor/tools_tone/ui/AdjustDialog.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QSignalBlocker>
 
 #include "editor/shell/HelpTopic.h"
@@ -163,11 +164,13 @@ bool CAdjustDialog::OnInitDialog() {
   }
   CPaneRef panes = Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0);
   panes << left;
+  // Widths as the controls allow them (a fixed-width edit is narrower than its hint).
+  auto width = [](QWidget* w) { return std::min(w->sizeHint().width(), w->maximumWidth()); };
   auto column = [&](QWidget* edit, QWidget* slider, QWidget* below) {
     CPaneRef c = Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0);
-    c << Item(ControlId(edit), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
-      << Item(ControlId(slider), LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60);
-    if (below) c << Item(ControlId(below), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+    c << Item(ControlId(edit), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, width(edit), 0, -1, -1)
+      << Item(ControlId(slider), LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 30, 0, -1, 60);
+    if (below) c << Item(ControlId(below), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, width(below), 0, -1, -1);
     panes << c;
   };
   column(edit_, value_, valueBelow_);
