@@ -11,6 +11,10 @@
 #include "editor/tools_tone/Saturation.h"
 #include "editor/tools_tone/Sharp.h"
 #include "editor/tools_tone/SmartSharp.h"
+// Retouch overlays
+#include "editor/tools_retouch/BrightnessGradient.h"
+#include "editor/tools_retouch/Copyright.h"
+#include "editor/tools_retouch/MaskImage.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
   static const std::vector<const CToolInfo*> tools = {
@@ -18,6 +22,8 @@ const std::vector<const CToolInfo*>& AllTools() {
       // Adjustment catalogue
       &kContrast, &kSaturation, &kSatuSpec, &kGrayScale, &kColorAdjust, &kHueRotation, &kSharp, &kSmartSharp,
       &kDeNoise, &kVignette,
+      // Retouch overlays
+      &kCopyright, &kBrightnessGradient, &kMaskImage,
   };
   return tools;
 }
