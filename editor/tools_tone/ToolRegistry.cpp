@@ -1,6 +1,16 @@
 #include "editor/tools_tone/ToolRegistry.h"
 
+#include "editor/tools_retouch/Vignette.h"
+#include "editor/tools_tone/ColorAdjust.h"
+#include "editor/tools_tone/Contrast.h"
+#include "editor/tools_tone/DeNoise.h"
 #include "editor/tools_tone/Gamma.h"
+#include "editor/tools_tone/GrayScale.h"
+#include "editor/tools_tone/HueRotation.h"
+#include "editor/tools_tone/SatuSpec.h"
+#include "editor/tools_tone/Saturation.h"
+#include "editor/tools_tone/Sharp.h"
+#include "editor/tools_tone/SmartSharp.h"
 // Retouch overlays
 #include "editor/tools_retouch/BrightnessGradient.h"
 #include "editor/tools_retouch/Copyright.h"
@@ -14,6 +24,9 @@
 const std::vector<const CToolInfo*>& AllTools() {
   static const std::vector<const CToolInfo*> tools = {
       &kGamma,
+      // Adjustment catalogue
+      &kContrast, &kSaturation, &kSatuSpec, &kGrayScale, &kColorAdjust, &kHueRotation, &kSharp, &kSmartSharp,
+      &kDeNoise, &kVignette,
       // Retouch overlays
       &kCopyright, &kBrightnessGradient, &kMaskImage,
       // Geometry tools

@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "editor/tools_tone/ui/GetContrast.h"
 #include "editor/tools_tone/ui/GetGamma.h"
+#include "editor/tools_tone/ui/GetRGB.h"
+#include "editor/tools_tone/ui/GetSatuSpec.h"
 #include "tests/screens/Shoot.h"
 #include "tests/support/ServiceFakes.h"
 
@@ -28,9 +31,39 @@ int main(int argc, char** argv) {
   env.services.settings = &store;
   env.program = &program;
   env.image = &image;
-  CGetGamma dlg(env);
-  dlg.move(20, 20);
-  dlg.resize(560, 460);
-  screens::Shoot(dlg, out + "/gamma_dialog.png");
+  {
+    CGetGamma dlg(env);
+    dlg.move(20, 20);
+    dlg.resize(560, 460);
+    screens::Shoot(dlg, out + "/gamma_dialog.png");
+  }
+  // The catalogue: contrast in the automatic method, a warm colour
+  // adjustment, the spectral band around blue.
+  store.WriteInt("Options", "ContrastMode", 2);
+  store.WriteInt("Options", "ContrastB", -1);
+  store.WriteInt("Options", "ContrastW", -1);
+  {
+    CGetContrast dlg(env);
+    dlg.move(20, 20);
+    dlg.resize(640, 480);
+    screens::Shoot(dlg, out + "/contrast_dialog.png");
+  }
+  {
+    CGetRGB dlg(env);
+    dlg.move(20, 20);
+    dlg.resize(680, 500);
+    dlg.show();
+    dlg.TemperatureSlider()->setValue(20);
+    screens::Shoot(dlg, out + "/color_dialog.png");
+  }
+  store.WriteInt("Options", "SatuSpecV", 250);
+  store.WriteInt("Options", "SatuSpecP", 220);
+  store.WriteInt("Options", "SatuSpecR", 60);
+  {
+    CGetSatuSpec dlg(env);
+    dlg.move(20, 20);
+    dlg.resize(640, 480);
+    screens::Shoot(dlg, out + "/spectral_dialog.png");
+  }
   return 0;
 }

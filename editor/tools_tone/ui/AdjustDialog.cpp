@@ -1,6 +1,8 @@
 #include "editor/tools_tone/ui/AdjustDialog.h"
 
 #include <QKeyEvent>
+#include <algorithm>
+#include <QSignalBlocker>
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -76,20 +78,105 @@ void CAdjustDialog::AfterScroll(CPaintedSliderCtrl* slider) {
     Invalidate();
 }
 
+void CAdjustDialog::AddColumn(QWidget* edit, CPaintedSliderCtrl* slider, QWidget* below,
+                              std::function<void(int)> onSlider, std::function<bool(const QString&)> onEdit) {
+  columns_.push_back({edit, slider, below});
+  connect(slider, &QSlider::valueChanged, this, [this, slider, onSlider](int pos) {
+    if (showing_) return;
+    onSlider(pos);
+    ShowValue(true);
+    AfterScroll(slider);
+  });
+  connect(slider, &QSlider::sliderReleased, this, [this] { Invalidate(); });
+  if (auto* line = qobject_cast<QLineEdit*>(edit); line && onEdit)
+    connect(line, &QLineEdit::textEdited, this, [this, onEdit](const QString& text) {
+      if (!onEdit(text)) return;
+      ShowValue(false);
+      Invalidate();
+    });
+}
+
+void CAdjustDialog::SetValueIds(int sliderId, int editId, QWidget* below) {
+  SetControlId(value_, sliderId);
+  SetControlId(edit_, editId);
+  valueBelow_ = below;
+}
+
+void CAdjustDialog::AddSideControl(QWidget* control) { side_.push_back(control); }
+
+void CAdjustDialog::AddUnderPreview(QWidget* control, bool stretch) { under_.push_back({control, stretch}); }
+
+void CAdjustDialog::StyleSlider(CPaintedSliderCtrl* s, int lo, int hi, int page, int tick, plat::ColorRef thumb,
+                                plat::ColorRef channel, plat::ColorRef selection) {
+  const QSignalBlocker block(s);
+  s->setRange(lo, hi);
+  s->setPageStep(page);
+  s->setSingleStep(1);
+  s->setTickInterval(tick);
+  s->setTickPosition(QSlider::TicksBothSides);
+  if (s->orientation() == Qt::Vertical) s->setInvertedAppearance(true);
+  s->SetThumbColor(thumb);
+  s->SetChannelColor(channel);
+  s->SetSelectionColor(selection);
+}
+
+void CAdjustDialog::ShowSlider(CPaintedSliderCtrl* s, int pos, int selFrom) {
+  {
+    const QSignalBlocker block(s);
+    s->setValue(pos);
+  }
+  s->SetSelection(selFrom, pos);
+}
+
+void CAdjustDialog::ShowText(QLineEdit* edit, const std::string& text) { edit->setText(QString::fromStdString(text)); }
+
+CPaintedSliderCtrl* CAdjustDialog::NewSlider(int id, Qt::Orientation o) {
+  return WithId(new CPaintedSliderCtrl(o, this), id);
+}
+
+QLineEdit* CAdjustDialog::NewEdit(int id, bool readOnly) {
+  QLineEdit* e = WithId(new QLineEdit(this), id);
+  e->setFixedWidth(60);
+  e->setReadOnly(readOnly);
+  return e;
+}
+
+void CAdjustDialog::WithoutReset() {
+  withReset_ = false;
+  reset_->hide();
+}
+
 bool CAdjustDialog::OnInitDialog() {
   CResizableDialog::OnInitDialog();
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  for (int id : {1, 2, int(IDC_RESET)}) buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  for (int id : {1, 2, int(IDC_RESET)})
+    if (id != IDC_RESET || withReset_) buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CPaneRef modes = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (QAbstractButton* b : row_) modes << Item(ControlId(b), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
-  CreateRoot(LAYOUT_VERTICAL, 5, 0)
-      << (Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0)
-          << (Pane(LAYOUT_VERTICAL, 0, 5, 0, 0) << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1)
-                                                << Item(IDC_PREVIEW, 0, 0, 0, 160, 160))
-          << (Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0)
-              << Item(IDC_VALUE_EDIT, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
-              << Item(IDC_VALUE, LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60)))
-      << modes << buttons;
+  CPaneRef left = Pane(LAYOUT_VERTICAL, 0, 5, 0, 0);
+  left << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1) << Item(IDC_PREVIEW, 0, 0, 0, 160, 160);
+  if (!under_.empty()) {
+    CPaneRef under = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
+    for (auto [w, stretch] : under_)
+      under << Item(ControlId(w), stretch ? LAYOUT_FIXED_HEIGHT : LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0,
+                    stretch ? 60 : -1, -1);
+    left << under;
+  }
+  CPaneRef panes = Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0);
+  panes << left;
+  // Widths as the controls allow them (a fixed-width edit is narrower than its hint).
+  auto width = [](QWidget* w) { return std::min(w->sizeHint().width(), w->maximumWidth()); };
+  auto column = [&](QWidget* edit, QWidget* slider, QWidget* below) {
+    CPaneRef c = Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0);
+    c << Item(ControlId(edit), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, width(edit), 0, -1, -1)
+      << Item(ControlId(slider), LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 30, 0, -1, 60);
+    if (below) c << Item(ControlId(below), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, width(below), 0, -1, -1);
+    panes << c;
+  };
+  column(edit_, value_, valueBelow_);
+  for (QWidget* w : side_) panes << Item(ControlId(w), LAYOUT_FIXED_WIDTH, 0, 0, -1, 60);
+  for (const Column& c : columns_) column(c.edit, c.slider, c.below);
+  CreateRoot(LAYOUT_VERTICAL, 5, 0) << panes << modes << buttons;
   UpdateLayout();
 
   const CToolSettings settings = Settings();
@@ -115,7 +202,7 @@ bool CAdjustDialog::OnInitDialog() {
   }
   DecorateButton(*ok_, 186);
   DecorateButton(*cancel_, 188);
-  DecorateButton(*reset_, 190);
+  if (withReset_) DecorateButton(*reset_, 190);
   initialised_ = true;
   edit_->selectAll();
   edit_->setFocus();

@@ -7,6 +7,7 @@
 // and Render; OK writes its keys, Cancel none.
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,31 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   virtual void SetupControls() = 0;
 
   void AddRowButton(QAbstractButton* button, int id);
+  // Another slider column right of the value column: edit above slider (and
+  // a control below, may be null). A scroll calls onSlider(pos), then
+  // ShowValue(true) and the repaint of a scroll; a typed text onEdit(text),
+  // and when that took it ShowValue(false) and the repaint at once.
+  void AddColumn(QWidget* edit, CPaintedSliderCtrl* slider, QWidget* below, std::function<void(int)> onSlider,
+                 std::function<bool(const QString&)> onEdit);
+  // Other ids for the value slider and its edit; a control below them.
+  void SetValueIds(int sliderId, int editId, QWidget* below = nullptr);
+  // A control (made with its id) between the value column and the others.
+  void AddSideControl(QWidget* control);
+  // Controls in one row under the preview, left to right; stretch: the one
+  // that takes the row's extra width.
+  void AddUnderPreview(QWidget* control, bool stretch = false);
+  // A slider's range, steps and colours; vertical sliders put their
+  // minimum at the top.
+  static void StyleSlider(CPaintedSliderCtrl* s, int lo, int hi, int page, int tick, plat::ColorRef thumb,
+                          plat::ColorRef channel, plat::ColorRef selection);
+  // Position and selection selFrom..pos without a scroll signal.
+  static void ShowSlider(CPaintedSliderCtrl* s, int pos, int selFrom);
+  static void ShowText(QLineEdit* edit, const std::string& text);
+  // A vertical slider and an edit, made with their ids.
+  CPaintedSliderCtrl* NewSlider(int id, Qt::Orientation o = Qt::Vertical);
+  QLineEdit* NewEdit(int id, bool readOnly = false);
+  // Drops the reset button (dialogs without one).
+  void WithoutReset();
   CToolSettings Settings() const;
   const AdjustDialogEnv& Env() const { return env_; }
 
@@ -90,6 +116,16 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   QPushButton* cancel_;
   QPushButton* reset_;
   std::vector<QAbstractButton*> row_;
+  struct Column {
+    QWidget* edit;
+    QWidget* slider;
+    QWidget* below;
+  };
+  std::vector<Column> columns_;
+  std::vector<QWidget*> side_;
+  std::vector<std::pair<QWidget*, bool>> under_;
+  QWidget* valueBelow_ = nullptr;
+  bool withReset_ = true;
   bool initialised_ = false;
   bool showing_ = false;  // the dialog moving its own controls
 };

@@ -4,23 +4,50 @@
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/tools_retouch/ui/GetVignette.h"
+#include "editor/tools_tone/ui/GetContrast.h"
+#include "editor/tools_tone/ui/GetDeNoise.h"
 #include "editor/tools_tone/ui/GetGamma.h"
+#include "editor/tools_tone/ui/GetHueRotation.h"
+#include "editor/tools_tone/ui/GetRGB.h"
+#include "editor/tools_tone/ui/GetSatuSpec.h"
+#include "editor/tools_tone/ui/GetSaturation.h"
+#include "editor/tools_tone/ui/GetSharp.h"
+#include "editor/tools_tone/ui/GetSmartSharp.h"
+#include "editor/tools_tone/ui/GrayScale.h"
 #include "editor/view/ChildView.h"
 
 int DoGamma(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker, QWidget* parent) {
-  AdjustDialogEnv env = dialog;
-  env.image = &document.m_Image;
-  const ToolWorkerRow<GammaValues> row{kGamma, [&](GammaValues& values) {
-                                         CGetGamma dlg(env, parent);
-                                         if (dlg.exec() != QDialog::Accepted) return 0;
-                                         values = dlg.Values();
-                                         return 1;
-                                       }};
-  return RunToolWorker(document, row, worker);
+  return DoAdjust<CGetGamma>(document, kGamma, dialog, worker, parent);
 }
 
 namespace {
-void RunGamma(CMainFrame& frame, int) {
+template <class Dlg, auto& Decl>
+int Run(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker, QWidget* parent) {
+  return DoAdjust<Dlg>(document, Decl, dialog, worker, parent);
+}
+}  // namespace
+
+const std::vector<ToneCommand>& ToneCommandTable() {
+  static const std::vector<ToneCommand> table = {
+      {"gamma", &DoGamma},
+      // Adjustment catalogue
+      {"contrast", &Run<CGetContrast, kContrast>},
+      {"saturation", &Run<CGetSaturation, kSaturation>},
+      {"satuspec", &Run<CGetSatuSpec, kSatuSpec>},
+      {"blackwhite", &Run<CGrayScale, kGrayScale>},
+      {"coloradjust", &Run<CGetRGB, kColorAdjust>},
+      {"colorshift", &Run<CGetHueRotation, kHueRotation>},
+      {"sharpen", &Run<CGetSharp, kSharp>},
+      {"smartsharp", &Run<CGetSmartSharp, kSmartSharp>},
+      {"denoise", &Run<CGetDeNoise, kDeNoise>},
+      {"vignette", &Run<CGetVignette, kVignette>},
+  };
+  return table;
+}
+
+namespace {
+void RunTone(CMainFrame& frame, int (*run)(CImageDocument&, const AdjustDialogEnv&, const ToolWorkerEnv&, QWidget*)) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   static CQtWaitCursor wait;
@@ -31,8 +58,12 @@ void RunGamma(CMainFrame& frame, int) {
   worker.wait = &wait;
   worker.refresh = [] { RefreshImageView(nullptr, true, false, true); };
   worker.refreshOrFit = [view] { view->RefreshOrFit(); };
-  DoGamma(*view, dialog, worker, &frame);
+  run(*view, dialog, worker, &frame);
 }
+
 }  // namespace
 
-void RegisterToneCommands() { RegisterCommandHandler("gamma", &RunGamma); }
+void RegisterToneCommands() {
+  for (const ToneCommand& c : ToneCommandTable())
+    RegisterCommandHandler(c.handler, [run = c.run](CMainFrame& frame, int) { RunTone(frame, run); });
+}

@@ -100,6 +100,9 @@ TEST(ToolTables, DefaultsInRangeNamesAndKeysUnique) {
       EXPECT_TRUE(own.insert(f->name).second);
       EXPECT_EQ(tool->Find(f->name), f);
       if (f == &kPreDivField) continue;
+      // A value no key keeps (a switch of one run) has no key.
+      EXPECT_EQ(*f->key == 0, f->keep == KeepRule::Never);
+      if (f->keep == KeepRule::Never) continue;
       EXPECT_TRUE(keys.insert(f->key).second);
       EXPECT_NE(std::string(f->key), "PreDiv");
     }
