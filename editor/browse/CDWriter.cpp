@@ -44,7 +44,7 @@ std::string IsoError(int code) {
 }
 
 // The folder node of path (components below root), made where missing.
-IsoDir* FolderOf(IsoDir* root, const std::vector<std::string>& parts, std::string* error) {
+IsoDir* FolderOf(IsoImage* image, IsoDir* root, const std::vector<std::string>& parts, std::string* error) {
   IsoDir* dir = root;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     IsoNode* node = nullptr;
@@ -57,7 +57,7 @@ IsoDir* FolderOf(IsoDir* root, const std::vector<std::string>& parts, std::strin
       continue;
     }
     IsoDir* made = nullptr;
-    const int r = iso_tree_add_new_dir(dir, parts[i].c_str(), &made);
+    const int r = iso_image_add_new_dir(image, dir, parts[i].c_str(), &made);
     if (r < 0) {
       *error = parts[i] + ": " + IsoError(r);
       return nullptr;
@@ -86,7 +86,7 @@ IsoImage* BuildImage(const CShowBundle& bundle, std::string* error) {
         out.push_back(p.toStdString());
       return out;
     }();
-    IsoDir* dir = FolderOf(root, parts, error);
+    IsoDir* dir = FolderOf(image, root, parts, error);
     if (!dir) break;
     IsoNode* node = nullptr;
     int r = 0;
@@ -110,8 +110,9 @@ IsoImage* BuildImage(const CShowBundle& bundle, std::string* error) {
         std::free(buf);
       } else {
         IsoFile* file = nullptr;
-        r = iso_tree_add_new_file(dir, parts.back().c_str(), stream, &file);
-        iso_stream_unref(stream);
+        // The file takes the stream's reference.
+        r = iso_image_add_new_file(image, dir, parts.back().c_str(), stream, &file);
+        if (r < 0) iso_stream_unref(stream);
         node = reinterpret_cast<IsoNode*>(file);
       }
     }
@@ -135,7 +136,6 @@ CCDWriter::CCDWriter(Ui ui, bool scanDrives, std::vector<CDRecorder> extra) : ui
   libburn_ = burn_initialize() == 1;
   if (libburn_) {
     burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("SORRY"), const_cast<char*>("kalvero: "));
-    burn_set_signal_handling(nullptr, nullptr, 1);
   }
   if (libburn_ && scanDrives) {
     burn_drive_info* list = nullptr;
@@ -260,6 +260,9 @@ bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
     iso_write_opts_set_joliet(opts, 1);
     iso_write_opts_set_joliet_long_names(opts, 1);
     iso_write_opts_set_joliet_longer_paths(opts, 1);
+    // Joliet names as written: no ";1", no dot forced onto "kvshow".
+    iso_write_opts_set_omit_version_numbers(opts, 2);
+    iso_write_opts_set_no_force_dots(opts, 2);
     // Slides keep their folder depth; no relocation into "rr_moved".
     iso_write_opts_set_allow_deep_paths(opts, 1);
     const int r = iso_image_create_burn_source(image, opts, &source);

@@ -268,11 +268,13 @@ TEST_F(ShowFixture, ImageFileThroughThePseudoDrive) {
   ASSERT_EQ(stat((extracted + "/Holiday.sh").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0111, 0111u);
 
-  // The Joliet tree holds the same names.
-  ASSERT_EQ(testenv::RunTool({"isoinfo", "-J", "-f", "-i", ask.imageFile}, &out), 0);
+  // The Joliet tree holds the same names (isoinfo prints them in Latin-1).
+  ASSERT_EQ(testenv::RunTool({"isoinfo", "-J", "-j", "iso8859-1", "-f", "-i", ask.imageFile}, &out), 0);
   const std::vector<std::string> joliet = Lines(Text(out));
-  for (const std::string& p : planned)
-    EXPECT_NE(std::find(joliet.begin(), joliet.end(), p), joliet.end()) << p;
+  for (const std::string& p : planned) {
+    const std::string latin1 = QString::fromStdString(p).toLatin1().toStdString();
+    EXPECT_NE(std::find(joliet.begin(), joliet.end(), latin1), joliet.end()) << p << "\n" << Text(out);
+  }
   // Nothing is left beside the image.
   EXPECT_EQ(testenv::ListFiles(base, {".iso"}).size(), 1u);
   EXPECT_EQ(QDir(QString::fromStdString(base)).entryList({"show.iso.*"}).size(), 0);
