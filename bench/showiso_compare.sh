@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The slide-show ISO image of 300 photographs (about 2 GB) against
-# xorriso -as mkisofs -J -R on the same tree; prints both times, the ratio
-# and the peak memory of each (GNU time).
+# xorriso -as mkisofs -J -R on the same tree; prints the times, ratios and
+# peak memory (GNU time). Ours syncs the image before it replaces the
+# target, so the peer is timed both alone and followed by `sync` of its
+# image.
 #   bench/showiso_compare.sh [build/bench/bin]
 set -euo pipefail
 bin=$(realpath "${1:-build/bench/bin}")
@@ -37,5 +39,10 @@ run() {  # label, command...: best wall time of three in seconds and peak KiB
 read -r ours ourmem < <(run "$bin/browse_ShowIso_bench" --tree="$tree/photos" --iso="$work/show.iso" \
   --program="$work/program")
 read -r peer peermem < <(run xorriso -as mkisofs -J -R -o "$work/peer.iso" "$tree/photos")
+read -r synced _ < <(run sh -c 'xorriso -as mkisofs -J -R -o "$1/peer.iso" "$2" && sync "$1/peer.iso"' sh "$work" \
+  "$tree/photos")
 size=$(du -sh "$tree/photos" | cut -f1)
-echo "ISO of 300 photos ($size): ours ${ours} s (peak $((ourmem / 1024)) MiB), xorriso -as mkisofs ${peer} s (peak $((peermem / 1024)) MiB): ratio $(awk "BEGIN{printf \"%.2f\", $ours/$peer}")"
+ratio() { awk "BEGIN{printf \"%.2f\", $1/$2}"; }
+echo "ISO of 300 photos ($size): ours ${ours} s (peak $((ourmem / 1024)) MiB)"
+echo "  xorriso -as mkisofs ${peer} s (peak $((peermem / 1024)) MiB): ratio $(ratio "$ours" "$peer")"
+echo "  xorriso -as mkisofs + sync ${synced} s: ratio $(ratio "$ours" "$synced")"

@@ -247,6 +247,7 @@ bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
     *error = "no recorder";
     return false;
   }
+  WaitScope wait(ui_.wait);
   if (iso_init() < 0) {
     *error = "the image library does not start";
     return false;
@@ -288,6 +289,8 @@ bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
       burn_write_opts_set_perform_opc(wo, 0);
       burn_write_opts_set_multi(wo, 0);
       burn_write_opts_set_underrun_proof(wo, 1);
+      // An image file is synced once, at its end, before it replaces the target.
+      burn_write_opts_set_stdio_fsync(wo, 1);
       if (burn_write_opts_auto_write_type(wo, disc, reasons, 0) == BURN_WRITE_NONE) {
         *error = reasons;
       } else {

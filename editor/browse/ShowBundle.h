@@ -72,8 +72,8 @@ class CShowBundle {
   size_t slideCount_ = 0;
 };
 
-// Progress of a writer: called before each file with its index and path;
-// false stops. May be empty.
+// Progress of a writer: called before each file with its index in
+// Entries() and its path. May be empty.
 using ShowProgress = std::function<void(size_t index, const std::string& path)>;
 
 // Writes the plan below folder: missing folders made, files copied over
