@@ -185,6 +185,7 @@ bool CCDWriter::Grab(const std::string& address) {
     stageFile_ = pattern;
     adr = kPseudoAddress + stageFile_;
   }
+  WaitScope wait(ui_.wait);
   if (burn_drive_scan_and_grab(&info_, adr.data(), 1) != 1) {
     info_ = nullptr;
     return false;
@@ -222,7 +223,6 @@ bool CCDWriter::CheckSpace(uint64_t bytes) {
 }
 
 bool CCDWriter::Prepare(uint64_t bytes) {
-  WaitScope wait(ui_.wait);
   Release();
   if (!libburn_ || recorders_.empty()) return false;
   size_t chosen = 0;

@@ -54,7 +54,8 @@ class CCDWriter {
   // Picks the recorder (string 561 when there are two or more), grabs it and
   // makes sure a medium with more free space than bytes is in it: 571 when
   // there is none, 570 when it is too small, then 572 to blank a rewritable
-  // one (fast) and check again. True = ready to record.
+  // one (fast) and check again. True = ready to record. The wait cursor
+  // shows while the drive is grabbed and blanked, not over the questions.
   bool Prepare(uint64_t bytes);
   // Builds the image from the plan and records it; the disc is ejected when
   // done. An image file is written beside its target and renamed over it

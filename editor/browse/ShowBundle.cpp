@@ -221,12 +221,16 @@ bool CShowBundle::Make(const ShowInput& input) {
   slideCount_ = 0;
   listName_ = ListName(input.name);
   if (listName_.empty()) return false;
+  const std::vector<std::string> runtime = RuntimeFiles(input.programFolder);
+  // The show's own files at the root; a slide may not take their names.
+  std::set<std::string> own{"Autorun.inf", listName_, SiblingName(listName_, ".bat"), SiblingName(listName_, ".sh")};
+  for (const std::string& file : runtime) own.insert(QFileInfo(QString::fromStdString(file)).fileName().toStdString());
   std::set<std::string> placed;
   for (const std::string& slide : input.slides) {
     std::string error;
     const std::string rel = RelativeSlidePath(slide, &error);
-    if (rel.empty()) {
-      failures_.push_back(error);
+    if (rel.empty() || own.count(rel)) {
+      failures_.push_back(rel.empty() ? error : slide + ": the name of one of the show's own files");
       continue;
     }
     lines_.push_back(rel);
@@ -236,7 +240,7 @@ bool CShowBundle::Make(const ShowInput& input) {
       ++slideCount_;
     }
   }
-  for (const std::string& file : RuntimeFiles(input.programFolder))
+  for (const std::string& file : runtime)
     entries_.push_back({QFileInfo(QString::fromStdString(file)).fileName().toStdString(), file, {}, true});
   std::string list;
   for (const std::string& line : lines_) list += line + "\r\n";

@@ -55,7 +55,8 @@ class CShowBundle {
 
   // Builds the plan: slides in list order, the runtime files, "Autorun.inf",
   // the list, the batch file and the launcher. A slide refused by
-  // RelativeSlidePath is left out and named in Failures().
+  // RelativeSlidePath, or one that would land on a file of the show's own
+  // ("/Autorun.inf"), is left out and named in Failures().
   bool Make(const ShowInput& input);
 
   const std::vector<ShowEntry>& Entries() const { return entries_; }

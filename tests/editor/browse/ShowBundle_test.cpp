@@ -158,6 +158,12 @@ TEST_F(ShowFixture, PlanOrderAndTotals) {
   EXPECT_EQ(paths, (std::vector<std::string>{root + "2000/a.jpg", root + "2001/a.jpg", root + "2002/a.jpg", "kvshow",
                                              "Autorun.inf", "Holiday.txt", "Holiday.bat", "Holiday.sh"}));
   EXPECT_EQ(bundle.Entries()[5].text, root + "2000/a.jpg\r\n" + root + "2001/a.jpg\r\n" + root + "2002/a.jpg\r\n");
+  EXPECT_TRUE(bundle.Failures().empty());
+
+  // A slide on one of the show's own names is left out and named.
+  ASSERT_TRUE(bundle.Make({{"/Holiday.txt", "/kvshow", slides[0]}, "Holiday", 4, 0, program}));
+  EXPECT_EQ(bundle.ListLines(), std::vector<std::string>{root + "2000/a.jpg"});
+  EXPECT_EQ(bundle.Failures().size(), 2u);
 }
 
 TEST_F(ShowFixture, FolderModeWritesThePlan) {
