@@ -49,6 +49,8 @@ packages=(
   # file-type registration: xdg-mime, update-desktop-database, desktop-file-validate
   xdg-utils
   desktop-file-utils
+  # the slide-show disc (ISO images, recorders); its oracles xorriso, isoinfo
+  libisofs-dev libburn-dev xorriso genisoimage
 )
 
 missing=()

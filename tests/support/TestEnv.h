@@ -27,6 +27,9 @@ inline constexpr char kScanimage[] = "scanimage";
 inline constexpr char kFind[] = "find";
 inline constexpr char kSort[] = "sort";
 inline constexpr char kLocaledef[] = "localedef";
+inline constexpr char kXorriso[] = "xorriso";
+inline constexpr char kIsoinfo[] = "isoinfo";  // genisoimage
+inline constexpr char kOd[] = "od";
 }  // namespace tools
 
 // KALVERO_STRICT=1: a missing corpus or oracle fails the test instead of

@@ -2,6 +2,8 @@
 
 #include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/MainStatusPanes.h"
+#include "editor/shell/ui/QtWaitCursor.h"
 
 bool DiaShowCommandEnabled() { return CDiaShowDlg::Instance() == nullptr; }
 
@@ -12,5 +14,10 @@ void OnDiaShowCommand(CMainFrame& frame) {
   ctx.help = frame.Services().help;
   ctx.folders = &frame.Folders();
   ctx.thumbWidth = frame.Settings().ThumbWidth;
+  static CQtWaitCursor wait;
+  ctx.prompter = frame.Services().prompter;
+  ctx.status = MainStatusPanes();
+  ctx.wait = &wait;
+  ctx.favorites = frame.Favorites().Items();
   CDiaShowDlg::Open(&frame, ctx);
 }

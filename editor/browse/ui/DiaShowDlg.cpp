@@ -16,7 +16,9 @@
 #include <cstdlib>
 
 #include "editor/browse/FileSelector.h"
+#include "editor/browse/ShowBundleExport.h"
 #include "editor/browse/SlideList.h"
+#include "editor/browse/ui/ShowBundleAsk.h"
 #include "editor/browse/ui/SlideListView.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/ExifTexts.h"
@@ -95,8 +97,6 @@ CDiaShowDlg::CDiaShowDlg(QWidget* parent, const Context& context)
   sharpen_->setFixedWidth(140);
   info_->setReadOnly(true);
   sharpenText_->setReadOnly(true);
-  // The slide-show CD is not available yet.
-  writeCd_->setEnabled(false);
   DecorateButton(*writeCd_, 431);
   DecorateButton(*play_, 433);
   DecorateButton(*save_, 435);
@@ -114,6 +114,7 @@ CDiaShowDlg::CDiaShowDlg(QWidget* parent, const Context& context)
   connect(load_, &QPushButton::clicked, this, &CDiaShowDlg::OnLoad);
   connect(save_, &QPushButton::clicked, this, &CDiaShowDlg::OnSave);
   connect(play_, &QPushButton::clicked, this, &CDiaShowDlg::OnPlay);
+  connect(writeCd_, &QPushButton::clicked, this, &CDiaShowDlg::OnWriteCD);
   connect(up_, &QToolButton::clicked, this, [this] { OnSpinSeconds(1); });
   connect(down_, &QToolButton::clicked, this, [this] { OnSpinSeconds(-1); });
   connect(sharpen_, &QSlider::valueChanged, this, [this](int v) { sharpenText_->setText(QString::number(v)); });
@@ -332,6 +333,18 @@ void CDiaShowDlg::OnPlay() {
   const QStringList args{QString::fromStdString(listPath), QString("/t%1").arg(AtoI(seconds_)),
                          QString("/s%1").arg(AtoI(sharpenText_)), QString("/i%1").arg(start)};
   QProcess::startDetached(QDir(folder).filePath(kProgram), args, folder);
+}
+
+void CDiaShowDlg::OnWriteCD() {
+  if (!ctx_.folders) return;
+  CShowBundleAsk ask(this, ctx_.settings, ctx_.files, ctx_.prompter, ctx_.favorites);
+  ShowExportContext job;
+  job.prompter = ctx_.prompter;
+  job.ask = &ask;
+  job.wait = ctx_.wait;
+  job.status = ctx_.status;
+  job.programFolder = ctx_.folders->ProgramFolder();
+  WriteShowBundle(job, m_Slides, seconds_->text().toStdString(), sharpenText_->text().toStdString());
 }
 
 bool CDiaShowDlg::event(QEvent* e) {

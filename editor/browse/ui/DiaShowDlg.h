@@ -14,6 +14,8 @@ class CSlideListView;
 class CSlideListModel;
 class CAppFolders;
 class IHelp;
+class IStatusPanes;
+class IWaitCursor;
 class QLineEdit;
 class QPushButton;
 class QSlider;
@@ -21,6 +23,7 @@ class QToolButton;
 class WindowBroadcast;
 namespace plat {
 class FileChooser;
+class Prompter;
 class SettingsStore;
 }
 
@@ -44,6 +47,12 @@ class CDiaShowDlg : public CResizableDialog {
     // The image information dialog of a file.
     std::function<void(QWidget* parent, const std::string& path)> imageInfo;
     int thumbWidth = 160;
+    // "Create CD": messages, progress in the status bar, the wait cursor and
+    // the folder chooser's favourites.
+    plat::Prompter* prompter = nullptr;
+    IStatusPanes* status = nullptr;
+    IWaitCursor* wait = nullptr;
+    std::vector<std::string> favorites;
   };
 
   // The open dialog, or null.
@@ -68,6 +77,8 @@ class CDiaShowDlg : public CResizableDialog {
   void OnLoad();
   void OnSave();
   void OnPlay();
+  // "Create CD": the show onto a disc, into an ISO image file or a folder.
+  void OnWriteCD();
   void OnSpinSeconds(int step);
   void HoverAt(QPoint listPoint);
 

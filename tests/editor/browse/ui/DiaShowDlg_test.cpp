@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QThread>
@@ -14,6 +15,7 @@
 #include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/browse/ui/SlideListView.h"
 #include "editor/shell/AppFolders.h"
+#include "editor/shell/ui/ControlIds.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -224,6 +226,31 @@ TEST_F(DiaShowFixture, PlayStartsKvshowWithTheList) {
   dlg->OnPlay();  // an empty list still starts the viewer
   EXPECT_EQ(WaitForFile(record), folders.ProgramFolder() + "\n" + list + "\n/t0\n/s0\n/i0\n");
   EXPECT_TRUE(testenv::ReadBytes(list).empty());
+}
+
+TEST_F(DiaShowFixture, CreateCDWithoutSlidesOrViewerShowsNothing) {
+  testenv::ScriptedPrompter prompter;
+  ctx.prompter = &prompter;
+  CAppFolders bare{testenv::TempFolder("bare-program"), folders.DataFolder()};
+  ctx.folders = &bare;
+  CDiaShowDlg* dlg = OpenWith(kFive);
+  auto* button = qobject_cast<QPushButton*>(FindControl(dlg, CDiaShowDlg::IDC_WRITE_CD));
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(button->isEnabled());
+  const auto visibleWindows = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += w->isVisible();
+    return n;
+  };
+  const int before = visibleWindows();
+  QTest::mouseClick(button, Qt::LeftButton);  // no viewer in the program folder
+  StubViewer(bare.ProgramFolder(), testenv::TempPath("unused.txt"));
+  dlg->m_Slides.clear();
+  dlg->AddItems();
+  QTest::mouseClick(button, Qt::LeftButton);  // no slides
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(visibleWindows(), before);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// The plan of a self-running slide show: every file of the show under its
+// path relative to the show's root ('/'-separated), taken from a source file
+// or made from a text. The same plan is written into a folder
+// (WriteShowFolder) or into an ISO image (CCDWriter).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct ShowEntry {
+  std::string path;    // relative to the show's root, '/'-separated
+  std::string source;  // the file to copy; empty for a text
+  std::string text;    // the content when source is empty
+  bool executable = false;
+};
+
+struct ShowInput {
+  std::vector<std::string> slides;
+  std::string name;        // as the user typed it
+  int seconds = 0;         // atoi of the seconds text
+  int sharpening = 0;      // atoi of the sharpening text
+  std::string programFolder;  // where kvshow and its libraries are
+};
+
+class CShowBundle {
+ public:
+  static constexpr const char* kViewer = "kvshow";
+
+  // The slide's path below the show's root: the path made absolute (against
+  // the current folder) and cleaned, its leading "/" dropped. Empty, with
+  // *error set, when it still names "..", names no file, or holds a line end.
+  static std::string RelativeSlidePath(const std::string& slide, std::string* error);
+  // The typed name with its extension replaced by ".txt" (added when none).
+  // Empty when the name is no plain file name (empty, '/', '"', control
+  // characters, "." or "..").
+  static std::string ListName(const std::string& typed);
+  // "<list without .txt>.<ext>".
+  static std::string SiblingName(const std::string& listName, const char* ext);
+
+  // The texts of the show, CR LF lines ("Autorun.inf", the batch file) or LF
+  // (the launcher).
+  static std::string AutorunText(const std::string& listName, int seconds);
+  static std::string BatchText(const std::string& listName, int seconds, int sharpening);
+  static std::string LauncherText(const std::string& listName, int seconds, int sharpening);
+
+  // The viewer and the shared libraries of ours it needs (DT_NEEDED entries
+  // found in the program folder, followed through those libraries), viewer
+  // first. Empty when the viewer is missing.
+  static std::vector<std::string> RuntimeFiles(const std::string& programFolder);
+
+  // Sum of the slide sizes and the viewer's (64-bit); the figure of the name
+  // prompt is Total() / 1048576.
+  static uint64_t Total(const std::vector<std::string>& slides, const std::string& programFolder);
+
+  // Builds the plan: slides in list order, the runtime files, "Autorun.inf",
+  // the list, the batch file and the launcher. A slide refused by
+  // RelativeSlidePath, or one that would land on a file of the show's own
+  // ("/Autorun.inf"), is left out and named in Failures().
+  bool Make(const ShowInput& input);
+
+  const std::vector<ShowEntry>& Entries() const { return entries_; }
+  const std::vector<std::string>& ListLines() const { return lines_; }
+  const std::string& ListNameMade() const { return listName_; }
+  const std::vector<std::string>& Failures() const { return failures_; }
+  size_t SlideCount() const { return slideCount_; }
+
+ private:
+  std::vector<ShowEntry> entries_;
+  std::vector<std::string> lines_;
+  std::vector<std::string> failures_;
+  std::string listName_;
+  size_t slideCount_ = 0;
+};
+
+// Progress of a writer: called before each file with its index in
+// Entries() and its path. May be empty.
+using ShowProgress = std::function<void(size_t index, const std::string& path)>;
+
+// Writes the plan below folder: missing folders made, files copied over
+// existing ones, texts written, the executable ones with mode 0755. Every
+// failure ("<path>: <reason>") is appended to failures; the rest is written.
+void WriteShowFolder(const CShowBundle& bundle, const std::string& folder, const ShowProgress& progress,
+                     std::vector<std::string>& failures);

@@ -1,0 +1,98 @@
+#include "editor/browse/ShowBundleExport.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "editor/browse/ShowBundle.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/StatusProgress.h"
+#include "platform/Prompter.h"
+
+namespace {
+
+constexpr int kIncompleteShow = 62101;
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += (out.empty() ? "" : "\n") + l;
+  return out;
+}
+
+}  // namespace
+
+ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector<std::string>& slides,
+                                 const std::string& secondsText, const std::string& sharpenText) {
+  const std::vector<std::string> runtime = CShowBundle::RuntimeFiles(ctx.programFolder);
+  if (slides.empty() || runtime.empty() || !ctx.ask) return ShowExportResult::Nothing;
+  const auto& strings = KalveroStrings();
+
+  CCDWriter::Ui ui;
+  ui.prompter = ctx.prompter;
+  ui.wait = ctx.wait;
+  ui.selectItem = [&](const std::string& title, const std::vector<std::string>& lines) {
+    return ctx.ask->SelectItem(title, lines);
+  };
+  ui.chooseImageFile = [&] { return ctx.ask->ChooseImageFile(); };
+  ui.progress = [&](int64_t, int64_t) { ctx.ask->Idle(); };
+  CCDWriter writer(ui, ctx.scanDrives, ctx.extraRecorders);
+
+  const uint64_t total = CShowBundle::Total(slides, ctx.programFolder);
+  const bool disc = writer.Prepare(total) &&
+                    plat::MessageBox(ctx.prompter, strings.Get(573), {}, plat::MB_YESNO | plat::MB_ICONQUESTION) ==
+                        plat::IDYES;
+  std::string folder;
+  if (!disc && !ctx.ask->ChooseFolder(strings.Get(369), "/", &folder)) return ShowExportResult::Cancelled;
+
+  const uint64_t mb = total / 1048576;
+  std::string name;
+  if (!ctx.ask->AskText(strings.Format(371, {static_cast<int>(mb > INT_MAX ? INT_MAX : mb)}), &name))
+    return ShowExportResult::Cancelled;
+
+  ShowInput input;
+  input.slides = slides;
+  input.name = name;
+  input.seconds = std::atoi(secondsText.c_str());
+  input.sharpening = std::atoi(sharpenText.c_str());
+  input.programFolder = ctx.programFolder;
+  CShowBundle bundle;
+  if (!bundle.Make(input)) {
+    plat::MessageBox(ctx.prompter, strings.Format(kIncompleteShow, {name + ": not a file name"}), {},
+                     plat::MB_OK | plat::MB_ICONERROR);
+    return ShowExportResult::Failed;
+  }
+
+  StatusProgress progress(ctx.status);
+  progress.prefix = strings.Get(365);
+  progress.SetTotal(bundle.SlideCount());
+
+  if (!disc) {
+    std::vector<std::string> failures = bundle.Failures();
+    WriteShowFolder(bundle, folder, [&](size_t index, const std::string& path) {
+      if (index >= bundle.SlideCount()) return;
+      progress.SetText(path.substr(path.rfind('/') + 1).c_str());
+      progress.SetPos(static_cast<int64_t>(index) + 1);
+      ctx.ask->Idle();
+    }, failures);
+    if (failures.empty()) return ShowExportResult::Folder;
+    plat::MessageBox(ctx.prompter, strings.Format(kIncompleteShow, {Joined(failures)}), {},
+                     plat::MB_OK | plat::MB_ICONWARNING);
+    return ShowExportResult::Failed;
+  }
+
+  // A disc is written whole or not at all.
+  std::string error = Joined(bundle.Failures());
+  if (error.empty()) {
+    progress.SetText(strings.Get(575).c_str());
+    progress.SetPos(0);
+    writer.SetProgress([&](int64_t done, int64_t blocks) {
+      if (blocks > 0) {
+        progress.SetTotal(static_cast<uint64_t>(blocks));
+        progress.SetPos(done);
+      }
+      ctx.ask->Idle();
+    });
+    if (writer.Record(bundle, &error)) return ShowExportResult::Disc;
+  }
+  plat::MessageBox(ctx.prompter, strings.Get(574) + "\n" + error, {}, plat::MB_OK | plat::MB_ICONERROR);
+  return ShowExportResult::Failed;
+}

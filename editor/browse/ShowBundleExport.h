@@ -1,0 +1,46 @@
+#pragma once
+// "Create CD" of the slide-show dialog: the show onto a disc, into an ISO
+// image file (both through CCDWriter) or into a chosen folder. Headless;
+// the dialog hands in what it asks the user through IShowBundleAsk.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "editor/browse/CDWriter.h"
+
+class IStatusPanes;
+
+class IShowBundleAsk {
+ public:
+  virtual ~IShowBundleAsk() = default;
+  // The folder chooser (string 369); false when cancelled.
+  virtual bool ChooseFolder(const std::string& title, const std::string& start, std::string* folder) = 0;
+  // One line of text under prompt, empty at first; false when cancelled.
+  virtual bool AskText(const std::string& prompt, std::string* text) = 0;
+  // Index of the chosen line; -1 when cancelled.
+  virtual int SelectItem(const std::string& title, const std::vector<std::string>& lines) = 0;
+  // The ISO image file to write; empty when cancelled.
+  virtual std::string ChooseImageFile() = 0;
+  // Lets the event loop run while a recording goes on.
+  virtual void Idle() {}
+};
+
+struct ShowExportContext {
+  plat::Prompter* prompter = nullptr;
+  IShowBundleAsk* ask = nullptr;
+  IWaitCursor* wait = nullptr;
+  IStatusPanes* status = nullptr;  // null: no progress shown
+  std::string programFolder;
+  bool scanDrives = true;               // false: the pseudo drive and extraRecorders only
+  std::vector<CDRecorder> extraRecorders;
+};
+
+enum class ShowExportResult { Nothing, Cancelled, Folder, Disc, Failed };
+
+// Runs the command on the slides with the dialog's seconds and sharpening
+// texts (atoi). Nothing happens for an empty list or without kvshow in the
+// program folder. Folder mode writes what it can and names every failure
+// in one message (string 62101) at the end; disc mode ends with string 574
+// and the reason on a failure. The current folder is never changed.
+ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector<std::string>& slides,
+                                 const std::string& secondsText, const std::string& sharpenText);
