@@ -87,8 +87,10 @@ TEST(ToolTables, DefaultsInRangeNamesAndKeysUnique) {
   std::set<std::string> names, keys, members;
   std::set<int> commands;
   for (const CToolInfo* tool : AllTools()) {
-    EXPECT_TRUE(commands.insert(tool->command).second) << tool->id;
-    EXPECT_EQ(ToolForCommand(tool->command), tool);
+    if (tool->command != 0) {  // 0: run from steps only
+      EXPECT_TRUE(commands.insert(tool->command).second) << tool->id;
+      EXPECT_EQ(ToolForCommand(tool->command), tool);
+    }
     if (*tool->scriptMember) {
       EXPECT_TRUE(members.insert(tool->scriptMember).second) << tool->id;
     }
@@ -99,7 +101,7 @@ TEST(ToolTables, DefaultsInRangeNamesAndKeysUnique) {
       EXPECT_LE(f->def, f->hi);
       EXPECT_TRUE(own.insert(f->name).second);
       EXPECT_EQ(tool->Find(f->name), f);
-      if (f == &kPreDivField) continue;
+      if (f == &kPreDivField || f->keep == KeepRule::Never) continue;
       EXPECT_TRUE(keys.insert(f->key).second);
       EXPECT_NE(std::string(f->key), "PreDiv");
     }
