@@ -25,9 +25,9 @@ struct ToolKnotList {
 
 class CCurveToolDecl : public CToolDecl<CurveValues> {
  public:
-  CCurveToolDecl(const CToolInfo& info, std::span<const ToolSlot<CurveValues>> slots, Engine engine,
+  CCurveToolDecl(const CToolInfo& info, std::span<const ToolSlot<CurveValues>> slotList, Engine engine,
                  ToolKnotList list, std::vector<double> CurveValues::*member)
-      : CToolDecl(info, slots, engine), m_list(list), m_member(member) {}
+      : CToolDecl(info, slotList, engine), m_list(list), m_member(member) {}
   const ToolKnotList& List() const { return m_list; }
   CurveValues Defaults() const;
   // True when knots may stand as the curve.

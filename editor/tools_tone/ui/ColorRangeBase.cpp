@@ -174,3 +174,5 @@ void CColorRangeBase::OnClick(plat::Point* point) {
 
 CGetColorRange::CGetColorRange(const AdjustDialogEnv& env, QWidget* parent)
     : CColorRangeBase(env, true, tr("Color-range definition"), "ColorRange", parent) {}
+
+QWidget* CColorRangeBase::ScaleControl() const { return scale_; }

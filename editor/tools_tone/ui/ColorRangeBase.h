@@ -21,7 +21,7 @@ class CColorRangeBase : public CPreviewToolDialog {
   CPaintedSliderCtrl* WidthSlider() const { return width_; }
   QLineEdit* CentreEdit() const { return centreEdit_; }
   QLineEdit* WidthEdit() const { return widthEdit_; }
-  QWidget* ScaleControl() const { return scale_; }
+  QWidget* ScaleControl() const;
 
   std::unique_ptr<CDib> Render(CDib& source) override;
   void OnClick(plat::Point* point) override;

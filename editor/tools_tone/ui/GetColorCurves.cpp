@@ -288,3 +288,5 @@ void CGetColorCurves::OnClick(plat::Point* point) {
     return;
   Changed(false);
 }
+
+QWidget* CGetColorCurves::Diagram() const { return diagram_; }

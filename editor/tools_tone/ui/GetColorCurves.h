@@ -39,7 +39,7 @@ class CGetColorCurves : public CPreviewToolDialog {
   const CurveValues& Values() const { return model_.values; }
   CColorCurvesModel& Model() { return model_; }
   const CCurvePresets& Presets() const { return presets_; }
-  QWidget* Diagram() const { return diagram_; }
+  QWidget* Diagram() const;
   // The diagram as painted last (tests and screenshots).
   QImage DiagramPicture() const;
   bool HasHistograms() const { return hasHistograms_; }

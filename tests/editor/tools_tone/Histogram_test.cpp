@@ -84,7 +84,7 @@ TEST(HistogramModel, PeakScaleAndEmptyPanes) {
   const std::vector<plat::Point> poly = m.Polygon(CHistogramModel::Red, 256, 100);
   ASSERT_EQ(poly.size(), 258u);
   EXPECT_EQ(poly[10].y, 0);    // 100 - 99 * 4 / 4 - 1
-  EXPECT_EQ(poly[52].y, 74);   // 100 - 99 / 4 - 1
+  EXPECT_EQ(poly[52].y, 75);   // 100 - 99 / 4 - 1
   EXPECT_EQ(poly[256].x, 255);
   EXPECT_EQ(poly[257].y, 99);
 
