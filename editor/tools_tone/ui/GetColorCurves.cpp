@@ -96,8 +96,9 @@ CGetColorCurves::CGetColorCurves(const AdjustDialogEnv& env, std::string presetF
   const QString names[3] = {tr("Red"), tr("Green"), tr("Blue")};
   int* flags[3] = {&model_.values.red, &model_.values.green, &model_.values.blue};
   for (int c = 0; c < 3; ++c) {
-    channels_[c] = WithId(new QCheckBox(names[c], this), ids[c]);
-    connect(channels_[c], &QCheckBox::toggled, this, [this, flag = flags[c]](bool on) {
+    channels_[c] = WithId(new QPushButton(names[c], this), ids[c]);
+    channels_[c]->setCheckable(true);
+    connect(channels_[c], &QPushButton::toggled, this, [this, flag = flags[c]](bool on) {
       if (showing_) return;
       *flag = on ? 1 : 0;
       Changed(false);
@@ -185,10 +186,7 @@ void CGetColorCurves::SetupControls() {
   model_.Reset();
   ShowLevels();
   grid_ = background_.Create(256, 256);
-  for (QCheckBox* c : channels_) {
-    DecorateCheckButton(*c, true);
-    c->setChecked(true);
-  }
+  for (QPushButton* c : channels_) DecorateCheckButton(*c, true);
   showing_ = false;
 }
 

@@ -3,7 +3,6 @@
 // (knots placed, dragged and removed with the mouse), levels at both ends,
 // the channel switches and named presets, previewed live; after OK the
 // caller reads Values().
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <array>
@@ -76,7 +75,7 @@ class CGetColorCurves : public CPreviewToolDialog {
   CPaintedSliderCtrl* end_;
   QLineEdit* startEdit_;
   QLineEdit* endEdit_;
-  QCheckBox* channels_[3];
+  QPushButton* channels_[3];  // push-like check buttons
   QPushButton* reset_;
   QPushButton* saveAs_;
   QComboBox* list_;
