@@ -5,7 +5,7 @@
 #include "imagelib/ops/PixelRows.h"
 #include "platform/ContextPainter.h"
 
-void CHistogramModel::SetImage(CDib* image, bool rescale) {
+void CHistogramModel::SetImage(const CDib* image, bool rescale) {
   if (!image) {
     m_Max = {1, 1, 1, 1};
     return;

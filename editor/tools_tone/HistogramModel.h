@@ -17,7 +17,7 @@ class CHistogramModel {
 
   // Counts a 24-bit image (other depths change nothing); rescale sets the
   // maxima to the largest counts. Null: every maximum 1 (only the grid).
-  void SetImage(CDib* image, bool rescale);
+  void SetImage(const CDib* image, bool rescale);
 
   const Counts& CountsOf(Channel c) const { return m_Counts[c]; }
   uint32_t MaxOf(Channel c) const { return m_Max[c]; }

@@ -4,6 +4,7 @@
 #include <QTabBar>
 
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/tools_tone/PreviewModel.h"
 #include "imagelib/ui/SectionImage.h"
 
 class CHistogramm::Panel : public QWidget {
@@ -64,7 +65,12 @@ void CHistogramm::Rebuild() {
   for (Panel* p : panels_) p->update();
 }
 
-void CHistogramm::SetImage(CDib* image, bool rescale) {
+void CHistogramm::ViewImage(const CDib* image) {
+  if (!isVisible() || PreviewActive()) return;
+  SetImage(image, true);
+}
+
+void CHistogramm::SetImage(const CDib* image, bool rescale) {
   model_.SetImage(image, rescale);
   if (QWidget* w = tabs_->currentWidget()) w->update();
 }

@@ -8,7 +8,7 @@
 #include "editor/shell/ui/DockPane.h"
 #include "editor/tools_tone/GridBackground.h"
 #include "editor/tools_tone/HistogramModel.h"
-#include "editor/tools_tone/PreviewModel.h"
+#include "editor/tools_tone/HistogramFeed.h"
 
 class CHistogramm : public CDockPane, public CGridBackground, public IHistogramFeed {
   Q_OBJECT
@@ -20,8 +20,11 @@ class CHistogramm : public CDockPane, public CGridBackground, public IHistogramF
   ~CHistogramm() override;
 
   // Counts image (null: only the grid) and repaints the active tab.
-  void SetImage(CDib* image, bool rescale);
+  void SetImage(const CDib* image, bool rescale);
   bool Visible() const override { return isVisible(); }
+  // The view's paints rescale; ignored while hidden or while a preview feeds.
+  void ViewImage(const CDib* image) override;
+  // A preview rescales only on its first feed after Attach.
   void SetImage(CDib& image, bool first) override { SetImage(&image, first); }
 
   const CHistogramModel& Model() const { return model_; }

@@ -179,6 +179,22 @@ TEST(HistogramPane, FedByThePreviewAndEmptyWithoutImage) {
   EXPECT_NE(pane.TabPicture(CHistogramModel::Red), grid);
   pane.SetImage(nullptr, true);
   for (int c = 0; c < 4; ++c) EXPECT_EQ(pane.TabPicture(CHistogramModel::Channel(c)), grid) << c;
+
+  // The view's feed: taken while visible and no preview is attached.
+  pane.ViewImage(&env.image);
+  EXPECT_GT(pane.Model().MaxOf(CHistogramModel::Blue), 1u);
+  EXPECT_TRUE(pane.Model().PeakShown());
+  pane.ViewImage(nullptr);
+  EXPECT_EQ(pane.Model().MaxOf(CHistogramModel::Blue), 1u);
+  {
+    CPreviewModel attached;
+    ASSERT_TRUE(attached.Attach(&env.image, 200, 200));
+    pane.ViewImage(&env.image);
+    EXPECT_EQ(pane.Model().MaxOf(CHistogramModel::Blue), 1u);
+  }
+  pane.hide();
+  pane.ViewImage(&env.image);
+  EXPECT_EQ(pane.Model().MaxOf(CHistogramModel::Blue), 1u);
 }
 
 TEST(GetWhiteBalanceDlg, PickRegionAndReset) {
