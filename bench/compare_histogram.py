@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Histogram counting on 24 megapixels: tone_Histogram_bench's SetImage
 beside numpy.bincount of the four histograms (the fixed-point luminance
 included) on an array of the same size, in one run.

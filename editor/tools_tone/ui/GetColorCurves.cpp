@@ -198,13 +198,16 @@ void CGetColorCurves::AfterInit() {
   DecorateButton(*reset_, 190);
   DecorateButtonFromCommand(*saveAs_, 32884);
   presets_.Load(presetFile_);
+  presetsLoaded_ = true;
   FillPresets();
   startEdit_->selectAll();
   startEdit_->setFocus();
 }
 
 void CGetColorCurves::OnDestroy() {
-  presets_.Save(presetFile_);
+  // A run that ended before loading them never writes the presets away.
+  if (presetsLoaded_) presets_.Save(presetFile_);
+  presetsLoaded_ = false;
   CPreviewToolDialog::OnDestroy();
 }
 

@@ -80,4 +80,5 @@ class CGetColorCurves : public CPreviewToolDialog {
   QPushButton* saveAs_;
   QComboBox* list_;
   bool showing_ = false;
+  bool presetsLoaded_ = false;
 };

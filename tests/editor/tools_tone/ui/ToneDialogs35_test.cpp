@@ -304,3 +304,13 @@ TEST(RangeDialogs, TypedValuesPickAndSignalThroughTheMask) {
   CGetLightRange light(env.dialog);
   EXPECT_EQ(light.exec(), QDialog::Rejected);
 }
+
+TEST(GetColorCurvesDlg, NoPictureEndsAtOnceAndKeepsThePresets) {
+  Env env;  // no image
+  const std::string file = PresetFile("kept.ini", "Keep=0,255,1,1,1,0,255,127,127,255,0\r\n");
+  CGetColorCurves dlg(env.dialog, file);
+  EXPECT_EQ(dlg.exec(), 0);
+  CCurvePresets back;
+  back.Load(file);
+  EXPECT_EQ(back.items.size(), 1u);
+}
