@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/shell/ImageHelpers.h"
+#include "editor/shell/KalveroStrings.h"
 #include "imagelib/ops/PixelRows.h"
 
 namespace {
@@ -21,6 +22,10 @@ std::unique_ptr<CDib> ApplyWhiteBalance(CDib24Work&, CDib& src, const WhiteBalan
 const CToolDecl<WhiteBalanceValues> kWhiteBalance(CToolInfo("WhiteBalance", 0, false, 417, ToolInstall::TakeOver,
                                                             ToolEnd::Refresh, true, 23, ""),
                                                   kWhiteBalanceSlots, &ApplyWhiteBalance);
+
+std::string WhiteBalanceStepText(const WhiteBalanceValues& v) {
+  return KalveroStrings().Format(kWhiteBalanceStepText, {v.red, v.green, v.blue});
+}
 
 WhiteBalanceValues OffsetsFor(int r, int g, int b) {
   const int m = (r + g + b) / 3;

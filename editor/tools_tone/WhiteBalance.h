@@ -3,6 +3,7 @@
 // grey, m = (R + G + B) / 3 and offset = m - channel. The reference is the
 // 3 x 3 mean around a pixel or the mean of a polygon region.
 #include <memory>
+#include <string>
 
 #include "editor/shell/ToolParams.h"
 #include "imagelib/ops/Poly2D.h"
@@ -16,6 +17,10 @@ extern const CToolDecl<WhiteBalanceValues> kWhiteBalance;
 
 // ShiftRGB of the whole image by the offsets; null on failure.
 std::unique_ptr<CDib> ApplyWhiteBalance(CDib24Work& ops, CDib& src, const WhiteBalanceValues& values);
+
+// The step text (string 381) of the offsets.
+constexpr int kWhiteBalanceStepText = 381;
+std::string WhiteBalanceStepText(const WhiteBalanceValues& values);
 
 // The offset rule for means r, g, b.
 WhiteBalanceValues OffsetsFor(int r, int g, int b);

@@ -34,6 +34,7 @@ TEST(WhiteBalance, PickOffsetsAndPreview) {
   ASSERT_TRUE(MeanAround(dib, 7, 5, r, gr, b));
   const WhiteBalanceValues none = OffsetsFor(r, gr, b);
   EXPECT_EQ(none.red | none.green | none.blue, 0);
+  EXPECT_EQ(WhiteBalanceStepText(v), "Whitebalance R-80 G20 B60");
   const WhiteBalanceValues d = kWhiteBalance.Defaults();
   EXPECT_EQ(d.red | d.green | d.blue, 0);
 }
