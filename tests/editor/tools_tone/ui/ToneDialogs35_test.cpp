@@ -173,8 +173,10 @@ TEST(HistogramPane, FedByThePreviewAndEmptyWithoutImage) {
     dlg.PreviewControl()->repaint();
     dlg.accept();
   });
-  CGetWhiteBalance dlg(env.dialog);
-  dlg.exec();
+  {
+    CGetWhiteBalance dlg(env.dialog);
+    dlg.exec();
+  }  // its preview stays attached (and feeds the pane alone) while it lives
   EXPECT_GT(pane.Model().MaxOf(CHistogramModel::Red), 1u);
   EXPECT_NE(pane.TabPicture(CHistogramModel::Red), grid);
   pane.SetImage(nullptr, true);
