@@ -30,6 +30,7 @@
 #include "editor/shell/ui/MenuLogo.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/ThumbTiles.h"
+#include "editor/tools_retouch/ui/OverlayCommands.h"
 #include "editor/shell/ui/ToolbarCustomize.h"
 #include "editor/tools_tone/GetPinCushion.h"
 #include "editor/tools_tone/ui/Histogramm.h"
@@ -87,6 +88,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
   RegisterToneCommands();
+  RegisterOverlayCommands();
 }
 
 CMainFrame::~CMainFrame() {
