@@ -80,8 +80,9 @@ class CToolDecl : public CToolInfo {
   // The engine: a new image (the tool applied to the whole of src), null on failure.
   using Engine = std::unique_ptr<CDib> (*)(CDib24Work& ops, CDib& src, const V& values);
 
-  CToolDecl(const CToolInfo& info, std::span<const ToolSlot<V>> slots, Engine engine)
-      : CToolInfo(info), slots_(slots), engine_(engine) {}
+  // (Not named "slots": Qt's keyword macro would erase the name in widget code.)
+  CToolDecl(const CToolInfo& info, std::span<const ToolSlot<V>> slotList, Engine engine)
+      : CToolInfo(info), slots_(slotList), engine_(engine) {}
 
   std::unique_ptr<CDib> Run(CDib24Work& ops, CDib& src, const V& values) const { return engine_(ops, src, values); }
   std::span<const ToolSlot<V>> Slots() const { return slots_; }

@@ -20,6 +20,9 @@
 #include "editor/tools_tone/FormatterModel.h"
 #include "editor/tools_tone/ProjectiveModel.h"
 #include "editor/tools_tone/ResizeModel.h"
+// Colour curves and white balance.
+#include "editor/tools_tone/ColorCurves.h"
+#include "editor/tools_tone/WhiteBalance.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
   static const std::vector<const CToolInfo*> tools = {
@@ -31,11 +34,14 @@ const std::vector<const CToolInfo*>& AllTools() {
       &kCopyright, &kBrightnessGradient, &kMaskImage,
       // Geometry tools
       &kPerspective, &kResize, &kCanvas, &kFormatter,
+      // Colour curves and white balance.
+      &kColorCurves, &kWhiteBalance,
   };
   return tools;
 }
 
 const CToolInfo* ToolForCommand(int command) {
+  if (command == 0) return nullptr;  // tools without a menu command
   for (const CToolInfo* t : AllTools())
     if (t->command == command) return t;
   return nullptr;

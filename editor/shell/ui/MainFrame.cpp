@@ -101,6 +101,7 @@ CMainFrame::~CMainFrame() {
   // The view's widget goes before the document it shows.
   delete takeCentralWidget();
   if (ownView_) ownView_->m_pAux = nullptr;
+  if (ownView_) ownView_->m_pHistogram = nullptr;
 }
 
 bool CMainFrame::Create(const CAppFolders& folders) {
@@ -187,6 +188,7 @@ void CMainFrame::CreatePanes() {
   histogram_ = new CHistogramm(this);
   helpView_ = new CHelpView(this);
   if (ownView_) ownView_->m_pAux = helpView_;
+  if (ownView_) ownView_->m_pHistogram = histogram_;
   const int captions[] = {113, 458, 496, 521};
   QDockWidget* panes[] = {list, tree, histogram_, helpView_};
   for (int i = 0; i < 4; ++i) {

@@ -1,10 +1,12 @@
 #include "editor/tools_tone/ui/ToneCommands.h"
 
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/FrameAccess.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/tools_retouch/ui/GetVignette.h"
+#include "editor/tools_tone/ui/GetColorCurves.h"
 #include "editor/tools_tone/ui/GetContrast.h"
 #include "editor/tools_tone/ui/GetDeNoise.h"
 #include "editor/tools_tone/ui/GetGamma.h"
@@ -15,13 +17,34 @@
 #include "editor/tools_tone/ui/GetSharp.h"
 #include "editor/tools_tone/ui/GetSmartSharp.h"
 #include "editor/tools_tone/ui/GrayScale.h"
+#include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/view/ChildView.h"
 
 int DoGamma(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker, QWidget* parent) {
   return DoAdjust<CGetGamma>(document, kGamma, dialog, worker, parent);
 }
 
+int DoColorCurves(CImageDocument& document, const AdjustDialogEnv& dialog, const std::string& presetFile,
+                  const ToolWorkerEnv& worker, QWidget* parent) {
+  AdjustDialogEnv env = dialog;
+  env.image = &document.m_Image;
+  const ToolWorkerRow<CurveValues> row{kColorCurves, [&](CurveValues& values) {
+                                         CGetColorCurves dlg(env, presetFile, parent);
+                                         if (dlg.exec() != QDialog::Accepted) return 0;
+                                         values = dlg.Values();
+                                         return 1;
+                                       }};
+  return RunToolWorker(document, row, worker);
+}
+
 namespace {
+// The curves' presets live in "Kalvero.ini" of the data folder.
+int RunColorCurves(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker,
+                   QWidget* parent) {
+  const CMainFrame* frame = GetMainFrame();
+  return DoColorCurves(document, dialog, frame ? frame->Folders().KalveroIni() : std::string(), worker, parent);
+}
+
 template <class Dlg, auto& Decl>
 int Run(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker, QWidget* parent) {
   return DoAdjust<Dlg>(document, Decl, dialog, worker, parent);
@@ -42,6 +65,8 @@ const std::vector<ToneCommand>& ToneCommandTable() {
       {"smartsharp", &Run<CGetSmartSharp, kSmartSharp>},
       {"denoise", &Run<CGetDeNoise, kDeNoise>},
       {"vignette", &Run<CGetVignette, kVignette>},
+      // Colour curves
+      {"colorcurves", &RunColorCurves},
   };
   return table;
 }
@@ -54,6 +79,7 @@ void RunTone(CMainFrame& frame, int (*run)(CImageDocument&, const AdjustDialogEn
   AdjustDialogEnv dialog;
   dialog.services = frame.Services();
   dialog.program = &frame.Settings();
+  dialog.histogram = frame.Histogram();
   ToolWorkerEnv worker;
   worker.wait = &wait;
   worker.refresh = [] { RefreshImageView(nullptr, true, false, true); };

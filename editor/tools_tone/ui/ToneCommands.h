@@ -1,6 +1,7 @@
 #pragma once
 // The tone tools' commands: their workers and the handlers that run them.
 #include <QDialog>
+#include <string>
 
 #include "editor/tools_tone/ui/AdjustDialog.h"
 #include "editor/view/ImageDocument.h"
@@ -25,6 +26,11 @@ int DoAdjust(CImageDocument& document, const CToolDecl<V>& decl, const AdjustDia
 
 // Image/Gamma-correction.
 int DoGamma(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker, QWidget* parent);
+
+// Image/Color curves: the curves dialog (presets in presetFile), then the
+// worker. 1 applied, 0 cancelled or failed.
+int DoColorCurves(CImageDocument& document, const AdjustDialogEnv& dialog, const std::string& presetFile,
+                  const ToolWorkerEnv& worker, QWidget* parent);
 
 // One row of the command table: handler name and worker.
 struct ToneCommand {

@@ -87,8 +87,10 @@ TEST(ToolTables, DefaultsInRangeNamesAndKeysUnique) {
   std::set<std::string> names, keys, members;
   std::set<int> commands;
   for (const CToolInfo* tool : AllTools()) {
-    EXPECT_TRUE(commands.insert(tool->command).second) << tool->id;
-    EXPECT_EQ(ToolForCommand(tool->command), tool);
+    if (tool->command != 0) {  // 0: run from steps only
+      EXPECT_TRUE(commands.insert(tool->command).second) << tool->id;
+      EXPECT_EQ(ToolForCommand(tool->command), tool);
+    }
     if (*tool->scriptMember) {
       EXPECT_TRUE(members.insert(tool->scriptMember).second) << tool->id;
     }

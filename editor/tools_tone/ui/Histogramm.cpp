@@ -1,0 +1,78 @@
+#include "editor/tools_tone/ui/Histogramm.h"
+
+#include <QPainter>
+#include <QTabBar>
+
+#include "editor/shell/ui/ControlIds.h"
+#include "editor/tools_tone/PreviewModel.h"
+#include "imagelib/ui/SectionImage.h"
+
+class CHistogramm::Panel : public QWidget {
+ public:
+  Panel(CHistogramm& owner, CHistogramModel::Channel channel, QWidget* parent)
+      : QWidget(parent), owner_(owner), channel_(channel) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  QImage Picture() const {
+    std::unique_ptr<CDib> pic = owner_.model_.Draw(channel_, owner_.grid_.get());
+    return pic ? SectionToImage(pic->m_hBitmap) : QImage();
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { owner_.Rebuild(); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QImage pic = Picture();
+    // Without a grid (or when a copy fails) the pane stays undrawn.
+    if (pic.isNull()) {
+      p.fillRect(rect(), palette().color(QPalette::Window));
+      return;
+    }
+    p.drawImage(0, 0, pic);
+  }
+
+ private:
+  CHistogramm& owner_;
+  CHistogramModel::Channel channel_;
+};
+
+CHistogramm::CHistogramm(QWidget* parent)
+    : CDockPane(QStringLiteral("Histogram"), kId, parent), tabs_(WithId(new QTabWidget(this), IDC_TABS)) {
+  tabs_->setTabPosition(QTabWidget::South);
+  tabs_->setMovable(false);
+  tabs_->setTabsClosable(false);
+  const int ids[4] = {IDC_LUMINANCE, IDC_RED, IDC_GREEN, IDC_BLUE};
+  const char* names[4] = {"I", "R", "G", "B"};
+  for (int c = 0; c < 4; ++c) {
+    panels_[c] = WithId(new Panel(*this, CHistogramModel::Channel(c), tabs_), ids[c]);
+    tabs_->addTab(panels_[c], QString::fromLatin1(names[c]));
+  }
+  QFont bold = tabs_->tabBar()->font();
+  bold.setBold(true);
+  tabs_->tabBar()->setFont(bold);
+  setWidget(tabs_);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
+    if (i >= 0 && i < 4) panels_[i]->update();
+  });
+}
+
+CHistogramm::~CHistogramm() = default;
+
+void CHistogramm::Rebuild() {
+  const QSize s = panels_[0]->size();
+  grid_ = Create(s.width(), s.height());
+  for (Panel* p : panels_) p->update();
+}
+
+void CHistogramm::ViewImage(const CDib* image) {
+  if (!isVisible() || PreviewActive()) return;
+  SetImage(image, true);
+}
+
+void CHistogramm::SetImage(const CDib* image, bool rescale) {
+  model_.SetImage(image, rescale);
+  if (QWidget* w = tabs_->currentWidget()) w->update();
+}
+
+QImage CHistogramm::TabPicture(CHistogramModel::Channel c) const { return panels_[c]->Picture(); }
