@@ -56,6 +56,7 @@ TEST(CatalogueDialogs, OkAtNeutralDefaultsLeavesThePicture) {
   for (const ToneCommand& c : ToneCommandTable()) {
     const std::string name = c.handler;
     if (name == "blackwhite") continue;  // its defaults make the picture grey
+    if (name == "colorcurves") continue;  // its own tests cover the curves worker
     SCOPED_TRACE(name);
     CImageDocument doc;
     LoadPhoto(doc);
