@@ -34,6 +34,9 @@
 #include "editor/tools_tone/GetPinCushion.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
+// Logo and labelling.
+#include "editor/tools_retouch/ui/LabelingCommand.h"
+#include "editor/tools_retouch/ui/LogoCommand.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/HelpView.h"
 #include "editor/view/ui/SaveCommands.h"
@@ -85,6 +88,9 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
   RegisterToneCommands();
+  // Logo and labelling.
+  RegisterLogoCommand();
+  RegisterLabelingCommand();
 }
 
 CMainFrame::~CMainFrame() {
