@@ -113,7 +113,10 @@ TEST_F(TextFixture, RightClickDrawsInsideTheBlockAndTheNextStartsThere) {
         }
       }
     EXPECT_GT(changed, 100);
-    EXPECT_LT(changed, block.cx * block.cy);
+    if (transp)
+      EXPECT_LT(changed, block.cx * block.cy);  // only the letters
+    else
+      EXPECT_EQ(changed, block.cx * block.cy);  // on the background
 
     // The next label starts where this one was confirmed, at its size.
     QString nextCaption;
