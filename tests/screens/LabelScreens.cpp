@@ -54,7 +54,10 @@ int main(int argc, char** argv) {
     testenv::Press(&view, {300, 200}, Qt::RightButton);
   });
   DoText(view, env);
-  view.SetOverlay(nullptr);  // the picture painted again from the image
+  // The stand-in view paints the image again after a change of size.
+  view.resize(701, 540);
+  view.repaint();
+  view.resize(700, 540);
   screens::Shoot(view, out + "/label_placed.png");
 
   CQtTextRaster raster;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QTest>
 
 #include "editor/shell/ui/FontHeight.h"
 #include "editor/tools_retouch/LabelingLayout.h"
 #include "editor/tools_retouch/ui/LabelingCommand.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/ui/Interaction.h"
 #include "tests/editor/shell/ImageFixtures.h"
 #include "tests/support/FakeViewSurface.h"
 #include "tests/support/ServiceFakes.h"
@@ -81,15 +83,33 @@ TEST_F(TextFixture, RightClickDrawsInsideTheBlockAndTheNextStartsThere) {
     LabelingState() = LabelingPlace{};
     ASSERT_TRUE(doc->m_Dib.Copy(*original));
     QString firstCaption;
+    QImage shown, expected;
     Later([&] {
       // Move the block by (-20, 10), then confirm.
       Press(vp(), {150, 100});
       Move(vp(), {130, 110});
       Release(vp(), {130, 110});
       firstCaption = view->windowTitle();
+      // What the tracker shows inside the moved block: the label drawn on
+      // the plain picture, nothing left of where it was.
+      shown = view->Shown();
+      expected = view->RenderedPicture().convertToFormat(QImage::Format_RGB32);
+      CLabelingModel m;
+      Env().dialog(m);
+      const plat::Size b = MeasureLabel(MakeHeightFont("Liberation Sans", 28, false, false, false), lines);
+      const plat::Point c = {(200 - b.cx) / 2 + 50 - 20, (150 - b.cy) / 2 + 25 + 10};
+      LabelDraw draw{&m, 28, b.cx};
+      QPainter p(&expected);
+      const plat::Rect r{c.x, c.y, c.x + b.cx, c.y + b.cy};
+      DrawLabelInTracker(p, &r, &draw);
+      p.end();
+      const QRect inner = ToQRect(r).adjusted(9, 9, -9, -9);
+      shown = shown.copy(inner);
+      expected = expected.copy(inner);
       Press(vp(), {130, 110}, Qt::RightButton);
     });
     ASSERT_EQ(DoText(*view, Env()), 1);
+    EXPECT_EQ(shown, expected);
     EXPECT_EQ(doc->m_Undo.UndoHistoryText(0), "Text");
     const LabelingPlace place = LabelingState();
     EXPECT_EQ(place.size, 28);
