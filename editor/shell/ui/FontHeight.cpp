@@ -1,5 +1,6 @@
 #include "editor/shell/ui/FontHeight.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <cstdlib>
 
@@ -36,3 +37,5 @@ QFont MakeHeightFont(const std::string& face, int height, bool bold, bool italic
   font.setPixelSize(height < 0 ? -height : CellHeightToPixelSize(font, height));
   return font;
 }
+
+QString ResolvedFamily(const std::string& face) { return QFontInfo(QFont(QString::fromStdString(face))).family(); }

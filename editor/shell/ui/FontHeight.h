@@ -10,3 +10,6 @@ QFont MakeHeightFont(const std::string& face, int height, bool bold, bool italic
 
 // The pixel size whose ascent + descent comes nearest cellHeight for the font.
 int CellHeightToPixelSize(const QFont& font, int cellHeight);
+
+// The installed family fontconfig gives for a face ("Arial": "Liberation Sans").
+QString ResolvedFamily(const std::string& face);

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "editor/shell/ui/FontHeight.h"
+
 CFontColorButton::CFontColorButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
   setToolTip(text);
   SetColor(0);
@@ -24,4 +26,10 @@ void CFontColorButton::Choose() {
   if (!c.isValid()) return;
   SetColor(plat::Rgb(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())));
   emit colorChanged(colour_);
+}
+
+void ShowResolvedFace(QComboBox& list, const std::string& face) {
+  if (list.currentText() == QString::fromStdString(face)) return;
+  const int i = list.findText(ResolvedFamily(face), Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (i >= 0) list.setCurrentIndex(i);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The colour button of the text tools: shows its colour as a swatch beside
 // its text and opens the colour chooser ("More colors") when pressed.
+#include <QComboBox>
 #include <QPushButton>
+#include <string>
 
 #include "platform/BitmapTypes.h"
 
@@ -19,3 +21,7 @@ class CFontColorButton : public QPushButton {
   void Choose();
   plat::ColorRef colour_ = 0;
 };
+
+// After FillFontNames: a face the list doesn't hold shows as the family it
+// resolves to (the face itself stays the caller's).
+void ShowResolvedFace(QComboBox& list, const std::string& face);

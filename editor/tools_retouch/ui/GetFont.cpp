@@ -60,6 +60,7 @@ void CGetFont::OnInitDialog() {
   const FontValues& v = model_.values;
   face_->faceName = QString::fromStdString(v.face);
   face_->FillFontNames();
+  ShowResolvedFace(*face_, v.face);
   colour_->SetColor(v.colour);
   {
     const QSignalBlocker block(size_);

@@ -98,6 +98,7 @@ bool CGetLabeling::OnInitDialog() {
   const LabelValues& v = model_.values;
   face_->faceName = QString::fromStdString(v.face);
   face_->FillFontNames();
+  ShowResolvedFace(*face_, v.face);
   edit_->setPlainText(QString::fromStdString(v.text));
   bold_->setChecked(v.bold);
   italic_->setChecked(v.italic);

@@ -79,7 +79,10 @@ TEST(GetFont, SliderEndsAndFaceSelection) {
   // "Arial" is no family of the list: the face stays what the caller set.
   CGetFont alias(nullptr);
   alias.Model().values.face = "Arial";
-  QTimer::singleShot(0, &alias, [&] { alias.accept(); });
+  QTimer::singleShot(0, &alias, [&] {
+    EXPECT_EQ(alias.FaceList()->currentText(), "Liberation Sans");  // shown as what it resolves to
+    alias.accept();
+  });
   ASSERT_EQ(alias.exec(), QDialog::Accepted);
   EXPECT_EQ(alias.Model().values.face, "Arial");
 }
