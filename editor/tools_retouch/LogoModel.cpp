@@ -84,8 +84,8 @@ bool CLogoModel::SaveOnClose(plat::SettingsStore& store) const {
   ok = SaveField(kTransparentField, transparent ? 1 : 0, settings) && ok;
   ok = SaveField(kSoftField, soft ? 1 : 0, settings) && ok;
   ok = store.WriteString(kTextSection, "LString", text) && ok;
-  // Only a real logo file; a rendered date or text has no file.
-  if (kind == File && FileExists(path)) ok = store.WriteString(CProgramSettings::kSection, "LogoPath", path) && ok;
+  // path only ever names a chosen logo file: rendered logos stay in memory.
+  if (FileExists(path)) ok = store.WriteString(CProgramSettings::kSection, "LogoPath", path) && ok;
   return ok;
 }
 

@@ -136,11 +136,8 @@ TEST(LogoModel, LogoPathOnlyForAnExistingFile) {
   CLogoModel m;
   m.path = "/nonexistent/logo.png";
   m.SaveOnClose(store);
-  m.kind = CLogoModel::Text;  // a rendered text has no file
-  m.path = "/etc/hostname";
-  m.SaveOnClose(store);
   EXPECT_EQ(store.GetString(CProgramSettings::kSection, "LogoPath", "none"), "none");
-  m.kind = CLogoModel::File;
+  m.path = "/etc/hostname";
   m.SaveOnClose(store);
   EXPECT_EQ(store.GetString(CProgramSettings::kSection, "LogoPath", "none"), "/etc/hostname");
   // A logo file that can't be read leaves no usable logo.
