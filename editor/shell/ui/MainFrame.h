@@ -28,6 +28,7 @@
 class CChildView;
 class CComputerList;
 class CComputerTree;
+class CFrameBrowse;
 class CHelpView;
 class CHistogramm;
 class CMainStatusBar;
@@ -152,6 +153,7 @@ class CMainFrame : public QMainWindow {
   CAppFolders folders_{std::string(), std::string()};
   CPathFavorites favorites_;
   std::unique_ptr<CChildView> ownView_;
+  std::unique_ptr<CFrameBrowse> browse_;
   CChildView* view_ = nullptr;
   QPointer<QWidget> viewWidget_;
   QPointer<CComputerTree> tree_;
