@@ -13,7 +13,7 @@
 #include "editor/tools_retouch/ui/LabelingCommand.h"
 #include "editor/view/ChildView.h"
 #include "tests/screens/Shoot.h"
-#include "tests/support/FakeViewSurface.h"
+#include "editor/view/ui/ChildViewWidget.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/ViewEvents.h"
 
@@ -31,10 +31,12 @@ int main(int argc, char** argv) {
   CChildView doc(services, settings);
   doc.m_szPath = argv[1];
   if (!doc.m_Dib.LoadFile(argv[1]) || !doc.m_Dib.Convert(24)) return 1;
-  testenv::FakeViewSurface view(doc, 700, 540);
+  CChildViewWidget view(doc, nullptr);
+  view.resize(700, 540);
   view.move(20, 20);
   view.show();
   QApplication::processEvents();
+  QWidget* vp = view.Viewport();
 
   // A label of three lines, moved while the tracker draws it, then placed.
   TextWorkerEnv env;
@@ -45,19 +47,15 @@ int main(int argc, char** argv) {
     m.lines = {"Kalvero", "Lake shore, 2026", "placed with the tracker"};
     return true;
   };
-  env.refresh = [&view] { view.update(); };
+  env.refresh = [vp] { vp->update(); };
   testenv::Later([&] {
-    testenv::Press(&view, {350, 270});
-    testenv::Move(&view, {300, 200});
-    testenv::Release(&view, {300, 200});
+    testenv::Press(vp, {350, 270});
+    testenv::Move(vp, {300, 200});
+    testenv::Release(vp, {300, 200});
     screens::Shoot(view, out + "/label_tracking.png");
-    testenv::Press(&view, {300, 200}, Qt::RightButton);
+    testenv::Press(vp, {300, 200}, Qt::RightButton);
   });
   DoText(view, env);
-  // The stand-in view paints the image again after a change of size.
-  view.resize(701, 540);
-  view.repaint();
-  view.resize(700, 540);
   screens::Shoot(view, out + "/label_placed.png");
 
   CQtTextRaster raster;
