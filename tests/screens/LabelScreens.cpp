@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     screens::Shoot(view, out + "/label_tracking.png");
     testenv::Press(vp, {300, 200}, Qt::RightButton);
   });
-  DoText(view, env);
+  const int placed = DoText(view, env);
+  if (!placed) qWarning("label not placed");
   screens::Shoot(view, out + "/label_placed.png");
 
   CQtTextRaster raster;

@@ -67,7 +67,10 @@ int DoText(IViewSurface& surface, const TextWorkerEnv& env) {
     LabelingPlace& place = LabelingState();
 
     // The largest size (from the last one down) whose block fits the visible image.
-    const plat::Rect visible = view.m_Geom.GetImageRectOnScreen();
+    // Shown scroll bars take their part of the client area.
+    plat::Rect visible;
+    const QWidget* port = surface.Viewport();
+    plat::IntersectRects(visible, view.m_Geom.GetImageRectOnScreen(), {0, 0, port->width(), port->height()});
     const plat::Size room{visible.right - visible.left, visible.bottom - visible.top};
     auto block = [&](int s) { return MeasureLabel(LabelFont(v, s), model.lines); };
     place.size = SearchLabelSize(place.size, room, block);

@@ -8,6 +8,7 @@
 #include "editor/tools_retouch/LabelingLayout.h"
 #include "editor/tools_retouch/ui/LabelingCommand.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/Interaction.h"
 #include "tests/editor/shell/ImageFixtures.h"
 #include "tests/support/FakeViewSurface.h"
@@ -158,4 +159,20 @@ TEST_F(TextFixture, LongTextOnATinyPictureEndsTheSearch) {
   EXPECT_TRUE(fixtures::SamePixels(doc->m_Dib, *original));
   EXPECT_EQ(doc->m_nMode, 0);
   QApplication::processEvents();  // the Esc step, when the tracker refused at once
+}
+
+TEST_F(TextFixture, PlacedOnTheViewWidgetWithScrollBars) {
+  // A picture larger than the view: the scroll bars take part of the client.
+  original = fixtures::Picture(800, 600, [](int x, int y) { return uint32_t((x & 0xFF) | ((y & 0xFF) << 8)); });
+  ASSERT_TRUE(doc->m_Dib.Copy(*original));
+  view.reset();
+  CChildViewWidget widget(*doc, nullptr);
+  widget.resize(300, 200);
+  widget.show();
+  QApplication::processEvents();
+  QWidget* port = widget.Viewport();
+  Later([&] { Press(port, {port->width() / 2, port->height() / 2}, Qt::RightButton); });
+  ASSERT_EQ(DoText(widget, Env()), 1);
+  EXPECT_FALSE(fixtures::SamePixels(doc->m_Dib, *original));
+  EXPECT_EQ(doc->m_Undo.UndoCount(), 1);
 }
