@@ -30,10 +30,12 @@
 #include "editor/shell/ui/MenuLogo.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/ThumbTiles.h"
+#include "editor/tools_retouch/ui/OverlayCommands.h"
 #include "editor/shell/ui/ToolbarCustomize.h"
 #include "editor/tools_tone/GetPinCushion.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
+#include "editor/view/ui/ViewCommands.h"
 // Logo and labelling.
 #include "editor/tools_retouch/ui/LabelingCommand.h"
 #include "editor/tools_retouch/ui/LogoCommand.h"
@@ -90,6 +92,8 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
   RegisterToneCommands();
+  RegisterOverlayCommands();
+  RegisterViewCommands();
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
