@@ -14,6 +14,8 @@
 // Retouch overlays
 #include "editor/tools_retouch/BrightnessGradient.h"
 #include "editor/tools_retouch/Copyright.h"
+#include "editor/tools_retouch/LabelingModel.h"
+#include "editor/tools_retouch/LogoModel.h"
 #include "editor/tools_retouch/MaskImage.h"
 // Geometry tools
 #include "editor/tools_tone/CanvasModel.h"
@@ -31,7 +33,7 @@ const std::vector<const CToolInfo*>& AllTools() {
       &kContrast, &kSaturation, &kSatuSpec, &kGrayScale, &kColorAdjust, &kHueRotation, &kSharp, &kSmartSharp,
       &kDeNoise, &kVignette,
       // Retouch overlays
-      &kCopyright, &kBrightnessGradient, &kMaskImage,
+      &kCopyright, &kBrightnessGradient, &kMaskImage, &kLogo, &kLabeling,
       // Geometry tools
       &kPerspective, &kResize, &kCanvas, &kFormatter,
       // Colour curves and white balance.

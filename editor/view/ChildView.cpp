@@ -6,6 +6,7 @@
 #include "editor/browse/DevILImport.h"
 #include "editor/browse/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/tools_retouch/LabelingLayout.h"
 #include "editor/view/Iptc.h"
 #include "editor/view/NewImageNames.h"
 
@@ -70,6 +71,7 @@ int CChildView::OpenImage(const char* path) {
   if (!loaded->LoadFile(path) || !To24Bits(*loaded)) return 0;
   if (!TakeImage(std::move(loaded))) return 0;
   m_Undo.Clear();
+  ResetLabelingPlacement();
   m_szPath = path;
   m_bModified = false;
   if (CDib::Identify(path) == FT_JPEG) {
@@ -103,6 +105,7 @@ int CChildView::InstallNewImage(std::unique_ptr<CDib> image, const std::string& 
   if (!AskSaveModified()) return 0;
   if (!TakeImage(std::move(image))) return 0;
   m_Undo.Clear();
+  ResetLabelingPlacement();
   m_szPath = path;
   m_bModified = true;
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;

@@ -37,6 +37,9 @@
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ui/ViewCommands.h"
 #include "editor/tools_tone/ui/GeometryCommands.h"
+// Logo and labelling.
+#include "editor/tools_retouch/ui/LabelingCommand.h"
+#include "editor/tools_retouch/ui/LogoCommand.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
@@ -93,6 +96,9 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterOverlayCommands();
   RegisterViewCommands();
   RegisterGeometryCommands();
+  // Logo and labelling.
+  RegisterLogoCommand();
+  RegisterLabelingCommand();
 }
 
 CMainFrame::~CMainFrame() {

@@ -193,7 +193,9 @@ void CSelTracker::DrawTrackerRect(const plat::Rect& rect) {
   p.setCompositionMode(QPainter::CompositionMode_Source);
   plat::Rect dummy;
   if ((m_nMode & ModeOwnerDraw) && plat::IntersectRects(dummy, A, m_rcDrawn)) {
-    p.setClipRegion(QRegion(pArea).subtracted(QRegion(ToQRect(A))));
+    // The owner draws on the plain picture: what it drew before goes, also
+    // where the rectangles overlap (a transparent drawing would smear).
+    p.setClipRegion(QRegion(pArea).united(QRegion(rArea)));
     p.drawImage(origin, m_snapshot);
   } else {
     p.setClipRegion(QRegion(pArea).subtracted(QRegion(ToQRect(R))));

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "editor/shell/KalveroStrings.h"
+#include "editor/tools_retouch/LabelingLayout.h"
 #include "editor/view/ChildView.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -54,7 +55,11 @@ TEST_F(ViewFixture, OpenImageLoadsAt24Bits) {
   KALVERO_REQUIRE_CORPUS();
   ASSERT_TRUE(view->m_Dib.Create(2, 2, 24));
   ASSERT_TRUE(view->m_Undo.Push(view->m_Dib, nullptr, "old"));
+  LabelingState() = {20, {30, 40}};
   ASSERT_TRUE(view->OpenImage(Corpus(kPal8).c_str()));
+  // The label's place is forgotten, its size kept.
+  EXPECT_EQ(LabelingState().pos, (plat::Point{0, 0}));
+  EXPECT_EQ(LabelingState().size, 20);
   EXPECT_EQ(view->m_Dib.Bits(), 24);
   EXPECT_EQ(view->m_Dib.Width(), 127);
   EXPECT_EQ(view->m_Dib.Lines(), 64);
