@@ -31,7 +31,6 @@
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/ThumbTiles.h"
 #include "editor/shell/ui/ToolbarCustomize.h"
-#include "editor/tools_tone/GetPinCushion.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ChildView.h"
@@ -104,9 +103,9 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   SetActiveView(ownView_.get(), client);
 
   if (services_.settings) settings_.Read(*services_.settings, folders_.ThumbnailFolder());
-  CGetPinCushion lens(folders_.ProgramFolder());
-  if (!settings_.CalFile.empty()) lens.ReadCalCurve(settings_.CalFile.c_str());
-  if (!settings_.CCalFile.empty()) lens.ReadCalTable(settings_.CCalFile.c_str());
+  lens_.SetFolder(folders_.CalibrationFolder());
+  if (!settings_.CalFile.empty()) lens_.ReadCalCurve(settings_.CalFile.c_str());
+  if (!settings_.CCalFile.empty()) lens_.ReadCalTable(settings_.CCalFile.c_str());
   favorites_.Load(folders_.KalveroIni());
 
   smallFont_ = std::make_unique<QFont>(QStringLiteral("Small Fonts"));
