@@ -1,9 +1,16 @@
 #include "editor/tools_tone/ToolRegistry.h"
 
 #include "editor/tools_tone/Gamma.h"
+// Lens tools
+#include "editor/tools_tone/CBorderModel.h"
+#include "editor/tools_tone/GetPinCushionModel.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
-  static const std::vector<const CToolInfo*> tools = {&kGamma};
+  static const std::vector<const CToolInfo*> tools = {
+      &kGamma,
+      // Lens tools
+      &kPinCushion, &kCBorder,
+  };
   return tools;
 }
 
