@@ -27,6 +27,8 @@ inline constexpr char kScanimage[] = "scanimage";
 inline constexpr char kFind[] = "find";
 inline constexpr char kSort[] = "sort";
 inline constexpr char kLocaledef[] = "localedef";
+inline constexpr char kPdfinfo[] = "pdfinfo";
+inline constexpr char kPdftoppm[] = "pdftoppm";
 }  // namespace tools
 
 // KALVERO_STRICT=1: a missing corpus or oracle fails the test instead of

@@ -15,6 +15,7 @@
 #include "editor/automation/StuckPixelMap.h"
 #include "editor/automation/ui/RepairCommandsUi.h"
 #include "editor/browse/ui/ComputerList.h"
+#include <QItemSelectionModel>
 #include "editor/browse/ui/DiaShowCommand.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
@@ -399,6 +400,14 @@ bool CMainFrame::IsEnabled(const CommandInfo& info) const {
   if (r == "S") return image && !IsToolWindowActive() && HotPixelReferenceMeasured();
   if (r == "T") return image && !settings_.ExternView.empty();
   if (r == "V") return image && settings_.ScreenXmm && settings_.ScreenYmm;
+  // Lens calibration: Q at least three selected files, R one and a lens curve.
+  if (r == "Q" || r == "R") {
+    const int selected = list_ && list_->List()->selectionModel()
+                             ? int(list_->List()->selectionModel()->selectedIndexes().size())
+                             : 0;
+    if (r == "Q") return !IsToolWindowActive() && selected >= 3;
+    return image && !IsToolWindowActive() && selected == 1 && !lens_.curve.empty();
+  }
   return false;
 }
 

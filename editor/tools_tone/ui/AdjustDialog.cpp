@@ -67,6 +67,11 @@ void CAdjustDialog::AddRowButton(QAbstractButton* button, int id) {
   row_.push_back(button);
 }
 
+void CAdjustDialog::AddRowControl(QWidget* control, int id) {
+  SetControlId(control, id);
+  rowControls_.push_back(control);
+}
+
 void CAdjustDialog::AfterScroll(CPaintedSliderCtrl* slider) {
   slider->setFocus();
   // Dragging: the delayed repaint; a step, a page or the end of a drag: at once.
@@ -82,6 +87,7 @@ bool CAdjustDialog::OnInitDialog() {
   for (int id : {1, 2, int(IDC_RESET)}) buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CPaneRef modes = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (QAbstractButton* b : row_) modes << Item(ControlId(b), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  for (QWidget* w : rowControls_) modes << Item(ControlId(w), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CreateRoot(LAYOUT_VERTICAL, 5, 0)
       << (Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0)
           << (Pane(LAYOUT_VERTICAL, 0, 5, 0, 0) << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1)

@@ -63,6 +63,8 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   virtual void SetupControls() = 0;
 
   void AddRowButton(QAbstractButton* button, int id);
+  // Another control of that row (check boxes, combo boxes), after the buttons.
+  void AddRowControl(QWidget* control, int id);
   CToolSettings Settings() const;
   const AdjustDialogEnv& Env() const { return env_; }
 
@@ -90,6 +92,7 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   QPushButton* cancel_;
   QPushButton* reset_;
   std::vector<QAbstractButton*> row_;
+  std::vector<QWidget*> rowControls_;
   bool initialised_ = false;
   bool showing_ = false;  // the dialog moving its own controls
 };

@@ -5,6 +5,7 @@
 #include "editor/shell/ui/QtWaitCursor.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/tools_tone/ui/GetGamma.h"
+#include "editor/tools_tone/ui/LensCommands.h"
 #include "editor/view/ChildView.h"
 
 int DoGamma(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker, QWidget* parent) {
@@ -35,4 +36,8 @@ void RunGamma(CMainFrame& frame, int) {
 }
 }  // namespace
 
-void RegisterToneCommands() { RegisterCommandHandler("gamma", &RunGamma); }
+void RegisterToneCommands() {
+  RegisterCommandHandler("gamma", &RunGamma);
+  // Lens tools
+  RegisterLensCommands();
+}
