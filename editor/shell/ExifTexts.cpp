@@ -18,6 +18,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/StatusProgress.h"
+#include "editor/shell/TextIO.h"
 #include "editor/shell/Tokenizer.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
@@ -40,19 +41,6 @@ enum : int {
   kUserComment = 37510,
   kWhiteBalance = 41987,
 };
-
-// printf in the C locale, whatever the process locale is.
-std::string Format(const char* pattern, ...) {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  const locale_t old = uselocale(c);
-  char buf[128];
-  va_list args;
-  va_start(args, pattern);
-  std::vsnprintf(buf, sizeof buf, pattern, args);
-  va_end(args);
-  uselocale(old);
-  return buf;
-}
 
 struct Stamp {
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -95,11 +83,11 @@ bool FileStamp(const char* path, Stamp& out, uint64_t* size = nullptr) {
 }
 
 std::string DateText(const Stamp& s, const char* gap) {
-  return Format("%d.%d.%d%s%d:%02d", s.day, s.month, s.year, gap, s.hour, s.minute);
+  return textio::FormatC("%d.%d.%d%s%d:%02d", s.day, s.month, s.year, gap, s.hour, s.minute);
 }
 
 std::string DateKey(const Stamp& s) {
-  return Format("%04d.%02d.%02d %02d:%02d:%02d", s.year, s.month, s.day, s.hour, s.minute, s.second);
+  return textio::FormatC("%04d.%02d.%02d %02d:%02d:%02d", s.year, s.month, s.day, s.hour, s.minute, s.second);
 }
 
 // Text of bytes up to the first zero or the end.
@@ -148,9 +136,9 @@ std::string ExifExposureText(double t) {
   if (t < 1) {
     const double d = std::trunc(std::trunc(1000 / t + 0.5) / 1000);
     if (d > 2147483647.0) return std::string();
-    return Format("1/%d", int(d));
+    return textio::FormatC("1/%d", int(d));
   }
-  return Format("%.2f", t);
+  return textio::FormatC("%.2f", t);
 }
 
 
@@ -198,20 +186,20 @@ void FillImageInfoFromExif(CExif& exif, ImageInfoText& info, const CProgramSetti
   else if (exif.ReadTag(EXIF_EXIF, kShutterSpeed, v))
     info.exposure = ExifExposureText(1 / std::pow(2.0, v));
   if (exif.ReadTag(EXIF_EXIF, kFNumber, v))
-    info.aperture = Format("%.1f", v);
+    info.aperture = textio::FormatC("%.1f", v);
   else if (exif.ReadTag(EXIF_EXIF, kApertureValue, v))
-    info.aperture = Format("%.1f", std::pow(1.4142, v));
+    info.aperture = textio::FormatC("%.1f", std::pow(1.4142, v));
   if (exif.ReadTag(EXIF_EXIF, kFocalLength, v))
-    info.focalLength = settings.CameraVFac != 0 ? Format("%.1f (KB:%.1f)", v, v * settings.CameraVFac)
-                                                : Format("%.1f", v);
-  if (exif.ReadTag(EXIF_EXIF, kExposureBias, v)) info.exposureBias = Format("%.1f", v);
+    info.focalLength = settings.CameraVFac != 0 ? textio::FormatC("%.1f (KB:%.1f)", v, v * settings.CameraVFac)
+                                                : textio::FormatC("%.1f", v);
+  if (exif.ReadTag(EXIF_EXIF, kExposureBias, v)) info.exposureBias = textio::FormatC("%.1f", v);
 
   uint16_t n = 0;
   if (exif.ReadTag(EXIF_EXIF, kLightSource, n))
     info.lightSource = ExifListEntry(KalveroStrings().Get(IDS_LIGHT_SOURCES), n);
   if (exif.ReadTag(EXIF_EXIF, kWhiteBalance, n))
     info.whiteBalance = ExifListEntry(KalveroStrings().Get(IDS_WHITE_BALANCES), n);
-  if (exif.ReadTag(EXIF_EXIF, kIsoSpeed, n)) info.iso = Format("ISO:%u", unsigned(n));
+  if (exif.ReadTag(EXIF_EXIF, kIsoSpeed, n)) info.iso = textio::FormatC("ISO:%u", unsigned(n));
 }
 
 void GetImageFileInfo(const char* path, ImageInfoText& info, const CProgramSettings& settings) {

@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <new>
 
 #include "platform/File.h"
@@ -64,6 +66,28 @@ int TextToInt(const char* text) {
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
   return int(v);
+}
+
+std::string FormatC(const char* pattern, ...) {
+  const locale_t old = uselocale(CLocale());
+  char buf[256];
+  va_list args;
+  va_start(args, pattern);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(buf, sizeof buf, pattern, args);
+  va_end(args);
+  std::string out;
+  if (n >= int(sizeof buf)) {
+    out.resize(size_t(n) + 1);
+    std::vsnprintf(out.data(), out.size(), pattern, again);
+    out.resize(size_t(n));
+  } else if (n > 0) {
+    out.assign(buf, size_t(n));
+  }
+  va_end(again);
+  uselocale(old);
+  return out;
 }
 
 std::string FormatDouble(double value) {

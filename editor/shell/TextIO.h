@@ -30,5 +30,7 @@ double TextToDouble(const char* text);
 int TextToInt(const char* text);
 // "%lf" in the C locale: six decimals, "." as the point.
 std::string FormatDouble(double value);
+// printf in the C locale, whatever the process locale is.
+std::string FormatC(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace textio

@@ -10,18 +10,11 @@
 #include <memory>
 
 #include "editor/shell/IClock.h"
+#include "editor/tools_tone/HistogramFeed.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "platform/GeomTypes.h"
 
-// The histogram pane as the preview feeds it.
-class IHistogramFeed {
- public:
-  virtual ~IHistogramFeed() = default;
-  virtual bool Visible() const = 0;
-  // first: the first feed since the preview was attached.
-  virtual void SetImage(CDib& image, bool first) = 0;
-};
 
 // Set while an adjustment dialog's preview is attached; the image view
 // leaves the histogram pane alone meanwhile.

@@ -1,35 +1,179 @@
 #include "editor/view/ChildView.h"
 
+#include <filesystem>
 #include <memory>
 
+#include "editor/browse/DevILImport.h"
+#include "editor/browse/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/view/Iptc.h"
+#include "editor/view/NewImageNames.h"
 
 CChildView::CChildView(const CServices& services, CProgramSettings& settings)
     : CImageDocument(settings.ImageUndo), services_(services), settings_(settings) {}
 
+namespace {
+
+// 24 bits with the metadata kept: a depth change alone would drop the EXIF,
+// IPTC and resolution of grey, palette and 32-bit files.
+bool To24Bits(CDib& image) {
+  if (image.Bits() == 24) return true;
+  CDib meta;
+  meta.CopyMeta(image);
+  if (!image.Convert(24)) return false;
+  image.CopyMeta(meta);
+  return true;
+}
+
+const char kDevILFormats[] = ".cut|.dcx|.dds|.ico|.lbm|.lif|.mdl|.pcd|.pcx|.pic|.pnm|.psd|.psp|.raw|.sgi|.tga|.wal|.act|.pal";
+
+std::string ParentFolder(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(path), ec);
+  return (ec ? std::filesystem::path(path) : p).parent_path().string();
+}
+
+std::string Canonical(const std::string& folder) {
+  std::error_code ec;
+  std::string c = std::filesystem::weakly_canonical(std::filesystem::path(folder), ec).string();
+  if (ec) c = folder;
+  while (c.size() > 1 && c.back() == '/') c.pop_back();
+  return c;
+}
+
+}  // namespace
+
+bool CChildView::AskSaveModified() {
+  if (!HasImage() || !m_bModified) return true;
+  const int answer = plat::MessageBox(services_.prompter, KalveroStrings().Get(IDS_IMAGE_MODIFIED), "",
+                                      plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+  if (answer == plat::IDCANCEL) return false;
+  return answer != plat::IDYES || SaveImage(0) == plat::IDYES;
+}
+
+bool CChildView::TakeImage(std::unique_ptr<CDib> image) {
+  if (!image || !image->Adr() || !To24Bits(*image)) return false;
+  const int subsample = image->m_JpegSubsample;
+  if (!m_Image.Replace(image.get())) return false;
+  image.release();
+  m_Image.m_JpegSubsample = subsample;
+  m_Exif.Cleanup();
+  m_Iptc.clear();
+  return true;
+}
+
 int CChildView::OpenImage(const char* path) {
   if (!path || !*path) return 0;
-  if (HasImage() && m_bModified) {
-    const int answer = plat::MessageBox(services_.prompter, KalveroStrings().Get(IDS_IMAGE_MODIFIED), "",
-                                        plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
-    if (answer == plat::IDCANCEL) return 0;
-    if (answer == plat::IDYES && SaveImage(0) != plat::IDYES) return 0;
-  }
+  if (!AskSaveModified()) return 0;
+  // Loaded aside first: a file that can't be read leaves everything as it was.
   auto loaded = std::make_unique<CDib>();
-  if (!loaded->LoadFile(path)) return 0;
-  if (loaded->Bits() != 24 && !loaded->Convert(24)) return 0;
-  const int subsample = loaded->m_JpegSubsample;
-  // The new image brings its own EXIF and IPTC blocks; the old ones go.
-  if (!m_Image.Replace(loaded.get())) return 0;
-  loaded.release();
-  m_Image.m_JpegSubsample = subsample;
-  m_Iptc = m_Image.m_App13;
+  if (!loaded->LoadFile(path) || !To24Bits(*loaded)) return 0;
+  if (!TakeImage(std::move(loaded))) return 0;
   m_Undo.Clear();
   m_szPath = path;
   m_bModified = false;
+  if (CDib::Identify(path) == FT_JPEG) {
+    if (!m_Image.m_App1.empty()) {
+      m_Exif.Read(m_Image.m_App1);
+      if (!m_Exif.HasExif()) {
+        m_Exif.Cleanup();
+        plat::MessageBox(services_.prompter, KalveroStrings().Get(IDS_EXIF_READ_ERROR), "", plat::MB_OK);
+      }
+    }
+    CopyIptcFromImage(m_Iptc, m_Image);
+  } else if (settings_.ExifFromJPG) {
+    const std::string jpg = std::filesystem::path(path).replace_extension(".jpg").string();
+    std::error_code ec;
+    if (jpg != path && std::filesystem::is_regular_file(jpg, ec) && (!m_Exif.Read(jpg.c_str()) || !m_Exif.HasExif()))
+      m_Exif.Cleanup();
+  }
+  m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
+  if (settings_.LoadFS) {
+    settings_.FitScreen = 1;
+    FitZoom();
+  } else {
+    RefreshOrFit();
+  }
+  Changed(true);
+  return 1;
+}
+
+int CChildView::InstallNewImage(std::unique_ptr<CDib> image, const std::string& path) {
+  if (!image || !image->Adr() || !To24Bits(*image)) return 0;
+  if (!AskSaveModified()) return 0;
+  if (!TakeImage(std::move(image))) return 0;
+  m_Undo.Clear();
+  m_szPath = path;
+  m_bModified = true;
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
   RefreshOrFit();
+  Changed(true);
   return 1;
+}
+
+int CChildView::ImportFromFile() {
+  CFileSelector selector(services_.files);
+  selector.m_Title = KalveroStrings().Get(IDS_IMPORT_FROM_FILE);
+  selector.m_RecentKey = "RecentImportDirs";
+  selector.SetFilter(kDevILFormats);
+  if (selector.DoModal() != plat::IDOK || selector.m_Result.empty()) return 0;
+  CDevILImport devil;
+  std::unique_ptr<CDib> imported = devil.LoadFile(selector.m_Result.front().c_str());
+  if (!imported || !imported->Adr() || !To24Bits(*imported)) return 0;
+  if (HasImage()) SaveUndo(IDS_IMPORT_FROM_FILE);
+  if (!TakeImage(std::move(imported))) return 0;
+  m_bModified = true;
+  m_szPath = NextNewImagePath(CurrentFolder());
+  RefreshOrFit();
+  Changed(true);
+  return 1;
+}
+
+int CChildView::InstallScan(std::unique_ptr<CDib> image) {
+  if (!TakeImage(std::move(image))) return 0;
+  m_bModified = true;
+  m_szPath = NextScanImagePath(CurrentFolder());
+  m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
+  RefreshOrFit();
+  Changed(true);
+  return 1;
+}
+
+int CChildView::ClearScreen() {
+  if (!AskSaveModified()) return plat::IDCANCEL;
+  m_Undo.Clear();
+  m_Image.Exit();
+  m_Exif.Cleanup();
+  m_Iptc.clear();
+  m_szPath.clear();
+  m_bModified = false;
+  if (m_pAux) m_pAux->ShowImage(nullptr);
+  Relayout();
+  Changed(true);
+  return 0;
+}
+
+void CChildView::SetSavedPath(const char* path) {
+  if (path && *path) {
+    const std::string folder = ParentFolder(path);
+    const std::string current = CurrentFolder();
+    if (!current.empty() && Canonical(current) == folder) {
+      m_szPath = path;
+      if (m_pBrowse) m_pBrowse->RefreshFileList();
+    } else if (services_.settings && services_.settings->GetInt(CProgramSettings::kSection, "ChangeSaveDir", 0)) {
+      m_szPath = path;
+      if (m_pBrowse) m_pBrowse->SelectFolder(folder);
+    }
+  }
+  Changed(false);
+}
+
+void CChildView::OnFitRequest() {
+  if (settings_.FitScreen && HasImage())
+    FitZoom();
+  else
+    Relayout();
+  Changed(true);
 }
 
 void CChildView::Relayout() {
@@ -53,6 +197,13 @@ void CChildView::SetClientSize(int width, int height) {
   Relayout();
 }
 
+void CChildView::SetViewportGeometry(int clientW, int clientH, int windowW, int windowH, int vbarW, int hbarH) {
+  m_Geom.SetClientSize(clientW, clientH);
+  m_Geom.SetWindowSize(windowW, windowH);
+  m_Geom.SetScrollBarExtents(vbarW, hbarH);
+  Relayout();
+}
+
 void CChildView::SetScrollPos(plat::Point pos) {
   m_Geom.m_nScrollX = pos.x;
   m_Geom.m_nScrollY = pos.y;
@@ -60,6 +211,12 @@ void CChildView::SetScrollPos(plat::Point pos) {
 
 void CChildView::FitZoom() {
   m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
+  // Before the window has a size there is nothing to fit into (zoom 0).
+  const plat::Rect c = m_Geom.GetClientRectNoScroll();
+  if (c.right <= 0 || c.bottom <= 0) {
+    m_Geom.Layout();
+    return;
+  }
   m_Geom.FitZoom();
 }
 
@@ -74,18 +231,20 @@ void CChildView::SetZoom(double zoom) {
   m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
   const plat::Rect c = m_Geom.GetClientRectNoScroll();
   const bool inside = m_Mouse.x >= 0 && m_Mouse.y >= 0 && m_Mouse.x < c.right && m_Mouse.y < c.bottom;
-  m_Geom.SetZoom(zoom, m_Mouse, inside);
+  if (m_Geom.SetZoom(zoom, m_Mouse, inside)) Changed(true);
 }
 
 int CChildView::Undo() {
   if (!CImageDocument::Undo()) return 0;
   RefreshOrFit();
+  Changed(true);
   return 1;
 }
 
 int CChildView::Redo() {
   if (!CImageDocument::Redo()) return 0;
   RefreshOrFit();
+  Changed(true);
   return 1;
 }
 

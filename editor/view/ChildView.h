@@ -2,14 +2,17 @@
 // The image view's document side: the current image with everything that
 // belongs to it (CImageDocument) and the zoom and scroll geometry
 // (ViewGeometry). The widget that shows it feeds sizes and the mouse.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Services.h"
+#include "editor/tools_retouch/MaskFigureList.h"
 #include "editor/tools_tone/ColorMatrix.h"
 #include "editor/view/ImageDocument.h"
 #include "editor/view/SaveAsAsker.h"
+#include "editor/view/ViewPeers.h"
 #include "editor/view/ViewGeometry.h"
 #include "platform/GeomTypes.h"
 
@@ -18,9 +21,33 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   CChildView(const CServices& services, CProgramSettings& settings);
 
   // Opens an image file (asking to save a modified image first); the image
-  // is converted to 24 bits. 1 on success, 0 when cancelled or when the
-  // file can't be loaded (the current image is then kept).
+  // is converted to 24 bits, its EXIF read (a JPEG's own block, else the
+  // block of a ".jpg" beside it under "ExifFromJPG"). Returns 1 (opened) or
+  // 0 (not opened: failed, declined or cancelled; callers that used to tell
+  // a cancel from a failure read 0 as "not opened"). A failed open changes
+  // nothing.
   int OpenImage(const char* path);
+  // A delivered image (a drop) with its path: after the save question the
+  // image (converted to 24 bits) becomes the current one, modified, with
+  // empty undo, EXIF and IPTC. 1 installed, 0 declined or failed.
+  int InstallNewImage(std::unique_ptr<CDib> image, const std::string& path);
+  // File/Import from file: a file of DevIL's formats chosen in the file
+  // selector replaces the image with an undo step; 1 on success.
+  int ImportFromFile();
+  // The save question before a scan; true when the scan may go on.
+  bool PrepareScan() { return AskSaveModified(); }
+  // A scanned image becomes the current one ("Scan%02d.jpg"); the undo
+  // store stays. 1 on success.
+  int InstallScan(std::unique_ptr<CDib> image);
+  // View/Clear screen: 0 cleared (or nothing to clear), 2 when the save
+  // question was cancelled or its save failed.
+  int ClearScreen();
+  // After a save to path: the path is taken over when its folder is the
+  // current one (the file list reloads) or under "ChangeSaveDir" (the tree
+  // selects the folder).
+  void SetSavedPath(const char* path);
+  // The fit request of the panes: fit under "FitScreen", else relayout.
+  void OnFitRequest();
   // Saving. SaveImage writes the image to its path, or with askName to the
   // target the save-as dialog gives: 6 saved, 7 not saved (declined or the
   // write failed, "Write error" shown), 2 cancelled, 0 the dialog could not
@@ -55,6 +82,9 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   }
 
   void SetClientSize(int width, int height);
+  // The widget's real sizes: the client (bars excluded), the window and the
+  // two scroll bars' extents.
+  void SetViewportGeometry(int clientW, int clientH, int windowW, int windowH, int vbarW, int hbarH);
   void SetScrollPos(plat::Point pos);
   void SetMousePos(plat::Point pos) { m_Mouse = pos; }
   plat::Point ScrollPos() const { return {m_Geom.m_nScrollX, m_Geom.m_nScrollY}; }
@@ -67,10 +97,32 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   double& m_Zoom = m_Geom.m_dZoom;
   int m_CropWidth = 720;
   int m_CropHeight = 576;
+  // A modeless tool's overlay, drawn on the image about to be shown.
+  PaintHookSlot m_PaintHook;
+  // The panes around the view (may be null).
+  IViewBrowse* m_pBrowse = nullptr;
+  IAuxImagePane* m_pAux = nullptr;
+  IHistogramFeed* m_pHistogram = nullptr;
+  // Called after the image or the layout changed (the widget repaints and
+  // updates the status bar); relayout is false when only pixels changed.
+  std::function<void(bool relayout)> onChanged;
+
+  CProgramSettings& Settings() { return settings_; }
+  const CServices& Services() const { return services_; }
 
  private:
   // Feeds the image size to the geometry and runs the layout.
   void Relayout();
+  // The save question of a modified image: true to go on (No, or Yes and
+  // saved), false for Cancel or a save that did not happen.
+  bool AskSaveModified();
+  // The image (converted to 24 bits) replaces the current one with empty
+  // EXIF and IPTC copy; false leaves everything as it was.
+  bool TakeImage(std::unique_ptr<CDib> image);
+  std::string CurrentFolder() const { return m_pBrowse ? m_pBrowse->CurrentFolder() : std::string(); }
+  void Changed(bool relayout) {
+    if (onChanged) onChanged(relayout);
+  }
   // The geometry laid out for the current image, also when a tool replaced
   // the image without a new layout.
   ViewGeometry Synced() const;

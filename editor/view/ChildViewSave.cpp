@@ -33,8 +33,11 @@ int CChildView::SaveImage(int askName) {
     return plat::IDNO;
   }
   m_bModified = false;
-  m_szPath = target;
   times.Restore(target.c_str());
+  // The path is adopted as the folder tree and "ChangeSaveDir" say; an image
+  // without a path always takes the one it was saved to.
+  if (m_szPath.empty()) m_szPath = target;
+  SetSavedPath(target.c_str());
   return plat::IDYES;
 }
 

@@ -16,6 +16,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/StringFile.h"
+#include "editor/shell/TextIO.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
 
@@ -55,18 +56,6 @@ enum : int {
   kHtmlFirst = 345,      // ISO, flash, focal length, aperture, exposure, program, metering
 };
 
-std::string Format(const char* pattern, ...) {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
-  const locale_t old = uselocale(c);
-  char buf[160];
-  va_list args;
-  va_start(args, pattern);
-  std::vsnprintf(buf, sizeof buf, pattern, args);
-  va_end(args);
-  uselocale(old);
-  return buf;
-}
-
 std::string FromLatin1(const char* p, size_t n) { return QString::fromLatin1(p, qsizetype(strnlen(p, n))).toStdString(); }
 QByteArray ToLatin1(const std::string& utf8) { return QString::fromStdString(utf8).toLatin1(); }
 
@@ -92,7 +81,7 @@ void ReadDate(CExif& exif, ImageInfoFields& out) {
   out.hour = v[3];
   out.minute = v[4];
   out.second = v[5];
-  out.date = Format("%2d.%d.%d %2d:%02d:%02d", out.day, out.month, out.year, out.hour, out.minute, out.second);
+  out.date = textio::FormatC("%2d.%d.%d %2d:%02d:%02d", out.day, out.month, out.year, out.hour, out.minute, out.second);
 }
 
 void ReadCopyright(CExif& exif, ImageInfoFields& out) {
@@ -131,19 +120,19 @@ void ReadImageInfoFields(CExif& exif, ImageInfoFields& out, const CProgramSettin
   uint32_t l = 0;
   double v = 0;
   if (exif.ReadTag(EXIF_EXIF, kPixelXDimension, s))
-    out.width = Format("%u", unsigned(s));
+    out.width = textio::FormatC("%u", unsigned(s));
   else if (exif.ReadTag(EXIF_EXIF, kPixelXDimension, l))
-    out.width = Format("%u", l);
+    out.width = textio::FormatC("%u", l);
   if (exif.ReadTag(EXIF_EXIF, kPixelYDimension, s))
-    out.height = Format("%u", unsigned(s));
+    out.height = textio::FormatC("%u", unsigned(s));
   else if (exif.ReadTag(EXIF_EXIF, kPixelYDimension, l))
-    out.height = Format("%u", l);
+    out.height = textio::FormatC("%u", l);
   ReadText(exif, EXIF_IFD0, kModel, out.model);
   ReadText(exif, EXIF_IFD0, kMake, out.make);
   if (exif.ReadTag(EXIF_EXIF, kFNumber, v))
-    out.fNumber = Format("%.1f", v);
+    out.fNumber = textio::FormatC("%.1f", v);
   else if (exif.ReadTag(EXIF_EXIF, kApertureValue, v))
-    out.fNumber = Format("%.1f", std::pow(1.4142, v));
+    out.fNumber = textio::FormatC("%.1f", std::pow(1.4142, v));
   if (exif.ReadTag(EXIF_EXIF, kExposureTime, v))
     out.exposure = ExifExposureText(v);
   else if (exif.ReadTag(EXIF_EXIF, kShutterSpeed, v))
@@ -152,10 +141,10 @@ void ReadImageInfoFields(CExif& exif, ImageInfoFields& out, const CProgramSettin
     out.exposureProgram = KalveroStrings().Get(kExposureProgramFirst + s - 1);
   if (exif.ReadTag(EXIF_EXIF, kFlash, s)) out.flash = KalveroStrings().Get((s & 1) ? kFlashYes : kFlashNo);
   if (exif.ReadTag(EXIF_EXIF, kFocalLength, v))
-    out.focalLength = settings.CameraVFac != 0 ? Format("%.1f (KB:%.1f)", v, v * settings.CameraVFac)
-                                               : Format("%.1f", v);
-  if (exif.ReadTag(EXIF_EXIF, kExposureBias, v)) out.exposureBias = Format("%.1f", v);
-  if (exif.ReadTag(EXIF_EXIF, kIsoSpeed, s)) out.iso = Format("%u", unsigned(s));
+    out.focalLength = settings.CameraVFac != 0 ? textio::FormatC("%.1f (KB:%.1f)", v, v * settings.CameraVFac)
+                                               : textio::FormatC("%.1f", v);
+  if (exif.ReadTag(EXIF_EXIF, kExposureBias, v)) out.exposureBias = textio::FormatC("%.1f", v);
+  if (exif.ReadTag(EXIF_EXIF, kIsoSpeed, s)) out.iso = textio::FormatC("%u", unsigned(s));
   if (exif.ReadTag(EXIF_EXIF, kMeteringMode, s) && s >= 1 && s <= 6)
     out.meteringMode = KalveroStrings().Get(kMeteringFirst + s - 1);
   if (exif.ReadTag(EXIF_EXIF, kLightSource, s))
@@ -253,8 +242,8 @@ bool ExportImageInfoHtml(CExif& exif, const std::string& imagePath, const std::s
       {"[[P8]]", HtmlEscape(fields.width) + " x " + HtmlEscape(fields.height)},
       {"[[P9]]", message(5, fields.exposureProgram)},
       {"[[P10]]", message(6, fields.meteringMode)},
-      {"[[iwidth]]", Format("%d", thumb->Width())},
-      {"[[iheight]]", Format("%d", thumb->Lines())},
+      {"[[iwidth]]", textio::FormatC("%d", thumb->Width())},
+      {"[[iheight]]", textio::FormatC("%d", thumb->Lines())},
   };
   for (const auto& [placeholder, value] : values) {
     const int line = page.Find(placeholder);

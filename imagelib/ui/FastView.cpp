@@ -241,7 +241,7 @@ int CFastView::ShowWhole() {
 }
 
 void CFastView::CheckAbort() {
-  if (m_Watch && m_Watch->Pump()) m_Aborted = true;
+  if ((m_Cancel && m_Cancel->load(std::memory_order_relaxed)) || (m_Watch && m_Watch->Pump())) m_Aborted = true;
 }
 
 int CFastView::Begin(plat::HWnd wnd, plat::DrawContext* dc, const plat::Rect& rect) {

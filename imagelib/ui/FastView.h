@@ -9,6 +9,7 @@
 // touches the event loop or widgets, so a fitted decode may run on any
 // thread. After a view the decoded image (Work) and the fitted picture
 // (Fitted) stay until the next view.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -36,6 +37,9 @@ class CFastView {
   // The same for an image in memory (any depth, copied at 24 bits).
   int View(plat::HWnd wnd, plat::DrawContext* dc, const plat::Rect& rect, const CDib& dib);
   int IsFullLoaded() const { return m_FullLoaded; }
+  // A flag another thread may set to break the running view off (checked
+  // where the window's events are); null for none.
+  void SetCancel(const std::atomic<bool>* flag) { m_Cancel = flag; }
   // 0 shows images smaller than the rectangle at their own size.
   void ScaleUp(int on) { m_ScaleUp = on ? 1 : 0; }
 
@@ -117,4 +121,5 @@ class CFastView {
   CPaint24 m_WorkPaint, m_FitPaint;
   int m_Time = 0;
   std::unique_ptr<CFastViewAbort> m_Watch;
+  const std::atomic<bool>* m_Cancel = nullptr;
 };

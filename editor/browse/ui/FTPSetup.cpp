@@ -42,19 +42,12 @@ CFTPSetup::CFTPSetup(QWidget* parent, const CServices& services) : QDialog(paren
   SetControlId(passive_, IDC_PASSIVE);
   column->addWidget(passive_);
   auto* buttons = new QHBoxLayout;
-  auto* ok = new QPushButton(tr("OK"), this);
-  auto* cancel = new QPushButton(tr("Cancel"), this);
-  SetControlId(ok, 1);
-  SetControlId(cancel, 2);
-  ok->setDefault(true);
+  buttons->addStretch();
+  const auto [ok, cancel] = AddOkCancelButtons(*this, *buttons, false);
   DecorateButton(*ok, 186);
   DecorateButton(*cancel, 188);
-  buttons->addStretch();
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
   column->addLayout(buttons);
   connect(ok, &QPushButton::clicked, this, &CFTPSetup::OnOK);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   if (services_.settings) values.Load(*services_.settings, services_.secrets);
   myFtp_->setChecked(values.MyFTP != 0);

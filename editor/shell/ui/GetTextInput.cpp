@@ -55,15 +55,7 @@ void CGetTextInput::Build() {
   inner->addWidget(edit_);
   column->addWidget(group);
   auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton(tr("OK"), this);
-  auto* cancel = new QPushButton(tr("Cancel"), this);
-  SetControlId(ok, 1);
-  SetControlId(cancel, 2);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  row->addWidget(ok);
-  row->addWidget(cancel);
+  const auto [ok, cancel] = AddOkCancelButtons(*this, *row);
   column->addLayout(row);
   DecorateButton(*ok, 186);
   DecorateButton(*cancel, 188);

@@ -35,6 +35,8 @@
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/ui/ChildViewWidget.h"
+#include "editor/view/ui/FrameBrowse.h"
 #include "editor/view/ui/HelpView.h"
 #include "editor/view/ui/SaveCommands.h"
 #include "platform/Prompter.h"
@@ -90,19 +92,14 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
 CMainFrame::~CMainFrame() {
   if (qApp) qApp->removeEventFilter(this);
   if (ownView_ && !destroyed_) OnDestroy();
+  // The view's widget goes before the document it shows.
+  delete takeCentralWidget();
+  if (ownView_) ownView_->m_pAux = nullptr;
 }
 
 bool CMainFrame::Create(const CAppFolders& folders) {
   folders_ = folders;
   ApplyLook(kLookLast);
-  // The view: the document with a client placeholder until its widget comes.
-  ownView_ = std::make_unique<CChildView>(services_, settings_);
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("View%1").arg(kFirstPaneId));
-  client->setFocusPolicy(Qt::StrongFocus);
-  setCentralWidget(client);
-  SetActiveView(ownView_.get(), client);
-
   if (services_.settings) settings_.Read(*services_.settings, folders_.ThumbnailFolder());
   lens_.SetFolder(folders_.CalibrationFolder());
   if (!settings_.CalFile.empty()) lens_.ReadCalCurve(settings_.CalFile.c_str());
@@ -118,6 +115,16 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   const std::string back = folders_.ProgramFile("kxback.bmp");
   if (!(std::filesystem::exists(back) && background_.LoadFile(back.c_str()) && background_.Convert(24)))
     background_.Copy(tiles.Background());
+
+  // The view: the document and the widget that shows it.
+  ownView_ = std::make_unique<CChildView>(services_, settings_);
+  browse_ = std::make_unique<CFrameBrowse>(*this);
+  ownView_->m_pBrowse = browse_.get();
+  auto* client = new CChildViewWidget(*ownView_, &background_, this);
+  client->setObjectName(QStringLiteral("View%1").arg(kFirstPaneId));
+  client->referenceToolOpen = [this] { return !refPoints_.isNull(); };
+  setCentralWidget(client);
+  SetActiveView(ownView_.get(), client);
 
   LoadMacroNames();
 
@@ -173,6 +180,7 @@ void CMainFrame::CreatePanes() {
   auto* tree = new CComputerTree(this);
   histogram_ = new CHistogramm(this);
   helpView_ = new CHelpView(this);
+  if (ownView_) ownView_->m_pAux = helpView_;
   const int captions[] = {113, 458, 496, 521};
   QDockWidget* panes[] = {list, tree, histogram_, helpView_};
   for (int i = 0; i < 4; ++i) {
@@ -443,6 +451,7 @@ void CMainFrame::UpdateCommandUI() {
 bool CMainFrame::RouteToView(int id) {
   if (!view_) return false;
   if (RouteSaveCommand(*view_, id, settings_, services_, favorites_.Items())) return true;
+  if (auto* widget = qobject_cast<CChildViewWidget*>(viewWidget_.data()); widget && widget->OnCommand(id)) return true;
   if (id == 32823) {
     view_->OnResetView();
     return true;
@@ -615,8 +624,8 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     const bool plus = key == Qt::Key_Plus || key == Qt::Key_Equal;
     if (widget && widget->window() == this && (plus || key == Qt::Key_Minus)) {
       const double zoom = view_->m_Zoom;
-      view_->SetZoom(plus ? zoom + zoom * 0.1 : zoom - zoom * 0.1);
       settings_.FitScreen = 0;
+      view_->SetZoom(plus ? zoom + zoom * 0.1 : zoom - zoom * 0.1);
       return true;
     }
   }

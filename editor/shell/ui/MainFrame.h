@@ -29,6 +29,7 @@
 class CChildView;
 class CComputerList;
 class CComputerTree;
+class CFrameBrowse;
 class CHelpView;
 class CHistogramm;
 class CMainStatusBar;
@@ -157,6 +158,7 @@ class CMainFrame : public QMainWindow {
   CAppFolders folders_{std::string(), std::string()};
   CPathFavorites favorites_;
   std::unique_ptr<CChildView> ownView_;
+  std::unique_ptr<CFrameBrowse> browse_;
   CChildView* view_ = nullptr;
   QPointer<QWidget> viewWidget_;
   QPointer<CComputerTree> tree_;

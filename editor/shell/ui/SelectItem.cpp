@@ -15,18 +15,11 @@ CSelectItem::CSelectItem(QWidget* parent) : QDialog(parent), list_(new QListWidg
   auto* column = new QVBoxLayout(this);
   column->addWidget(list_, 1);
   auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton(tr("OK"), this);
-  auto* cancel = new QPushButton(tr("Cancel"), this);
-  SetControlId(ok, 1);
-  SetControlId(cancel, 2);
-  ok->setDefault(true);
+  const auto [ok, cancel] = AddOkCancelButtons(*this, *row, false);
   DecorateButton(*ok, 186);
   DecorateButton(*cancel, 188);
-  row->addWidget(ok);
-  row->addWidget(cancel);
   column->addLayout(row);
   connect(ok, &QPushButton::clicked, this, &CSelectItem::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(list_, &QListWidget::itemDoubleClicked, this, &CSelectItem::accept);
 }
 

@@ -1,6 +1,8 @@
 #include "editor/shell/ui/WindowHelpers.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <QWidget>
 
 #include "editor/shell/WindowRects.h"
+#include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PointerState.h"
 
 namespace {
@@ -89,3 +92,16 @@ void DecorateButtonFromCommand(QAbstractButton& button, int commandId) {
 void DecorateCheckButton(QAbstractButton& button, bool checked) { DecorateTwoState(button, checked, 1115, 1116); }
 
 void DecorateRadioButton(QAbstractButton& button, bool checked) { DecorateTwoState(button, checked, 1114, 1113); }
+
+OkCancel AddOkCancelButtons(QDialog& dialog, QBoxLayout& row, bool okAccepts) {
+  auto* ok = new QPushButton(QDialog::tr("OK"), &dialog);
+  auto* cancel = new QPushButton(QDialog::tr("Cancel"), &dialog);
+  SetControlId(ok, 1);
+  SetControlId(cancel, 2);
+  ok->setDefault(true);
+  if (okAccepts) QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+  row.addWidget(ok);
+  row.addWidget(cancel);
+  return {ok, cancel};
+}

@@ -4,6 +4,9 @@
 #include <QString>
 
 class QAbstractButton;
+class QBoxLayout;
+class QDialog;
+class QPushButton;
 class QFont;
 class QWidget;
 
@@ -18,6 +21,13 @@ QSize GetTextExtentEx(const QFont& font, const QString& text);
 // Tooltip from the button's text, image bitmapId of the program's
 // resources (":/kalvero/<id>"; 0 = none), hand cursor, flat.
 void DecorateButton(QAbstractButton& button, int bitmapId);
+// OK (id 1, the default button) and Cancel (id 2, rejects) added to row;
+// OK accepts unless the caller connects it itself.
+struct OkCancel {
+  QPushButton* ok;
+  QPushButton* cancel;
+};
+OkCancel AddOkCancelButtons(QDialog& dialog, QBoxLayout& row, bool okAccepts = true);
 // As DecorateButton, the image being the command's toolbar image
 // (":/kalvero/cmd/<id>") drawn on a light grey 16 x 16 tile; no image when
 // the command has none.

@@ -57,16 +57,8 @@ CGetRect::CGetRect(QWidget* parent, const CServices* services) : QDialog(parent)
   }
   column->addLayout(groups);
   auto* row = new QHBoxLayout;
-  auto* ok = new QPushButton(tr("OK"), this);
-  auto* cancel = new QPushButton(tr("Cancel"), this);
-  SetControlId(ok, 1);
-  SetControlId(cancel, 2);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   row->addStretch();
-  row->addWidget(ok);
-  row->addWidget(cancel);
+  const auto [ok, cancel] = AddOkCancelButtons(*this, *row);
   column->addLayout(row);
   DecorateButton(*ok, 186);
   DecorateButton(*cancel, 188);

@@ -21,6 +21,7 @@ struct ViewFixture : ::testing::Test {
     services.settings = &store;
     services.prompter = &prompter;
     services.files = &chooser;
+    store.values[{"Options", "ChangeSaveDir"}] = "1";  // saved paths are adopted
     view = std::make_unique<CChildView>(services, settings);
   }
   static std::string Corpus(const char* rel) { return testenv::CorpusDir() + "/" + rel; }

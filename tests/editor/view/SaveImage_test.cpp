@@ -56,6 +56,7 @@ struct SaveFixture : ::testing::Test {
     services.settings = &store;
     services.prompter = &prompter;
     services.clock = &clock;
+    store.values[{"Options", "ChangeSaveDir"}] = "1";  // saved paths are adopted
     view = std::make_unique<CChildView>(services, settings);
     view->SetSaveAsAsker(&asker);
   }

@@ -1,0 +1,43 @@
+#pragma once
+// What the image view asks of the panes around it. The frame hands in the
+// real panes; tests give fakes, and a null pointer means the pane is absent.
+#include <string>
+
+#include "editor/tools_tone/HistogramFeed.h"
+
+class CDib;
+
+// The folder tree and the file list.
+class IViewBrowse {
+ public:
+  virtual ~IViewBrowse() = default;
+  // The folder selected in the tree ("" for none).
+  virtual std::string CurrentFolder() = 0;
+  // Reloads the file list of the current folder.
+  virtual void RefreshFileList() = 0;
+  // Selects a folder in the tree.
+  virtual void SelectFolder(const std::string& folder) = 0;
+};
+
+// The auxiliary image pane.
+class IAuxImagePane {
+ public:
+  virtual ~IAuxImagePane() = default;
+  // A copy of image is shown; null hides the pane.
+  virtual bool ShowImage(const CDib* image) = 0;
+};
+
+// The print-size dialog: the image's print width and height in centimetres;
+// false when cancelled.
+class IPrintSizeDialog {
+ public:
+  virtual ~IPrintSizeDialog() = default;
+  virtual bool Run(CDib& image, double* widthCm, double* heightCm) = 0;
+};
+
+// The full-screen view over one image, modal.
+class IFullScreenImage {
+ public:
+  virtual ~IFullScreenImage() = default;
+  virtual void Show(CDib& image) = 0;
+};
