@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "editor/shell/TextIO.h"
-#include "editor/tools_tone/LensCalibrationText.h"
 #include "editor/tools_tone/LensDistortion.h"
 #include "editor/view/ViewGeometry.h"
 #include "imagelib/ops/Dib24Work.h"
@@ -55,4 +54,4 @@ bool CCBorderModel::OnEdit(const std::string& text) {
   return true;
 }
 
-std::string CCBorderModel::EditText() const { return CFormat("%.3f", values.value * 0.001); }
+std::string CCBorderModel::EditText() const { return textio::FormatC("%.3f", values.value * 0.001); }

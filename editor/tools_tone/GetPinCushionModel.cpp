@@ -4,7 +4,6 @@
 
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/TextIO.h"
-#include "editor/tools_tone/LensCalibrationText.h"
 #include "editor/tools_tone/LensDistortion.h"
 #include "imagelib/ops/PixelRows.h"
 #include "platform/SettingsStore.h"
@@ -66,7 +65,7 @@ bool CGetPinCushionModel::OnEdit(const std::string& text) {
   return true;
 }
 
-std::string CGetPinCushionModel::EditText() const { return CFormat("%d", values.value - kNeutral); }
+std::string CGetPinCushionModel::EditText() const { return textio::FormatC("%d", values.value - kNeutral); }
 
 std::unique_ptr<CDib> CGetPinCushionModel::Render(const CDib& source, int ox, int oy) const {
   CLensDistortion lens;

@@ -99,7 +99,7 @@ int CLensCalibration::ReadCalTable(const char* name) {
 
 bool WriteCalCurve(const std::string& path, const std::vector<double>& curve) {
   std::string text;
-  for (size_t i = 0; i + 2 <= curve.size(); i += 2) text += CFormat("%6.2f,%8.5f\n", curve[i], curve[i + 1]);
+  for (size_t i = 0; i + 2 <= curve.size(); i += 2) text += textio::FormatC("%6.2f,%8.5f\n", curve[i], curve[i + 1]);
   return textio::WriteTextFile(path.c_str(), text);
 }
 

@@ -24,7 +24,7 @@ int CRefPointsModel::CellPoint(int px, int py, int width, int height) {
 
 int CRefPointsModel::TakePoint(int px, int py, double fx, double fy, int width, int height) {
   const int point = CellPoint(px, py, width, height);
-  if (point >= 0) texts[size_t(point)] = CFormat("%.1f,%.1f", fx, fy);
+  if (point >= 0) texts[size_t(point)] = textio::FormatC("%.1f,%.1f", fx, fy);
   return point;
 }
 
@@ -41,7 +41,7 @@ bool CRefPointsModel::Parse(RefPointRecord& out) const {
 
 std::string CRefPointsModel::FileText(const std::string& focalText, const RefPointRecord& p) {
   std::string text = focalText + " mm\n";
-  for (size_t i = 0; i < 8; ++i) text += std::string(kLabels[i]) + CFormat(": %.1f,%.1f\n", p.x[i], p.y[i]);
+  for (size_t i = 0; i < 8; ++i) text += std::string(kLabels[i]) + textio::FormatC(": %.1f,%.1f\n", p.x[i], p.y[i]);
   return text;
 }
 

@@ -7,7 +7,7 @@
 #include "editor/tools_tone/LensCalibrationText.h"
 
 std::string SaumFileText(const SaumRecord& r) {
-  return CFormat("%f mm\nRed: %lf\nGreen: %lf\nBlue: %lf\n", r.focal, r.red, r.green, r.blue);
+  return textio::FormatC("%f mm\nRed: %lf\nGreen: %lf\nBlue: %lf\n", r.focal, r.red, r.green, r.blue);
 }
 
 bool WriteSaumFile(const std::string& path, const SaumRecord& r) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "editor/tools_tone/LensCalibration.h"
-#include "editor/tools_tone/LensCalibrationText.h"
+#include "editor/shell/TextIO.h"
 #include "editor/tools_tone/LensDistortion.h"
 #include "imagelib/ops/PixelRows.h"
 
@@ -38,9 +38,9 @@ void CSaumModel::OnBlueSlider(int pos) {
   blue = (blueValue - kNeutral) * 5e-7 + k0;
 }
 
-std::string CSaumModel::GreenText() const { return CFormat("%d", greenValue - kNeutral); }
-std::string CSaumModel::BlueText() const { return CFormat("%d", blueValue - kNeutral); }
-std::string CSaumModel::BrightnessText() const { return CFormat("%.3f", brightness); }
+std::string CSaumModel::GreenText() const { return textio::FormatC("%d", greenValue - kNeutral); }
+std::string CSaumModel::BlueText() const { return textio::FormatC("%d", blueValue - kNeutral); }
+std::string CSaumModel::BrightnessText() const { return textio::FormatC("%.3f", brightness); }
 
 std::unique_ptr<CDib> CSaumModel::RenderPreview(const CDib& image, const plat::Rect& region) {
   CLensDistortion lens;

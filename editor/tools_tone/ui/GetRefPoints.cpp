@@ -67,17 +67,12 @@ bool CGetRefPoints::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
+      // Left drags and moves go on to the view, which pans the picture.
       auto* m = static_cast<QMouseEvent*>(event);
       if (m->button() == Qt::RightButton) {
         if (event->type() == QEvent::MouseButtonPress) TakePoint(m->globalPosition().toPoint());
         return true;
       }
-      const plat::Point at{int(m->position().x()), int(m->position().y())};
-      ViewGeometry& g = doc_.m_Geom;
-      if (event->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) g.PanStart(at);
-      if (event->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton) && g.Panning() && g.PanMove(at))
-        viewport_->update();
-      if (event->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) g.PanEnd();
       return false;
     }
     case QEvent::ContextMenu:

@@ -1,7 +1,8 @@
 #pragma once
 // "Reference points": modeless; while it is open every right click on the
 // image view sets the reference point of the ninth of the image it falls
-// in (the middle ninth sets none), and left drags still pan the picture.
+// in (the middle ninth sets none); left drags still reach the view, which
+// pans the picture.
 // OK writes the ".ref" file beside the photograph and closes; the window
 // deletes itself when closed.
 #include <QDialog>

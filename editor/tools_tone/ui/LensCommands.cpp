@@ -21,6 +21,7 @@
 #include "editor/tools_tone/ui/GetSaum.h"
 #include "editor/tools_tone/ui/RefSheetPrint.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/ui/ViewSurface.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -113,9 +114,15 @@ AdjustDialogEnv DialogEnv(CMainFrame& frame) {
   return dialog;
 }
 
+// The view's viewport (the widget itself when it is no view surface).
+QWidget* ViewportOf(CMainFrame& frame) {
+  if (auto* surface = dynamic_cast<IViewSurface*>(frame.ViewWidget())) return surface->Viewport();
+  return frame.ViewWidget();
+}
+
 std::function<plat::Rect()> VisibleRegion(CMainFrame& frame, CChildView* view) {
   return [&frame, view] {
-    QWidget* w = frame.ViewWidget();
+    QWidget* w = ViewportOf(frame);
     return VisibleImageRect(view->m_Geom, w ? w->width() : 0, w ? w->height() : 0);
   };
 }
@@ -160,7 +167,7 @@ void RunRefSheet(CMainFrame& frame, int) {
 void RunRefPoints(CMainFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view || !view->HasImage() || frame.ReferencePointWindow()) return;
-  auto* dlg = new CGetRefPoints(frame.Services(), frame.Settings(), *view, frame.ViewWidget(), &frame);
+  auto* dlg = new CGetRefPoints(frame.Services(), frame.Settings(), *view, ViewportOf(frame), &frame);
   frame.SetReferencePointWindow(dlg);
   dlg->show();
 }

@@ -11,6 +11,7 @@
 #include "editor/tools_tone/ui/LensCommands.h"
 #include "editor/tools_tone/ui/RefSheetPrint.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/ui/ChildViewWidget.h"
 #include "tests/support/FakeViewSurface.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestPictures.h"
@@ -61,38 +62,52 @@ void Drag(QWidget* w, QPoint from, QPoint to) {
 
 }  // namespace
 
-TEST_F(LensFixture, RightClicksTakePointsAndNeverPan) {
-  Open(600, 450, 300, 200);  // larger than the view: it can pan
-  auto* dlg = new CGetRefPoints(services, settings, *doc, view.get());
+TEST_F(LensFixture, RightClicksOnTheViewTakePointsAndNeverPan) {
+  services.settings = &store;
+  services.prompter = &prompter;
+  doc = std::make_unique<CChildView>(services, settings);
+  CChildViewWidget widget(*doc, nullptr);
+  widget.resize(320, 240);
+  widget.show();
+  CDib image;
+  ASSERT_TRUE(image.Create(900, 700, 24));
+  ASSERT_TRUE(doc->m_Dib.Copy(image));
+  doc->m_Zoom = 1.0;
+  widget.Relayout();
+  QWidget* vp = widget.Viewport();
+  auto* dlg = new CGetRefPoints(services, settings, *doc, vp);
   dlg->show();
   const auto before = Scroll(*doc);
-  QTest::mouseClick(view.get(), Qt::RightButton, {}, QPoint(20, 30));
+  QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(20, 30));
   EXPECT_EQ(Scroll(*doc), before);
-  EXPECT_EQ(view->rightReleases, 0);  // swallowed with its press
   plat::Point p{20, 30};
   doc->ScreenToImage(p);
-  ASSERT_LT(p.x, 200);
-  ASSERT_LT(p.y, 150);
+  ASSERT_LT(p.x, 300);
+  ASSERT_LT(p.y, 233);
   const ViewGeometry& g = doc->m_Geom;
   char want[64];
   std::snprintf(want, sizeof want, "%.1f,%.1f", (g.m_nScrollX + 20 - g.m_nOffsetX) / g.m_dZoom,
                 (g.m_nScrollY + 30 - g.m_nOffsetY) / g.m_dZoom);
   EXPECT_EQ(dlg->Edit(0)->text().toStdString(), want);
+  // A right drag neither pans nor sets a point where it is released; a
+  // later click in the same cell replaces the point.
+  QTest::mousePress(vp, Qt::RightButton, {}, QPoint(200, 30));
+  QTest::mouseMove(vp, QPoint(20, 200));
+  QTest::mouseRelease(vp, Qt::RightButton, {}, QPoint(20, 200));
+  EXPECT_EQ(Scroll(*doc), before);
+  EXPECT_NE(dlg->Edit(0)->text().toStdString(), want);
+  EXPECT_TRUE(dlg->Edit(5)->text().isEmpty());
   // The middle ninth sets nothing.
-  plat::Point mid{300, 225};
+  plat::Point mid{450, 350};
   doc->m_Geom.ImageToScreen(mid);
-  EXPECT_EQ(dlg->TakePoint(view->mapToGlobal(QPoint(mid.x, mid.y))), -1);
-  // Left drags still pan.
-  Drag(view.get(), QPoint(200, 150), QPoint(150, 100));
+  EXPECT_EQ(dlg->TakePoint(vp->mapToGlobal(QPoint(mid.x, mid.y))), -1);
+  // Left drags go on to the view, which pans.
+  Drag(vp, QPoint(200, 150), QPoint(150, 100));
   EXPECT_NE(Scroll(*doc), before);
   QPointer<CGetRefPoints> alive(dlg);
   dlg->close();
-  QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(alive.isNull());
-  // The filter left with the window: the view gets its right clicks again.
-  QTest::mouseClick(view.get(), Qt::RightButton, {}, QPoint(20, 30));
-  EXPECT_EQ(view->rightReleases, 1);
 }
 
 TEST_F(LensFixture, OkWritesTheRefFileAndAsksBeforeReplacing) {
