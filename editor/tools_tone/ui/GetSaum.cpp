@@ -1,8 +1,10 @@
 #include "editor/tools_tone/ui/GetSaum.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
@@ -173,4 +175,12 @@ void CGetSaum::OnDestroy() {
   if (services_.settings) SaveDlgPlacement(this, "SaumDef", *services_.settings);
   CResizableDialog::OnDestroy();
   preview_.reset();
+}
+
+void CGetSaum::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    CHelpTopic(services_.help, "AutoKissen.htm", "");
+    return;
+  }
+  CResizableDialog::keyPressEvent(e);
 }

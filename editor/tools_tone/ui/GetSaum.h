@@ -45,6 +45,7 @@ class CGetSaum : public CResizableDialog {
  protected:
   bool OnInitDialog() override;
   void OnDestroy() override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   class Canvas;

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include <filesystem>
+
+#include "editor/shell/AppFolders.h"
 #include "editor/tools_tone/RefPointsModel.h"
 #include "editor/tools_tone/SaumFile.h"
 #include "imagelib/core/Dib.h"
@@ -160,4 +163,20 @@ TEST(LensCalibration, LensFactorLookups) {
   EXPECT_NEAR(GetColorFactor(cal, 50, 2), 0.005, 1e-12);
   EXPECT_EQ(GetColorFactor(cal, 51, 1), 0.0);
   EXPECT_EQ(GetColorFactor(cal, 20, 3), 0.0);
+}
+
+TEST(LensCalibration, SeededFromTheProgramFolderWithoutReplacing) {
+  const std::string program = testenv::TempFolder("cal-program"), data = testenv::TempPath("cal-data");
+  Put(program + "/Zoom.kx", "18.00, 0.00100\n");
+  Put(program + "/Zoom.ckx", "FocalLength\tRed\tGreen\tBlue\r\n");
+  Put(program + "/notes.txt", "x");
+  const CAppFolders folders(program, data);
+  ASSERT_TRUE(folders.Seed());
+  EXPECT_EQ(Text(folders.CalibrationFolder() + "/Zoom.kx"), "18.00, 0.00100\n");
+  EXPECT_TRUE(std::filesystem::exists(folders.CalibrationFolder() + "/Zoom.ckx"));
+  Put(folders.CalibrationFolder() + "/Zoom.kx", "35.00, 0.00200\n");  // the user's own
+  ASSERT_TRUE(folders.Seed());
+  CLensCalibration cal(folders.CalibrationFolder());
+  ASSERT_TRUE(cal.ReadCalCurve("Zoom"));
+  EXPECT_EQ(cal.curve, (std::vector<double>{35, 0.002}));
 }
