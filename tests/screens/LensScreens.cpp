@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     dlg.RasterBox()->setChecked(true);
     screens::Shoot(dlg, out + "/pincushion_dialog.png");
   }
-  const plat::Rect visible{200, 150, 840, 630};
+  const plat::Rect visible{160, 120, 480, 360};  // the view shows the middle
   {
     CGetCBorder dlg(env, [&] { return visible; });
     dlg.move(20, 20);
