@@ -14,6 +14,8 @@
 #include "editor/tools_tone/CBorderModel.h"
 #include "editor/tools_tone/GetPinCushionModel.h"
 #include "editor/tools_tone/RefPointCalc.h"
+#include "imagelib/core/Dib.h"
+#include "imagelib/ops/Dib24Work.h"
 
 namespace {
 

@@ -272,3 +272,22 @@ TEST(RefSheet, PrintedToPdfHasTargetsAndGrid) {
   EXPECT_EQ(runs(true, 11 + 1.5 * cellH), 11);
   EXPECT_EQ(runs(false, 11 + 1.5 * cellW), 11);
 }
+
+TEST(LensCommands, FailedCalculationsSay311AndKeepTheCalibration) {
+  ScriptedPrompter prompter;
+  ScriptedChooser chooser;
+  CServices services;
+  services.prompter = &prompter;
+  services.files = &chooser;
+  const std::string dir = TempFolder("lens-calc-cmd");
+  CLensCalibration cal(dir);
+  cal.curve = {35, 0.001};
+  cal.table = {35, 1, 2, 3};
+  EXPECT_EQ(DoCalcLens(cal, services, {dir + "/a.jpg", dir + "/b.jpg", dir + "/c.jpg"}), 0);
+  EXPECT_EQ(DoCalcColorBorder(cal, services, {dir + "/a.jpg", dir + "/b.jpg", dir + "/c.jpg"}), 0);
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  for (const plat::MessageRequest& r : prompter.asked) EXPECT_EQ(r.text, "incomplete data for lens-calculation");
+  EXPECT_EQ(cal.curve, (std::vector<double>{35, 0.001}));
+  EXPECT_EQ(cal.table, (std::vector<double>{35, 1, 2, 3}));
+  EXPECT_TRUE(chooser.asked.empty());
+}
