@@ -79,6 +79,11 @@ TEST(RefPointCalc, LensCurveFromRefFilesSortedAndSaved) {
   EXPECT_EQ(kx.substr(0, 7), " 18.00,");
   EXPECT_EQ(kx.substr(16, 7), " 35.00,");
   EXPECT_EQ(kx.substr(32, 7), " 50.00,");
+  // The saved curve drives the automatic correction: read back and looked up.
+  CLensCalibration back(dir);
+  ASSERT_TRUE(back.ReadCalCurve("lens"));
+  EXPECT_NEAR(GetLensFactor(back, 35), 0.0025, 1e-4);
+  EXPECT_NEAR(GetLensFactor(back, 10), back.curve[1], 1e-12);
 
   // Cancelling the selector keeps the new curve, unsaved.
   cal.curve.clear();
