@@ -75,6 +75,7 @@ CDefStuck::CDefStuck(CChildView& view, const CAppFolders& folders, plat::FileCho
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   g_DefStuck = this;
+  CModelessRegistry::Instance().m_pDefStuck = this;
   zoom_ = new CPreviewBox(
       this,
       [this] {
@@ -150,6 +151,7 @@ CDefStuck::CDefStuck(CChildView& view, const CAppFolders& folders, plat::FileCho
 
 CDefStuck::~CDefStuck() {
   if (g_DefStuck == this) g_DefStuck = nullptr;
+  if (CModelessRegistry::Instance().m_pDefStuck == this) CModelessRegistry::Instance().m_pDefStuck = nullptr;
 }
 
 CDefStuck* CDefStuck::Open() { return g_DefStuck; }

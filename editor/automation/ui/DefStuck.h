@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "editor/automation/StuckPixelEditor.h"
+#include "editor/view/ViewModes.h"
 #include "platform/GeomTypes.h"
 
 class CAppFolders;
@@ -18,7 +19,7 @@ namespace plat {
 class FileChooser;
 }
 
-class CDefStuck : public QDialog, public CStuckPixelEditor {
+class CDefStuck : public QDialog, public CStuckPixelEditor, public IStuckPointTool {
   Q_OBJECT
 
  public:
@@ -39,7 +40,7 @@ class CDefStuck : public QDialog, public CStuckPixelEditor {
   static bool TakeViewClick(plat::Point client);
 
   // A click in the view (client coordinates): the new centre.
-  void SetImagePoint(plat::Point client);
+  void SetImagePoint(plat::Point client) override;
   void RefreshList();
   void OnListSelection(int line);
   void OnButton(int id);

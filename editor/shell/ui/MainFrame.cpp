@@ -31,9 +31,11 @@
 #include "editor/shell/ui/MenuLogo.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/ThumbTiles.h"
+#include "editor/tools_retouch/ui/OverlayCommands.h"
 #include "editor/shell/ui/ToolbarCustomize.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
+#include "editor/view/ui/ViewCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
@@ -87,6 +89,8 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   setObjectName(QStringLiteral("MainFrame"));
   resize(1024, 768);
   RegisterToneCommands();
+  RegisterOverlayCommands();
+  RegisterViewCommands();
 }
 
 CMainFrame::~CMainFrame() {

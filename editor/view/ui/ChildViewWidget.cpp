@@ -1,5 +1,7 @@
 #include "editor/view/ui/ChildViewWidget.h"
 
+#include "editor/view/ui/ViewInput.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDragEnterEvent>
@@ -92,6 +94,7 @@ CChildViewWidget::CChildViewWidget(CChildView& document, const CDib* background,
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
           [this](int action) { OnBarAction(Qt::Vertical, action); });
   doc_.onChanged = [this](bool relayout) { OnDocumentChanged(relayout); };
+  input_ = std::make_unique<CViewInput>(*this);
 }
 
 CChildViewWidget::~CChildViewWidget() {
@@ -324,40 +327,37 @@ void CChildViewWidget::UpdateCursor() {
 
 void CChildViewWidget::wheelEvent(QWheelEvent* event) {
   event->accept();
-  if (!doc_.HasImage()) return;
-  const int delta = event->angleDelta().y();
-  const QPoint pos = event->position().toPoint();
-  doc_.Settings().FitScreen = 0;
-  doc_.SetMousePos({pos.x(), pos.y()});
-  const double z = doc_.m_Zoom;
-  doc_.SetZoom(z - Trunc(delta / 120) * z * 0.1);
+  input_->Handle(event);
 }
 
 void CChildViewWidget::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && doc_.m_nMode == 0) {
-    setFocus();
-    const QPoint p = event->position().toPoint();
-    doc_.m_Geom.PanStart({p.x(), p.y()});
-    event->accept();
-    return;
-  }
-  QAbstractScrollArea::mousePressEvent(event);
+  if (!input_->Handle(event)) QAbstractScrollArea::mousePressEvent(event);
 }
 
 void CChildViewWidget::mouseMoveEvent(QMouseEvent* event) {
-  const QPoint p = event->position().toPoint();
-  doc_.SetMousePos({p.x(), p.y()});
-  if (doc_.m_Geom.PanMove({p.x(), p.y()})) {
-    doc_.m_Geom.Layout();
-    SyncScrollBars();
-    viewport()->update();
-  }
+  input_->Handle(event);
   QAbstractScrollArea::mouseMoveEvent(event);
 }
 
 void CChildViewWidget::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) doc_.m_Geom.PanEnd();
-  QAbstractScrollArea::mouseReleaseEvent(event);
+  if (!input_->Handle(event)) QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void CChildViewWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!input_->Handle(event)) QAbstractScrollArea::mouseDoubleClickEvent(event);
+}
+
+void CChildViewWidget::keyPressEvent(QKeyEvent* event) {
+  if (!input_->Handle(event)) QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CChildViewWidget::keyReleaseEvent(QKeyEvent* event) {
+  if (!input_->Handle(event)) QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void CChildViewWidget::focusOutEvent(QFocusEvent* event) {
+  input_->Handle(event);
+  QAbstractScrollArea::focusOutEvent(event);
 }
 
 void CChildViewWidget::dragEnterEvent(QDragEnterEvent* event) {

@@ -15,6 +15,7 @@
 #include "editor/view/ui/ViewSurface.h"
 
 class CTwainScan;
+class CViewInput;
 class QMimeData;
 
 // The event that brings a new image with its path (posted by the drop).
@@ -58,6 +59,12 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   std::unique_ptr<CDib> ImageFromMime(const QMimeData& data, std::string* path) const;
   // The layout again from the widget's sizes and the document's zoom.
   void Relayout();
+  // Scroll bars from the document's layout.
+  void SyncScrollBars();
+  // The cursor of the mode.
+  void UpdateCursor();
+  // Mouse, wheel and keys through the mode and tool routing.
+  CViewInput& Input() { return *input_; }
 
   // A drag started by this view is running: drops on it are refused.
   bool m_bDragging = false;
@@ -77,6 +84,10 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -88,9 +99,6 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   bool RenderHighQuality(const QRect& rect);
   void RenderStandard(const QRect& rect);
   void PaintFrame(const QRect& rect);
-  // Scroll bars from the document's layout.
-  void SyncScrollBars();
-  void UpdateCursor();
   void OnDocumentChanged(bool relayout);
   void OnBarAction(Qt::Orientation orientation, int action);
 
@@ -99,5 +107,6 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   QImage picture_;
   IViewOverlay* overlay_ = nullptr;
   std::unique_ptr<CTwainScan> twain_;
+  std::unique_ptr<CViewInput> input_;
   bool syncing_ = false;
 };

@@ -1,0 +1,134 @@
+#include "editor/tools_retouch/ui/OverlayCommands.h"
+
+#include "editor/browse/ThumbCache.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/WindowBroadcast.h"
+#include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/GetPath.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/QtTextRaster.h"
+#include "editor/shell/ui/QtWaitCursor.h"
+#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/tools_retouch/ui/GetCopyMix.h"
+#include "editor/tools_retouch/ui/GetVerlauf.h"
+#include "editor/view/ChildView.h"
+
+int DoMaskImage(CImageDocument& document, const AdjustDialogEnv& dialog, const CGetMask::Context& context,
+                const ToolWorkerEnv& worker, QWidget* parent) {
+  AdjustDialogEnv env = dialog;
+  env.image = &document.m_Image;
+  CDib picture;  // the dialog's choice outlives the dialog
+  const ToolWorkerRow<MaskImageValues> row{kMaskImage, [&](MaskImageValues& values) {
+                                             CGetMask dlg(env, context, parent);
+                                             if (dlg.exec() != QDialog::Accepted) return 0;
+                                             values = dlg.Values();
+                                             if (values.picture) {
+                                               if (!picture.Copy(*values.picture)) return 0;
+                                               values.picture = &picture;
+                                             }
+                                             return 1;
+                                           }};
+  return RunToolWorker(document, row, worker);
+}
+
+int DoBrightnessGradient(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker,
+                         QWidget* parent) {
+  CGetVerlauf dlg(dialog, document, worker, parent);
+  if (dlg.exec() != QDialog::Accepted) return 0;
+  return dlg.Applied();
+}
+
+int DoCopyright(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker, QWidget* parent) {
+  AdjustDialogEnv env = dialog;
+  env.image = &document.m_Image;
+  CQtTextRaster raster;
+  const ToolWorkerRow<CopyrightValues> row{kCopyright, [&](CopyrightValues& values) {
+                                             CGetCopyMix dlg(env, document.m_szPath, parent);
+                                             if (dlg.exec() != QDialog::Accepted) return 0;
+                                             values = dlg.Values();
+                                             values.raster = &raster;
+                                             return 1;
+                                           }};
+  return RunToolWorker(document, row, worker);
+}
+
+namespace {
+struct CommandEnv {
+  AdjustDialogEnv dialog;
+  ToolWorkerEnv worker;
+};
+
+CommandEnv MakeEnv(CMainFrame& frame, CChildView* view) {
+  static CQtWaitCursor wait;
+  CommandEnv e;
+  e.dialog.services = frame.Services();
+  e.dialog.program = &frame.Settings();
+  e.worker.wait = &wait;
+  e.worker.refresh = [] { RefreshImageView(nullptr, true, false, true); };
+  e.worker.refreshOrFit = [view] { view->RefreshOrFit(); };
+  return e;
+}
+
+// The thumbnails of the mask pictures: one cache and tile set for the
+// program's run, told of new thumbnails through their own broadcast.
+struct MaskThumbSource {
+  WindowBroadcast broadcast;
+  std::unique_ptr<CThumbCache> cache;
+  std::unique_ptr<CThumbTiles> tiles;
+};
+
+MaskThumbSource& MaskThumbs(CMainFrame& frame) {
+  static MaskThumbSource* source = nullptr;  // kept until the program ends
+  if (!source) {
+    source = new MaskThumbSource;
+    const CProgramSettings& s = frame.Settings();
+    source->cache = std::make_unique<CThumbCache>(CThumbCache::Config::Kalvero(s.ThumbQual, s.NoExifThumb, &source->broadcast));
+    if (frame.Services().settings)
+      source->cache->Open(CThumbCache::BasePath(*frame.Services().settings, frame.Folders().ThumbnailFolder()).c_str());
+    source->tiles = std::make_unique<CThumbTiles>(frame.Settings());
+    source->tiles->BuildThumbnailTile();
+  }
+  return *source;
+}
+
+void RunMaskImage(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  const CommandEnv e = MakeEnv(frame, view);
+  MaskThumbSource& thumbs = MaskThumbs(frame);
+  CGetMask::Context context;
+  context.programFolder = frame.Folders().ProgramFolder();
+  context.thumbnail = MaskThumbnails(*thumbs.tiles, *thumbs.cache);
+  context.broadcast = &thumbs.broadcast;
+  context.choosePath = [&frame](QWidget* parent, const std::string& title, const std::string& start) {
+    if (!frame.Services().settings) return std::string();
+    CGetPath chooser(parent, *frame.Services().settings, frame.Favorites().Items());
+    chooser.title = title;
+    chooser.path = start;
+    if (chooser.exec() != QDialog::Accepted) return std::string();
+    return chooser.path;
+  };
+  DoMaskImage(*view, e.dialog, context, e.worker, &frame);
+}
+
+void RunBrightnessGradient(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  const CommandEnv e = MakeEnv(frame, view);
+  DoBrightnessGradient(*view, e.dialog, e.worker, &frame);
+}
+
+void RunCopyright(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  const CommandEnv e = MakeEnv(frame, view);
+  DoCopyright(*view, e.dialog, e.worker, &frame);
+}
+}  // namespace
+
+void RegisterOverlayCommands() {
+  RegisterCommandHandler("maskimage", &RunMaskImage);
+  RegisterCommandHandler("brightnessgradient", &RunBrightnessGradient);
+  RegisterCommandHandler("copyright", &RunCopyright);
+}

@@ -1,0 +1,119 @@
+#include "editor/tools_retouch/ui/OverlayDialog.h"
+
+#include <QKeyEvent>
+#include <QSignalBlocker>
+
+#include "editor/shell/HelpTopic.h"
+#include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/DlgPlacement.h"
+#include "editor/shell/ui/WindowHelpers.h"
+
+COverlayDialog::COverlayDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey,
+                               std::string helpPage, std::string helpAnchor, QWidget* parent)
+    : CResizableDialog(parent, true, env.services.prompter),
+      env_(env),
+      placementKey_(std::move(placementKey)),
+      helpPage_(std::move(helpPage)),
+      helpAnchor_(std::move(helpAnchor)),
+      preview_(WithId(new QWidget(this), IDC_PREVIEW)),
+      ok_(WithId(new QPushButton(tr("OK"), this), 1)),
+      cancel_(WithId(new QPushButton(tr("Cancel"), this), 2)) {
+  setWindowTitle(caption);
+  preview_->setMinimumSize(160, 160);
+  ok_->setDefault(true);
+  SetPreviewServices(env_.services.clock, env_.program ? env_.program->PreviewDelay : 50, env_.histogram);
+  connect(ok_, &QPushButton::clicked, this, &COverlayDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &COverlayDialog::reject);
+}
+
+CToolSettings COverlayDialog::Settings() const {
+  return CToolSettings(*env_.services.settings, env_.program ? env_.program->SaveSettings : 0);
+}
+
+CPaintedSliderCtrl* COverlayDialog::NewSlider(int id) {
+  auto* s = WithId(new CPaintedSliderCtrl(Qt::Vertical, this), id);
+  s->setFixedWidth(32);
+  return s;
+}
+
+void COverlayDialog::SetupSlider(CPaintedSliderCtrl& s, int lo, int hi, int page, plat::ColorRef thumb,
+                                 plat::ColorRef channel, plat::ColorRef selection) {
+  const QSignalBlocker block(&s);
+  s.setRange(lo, hi);
+  s.setPageStep(page);
+  s.setSingleStep(1);
+  s.setTickInterval(page);
+  s.setTickPosition(QSlider::TicksBothSides);
+  s.setInvertedAppearance(true);
+  s.setInvertedControls(true);  // Page Down moves the thumb down, as on the screen
+  s.SetThumbColor(thumb);
+  s.SetChannelColor(channel);
+  s.SetSelectionColor(selection);
+}
+
+void COverlayDialog::ShowSlider(CPaintedSliderCtrl& s, int pos) {
+  {
+    const QSignalBlocker block(&s);
+    s.setValue(pos);
+  }
+  s.SetSelection(0, pos);
+}
+
+void COverlayDialog::ConnectSlider(CPaintedSliderCtrl* s, std::function<void(int pos)> moved) {
+  connect(s, &QSlider::valueChanged, this, [this, s, moved](int pos) {
+    if (showing_) return;
+    moved(pos);
+    s->setFocus();
+    if (s->isSliderDown())
+      Refresh();
+    else
+      Invalidate();
+  });
+  connect(s, &QSlider::sliderReleased, this, [this] { Invalidate(); });
+}
+
+bool COverlayDialog::OnInitDialog() {
+  CResizableDialog::OnInitDialog();
+  showing_ = true;
+  BuildLayout();
+  showing_ = false;
+  if (env_.services.settings) RestoreDlgPlacement(this, placementKey_, *env_.services.settings);
+  if (!Attach(preview_, env_.image)) {
+    // Ended from the event loop: a modal run started by exec is running by then.
+    QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
+    return false;
+  }
+  DecorateButton(*ok_, 186);
+  DecorateButton(*cancel_, 188);
+  initialised_ = true;
+  AfterInit();
+  return true;
+}
+
+void COverlayDialog::OnSize(int cx, int cy) {
+  CResizableDialog::OnSize(cx, cy);
+  if (initialised_ && Attach(preview_, env_.image)) Invalidate();
+}
+
+void COverlayDialog::OnDestroy() {
+  if (env_.services.settings) SaveDlgPlacement(this, placementKey_, *env_.services.settings);
+  OnClosing();
+  initialised_ = false;
+  CResizableDialog::OnDestroy();
+}
+
+void COverlayDialog::accept() {
+  if (env_.services.settings) {
+    CToolSettings settings = Settings();
+    WriteKeys(settings);
+  }
+  CResizableDialog::accept();
+}
+
+void COverlayDialog::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    CHelpTopic(env_.services.help, helpPage_, helpAnchor_);
+    return;
+  }
+  CResizableDialog::keyPressEvent(e);
+}
