@@ -47,6 +47,12 @@ bool CAppFolders::Seed() const {
     const QString dst = data + QLatin1Char('/') + QLatin1String(name);
     if (QFileInfo(src).isFile() && !QFileInfo::exists(dst)) ok = QFile::copy(src, dst) && ok;
   }
+  // The calibration files the program ships.
+  const QDir program(QString::fromStdString(program_));
+  for (const QFileInfo& f : program.entryInfoList({QStringLiteral("*.kx"), QStringLiteral("*.ckx")}, QDir::Files)) {
+    const QString dst = QString::fromStdString(CalibrationFolder()) + QLatin1Char('/') + f.fileName();
+    if (!QFileInfo::exists(dst)) ok = QFile::copy(f.filePath(), dst) && ok;
+  }
   const QString scripts = QString::fromStdString(ProgramFile(kScriptFolder));
   if (QFileInfo(scripts).isDir()) ok = CopyMissing(scripts, QString::fromStdString(ScriptFolder())) && ok;
   return ok;
@@ -71,3 +77,4 @@ std::string CAppFolders::WallPaper() const { return data_ + "/WallPaper.bmp"; }
 std::string CAppFolders::TempMailFolder() const { return data_ + "/tempmail"; }
 std::string CAppFolders::ThumbnailFolder() const { return data_ + "/ThumbNails"; }
 std::string CAppFolders::SlideShowList() const { return data_ + "/kxdiatmp.txt"; }
+std::string CAppFolders::CalibrationFolder() const { return data_; }

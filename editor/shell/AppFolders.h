@@ -33,6 +33,9 @@ class CAppFolders {
   std::string TempMailFolder() const;
   std::string ThumbnailFolder() const;
   std::string SlideShowList() const;  // "kxdiatmp.txt", the list Play hands Kvshow
+  // Lens curves (".kx") and colour-border tables (".ckx"), seeded from the
+  // program folder.
+  std::string CalibrationFolder() const;
 
  private:
   std::string program_;

@@ -25,6 +25,9 @@
 // Colour curves and white balance.
 #include "editor/tools_tone/ColorCurves.h"
 #include "editor/tools_tone/WhiteBalance.h"
+// Lens tools
+#include "editor/tools_tone/CBorderModel.h"
+#include "editor/tools_tone/GetPinCushionModel.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
   static const std::vector<const CToolInfo*> tools = {
@@ -38,6 +41,8 @@ const std::vector<const CToolInfo*>& AllTools() {
       &kPerspective, &kResize, &kCanvas, &kFormatter,
       // Colour curves and white balance.
       &kColorCurves, &kWhiteBalance,
+      // Lens tools
+      &kPinCushion, &kCBorder,
   };
   return tools;
 }

@@ -30,6 +30,8 @@ inline constexpr char kLocaledef[] = "localedef";
 inline constexpr char kXorriso[] = "xorriso";
 inline constexpr char kIsoinfo[] = "isoinfo";  // genisoimage
 inline constexpr char kOd[] = "od";
+inline constexpr char kPdfinfo[] = "pdfinfo";
+inline constexpr char kPdftoppm[] = "pdftoppm";
 }  // namespace tools
 
 // KALVERO_STRICT=1: a missing corpus or oracle fails the test instead of

@@ -15,6 +15,7 @@
 #include "editor/automation/StuckPixelMap.h"
 #include "editor/automation/ui/RepairCommandsUi.h"
 #include "editor/browse/ui/ComputerList.h"
+#include <QItemSelectionModel>
 #include "editor/browse/ui/DiaShowCommand.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
@@ -32,7 +33,6 @@
 #include "editor/shell/ui/ThumbTiles.h"
 #include "editor/tools_retouch/ui/OverlayCommands.h"
 #include "editor/shell/ui/ToolbarCustomize.h"
-#include "editor/tools_tone/GetPinCushion.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ui/ViewCommands.h"
@@ -114,9 +114,9 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   folders_ = folders;
   ApplyLook(kLookLast);
   if (services_.settings) settings_.Read(*services_.settings, folders_.ThumbnailFolder());
-  CGetPinCushion lens(folders_.ProgramFolder());
-  if (!settings_.CalFile.empty()) lens.ReadCalCurve(settings_.CalFile.c_str());
-  if (!settings_.CCalFile.empty()) lens.ReadCalTable(settings_.CCalFile.c_str());
+  lens_.SetFolder(folders_.CalibrationFolder());
+  if (!settings_.CalFile.empty()) lens_.ReadCalCurve(settings_.CalFile.c_str());
+  if (!settings_.CCalFile.empty()) lens_.ReadCalTable(settings_.CCalFile.c_str());
   favorites_.Load(folders_.KalveroIni());
 
   smallFont_ = std::make_unique<QFont>(QStringLiteral("Small Fonts"));
@@ -422,6 +422,14 @@ bool CMainFrame::IsEnabled(const CommandInfo& info) const {
   if (r == "S") return image && !IsToolWindowActive() && HotPixelReferenceMeasured();
   if (r == "T") return image && !settings_.ExternView.empty();
   if (r == "V") return image && settings_.ScreenXmm && settings_.ScreenYmm;
+  // Lens calibration: Q at least three selected files, R one and a lens curve.
+  if (r == "Q" || r == "R") {
+    const int selected = list_ && list_->List()->selectionModel()
+                             ? int(list_->List()->selectionModel()->selectedIndexes().size())
+                             : 0;
+    if (r == "Q") return !IsToolWindowActive() && selected >= 3;
+    return image && !IsToolWindowActive() && selected == 1 && !lens_.curve.empty();
+  }
   return false;
 }
 

@@ -23,6 +23,7 @@
 #include "editor/shell/Services.h"
 #include "editor/shell/VolumeWatch.h"
 #include "editor/tools_retouch/RetouchWindows.h"
+#include "editor/tools_tone/LensCalibration.h"
 #include "imagelib/core/Dib.h"
 
 class CChildView;
@@ -115,6 +116,9 @@ class CMainFrame : public QMainWindow {
   void SetCameraPane(QDockWidget* pane) { camera_ = pane; }
   QDockWidget* CameraPane() const { return camera_; }
   void SetReferencePointWindow(QWidget* window) { refPoints_ = window; }
+  QWidget* ReferencePointWindow() const { return refPoints_; }
+  // The program's current lens curve and colour-border table.
+  CLensCalibration& LensCalibration() { return lens_; }
   // The view's camera command (the device poll runs it).
   std::function<void()> cameraCommand;
   // One device poll with the mounted volumes.
@@ -149,6 +153,7 @@ class CMainFrame : public QMainWindow {
   PopupContext MakePopupContext(int parentButton) const;
 
   CServices services_;
+  CLensCalibration lens_;
   CProgramSettings& settings_;
   CAppFolders folders_{std::string(), std::string()};
   CPathFavorites favorites_;

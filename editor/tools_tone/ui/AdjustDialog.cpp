@@ -69,6 +69,11 @@ void CAdjustDialog::AddRowButton(QAbstractButton* button, int id) {
   row_.push_back(button);
 }
 
+void CAdjustDialog::AddRowControl(QWidget* control, int id) {
+  SetControlId(control, id);
+  rowControls_.push_back(control);
+}
+
 void CAdjustDialog::AfterScroll(CPaintedSliderCtrl* slider) {
   slider->setFocus();
   // Dragging: the delayed repaint; a step, a page or the end of a drag: at once.
@@ -176,6 +181,7 @@ bool CAdjustDialog::OnInitDialog() {
   column(edit_, value_, valueBelow_);
   for (QWidget* w : side_) panes << Item(ControlId(w), LAYOUT_FIXED_WIDTH, 0, 0, -1, 60);
   for (const Column& c : columns_) column(c.edit, c.slider, c.below);
+  for (QWidget* w : rowControls_) modes << Item(ControlId(w), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CreateRoot(LAYOUT_VERTICAL, 5, 0) << panes << modes << buttons;
   UpdateLayout();
 

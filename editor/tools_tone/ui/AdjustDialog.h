@@ -89,6 +89,8 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   QLineEdit* NewEdit(int id, bool readOnly = false);
   // Drops the reset button (dialogs without one).
   void WithoutReset();
+  // Another control of that row (check boxes, combo boxes), after the buttons.
+  void AddRowControl(QWidget* control, int id);
   CToolSettings Settings() const;
   const AdjustDialogEnv& Env() const { return env_; }
 
@@ -126,6 +128,7 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   std::vector<std::pair<QWidget*, bool>> under_;
   QWidget* valueBelow_ = nullptr;
   bool withReset_ = true;
+  std::vector<QWidget*> rowControls_;
   bool initialised_ = false;
   bool showing_ = false;  // the dialog moving its own controls
 };

@@ -18,6 +18,7 @@
 #include "editor/tools_tone/ui/GetSmartSharp.h"
 #include "editor/tools_tone/ui/GrayScale.h"
 #include "editor/tools_tone/ui/Histogramm.h"
+#include "editor/tools_tone/ui/LensCommands.h"
 #include "editor/view/ChildView.h"
 
 int DoGamma(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker, QWidget* parent) {
@@ -92,4 +93,6 @@ void RunTone(CMainFrame& frame, int (*run)(CImageDocument&, const AdjustDialogEn
 void RegisterToneCommands() {
   for (const ToneCommand& c : ToneCommandTable())
     RegisterCommandHandler(c.handler, [run = c.run](CMainFrame& frame, int) { RunTone(frame, run); });
+  // Lens tools
+  RegisterLensCommands();
 }

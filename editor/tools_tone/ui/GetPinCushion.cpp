@@ -1,0 +1,95 @@
+#include "editor/tools_tone/ui/GetPinCushion.h"
+
+#include <QSignalBlocker>
+
+#include "editor/shell/ui/WindowHelpers.h"
+
+CGetPinCushion::CGetPinCushion(const AdjustDialogEnv& env, CLensCalibration& calibration, QWidget* parent)
+    : CAdjustDialog(env, tr("Pincushion"), "PinCushion", "Umformen.htm", "Kissenentzerrung", parent),
+      cal_(calibration),
+      raster_(new QCheckBox(tr("Raster"), this)),
+      curve_(new QComboBox(this)),
+      auto_btn_(new QPushButton(tr("automatic correction"), this)),
+      table_(new QComboBox(this)),
+      autoColor_(new QPushButton(tr("autom. correction incl. color-border"), this)) {
+  AddRowControl(raster_, IDC_RASTER);
+  AddRowControl(curve_, IDC_CURVE);
+  AddRowButton(auto_btn_, IDC_AUTO);
+  AddRowControl(table_, IDC_TABLE);
+  AddRowButton(autoColor_, IDC_AUTO_COLOR);
+  curve_->setMinimumWidth(90);
+  table_->setMinimumWidth(90);
+  PreDivSlider()->hide();
+  m_bRightToggle = false;  // always the whole picture
+  m_bUseMask = false;
+  connect(raster_, &QCheckBox::toggled, this, [this] {
+    ReadControls();
+    Invalidate();
+  });
+  connect(auto_btn_, &QPushButton::clicked, this, [this] { OnAuto(kAutoLens); });
+  connect(autoColor_, &QPushButton::clicked, this, [this] { OnAuto(kAutoLensColor); });
+}
+
+std::unique_ptr<CDib> CGetPinCushion::Render(CDib& source) { return model_.Render(source, m_nCtrlX, m_nCtrlY); }
+
+void CGetPinCushion::SetupControls() {
+  CPaintedSliderCtrl* s = ValueSlider();
+  s->setRange(0, CGetPinCushionModel::kMax);
+  s->setPageStep(10);
+  s->setSingleStep(1);
+  s->setTickInterval(10);
+  s->setTickPosition(QSlider::TicksBothSides);
+  s->setInvertedAppearance(true);
+  s->SetThumbColor(0xFFFFFF);
+  s->SetChannelColor(0xC0C0C0);
+  s->SetSelectionColor(0x808080);
+  const CProgramSettings* program = Env().program;
+  for (auto [combo, ext, current] :
+       {std::tuple{curve_, ".kx", program ? program->CalFile : std::string()},
+        std::tuple{table_, ".ckx", program ? program->CCalFile : std::string()}}) {
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItem(QString());
+    for (const std::string& name : CGetPinCushionModel::CalibrationNames(cal_.Folder(), ext))
+      combo->addItem(QString::fromStdString(name));
+    const int at = combo->findText(QString::fromStdString(current));
+    combo->setCurrentIndex(at > 0 ? at : 0);
+  }
+  raster_->setChecked(false);
+  DecorateButtonFromCommand(*auto_btn_, 33271);
+  DecorateButton(*autoColor_, 418);
+  ReadControls();
+}
+
+void CGetPinCushion::ShowValue(bool withText) {
+  CPaintedSliderCtrl* s = ValueSlider();
+  {
+    const QSignalBlocker block(s);
+    s->setValue(model_.SliderPos());
+  }
+  s->SetSelection(0, model_.SliderPos());
+  if (withText) ValueEdit()->setText(QString::fromStdString(model_.EditText()));
+}
+
+void CGetPinCushion::ReadControls() {
+  model_.raster = raster_->isChecked();
+  model_.curveName = curve_->currentText().toStdString();
+  model_.tableName = table_->currentText().toStdString();
+}
+
+void CGetPinCushion::OnAuto(AutoKind kind) {
+  ReadControls();
+  const std::string& name = kind == kAutoLens ? model_.curveName : model_.tableName;
+  if (name.empty()) return;
+  if (!(kind == kAutoLens ? cal_.ReadCalCurve(name.c_str()) : cal_.ReadCalTable(name.c_str()))) return;
+  auto_ = kind;
+  done(0);
+}
+
+void CGetPinCushion::OnDestroy() {
+  ReadControls();
+  CAdjustDialog::OnDestroy();
+  if (Env().services.settings) model_.SaveClose(*Env().services.settings);
+  cal_.ReadCalCurve(model_.curveName.c_str());
+  cal_.ReadCalTable(model_.tableName.c_str());
+}
