@@ -41,9 +41,16 @@ bool CCurveToolDecl::ValidKnots(const std::vector<double>& k) const {
 }
 
 std::string FormatCurvePreset(int startLevel, int endLevel, const CurveValues& v) {
-  std::string s = std::to_string(startLevel) + "," + std::to_string(endLevel) + "," + (v.red ? "1" : "0") + "," +
-                  (v.green ? "1" : "0") + "," + (v.blue ? "1" : "0");
-  for (double c : v.knots) s += "," + std::to_string(Rounded(c));
+  // Appended piece by piece: GCC 12 at -O3 warns falsely on chained operator+.
+  std::string s = std::to_string(startLevel);
+  for (int n : {endLevel, v.red ? 1 : 0, v.green ? 1 : 0, v.blue ? 1 : 0}) {
+    s += ',';
+    s += std::to_string(n);
+  }
+  for (double c : v.knots) {
+    s += ',';
+    s += std::to_string(Rounded(c));
+  }
   return s;
 }
 
