@@ -35,6 +35,18 @@ inline CDib& Picture24() {
   return *dib;
 }
 
+// A w x h 24-bit image of fixed-seed noise over every byte of its rows.
+inline void FillNoise(CDib& dib, int w, int h) {
+  dib.Create(w, h, 24);
+  uint8_t* p = dib.Adr();
+  const size_t n = size_t(dib.BPL()) * size_t(h);
+  uint32_t s = 12345;
+  for (size_t i = 0; i < n; ++i) {
+    s = s * 1664525u + 1013904223u;
+    p[i] = uint8_t(s >> 24);
+  }
+}
+
 // Runs fn once per iteration with the thread limit of the benchmark's
 // argument (1 = one core, 0 = all cores) and reports megapixels per second.
 template <class F>

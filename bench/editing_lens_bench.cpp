@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "bench/BenchImages.h"
 #include "editor/shell/TextIO.h"
 #include "editor/tools_tone/CBorderModel.h"
 #include "editor/tools_tone/GetPinCushionModel.h"
@@ -18,21 +19,9 @@
 #include "imagelib/ops/Dib24Work.h"
 
 namespace {
-
-void Fill(CDib& dib, int w, int h) {
-  dib.Create(w, h, 24);
-  uint8_t* p = dib.Adr();
-  const size_t n = size_t(dib.BPL()) * size_t(h);
-  uint32_t s = 12345;
-  for (size_t i = 0; i < n; ++i) {
-    s = s * 1664525u + 1013904223u;
-    p[i] = uint8_t(s >> 24);
-  }
-}
-
 void BM_PinCushionPreview1MP(benchmark::State& state) {
   CDib src;
-  Fill(src, 1000, 1000);
+  bench::FillNoise(src, 1000, 1000);
   CGetPinCushionModel m;
   m.values.value = 172 + 96;  // 103 %
   m.raster = true;
@@ -42,7 +31,7 @@ BENCHMARK(BM_PinCushionPreview1MP)->Unit(benchmark::kMillisecond);
 
 void BM_CBorderPreview1MP(benchmark::State& state) {
   CDib src;
-  Fill(src, 3000, 2000);
+  bench::FillNoise(src, 3000, 2000);
   CDib24Work ops;
   const double ks[3] = {-0.0005, 0, 0.0005};
   for (auto _ : state) benchmark::DoNotOptimize(RenderRegionFitted(ops, src, ks, {2000, 1000, 3000, 2000}, 500, 500));

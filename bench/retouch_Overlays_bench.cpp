@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "bench/BenchImages.h"
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/WindowBroadcast.h"
@@ -22,18 +23,6 @@
 #include "platform/SettingsStore.h"
 
 namespace {
-
-void Fill(CDib& dib, int w, int h) {
-  dib.Create(w, h, 24);
-  uint8_t* p = dib.Adr();
-  const size_t n = size_t(dib.BPL()) * size_t(h);
-  uint32_t s = 12345;
-  for (size_t i = 0; i < n; ++i) {
-    s = s * 1664525u + 1013904223u;
-    p[i] = uint8_t(s >> 24);
-  }
-}
-
 // A settings store in memory.
 class MemoryStore : public plat::SettingsStore {
  public:
@@ -59,14 +48,14 @@ void BM_MaskDialogOpen500(benchmark::State& state) {
   const std::string dir = temp.path().toStdString() + "/masks";
   QDir().mkpath(QString::fromStdString(dir));
   CDib pic;
-  Fill(pic, 320, 240);
+  bench::FillNoise(pic, 320, 240);
   for (int i = 0; i < 500; ++i) pic.SaveFile((dir + "/m" + std::to_string(1000 + i) + ".jpg").c_str());
   MemoryStore store;
   store.strings["MaskPath"] = dir;
   CProgramSettings program;
   program.PreviewDelay = 0;
   CDib image;
-  Fill(image, 3000, 2000);
+  bench::FillNoise(image, 3000, 2000);
   AdjustDialogEnv env;
   env.services.settings = &store;
   env.program = &program;
@@ -102,8 +91,8 @@ BENCHMARK(BM_MaskDialogOpen500)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 
 void BM_MaskPreview1MP(benchmark::State& state) {
   CDib source, mask;
-  Fill(source, 1000, 1000);
-  Fill(mask, 600, 400);
+  bench::FillNoise(source, 1000, 1000);
+  bench::FillNoise(mask, 600, 400);
   MaskImageValues v;
   v.picture = &mask;
   v.rotation = 1;
@@ -115,7 +104,7 @@ BENCHMARK(BM_MaskPreview1MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GradientPreview1MP(benchmark::State& state) {
   CDib source;
-  Fill(source, 1000, 1000);
+  bench::FillNoise(source, 1000, 1000);
   CBrightnessGradientModel m;
   m.values = {30, 120, -60};
   for (auto _ : state) benchmark::DoNotOptimize(m.Render(source));
@@ -124,7 +113,7 @@ BENCHMARK(BM_GradientPreview1MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CopyrightPreview1MP(benchmark::State& state) {
   CDib source;
-  Fill(source, 1000, 1000);
+  bench::FillNoise(source, 1000, 1000);
   CQtTextRaster raster;
   CCopyrightModel m;
   m.values = {120, "\xC2\xA9 Jane Doe 2026", &raster};

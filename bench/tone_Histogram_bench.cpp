@@ -6,27 +6,16 @@
 //   preview. bench/compare_histogram.py sets the first beside numpy.bincount.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchImages.h"
 #include "editor/tools_tone/ColorCurvesModel.h"
 #include "editor/tools_tone/GridBackground.h"
 #include "editor/tools_tone/HistogramModel.h"
 #include "imagelib/ops/Dib24Work.h"
 
 namespace {
-
-void Fill(CDib& dib, int w, int h) {
-  dib.Create(w, h, 24);
-  uint8_t* p = dib.Adr();
-  const size_t n = size_t(dib.BPL()) * size_t(h);
-  uint32_t s = 12345;
-  for (size_t i = 0; i < n; ++i) {
-    s = s * 1664525u + 1013904223u;
-    p[i] = uint8_t(s >> 24);
-  }
-}
-
 void BM_HistogramSetImage24MP(benchmark::State& state) {
   CDib image;
-  Fill(image, 6000, 4000);
+  bench::FillNoise(image, 6000, 4000);
   CHistogramModel model;
   for (auto _ : state) {
     model.SetImage(&image, true);
@@ -38,7 +27,7 @@ BENCHMARK(BM_HistogramSetImage24MP)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 void BM_CurvesKnotDrag1MP(benchmark::State& state) {
   CDib preview;
-  Fill(preview, 1000, 1000);
+  bench::FillNoise(preview, 1000, 1000);
   CGridBackground bg;
   const std::unique_ptr<CDib> grid = bg.Create(256, 256);
   CColorCurvesModel m;

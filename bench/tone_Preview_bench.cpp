@@ -9,24 +9,13 @@
 #include <QImage>
 #include <QWidget>
 
+#include "bench/BenchImages.h"
 #include "editor/tools_retouch/MaskEdit.h"
 #include "editor/tools_tone/Gamma.h"
 #include "editor/tools_tone/ui/PreviewWin.h"
 #include "editor/view/ToolWorker.h"
 
 namespace {
-
-void Fill(CDib& dib, int w, int h) {
-  dib.Create(w, h, 24);
-  uint8_t* p = dib.Adr();
-  const size_t n = size_t(dib.BPL()) * size_t(h);
-  uint32_t s = 12345;
-  for (size_t i = 0; i < n; ++i) {
-    s = s * 1664525u + 1013904223u;
-    p[i] = uint8_t(s >> 24);
-  }
-}
-
 class GammaPreview : public CPreviewWin {
  public:
   std::unique_ptr<CDib> Render(CDib& source) override { return ApplyGamma(*this, source, {200, 0}); }
@@ -34,7 +23,7 @@ class GammaPreview : public CPreviewWin {
 
 void BM_PreviewUpdate1MP(benchmark::State& state) {
   CDib doc;
-  Fill(doc, 4000, 4000);
+  bench::FillNoise(doc, 4000, 4000);
   QWidget control;
   control.resize(1004, 1004);
   control.show();
@@ -52,7 +41,7 @@ BENCHMARK(BM_PreviewUpdate1MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Worker(benchmark::State& state, bool masked) {
   CImageDocument doc(1);
-  Fill(doc.m_Image, 6000, 4000);
+  bench::FillNoise(doc.m_Image, 6000, 4000);
   std::unique_ptr<CMaskEdit> edit;
   if (masked) {
     edit = std::make_unique<CMaskEdit>();
@@ -76,7 +65,7 @@ BENCHMARK(BM_GammaWorker24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GammaDirect24MP(benchmark::State& state) {
   CDib doc;
-  Fill(doc, 6000, 4000);
+  bench::FillNoise(doc, 6000, 4000);
   CDib24Work ops;
   for (auto _ : state) benchmark::DoNotOptimize(ops.Gamma(doc, 2.0, nullptr));
 }
@@ -88,7 +77,7 @@ BENCHMARK(BM_GammaWorkerMasked24MP)->Unit(benchmark::kMillisecond)->UseRealTime(
 // Gamma and the merge through the same mask, called directly.
 void BM_GammaDirectMerge24MP(benchmark::State& state) {
   CImageDocument doc(1);
-  Fill(doc.m_Image, 6000, 4000);
+  bench::FillNoise(doc.m_Image, 6000, 4000);
   CMaskEdit edit;
   edit.Init(doc);
   CMaskFigure f;
