@@ -43,6 +43,7 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
+#include "editor/automation/ui/AutomationCommands.h"
 #include "editor/view/ui/HelpView.h"
 #include "editor/view/ui/SaveCommands.h"
 #include "platform/Prompter.h"
@@ -99,6 +100,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
+  RegisterAutomationCommands();
 }
 
 CMainFrame::~CMainFrame() {
