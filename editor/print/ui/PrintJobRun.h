@@ -16,6 +16,7 @@
 
 class QPainter;
 class QPrinter;
+class CPrintJobDocs;
 class ProgressDialog;
 
 class CPrintJobRun {
@@ -50,6 +51,6 @@ class CPrintJobRun {
   Options m_Options;
   ProgressDialog* m_Progress;
   int m_Sheet = 0;
-  bool m_Cancelled = false;
+  CPrintJobDocs* m_Docs = nullptr;
   std::string m_Error;
 };

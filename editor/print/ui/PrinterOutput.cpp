@@ -20,7 +20,6 @@
 namespace {
 
 CPrinterOutput* g_Instance = nullptr;
-CQtPrinterDevice::Chooser g_Chooser;
 constexpr int kRasterPrompt = 576;
 
 struct MenuEntry {
@@ -56,8 +55,6 @@ std::string Folder(const std::string& path) {
 
 CPrinterOutput* CPrinterOutput::Instance() { return g_Instance; }
 
-void CPrinterOutput::SetPrinterChooser(CQtPrinterDevice::Chooser chooser) { g_Chooser = std::move(chooser); }
-
 CPrinterOutput::CPrinterOutput(const CServices& services, const CAppFolders& folders, const CProgramSettings& program,
                                QWidget* viewWindow)
     : QWidget(viewWindow, Qt::Window),
@@ -68,7 +65,6 @@ CPrinterOutput::CPrinterOutput(const CServices& services, const CAppFolders& fol
       setup_(&device_) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Kalvero Printer-output"));
-  device_.SetChooser(g_Chooser);
   model_ = std::make_unique<CPrinterOutputModel>(setup_, folders_.PrintTextFolder(), services_.prompter,
                                                  services_.settings, &text_);
   model_->hqPreview = program_.HQPPreview;
@@ -159,7 +155,6 @@ CPrintJobRun::Result CPrinterOutput::Print() {
   CPrintJobRun job(model_->Layout(), *device_.Printer(), o, progress_);
   job.afterBand = afterBand;
   const CPrintJobRun::Result r = job.Run();
-  progress_->hide();
   QApplication::restoreOverrideCursor();
   printing_ = false;
   if (r == CPrintJobRun::kFailed)
@@ -238,8 +233,7 @@ void CPrinterOutput::OnPrinterSettings() {
     // Cancelled: the printer of before comes back without asking.
     device_.SetChooser([](QPrinter&) { return true; });
     setup_.Select(prt.c_str());
-    device_.SetChooser(g_Chooser);
-    return;
+      return;
   }
   if (!Relayout()) return void(close());
   SaveDefault();

@@ -34,8 +34,6 @@ class CPrinterOutput : public QWidget {
   // window (viewWindow; 800 x 600 without one) and centred over it.
   static CPrinterOutput* Open(const CServices& services, const CAppFolders& folders, const CProgramSettings& program,
                               QWidget* viewWindow);
-  // Answers the print dialog instead of the user (tests); empty: the dialog.
-  static void SetPrinterChooser(CQtPrinterDevice::Chooser chooser);
 
   ~CPrinterOutput() override;
 

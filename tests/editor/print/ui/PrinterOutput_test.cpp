@@ -98,7 +98,7 @@ struct Env {
   Env() : folders(testenv::TempFolder("prog"), testenv::TempFolder("data")) {
     services.prompter = &prompter;
     services.settings = &store;
-    CPrinterOutput::SetPrinterChooser([this](QPrinter& p) {
+    CQtPrinterDevice::SetDefaultChooser([this](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(QString::fromStdString(pdf));
       p.setResolution(300);
@@ -110,7 +110,7 @@ struct Env {
   }
   ~Env() {
     if (CPrinterOutput* e = CPrinterOutput::Instance()) delete e;
-    CPrinterOutput::SetPrinterChooser({});
+    CQtPrinterDevice::SetDefaultChooser({});
   }
   CPrinterOutput* Open() {
     CPrinterOutput* e = CPrinterOutput::Open(services, folders, program, nullptr);
