@@ -96,6 +96,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterOverlayCommands();
   RegisterViewCommands();
   RegisterGeometryCommands();
+  RegisterFileListCommands();
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
