@@ -269,16 +269,7 @@ void CComputerList::RestoreSelection() {
 
 QImage CComputerList::RenderCell(const std::string& path) {
   EnsureEnv();
-  if (!cache_ || !tiles_) return {};
-  CDib tile;
-  int w = 0, h = 0;
-  const ImageDateText date = [](const char* p) {
-    std::string text;
-    GetImageDateText(p, text);
-    return text;
-  };
-  if (!tiles_->MakeCaptionThumbnail(tile, path.c_str(), *cache_, &w, &h, date)) return {};
-  return SectionToImage(tile.m_hBitmap);
+  return cache_ && tiles_ ? RenderCaptionCell(*tiles_, *cache_, path) : QImage();
 }
 
 void CComputerList::UpdateCaption() {

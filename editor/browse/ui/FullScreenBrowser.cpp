@@ -7,6 +7,7 @@
 
 #include "editor/browse/FullScreenBrowserCell.h"
 #include "editor/browse/ThumbCache.h"
+#include "editor/browse/ui/ThumbCellDelegate.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/WindowBroadcast.h"
@@ -82,16 +83,7 @@ QImage CFullScreenBrowser::Render(const std::string& path) {
     std::unique_ptr<CDib> cell = MakeViewerBrowserCell(thumb.get());
     return cell ? SectionToImage(cell->m_hBitmap) : QImage();
   }
-  if (!tiles_) return {};
-  CDib tile;
-  int w = 0, h = 0;
-  const ImageDateText date = [](const char* p) {
-    std::string text;
-    GetImageDateText(p, text);
-    return text;
-  };
-  if (!tiles_->MakeCaptionThumbnail(tile, path.c_str(), *m_pCache, &w, &h, date)) return {};
-  return SectionToImage(tile.m_hBitmap);
+  return tiles_ ? RenderCaptionCell(*tiles_, *m_pCache, path) : QImage();
 }
 
 QImage CFullScreenBrowser::Cell(const std::string& path) {

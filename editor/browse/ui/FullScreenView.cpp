@@ -10,6 +10,7 @@
 #include "editor/browse/MultiViewLayout.h"
 #include "editor/browse/SelectionModel.h"
 #include "editor/browse/ui/FullScreenBrowser.h"
+#include "editor/browse/ui/ScreenText.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/ImageCompose.h"
@@ -40,23 +41,6 @@ QEvent::Type ShowEventType() {
 QColor FromColorRef(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 bool IsJpegContent(const std::string& path) { return CDib::IdentifyContent(path.c_str()) == FT_JPEG; }
-
-// The mean colour of an area of a 32-bit picture as a colour reference.
-plat::ColorRef MeanColor(const QImage& image, QRect area) {
-  area = area.intersected(image.rect());
-  if (area.isEmpty()) return 0;
-  uint64_t r = 0, g = 0, b = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x) {
-      r += qRed(row[x]);
-      g += qGreen(row[x]);
-      b += qBlue(row[x]);
-    }
-  }
-  const uint64_t n = uint64_t(area.width()) * uint64_t(area.height());
-  return plat::ColorRef((r / n) | ((g / n) << 8) | ((b / n) << 16));
-}
 
 }  // namespace
 
@@ -165,14 +149,7 @@ void CFullScreenView::SetPicture() {
 
 QString CFullScreenView::TextLine() const {
   if (list_.files.empty() || list_.index < 0 || list_.index >= int(list_.files.size())) return {};
-  const std::string& path = list_.files[size_t(list_.index)];
-  int w = 0, h = 0;
-  CDib::GetSize(path.c_str(), w, h);
-  std::string date, description;
-  GetImageDateText(path.c_str(), date);
-  GetImageDescription(path.c_str(), description);
-  return QString::fromStdString(DisplayName(path)) + QStringLiteral(" %1x%2 ").arg(w).arg(h) +
-         QString::fromStdString(date) + QLatin1Char(' ') + QString::fromStdString(description);
+  return ImageCaptionText(list_.files[size_t(list_.index)]);
 }
 
 QImage CFullScreenView::Frame() {
@@ -183,13 +160,10 @@ QImage CFullScreenView::Frame() {
   if (!picture_.isNull())
     p.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
   if (s.FullScreenText && !list_.files.empty()) {
-    QFont font(QStringLiteral("Small Fonts"));
-    font.setPixelSize(14);
-    p.setFont(font);
+    p.setFont(CaptionFont());
     const QString text = TextLine();
-    const QRect area = p.fontMetrics().boundingRect(text).translated(1, 1 + p.fontMetrics().ascent());
-    p.setPen(WhiteTextOver(MeanColor(frame, QRect(1, 1, area.width(), p.fontMetrics().height()))) ? Qt::white
-                                                                                                  : Qt::black);
+    const QRect area(1, 1, p.fontMetrics().horizontalAdvance(text), p.fontMetrics().height());
+    p.setPen(CaptionColorOver(frame, area));
     p.drawText(1, 1 + p.fontMetrics().ascent(), text);
   }
   return frame;

@@ -6,29 +6,12 @@
 #include <QScreen>
 
 #include "editor/browse/MultiViewLayout.h"
-#include "editor/browse/SelectionModel.h"
-#include "editor/shell/ExifTexts.h"
+#include "editor/browse/ui/ScreenText.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ui/ThumbTiles.h"
 #include "imagelib/ui/SectionImage.h"
 
 namespace {
-
-plat::ColorRef MeanOf(const QImage& image, QRect area) {
-  area = area.intersected(image.rect());
-  if (area.isEmpty()) return 0;
-  uint64_t r = 0, g = 0, b = 0;
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = area.left(); x <= area.right(); ++x) {
-      r += qRed(row[x]);
-      g += qGreen(row[x]);
-      b += qBlue(row[x]);
-    }
-  }
-  const uint64_t n = uint64_t(area.width()) * uint64_t(area.height());
-  return plat::ColorRef((r / n) | ((g / n) << 8) | ((b / n) << 16));
-}
 
 void Edge(QPainter& p, QRect r, bool raised) {
   const QPalette pal = QApplication::palette();
@@ -97,20 +80,11 @@ void CMultiView::DrawCell(QPainter& p, QImage& frame, int i) {
                     pic.height());
   p.drawImage(image.topLeft(), pic);
   if (env_.settings && env_.settings->FullScreenText) {
-    const std::string& path = m_Paths[size_t(i)];
-    int w = 0, h = 0;
-    CDib::GetSize(path.c_str(), w, h);
-    std::string date, description;
-    GetImageDateText(path.c_str(), date);
-    GetImageDescription(path.c_str(), description);
-    const QString text = QString::fromStdString(DisplayName(path)) + QStringLiteral(" %1x%2 ").arg(w).arg(h) +
-                         QString::fromStdString(date) + QLatin1Char(' ') + QString::fromStdString(description);
-    QFont font(QStringLiteral("Small Fonts"));
-    font.setPixelSize(14);
-    p.setFont(font);
+    const QString text = ImageCaptionText(m_Paths[size_t(i)]);
+    p.setFont(CaptionFont());
     const QRect box = image.adjusted(2, 2, -2, -2);
     const QRect used = p.fontMetrics().boundingRect(box, Qt::TextWordWrap, text);
-    p.setPen(WhiteTextOver(MeanOf(frame, used.intersected(image))) ? Qt::white : Qt::black);
+    p.setPen(CaptionColorOver(frame, used.intersected(image)));
     p.drawText(box, Qt::TextWordWrap, text);
   }
   Edge(p, cell.adjusted(0, 0, -1, -1), true);

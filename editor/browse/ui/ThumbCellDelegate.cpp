@@ -4,6 +4,21 @@
 
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/FileShellList.h"
+#include "editor/shell/ExifTexts.h"
+#include "editor/shell/ui/ThumbTiles.h"
+#include "imagelib/ui/SectionImage.h"
+
+QImage RenderCaptionCell(CThumbTiles& tiles, CThumbCache& cache, const std::string& path) {
+  CDib tile;
+  int w = 0, h = 0;
+  const ImageDateText date = [](const char* p) {
+    std::string text;
+    GetImageDateText(p, text);
+    return text;
+  };
+  if (!tiles.MakeCaptionThumbnail(tile, path.c_str(), cache, &w, &h, date)) return {};
+  return SectionToImage(tile.m_hBitmap);
+}
 
 CThumbCellDelegate::CThumbCellDelegate(CFileShellList& list, std::function<QImage(const std::string&)> render)
     : QStyledItemDelegate(&list), list_(list), render_(std::move(render)) {}

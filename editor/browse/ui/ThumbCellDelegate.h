@@ -10,6 +10,12 @@
 #include <string>
 
 class CFileShellList;
+class CThumbCache;
+class CThumbTiles;
+
+// The caption thumbnail of a file (MakeCaptionThumbnail with the date text)
+// as a picture; null on failure.
+QImage RenderCaptionCell(CThumbTiles& tiles, CThumbCache& cache, const std::string& path);
 
 class CThumbCellDelegate : public QStyledItemDelegate {
  public:
