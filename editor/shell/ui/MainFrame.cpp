@@ -99,6 +99,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterViewCommands();
   RegisterGeometryCommands();
   RegisterPrinterOutputCommands();
+  RegisterFileListCommands();
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
