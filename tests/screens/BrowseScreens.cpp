@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   pane.View().SetSelected(2, true);
   pane.View().SetFocus(2);
   // The worker makes the thumbnails; "KX_NEWTHUMBS" repaints.
-  Shoot(pane, out + "/file_list.png", 4000);
+  screens::Shoot(pane, out + "/file_list.png", 4000);
 
   const QRect screen = QApplication::primaryScreen()->geometry();
   FullScreenEnv fsEnv;
