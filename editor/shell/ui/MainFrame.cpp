@@ -40,6 +40,7 @@
 // Logo and labelling.
 #include "editor/tools_retouch/ui/LabelingCommand.h"
 #include "editor/tools_retouch/ui/LogoCommand.h"
+#include "editor/tools_retouch/ui/TouchUpCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
@@ -96,6 +97,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterOverlayCommands();
   RegisterViewCommands();
   RegisterGeometryCommands();
+  RegisterTouchUpCommands();
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
