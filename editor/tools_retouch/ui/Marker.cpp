@@ -74,9 +74,6 @@ CMarker::CMarker(IViewSurface& surface, plat::SettingsStore& store, IHelp* help,
     auto* b = WithId(new QRadioButton(QString::fromUtf8(kTypeTexts[i]), typeBox), kTypeIds[i]);
     types_[type] = b;
     typeLayout->addWidget(b);
-    connect(b, &QRadioButton::toggled, this, [this](bool on) {
-      if (on) ReadDialog();
-    });
   }
   auto* attrBox = WithId(new QGroupBox(QStringLiteral("Attribute"), this), 1093);
   auto* attr = new QVBoxLayout(attrBox);
@@ -117,6 +114,10 @@ CMarker::CMarker(IViewSurface& surface, plat::SettingsStore& store, IHelp* help,
   line_->setCurrentIndex(values_.line);
   smooth_->setChecked(values_.smooth);
   colour_->SetColor(plat::ColorRef(values_.colour));
+  for (QAbstractButton* b : types_)
+    connect(b, &QAbstractButton::toggled, this, [this](bool on) {
+      if (on) ReadDialog();
+    });
   connect(line_, &QComboBox::currentIndexChanged, this, [this] { ReadDialog(); });
   connect(smooth_, &QCheckBox::toggled, this, [this] { ReadDialog(); });
   connect(colour_, &CFontColorButton::colorChanged, this, [this] { ReadDialog(); });

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -19,18 +20,25 @@ QPolygon ToQPolygon(const CPoly2D& p) {
   return q;
 }
 
-// Paints on the image's own memory, row 0 at the top.
+// Paints on the image's own memory when it is top-down, else on a top-down
+// copy whose rows go back in reverse order.
 bool Paint(CDib& image, const std::function<void(QPainter&)>& draw) {
   if (!image.Adr() || image.Bits() != 24) return false;
   const int h = std::abs(image.Height());
-  QImage view(image.Adr(), image.Width(), h, image.BPL(), QImage::Format_BGR888);
+  const bool topDown = image.Height() < 0;
+  QImage memory(image.Adr(), image.Width(), h, image.BPL(), QImage::Format_BGR888);
+  if (memory.isNull()) return false;
+  QImage flipped = topDown ? QImage() : memory.mirrored(false, true);
+  QImage& view = topDown ? memory : flipped;  // painting a shared copy would detach it
   if (view.isNull()) return false;
-  QPainter p(&view);
-  p.setRenderHint(QPainter::Antialiasing, false);
-  if (image.Height() > 0) p.setTransform(QTransform(1, 0, 0, -1, 0, h));
-  // A point names the pixel, as with the classic pens: its centre.
-  p.translate(0.5, 0.5);
-  draw(p);
+  {
+    QPainter p(&view);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    draw(p);
+  }
+  if (!topDown)
+    for (int y = 0; y < h; ++y)
+      std::memcpy(image.Adr() + ptrdiff_t(h - 1 - y) * image.BPL(), view.constScanLine(y), size_t(3 * image.Width()));
   return true;
 }
 }  // namespace

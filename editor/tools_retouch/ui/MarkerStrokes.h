@@ -1,8 +1,7 @@
 #pragma once
-// The marker's hard-edged strokes with QPainter, antialiasing off, straight
-// on the image's pixel memory (bottom-up images through a flipped
-// transform): round caps and joins for wide pens, one-pixel lines for
-// width 1.
+// The marker's hard-edged strokes with QPainter, antialiasing off, on the
+// image's pixel memory (a bottom-up image through a top-down copy): round
+// caps and joins for wide pens, one-pixel lines for width 1.
 #include "editor/tools_retouch/MarkerPainter.h"
 
 class CQtMarkerStrokes : public IMarkerStrokes {

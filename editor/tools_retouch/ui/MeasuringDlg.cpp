@@ -253,12 +253,12 @@ void CMeasuringDlg::MeasureDistance() {
   };
   const int drawn = tracker.Track(nullptr);
   distance_->setChecked(false);
-  CMeasuring::WriteInfoValue(InfoPath(), "Line", model_.LineValue());
-  if (!drawn || values_.textSize <= 0) return;
   plat::Point a = tracker.m_ptStart, b = tracker.m_ptEnd;
   doc.ScreenToImage(a);
   doc.ScreenToImage(b);
-  distanceText_->setText(Utf8(model_.MeasureDistance(a, b)));
+  if (drawn) distanceText_->setText(Utf8(model_.MeasureDistance(a, b)));
+  CMeasuring::WriteInfoValue(InfoPath(), "Line", model_.LineValue());
+  if (!drawn || values_.textSize <= 0) return;
   model_.EnsureUndo(doc, kMeasuring.undoTextId);
   DrawMeasureLine(doc.m_Image, a, b);
   Refresh();

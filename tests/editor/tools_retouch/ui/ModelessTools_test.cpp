@@ -2,6 +2,7 @@
 // (offscreen): input routing, undo entries, settings and the side file.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QTest>
 #include <set>
 #include <cstdio>
