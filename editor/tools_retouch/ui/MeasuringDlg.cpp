@@ -80,7 +80,13 @@ QImage LabelImage(const std::string& text, int size) {
 
 CMeasuringDlg::CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, plat::Prompter* prompter, IHelp* help,
                              QWidget* parent)
-    : QDialog(parent), surface_(surface), store_(store), prompter_(prompter), help_(help) {
+    : QDialog(parent),
+      surface_(surface),
+      doc_(surface.Document()),
+      port_(surface.Viewport()),
+      store_(store),
+      prompter_(prompter),
+      help_(help) {
   setWindowTitle(QStringLiteral("Measuring"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
@@ -145,7 +151,7 @@ CMeasuringDlg::CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, 
   placeLabel = [this](const std::string&, const QImage& dragged, plat::Point& at) {
     CDragLabel label;
     if (!label.CreateFromImage(dragged)) return false;
-    QWidget* port = surface_.Viewport();
+    QWidget* port = port_;
     QApplication::postEvent(port, new QMouseEvent(QEvent::MouseMove, QPointF(port->mapFromGlobal(QCursor::pos())),
                                                   QPointF(QCursor::pos()), Qt::NoButton, Qt::NoButton,
                                                   Qt::NoModifier));
@@ -153,7 +159,7 @@ CMeasuringDlg::CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, 
     if (label.Drag(port, drop) != port) return false;
     const QPoint local = port->mapFromGlobal(drop);
     at = {local.x(), local.y()};
-    surface_.Document().ScreenToImage(at);
+    doc_.ScreenToImage(at);
     return true;
   };
 
@@ -170,7 +176,7 @@ CMeasuringDlg::CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, 
   }
   g_measuring = this;
   CModelessRegistry::Instance().m_pMeasure = this;
-  surface_.Viewport()->installEventFilter(this);
+  port_->installEventFilter(this);
 }
 
 CMeasuringDlg::~CMeasuringDlg() { Shutdown(); }
@@ -181,7 +187,7 @@ QLineEdit* CMeasuringDlg::ResultEdit(int id) const { return qobject_cast<QLineEd
 
 std::string CMeasuringDlg::InfoPath() const {
   std::string path;
-  return GetInfoFilePath(&surface_.Document(), path) ? path : std::string();
+  return GetInfoFilePath(&doc_, path) ? path : std::string();
 }
 
 void CMeasuringDlg::ShowScale() {
@@ -203,7 +209,7 @@ void CMeasuringDlg::SetTextSize(int size) {
 }
 
 bool CMeasuringDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == surface_.Viewport() && event->type() == QEvent::MouseMove) {
+  if (watched == port_ && event->type() == QEvent::MouseMove) {
     CRetouchWindows tools;
     tools.measuring = &model_;
     ShowCursorPosition(tools, static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -212,13 +218,12 @@ bool CMeasuringDlg::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMeasuringDlg::Refresh() {
-  CChildView& doc = surface_.Document();
-  if (doc.onChanged) doc.onChanged(false);
-  surface_.Viewport()->update();
+  if (doc_.onChanged) doc_.onChanged(false);
+  if (port_) port_->update();
 }
 
 void CMeasuringDlg::DefineScale() {
-  CChildView& doc = surface_.Document();
+  CChildView& doc = doc_;
   CLineTracker tracker(surface_);
   const int drawn = tracker.Track(nullptr);
   define_->setChecked(false);
@@ -239,7 +244,7 @@ void CMeasuringDlg::DefineScale() {
 }
 
 void CMeasuringDlg::MeasureDistance() {
-  CChildView& doc = surface_.Document();
+  CChildView& doc = doc_;
   CLineTracker tracker(surface_);
   LiveData live{this, &doc};
   tracker.m_pMoveData = &live;
@@ -266,7 +271,7 @@ void CMeasuringDlg::MeasureDistance() {
 }
 
 void CMeasuringDlg::MeasureAngle() {
-  CChildView& doc = surface_.Document();
+  CChildView& doc = doc_;
   CPolyTracker tracker(surface_);
   tracker.m_nMaxPoints = 3;
   LiveData live{this, &doc};
@@ -299,7 +304,7 @@ void CMeasuringDlg::MeasureAngle() {
 }
 
 void CMeasuringDlg::MeasurePlane() {
-  CChildView& doc = surface_.Document();
+  CChildView& doc = doc_;
   CPolyTracker tracker(surface_);
   LiveData live{this, &doc};
   tracker.m_pMoveData = &live;
@@ -328,11 +333,11 @@ void CMeasuringDlg::OfferLabel(const std::string& text, bool afterRelease) {
     WaitForMessage(QEvent::MouseButtonRelease, nullptr, false);
   const QImage label = LabelImage(text, values_.textSize);
   if (label.isNull() || !placeLabel) return;
-  const double z = surface_.Document().m_Geom.m_dZoom;
+  const double z = doc_.m_Geom.m_dZoom;
   const QSize shown(std::max(1, int(label.width() * z)), std::max(1, int(label.height() * z)));
   plat::Point at{0, 0};
   if (!placeLabel(text, label.scaled(shown), at)) return;
-  CChildView& doc = surface_.Document();
+  CChildView& doc = doc_;
   PasteLabel(doc.m_Image, label.constBits(), int(label.bytesPerLine()), label.width(), label.height(), at);
   Refresh();
 }
@@ -355,7 +360,7 @@ void CMeasuringDlg::Shutdown() {
   if (CModelessRegistry::Instance().m_pMeasure == this) CModelessRegistry::Instance().m_pMeasure = nullptr;
   if (closed_) return;
   closed_ = true;
-  surface_.Viewport()->removeEventFilter(this);
+  if (port_) port_->removeEventFilter(this);
   values_.left = pos().x();
   values_.top = pos().y();
   SaveMeasuringSettings(store_, values_);

@@ -7,6 +7,7 @@
 // per dialog). The view's mouse position shows beside "Mouse:".
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
+class CChildView;
 class IHelp;
 class QComboBox;
 class QLineEdit;
@@ -66,6 +68,9 @@ class CMeasuringDlg : public QDialog {
   void Shutdown();
 
   IViewSurface& surface_;
+  // Kept apart: at the program's end the widget may go before the tool.
+  CChildView& doc_;
+  QPointer<QWidget> port_;
   plat::SettingsStore& store_;
   plat::Prompter* prompter_;
   IHelp* help_;

@@ -71,7 +71,13 @@ class CTouchUp::Preview : public QWidget {
 
 CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::string& clonePath, const CDib* tile,
                    QWidget* parent)
-    : QDialog(parent), surface_(surface), store_(store), clonePath_(clonePath), engine_(surface.Document()) {
+    : QDialog(parent),
+      surface_(surface),
+      doc_(surface.Document()),
+      port_(surface.Viewport()),
+      store_(store),
+      clonePath_(clonePath),
+      engine_(surface.Document()) {
   setWindowTitle(QStringLiteral("Touch up"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
@@ -158,7 +164,7 @@ CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::strin
       MoveCursorTo(rest_, true);
   });
 
-  CChildView& doc = surface_.Document();
+  CChildView& doc = doc_;
   const TouchUpSettings settings = LoadTouchUpSettings(store_, doc.m_Image.Width(), doc.m_Image.Height());
   if (!engine_.Open(settings, clonePath_, KalveroStrings().Get(kTouchUp.undoTextId).c_str())) {
     closed_ = true;  // nothing to write back; the opener deletes the dialog
@@ -172,7 +178,7 @@ CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::strin
   doc.m_nMode = viewmode::kTouchUp;
   UpdateViewCursor(surface_);
   surface_.SetOverlay(this);
-  surface_.Viewport()->setFocus(Qt::OtherFocusReason);
+  port_->setFocus(Qt::OtherFocusReason);
 }
 
 CTouchUp::~CTouchUp() { Shutdown(); }
@@ -190,28 +196,29 @@ void CTouchUp::Shutdown() {
   if (CModelessRegistry::Instance().m_pTouchUp == this) CModelessRegistry::Instance().m_pTouchUp = nullptr;
   if (closed_) return;
   closed_ = true;
-  surface_.SetOverlay(nullptr);
+  if (port_) surface_.SetOverlay(nullptr);
   engine_.values.left = pos().x();
   engine_.values.top = pos().y();
   SaveTouchUpSettings(store_, TouchUpSettings{engine_.values, engine_.polygon});
-  surface_.Document().m_nMode = viewmode::kNormal;
-  UpdateViewCursor(surface_);
+  doc_.m_nMode = viewmode::kNormal;
+  if (port_) UpdateViewCursor(surface_);
   if (onClosed) onClosed();
 }
 
 plat::Point CTouchUp::ToImage(plat::Point client) const {
-  surface_.Document().ScreenToImage(client);
+  doc_.ScreenToImage(client);
   return client;
 }
 
 void CTouchUp::Repaint(const plat::Rect& imageRect) {
+  if (!port_) return;
   plat::Rect r = imageRect;
-  surface_.Document().m_Geom.ImageToScreen(r);
-  surface_.Viewport()->repaint(ToQ(r).adjusted(-1, -1, 1, 1));
+  doc_.m_Geom.ImageToScreen(r);
+  port_->repaint(ToQ(r).adjusted(-1, -1, 1, 1));
 }
 
 void CTouchUp::OnViewLButtonDown(const ViewEvent& e) {
-  CChildView& doc = surface_.Document();
+  CChildView& doc = doc_;
   const plat::Point p = ToImage(e.pos);
   if (e.shift) {
     if (p.x < 0 || p.y < 0 || p.x >= doc.m_Image.Width() || p.y >= std::abs(doc.m_Image.Height())) {
@@ -295,11 +302,12 @@ int CTouchUp::OnViewKeyDown(const ViewEvent& e) {
 }
 
 void CTouchUp::MoveCursor(int dx, int dy) {
-  const double z = surface_.Document().m_Geom.m_dZoom;
+  const double z = doc_.m_Geom.m_dZoom;
   const int zx = int(dx * z), zy = int(dy * z);
   if (std::abs(zx) > std::abs(dx)) dx = zx;
   if (std::abs(zy) > std::abs(dy)) dy = zy;
-  QWidget* port = surface_.Viewport();
+  QWidget* port = port_;
+  if (!port) return;
   const QPoint from = cursor_.x() >= 0 ? cursor_ : port->mapFromGlobal(QCursor::pos());
   const QPoint to = from + QPoint(dx, dy);
   QCursor::setPos(port->mapToGlobal(to));  // best effort: some platforms ignore it
@@ -345,7 +353,8 @@ void CTouchUp::ShowValues() {
 }
 
 void CTouchUp::DefineBrush() {
-  CChildView& doc = surface_.Document();
+  if (!port_) return;
+  CChildView& doc = doc_;
   preview_ = false;
   MoveCursorTo(QPoint(-1, -1), false);
   surface_.SetOverlay(nullptr);
@@ -365,7 +374,7 @@ void CTouchUp::DefineBrush() {
 
 QRect CTouchUp::CursorRect(QPoint at) const {
   if (at.x() < 0) return {};
-  const CChildView& doc = surface_.Document();
+  const CChildView& doc = doc_;
   const double z = doc.m_Geom.m_dZoom;
   const TouchUpValues& v = engine_.values;
   QRect r;
@@ -389,7 +398,8 @@ QRect CTouchUp::CursorRect(QPoint at) const {
 }
 
 void CTouchUp::MoveCursorTo(QPoint at, bool withPreview) {
-  QWidget* port = surface_.Viewport();
+  QWidget* port = port_;
+  if (!port) return;
   const QRect old = CursorRect(cursor_);
   preview_ = withPreview;
   cursor_ = at;
@@ -398,7 +408,7 @@ void CTouchUp::MoveCursorTo(QPoint at, bool withPreview) {
 
 void CTouchUp::PaintOverlay(QPainter& painter, const QRect& exposed) {
   if (cursor_.x() < 0 || closed_) return;
-  const CChildView& doc = surface_.Document();
+  const CChildView& doc = doc_;
   const double z = doc.m_Geom.m_dZoom;
   const TouchUpValues& v = engine_.values;
   const plat::Point ip = ToImage({cursor_.x(), cursor_.y()});

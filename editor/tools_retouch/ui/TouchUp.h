@@ -6,6 +6,7 @@
 // made while the tool is open; closing writes the "Retu*" settings.
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -72,6 +73,10 @@ class CTouchUp : public QDialog, public IViewInputTool, public IViewOverlay {
   QImage CloneImage(QSize size) const;
 
   IViewSurface& surface_;
+  // The view's parts, kept apart: at the program's end the widget may go
+  // before the tool, which then touches neither.
+  CChildView& doc_;
+  QPointer<QWidget> port_;
   plat::SettingsStore& store_;
   std::string& clonePath_;
   CTouchUpEngine engine_;

@@ -46,8 +46,7 @@ void Toggle(CMainFrame& frame, int id, Tool* open, Make make, Slot slot) {
   tool->onClosed = [guard, id, slot] {
     if (!guard) return;
     slot(guard->RetouchWindows(), nullptr);
-    Tick(*guard, id, false);
-    guard->UpdateCommandUI();
+    Tick(*guard, id, false);  // the enable states follow with the frame's next refresh
   };
   Tick(frame, id, true);
   tool->show();
