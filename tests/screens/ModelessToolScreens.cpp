@@ -2,10 +2,12 @@
 // of a measured image with its label, and of the marker with an arrow, for
 // looking at them:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/test/bin/modeless_tool_screens PHOTO OUTDIR
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "editor/shell/ui/ControlIds.h"
 #include "editor/tools_retouch/ui/Marker.h"
 #include "editor/tools_retouch/ui/MeasuringDlg.h"
 #include "editor/tools_retouch/ui/TouchUp.h"
@@ -47,20 +49,21 @@ int main(int argc, char** argv) {
     return QPoint(shown.left + int((shown.right - shown.left) * fx), shown.top + int((shown.bottom - shown.top) * fy));
   };
 
-  // Touch-up: a darkening stroke, then the clone brush resting with its preview.
+  // Touch-up: a paint stroke, then the clone brush resting with its preview.
   std::string clonePath;
   {
     auto* tool = new CTouchUp(view, store, clonePath, nullptr);
     if (!tool->Ready()) return 1;
     tool->move(830, 10);
     tool->show();
-    tool->SetBrushSize(120);
-    tool->Engine().values.mode = touchup::kDarken;
+    tool->SetBrushSize(160);
+    tool->Engine().values.colour = 0x00FFFF;  // a yellow paint stroke
+    static_cast<QAbstractButton*>(FindControl(tool, 787))->click();
     testenv::Press(vp, at(0.2, 0.7));
     for (int i = 0; i <= 20; ++i) testenv::SendMouse(vp, QEvent::MouseMove, at(0.2 + i * 0.01, 0.7));
     testenv::Release(vp, at(0.4, 0.7));
-    tool->Engine().values.mode = touchup::kClone;
-    tool->Engine().values.visible = 1;
+    static_cast<QAbstractButton*>(FindControl(tool, 788))->click();  // clone
+    static_cast<QAbstractButton*>(FindControl(tool, 869))->click();  // visible
     testenv::Press(vp, at(0.25, 0.3), Qt::LeftButton, Qt::ControlModifier);
     testenv::Move(vp, at(0.6, 0.5));
     screens::Shoot(view, out + "/touchup_view.png", 600);
@@ -74,7 +77,7 @@ int main(int argc, char** argv) {
     auto* dlg = new CMeasuringDlg(view, store, &prompter, nullptr);
     dlg->move(830, 10);
     dlg->show();
-    dlg->SetTextSize(28);
+    dlg->SetTextSize(110);
     dlg->askLength = [](std::string& t) {
       t = "120";
       return true;
