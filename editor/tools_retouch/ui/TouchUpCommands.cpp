@@ -26,7 +26,8 @@ void Tick(CMainFrame& frame, int id, bool open) {
   }
 }
 
-// Opens the tool made by make, or closes the open one.
+// Opens the tool made by make, or closes the open one. Touch-up and
+// measuring also wait for the reference-point window to close.
 template <class Tool, class Make, class Slot>
 void Toggle(CMainFrame& frame, int id, Tool* open, Make make, Slot slot) {
   if (open) {
@@ -34,7 +35,8 @@ void Toggle(CMainFrame& frame, int id, Tool* open, Make make, Slot slot) {
     return;
   }
   IViewSurface* surface = SurfaceOf(frame);
-  if (!surface || IsModelessToolOpen()) {
+  const bool refPoints = id != 33115 && frame.ReferencePointWindow();
+  if (!surface || IsModelessToolOpen() || refPoints) {
     QApplication::beep();
     return;
   }

@@ -8,10 +8,13 @@
 #include <cstdio>
 #include <QWheelEvent>
 
+#include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/MainFrame.h"
 #include "editor/tools_retouch/ui/Marker.h"
 #include "editor/tools_retouch/ui/MarkerStrokes.h"
 #include "editor/tools_retouch/ui/MeasuringDlg.h"
 #include "editor/tools_retouch/ui/TouchUp.h"
+#include "editor/tools_retouch/ui/TouchUpCommands.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/ViewInput.h"
@@ -267,6 +270,57 @@ TEST_F(ToolsFixture, MeasuringScaleDistanceAngleAndTheSideFile) {
   EXPECT_DOUBLE_EQ(next.Model().scale, 0.05);
   EXPECT_EQ(next.Model().unit, "mm");
   EXPECT_EQ(next.Values().textSize, 16);
+}
+
+// The commands toggle their tool, keep the frame's pointers and refuse a
+// second modeless tool.
+TEST(ToolCommands, ToggleAndRefuse) {
+  ScriptedPrompter prompter;
+  RecordingStore store;
+  CServices services;
+  services.prompter = &prompter;
+  services.settings = &store;
+  CProgramSettings settings;
+  CChildView doc(services, settings);
+  ASSERT_TRUE(doc.m_Image.Create(200, 100, 24));
+  doc.m_Image.Clear(0x405060);
+  CMainFrame frame(services, settings);
+  auto* widget = new CChildViewWidget(doc, nullptr);
+  frame.setCentralWidget(widget);
+  frame.SetActiveView(&doc, widget);
+  frame.show();
+  RegisterTouchUpCommands();
+  auto run = [&](const char* name, int id) {
+    const CommandHandler* h = FindCommandHandler(name);
+    ASSERT_TRUE(h);
+    (*h)(frame, id);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  };
+  CRetouchWindows& w = frame.RetouchWindows();
+  run("touchup", 32931);
+  ASSERT_TRUE(CTouchUp::Instance());
+  EXPECT_EQ(w.touchUp, CTouchUp::Instance());
+  EXPECT_EQ(doc.m_nMode, viewmode::kTouchUp);
+  run("marker", 33115);  // refused while the touch-up tool is open
+  EXPECT_EQ(CMarker::Instance(), nullptr);
+  run("touchup", 32931);  // closes it
+  EXPECT_EQ(CTouchUp::Instance(), nullptr);
+  EXPECT_EQ(w.touchUp, nullptr);
+  EXPECT_EQ(doc.m_nMode, 0);
+  EXPECT_EQ(doc.m_Undo.UndoCount(), 1);
+
+  run("measuring", 32972);
+  ASSERT_TRUE(CMeasuringDlg::Instance());
+  EXPECT_EQ(w.measuring, &CMeasuringDlg::Instance()->Model());
+  run("touchup", 32931);
+  EXPECT_EQ(CTouchUp::Instance(), nullptr);
+  run("measuring", 32972);
+  EXPECT_EQ(w.measuring, nullptr);
+  run("marker", 33115);
+  EXPECT_EQ(w.marker, CMarker::Instance());
+  run("marker", 33115);
+  EXPECT_EQ(w.marker, nullptr);
+  EXPECT_FALSE(w.AnyOpen());
 }
 
 }  // namespace
