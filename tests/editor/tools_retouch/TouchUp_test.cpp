@@ -213,6 +213,25 @@ TEST(TouchUpDab, CloneOffsetFollowsTheFirstStroke) {
   ASSERT_TRUE(t.e.PaintDab(C, nullptr));
   EXPECT_EQ(source(C), (plat::Point{A.x + C.x - B.x, A.y + C.y - B.y}));
 
+  // The cursor's preview shows the source under the brush's middle.
+  std::unique_ptr<CDib> preview = t.e.ClonePreview({90, 70});
+  ASSERT_TRUE(preview);
+  const plat::Point from = t.e.CloneCentre();
+  EXPECT_EQ(Px(*preview, 5, 5, 24, 2), from.x);
+  EXPECT_EQ(Px(*preview, 5, 5, 24, 1), from.y);
+
+  // A polygon drawn as the brush: moved to the origin, the reference at its
+  // middle, the clone source the start copy.
+  CPoly2D drawn;
+  for (plat::Point p : {plat::Point{40, 30}, plat::Point{60, 30}, plat::Point{60, 44}, plat::Point{40, 44}}) drawn.Add(p);
+  ASSERT_TRUE(t.e.DefinePolygon(drawn));
+  EXPECT_TRUE(t.e.polyBrush);
+  EXPECT_EQ(t.e.polygon[0], (plat::Point{0, 0}));
+  EXPECT_EQ(t.e.values.refX, 50);
+  EXPECT_EQ(t.e.values.refY, 37);
+  EXPECT_EQ(t.e.mask.Width(), 25);
+  EXPECT_FALSE(t.e.DefinePolygon(CPoly2D()));
+
   // Fixed clone: every stroke starts at the reference again.
   Engine f;
   f.UsePolygon(10);
