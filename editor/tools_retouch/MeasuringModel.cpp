@@ -81,7 +81,9 @@ void CMeasuringModel::ReadInfo(const std::string& infPath) {
   const std::string u = ini.GetValue(s, "Unit");
   if (!u.empty()) unit = u;
   const std::string sc = ini.GetValue(s, "Scale");
-  scale = textio::TextToDouble(sc.empty() ? "1" : sc.c_str());
+  const double v = textio::TextToDouble(sc.empty() ? "1" : sc.c_str());
+  // A damaged value would make every measurement 0: the default stays.
+  if (std::isfinite(v) && v > 0) scale = v;
 }
 
 bool CMeasuringModel::WriteInfoValue(const std::string& infPath, const char* key, const std::string& value) {

@@ -43,7 +43,7 @@ bool ParseReferenceLength(const std::string& text, double& out);
 class CMeasuringModel : public CPolyScan {
  public:
   // Unit and scale from the side file ("mm" and 1 when it or a value is
-  // missing).
+  // missing; 1 also for a scale that is not a positive number).
   void ReadInfo(const std::string& infPath);
   // One value into the side file, the other values kept; false when it
   // can't be written (nothing changes then).

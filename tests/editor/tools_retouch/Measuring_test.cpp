@@ -87,6 +87,10 @@ TEST(Measuring, SideFileReadsInConfigparserAndAtTheNextOpening) {
   next.ReadInfo(inf);
   EXPECT_EQ(next.unit, "\u00b5m");
   EXPECT_DOUBLE_EQ(next.scale, 0.05);
+  // A damaged scale leaves the default; no side file: the defaults.
+  ASSERT_TRUE(CMeasuringModel::WriteInfoValue(inf, "Scale", "none"));
+  next.ReadInfo(inf);
+  EXPECT_EQ(next.scale, 1);
   // No side file: the defaults.
   next.ReadInfo(testenv::TempPath("meas/none.inf"));
   EXPECT_EQ(next.unit, "mm");
