@@ -164,7 +164,7 @@ bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, con
       return Replace(s, ops.DeNoise(*img, v[0].num, nullptr));
     case 5: {
       CColorMatrixWork cm;
-      return Replace(s, cm.Saturation(*img, float(v[0].num * 0.01f), nullptr));
+      return Replace(s, cm.Saturation(*img, float(v[0].num * 0.01), nullptr));
     }
     case 6:
       return Replace(s, ops.AdjustRGB(*img, v[0].num + 128, v[1].num + 128, v[2].num + 128, nullptr));
