@@ -77,9 +77,9 @@ CBatchDialog::CBatchDialog(QWidget* parent, BatchDialogEnv env)
   pal.setColor(QPalette::Base, palette().color(QPalette::Button));
   listWidget_->setPalette(pal);
 
-  auto* up = Button(this, QString(), IDC_UP, 310);
-  auto* down = Button(this, QString(), IDC_DOWN, 312);
-  auto* del = Button(this, QString(), IDC_DELETE, 210);
+  auto* up = Button(this, tr("Up"), IDC_UP, 310);
+  auto* down = Button(this, tr("Down"), IDC_DOWN, 312);
+  auto* del = Button(this, tr("Delete"), IDC_DELETE, 210);
   auto* load = Button(this, tr("Load"), IDC_LOAD, 237);
   auto* save = Button(this, tr("Save"), IDC_SAVE, 238);
   auto* macro = Button(this, tr("Save as macro"), IDC_MACRO, 0);

@@ -16,7 +16,8 @@
 namespace {
 const int kEditIds[4] = {CBatchExifPage::IDC_DESCRIPTION, CBatchExifPage::IDC_ARTIST, CBatchExifPage::IDC_COPY_PHOTO,
                          CBatchExifPage::IDC_COPY_EDITOR};
-const int kHints[4] = {506, 297, 299, 302};
+// The table holds these hints under 299, 302 and 309.
+const int kHints[4] = {506, 299, 302, 309};
 }  // namespace
 
 CBatchExifPage::CBatchExifPage(CBatchDialog& dialog, QWidget* parent)
