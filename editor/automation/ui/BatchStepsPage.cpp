@@ -32,6 +32,7 @@
 #include "editor/tools_tone/ui/GetSharp.h"
 #include "editor/tools_tone/ui/GetWhiteBalance.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/TrackerGeometry.h"
 
 namespace {
 struct Entry {
@@ -113,10 +114,20 @@ void CBatchStepsPage::OnButton(int id) {
   adjust.program = env.settings;
   adjust.image = &image;
   adjust.histogram = env.histogram;
+  // True when a step was added.
   auto tool = [&](auto& dlg, auto build) {
-    if (!Run(dlg)) return;
+    if (!Run(dlg)) return false;
     WaitCursor wait;
-    Take(build(dlg));
+    PageStep step = build(dlg);
+    const bool adds = step.Adds();
+    Take(std::move(step));
+    return adds;
+  };
+  // Resize and cut show the result at zoom 1 with "FitScreen" off.
+  auto actualSize = [&] {
+    view.m_Zoom = 1.0;
+    if (env.settings) env.settings->FitScreen = 0;
+    view.RefreshOrFit();
   };
   switch (id) {
     case IDC_GAMMA: {
@@ -205,20 +216,17 @@ void CBatchStepsPage::OnButton(int id) {
     case IDC_RESIZE: {
       CGetResize dlg(env.services, this);
       dlg.SetSourceSize(image.Width(), image.Lines());
-      tool(dlg, [&](CGetResize& d) {
-        return ResizePageStep(image, d.Values(), env.settings ? env.settings->ScaleMode : 0);
-      });
-      if (view.m_Image.Adr()) {
-        view.m_Zoom = 1.0;
-        if (env.settings) env.settings->FitScreen = 0;
-      }
+      if (tool(dlg, [&](CGetResize& d) {
+            return ResizePageStep(image, d.Values(), env.settings ? env.settings->ScaleMode : 0);
+          }))
+        actualSize();
       break;
     }
     case IDC_CUT: {
-      CGetPart dlg(image.Width(), image.Lines(), 0, 0, image.Width(), image.Lines(), this);
-      tool(dlg, [&](CGetPart& d) { return CutPageStep(image, d.left, d.top, d.width, d.height); });
-      view.m_Zoom = 1.0;
-      if (env.settings) env.settings->FitScreen = 0;
+      const plat::Rect& last = LastSelectionRect;
+      CGetPart dlg(image.Width(), image.Lines(), last.left, last.top, last.right - last.left, last.bottom - last.top,
+                   this);
+      if (tool(dlg, [&](CGetPart& d) { return CutPageStep(image, d.left, d.top, d.width, d.height); })) actualSize();
       break;
     }
     case IDC_PINCUSHION:
