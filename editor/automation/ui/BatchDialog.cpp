@@ -99,9 +99,8 @@ CBatchDialog::CBatchDialog(QWidget* parent, BatchDialogEnv env)
   tabs_->addTab(stepsPage_, Text(328));
   tabs_->addTab(namePage_, Text(330));
   tabs_->addTab(exifPage_, Text(332));
-  QFont bold = tabs_->tabBar()->font();
   tabs_->tabBar()->setMovable(false);
-  (void)bold;
+  tabs_->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
 
   const int q = env_.settings ? env_.settings->JPEGQual : 97;
   slider_->setRange(0, 100);
