@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "editor/browse/FullScreenView.h"
+#include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/ScriptCatalog.h"
 #include "editor/shell/ToolbarTexts.h"

@@ -36,6 +36,7 @@
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ui/ViewCommands.h"
+#include "editor/print/ui/PrinterOutputCommands.h"
 #include "editor/tools_tone/ui/GeometryCommands.h"
 // Logo and labelling.
 #include "editor/tools_retouch/ui/LabelingCommand.h"
@@ -97,6 +98,8 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterOverlayCommands();
   RegisterViewCommands();
   RegisterGeometryCommands();
+  RegisterPrinterOutputCommands();
+  RegisterFileListCommands();
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
