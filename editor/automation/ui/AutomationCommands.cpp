@@ -6,6 +6,7 @@
 #include "editor/automation/ui/BatchDialog.h"
 #include "editor/automation/ui/PaneSelection.h"
 #include "editor/automation/ui/RunMacroDlg.h"
+#include "editor/browse/ui/ComputerList.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/MainFrame.h"
@@ -54,6 +55,7 @@ void RunBatchDialog(CMainFrame& frame) {
   env.currentFolder = frame.CurrentFolder();
   env.lensCurveLoaded = frame.LensCalibration().HasCurve();
   env.reloadMacroNames = [&frame] { frame.LoadMacroNames(); };
+  if (CComputerList* pane = frame.ComputerList()) env.cache = pane->Cache();
   CBatchDialog dlg(&frame, std::move(env));
   if (!dlg.Opened()) return;
   dlg.exec();

@@ -322,6 +322,7 @@ void CBatchDialog::OnExecute() {
   env.settings = env_.settings;
   env.asker = this;
   env.bar = env_.bar;
+  env.cache = env_.cache;
   if (!job.files.empty() && !job.steps.empty() && !SameFolder(job.destination, job.destination)) {
     plat::MessageBox(env_.services.prompter, job.destination + ": the destination folder does not exist", "Kalvero",
                      plat::MB_OK | plat::MB_ICONERROR);

@@ -21,6 +21,7 @@ class CBatchStepsPage;
 class CChildView;
 class CPaintedSliderCtrl;
 class CProgramSettings;
+class CThumbCache;
 class IHistogramFeed;
 class ISelectedFiles;
 class IStatusPanes;
@@ -44,6 +45,7 @@ struct BatchDialogEnv {
   bool lensCurveLoaded = false;
   std::function<void()> reloadMacroNames;
   IOverwriteAsker* asker = nullptr;  // null: the Yes/All/No/Cancel dialog
+  CThumbCache* cache = nullptr;      // the file list's thumbnails, dropped for rewritten files
 };
 
 class CBatchDialog : public QDialog, public IOverwriteAsker {
