@@ -7,6 +7,7 @@
 #include <QtTest/QtTest>
 #include <gtest/gtest.h>
 
+#include "editor/automation/SelectedFiles.h"
 #include "editor/automation/ui/BatchExifPage.h"
 #include "editor/automation/ui/BatchNamePage.h"
 #include "editor/automation/ui/BatchStepsPage.h"
@@ -167,4 +168,44 @@ TEST_F(BatchDialogTest, NamePagePreviewsAndAddsItsSteps) {
   EXPECT_EQ(dlg.Steps().Steps()[2].text, "Copyright Ann \u00A9|");
   EXPECT_EQ(dlg.Steps().Steps()[3].text, "Comment first|second");
   dlg.reject();
+}
+
+namespace {
+class ListSelection : public ISelectedFiles {
+ public:
+  std::vector<std::string> files;
+  int refreshed = 0;
+  std::vector<std::string> GetSelectedImages() override { return files; }
+  void Refresh() override { ++refreshed; }
+};
+}  // namespace
+
+TEST_F(BatchDialogTest, ExecuteRunsOverTheSelectionAndCloses) {
+  const std::string src = testenv::TempFolder("dlg-src"), dest = testenv::TempFolder("dlg-dest");
+  CDib pic = steptest::Pattern(32, 24);
+  ASSERT_TRUE(pic.SaveFile((src + "/one.png").c_str()));
+  ListSelection selection;
+  BatchDialogEnv env = Env();
+  env.selection = &selection;
+  CBatchDialog dlg(nullptr, env);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  dlg.Destination()->setText(QString::fromStdString(dest));
+  dlg.AddStep(14, "rotate 180°");
+  dlg.OnExecute();  // nothing selected: stays open
+  EXPECT_TRUE(dlg.isVisible());
+  selection.files = {src + "/one.png"};
+  dlg.Destination()->setText(QString::fromStdString(dest + "/missing"));
+  dlg.OnExecute();  // no such destination: stays open with a message
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_NE(prompter.asked[0].text.find("/missing"), std::string::npos);
+  dlg.Destination()->setText(QString::fromStdString(dest));
+  dlg.OnExecute();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(selection.refreshed, 1);
+  CDib out;
+  ASSERT_TRUE(out.LoadFile((dest + "/one.png").c_str()));
+  EXPECT_EQ(out.Width(), 32);
+  EXPECT_EQ(view.m_Undo.UndoCount(), 0);
 }
