@@ -30,7 +30,7 @@ std::string MacroFile() {
 }
 
 void BM_MacroFiveSteps(benchmark::State& state) {
-  CDib& pic = Picture24();
+  CDib& pic = bench::Picture24();
   CProgramSettings settings;
   StepEnv env;
   env.settings = &settings;
@@ -41,7 +41,7 @@ void BM_MacroFiveSteps(benchmark::State& state) {
 }
 
 void BM_DirectFiveSteps(benchmark::State& state) {
-  CDib& pic = Picture24();
+  CDib& pic = bench::Picture24();
   for (auto _ : state) {
     CDib24Work ops;
     std::unique_ptr<CDib> a = ops.Gamma(pic, 1.2, nullptr);

@@ -158,7 +158,7 @@ class Run {
       progress_.SetText((base + ": " + step.text).c_str());
       if (step.code == 15) {
         const std::string newName = RenamePattern(path, step.text, counter_++);
-        if (!IsPlainFileName(newName + state.targetExt))
+        if (!IsPlainFileName(newName) || !IsPlainFileName(newName + state.targetExt))
           return Fail(source, "the new name \"" + newName + "\" is no file name");
         name = newName;
         if (!decode) {

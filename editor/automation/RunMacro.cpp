@@ -6,7 +6,7 @@
 #include "editor/view/ImageDocument.h"
 #include "platform/StringTable.h"
 
-std::unique_ptr<CDib> RunMacroFile(const CDib& image, const std::string& path, const std::string& viewPath,
+std::unique_ptr<CDib> RunMacroFile(CDib& image, const std::string& path, const std::string& viewPath,
                                    const StepEnv& env, StatusProgress* progress, std::string* why) {
   std::vector<std::string> lines;
   if (!ReadStepFileLines(path, lines)) {
@@ -18,11 +18,17 @@ std::unique_ptr<CDib> RunMacroFile(const CDib& image, const std::string& path, c
     progress->SetText(KalveroStrings().Get(339).c_str());
   }
   StepState state;
-  state.image = std::make_unique<CDib>(image);
   state.path = viewPath;
-  if (!state.image->Adr() || (state.image->Bits() != 24 && !state.image->Convert(24))) {
-    if (why) *why = path + ": no image";
-    return nullptr;
+  // The steps read the image itself until one makes a new one.
+  CDib* source = &image;
+  if (!image.Adr() || image.Bits() != 24) {
+    state.image = std::make_unique<CDib>(image);
+    if (!state.image->Adr() || !state.image->Convert(24)) {
+      if (why) *why = path + ": no image";
+      return nullptr;
+    }
+  } else {
+    state.source = source;
   }
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
@@ -45,6 +51,8 @@ std::unique_ptr<CDib> RunMacroFile(const CDib& image, const std::string& path, c
     }
     if (progress) progress->AddPos(1);
   }
+  if (!state.image) state.image = std::make_unique<CDib>(image);
+  if (!state.image->Adr()) return nullptr;
   return std::move(state.image);
 }
 

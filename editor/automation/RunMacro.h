@@ -8,11 +8,11 @@
 class StatusProgress;
 
 // A new 24-bit image: the steps of the macro file at path carried out on a
-// copy of image (unchanged) by the macro's rules; viewPath is the open
+// copy of image (left unchanged; copied only when needed) by the macro's rules; viewPath is the open
 // image's file. Empty lines are skipped, codes the macro does not carry out
 // (and codes above 34) pass. Null on any failure, why then names the file
 // and line. progress (may be null) counts the lines with string 339.
-std::unique_ptr<CDib> RunMacroFile(const CDib& image, const std::string& path, const std::string& viewPath,
+std::unique_ptr<CDib> RunMacroFile(CDib& image, const std::string& path, const std::string& viewPath,
                                    const StepEnv& env, StatusProgress* progress, std::string* why = nullptr);
 
 class CImageDocument;

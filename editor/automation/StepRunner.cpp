@@ -72,18 +72,18 @@ double FocalLength(const std::string& path, const CProgramSettings* settings) {
   return std::atof(info.focalLength.c_str());
 }
 
-bool LensStep(StepState& s, const StepEnv& env) {
+bool LensStep(StepState& s, CDib& img, const StepEnv& env) {
   const double focal = FocalLength(s.path, env.settings);
   const double k = env.lens ? GetLensFactor(*env.lens, focal) : 0;
   if (k == 0) return true;
   CLensDistortion lens;
   lens.m_nCrop = env.settings ? env.settings->PAutoCut : 0;
-  return Replace(s, lens.Correct(*s.image, k));
+  return Replace(s, lens.Correct(img, k));
 }
 
 // Overlays 22, 25, 27: the placement fields at first of their table, then
 // the overlay mixed in through the logo tool's engine.
-bool OverlayStep(int code, const std::vector<StepValue>& v, StepState& s, const StepEnv& env) {
+bool OverlayStep(int code, const std::vector<StepValue>& v, StepState& s, CDib& img, const StepEnv& env) {
   std::unique_ptr<CDib> overlay;
   const size_t p = code == 22 ? 1 : 0;  // index of the size field
   if (code == 22) {
@@ -107,7 +107,7 @@ bool OverlayStep(int code, const std::vector<StepValue>& v, StepState& s, const 
   lv.key = v[p + 4].num ? int32_t(v[p + 5].num) : -1;
   lv.soft = v[p + 6].num;
   CDib24Work ops;
-  return Replace(s, MixLogo(ops, *s.image, lv));
+  return Replace(s, MixLogo(ops, img, lv));
 }
 }  // namespace
 
@@ -143,9 +143,9 @@ bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, con
   if (!StepRuns(mode, code)) return true;
   const std::vector<StepValue> v = ParseStep(code, text);
   const StepDef* def = FindStepDef(code);
-  if (def->needsImage && code != 16 && !s.image) return false;
+  CDib* img = s.image ? s.image.get() : s.source;
+  if (def->needsImage && code != 16 && !img) return false;
   CDib24Work ops;
-  CDib* img = s.image.get();
   switch (code) {
     case 0:
       if (v[1].num == 0) return Replace(s, ops.Gamma(*img, v[0].real, nullptr));
@@ -164,7 +164,7 @@ bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, con
       return Replace(s, ops.DeNoise(*img, v[0].num, nullptr));
     case 5: {
       CColorMatrixWork cm;
-      return Replace(s, cm.Saturation(*img, float(v[0].num * 0.01f), nullptr));
+      return Replace(s, cm.Saturation(*img, float(v[0].num * 0.01), nullptr));
     }
     case 6:
       return Replace(s, ops.AdjustRGB(*img, v[0].num + 128, v[1].num + 128, v[2].num + 128, nullptr));
@@ -206,7 +206,7 @@ bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, con
     case 33:
       return WriteComment(s, v[0].text);
     case 19:
-      return LensStep(s, env);
+      return LensStep(s, *img, env);
     case 20: {
       const RECT r{v[0].num, v[1].num, v[0].num + v[2].num, v[1].num + v[3].num};
       return Replace(s, CopyImageRect(*img, &r));
@@ -217,7 +217,7 @@ bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, con
     case 22:
     case 25:
     case 27:
-      return OverlayStep(code, v, s, env);
+      return OverlayStep(code, v, s, *img, env);
     case 23:
       return Replace(s, ShiftRGB(*img, v[0].num, v[1].num, v[2].num, nullptr));
     case 24:
@@ -242,6 +242,11 @@ bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, con
     case 34: {
       const double c = v[0].real;
       if (!(c > 0)) return false;
+      if (!s.image) {
+        s.image = std::make_unique<CDib>(*img);
+        if (!s.image->Adr()) return false;
+        img = s.image.get();
+      }
       const int w = img->Width(), h = img->Lines();
       const int longest = h < w ? w : h;
       const int dpi = int(longest / (c * 0.39370078740157477));

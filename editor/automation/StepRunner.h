@@ -31,6 +31,9 @@ struct StepEnv {
 // The interpreter's state for one image.
 struct StepState {
   std::unique_ptr<CDib> image;  // 24 bits; null when the batch did not decode
+  // Read in place of image while image is null (never changed): the macro's
+  // picture, copied only when a step changes it in place or none replaced it.
+  CDib* source = nullptr;
   std::string path;             // the file the steps read facts of
   CExif* exif = nullptr;        // batch: the file's EXIF (null none)
   bool exifChanged = false;

@@ -3,8 +3,10 @@
 #include "editor/automation/ExtensionManager.h"
 #include "editor/automation/StepRunner.h"
 #include "editor/automation/ViewExtensionHost.h"
+#include "editor/automation/ui/BatchDialog.h"
 #include "editor/automation/ui/PaneSelection.h"
 #include "editor/automation/ui/RunMacroDlg.h"
+#include "editor/browse/ui/ComputerList.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/MainFrame.h"
@@ -12,6 +14,7 @@
 #include "editor/shell/ui/QtTextRaster.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/view/ChildView.h"
 
 namespace {
@@ -32,6 +35,30 @@ void RunMacroDialog(CMainFrame& frame) {
   env.reloadNames = [&frame] { frame.LoadMacroNames(); };
   CRunMacro dlg(&frame, std::move(env));
   if (dlg.exec() == QDialog::Accepted) RefreshImageView(nullptr, true, false, true);
+}
+
+void RunBatchDialog(CMainFrame& frame) {
+  CChildView* view = frame.ActiveView();
+  if (!view || !view->HasImage()) return;
+  CQtTextRaster raster;
+  CPaneSelection selection(frame);
+  BatchDialogEnv env;
+  env.view = view;
+  env.services = frame.Services();
+  env.settings = &frame.Settings();
+  env.folders = &frame.Folders();
+  env.steps = FrameStepEnv(frame, raster);
+  env.selection = &selection;
+  env.bar = MainStatusPanes();
+  env.histogram = frame.Histogram();
+  env.raster = &raster;
+  env.currentFolder = frame.CurrentFolder();
+  env.lensCurveLoaded = frame.LensCalibration().HasCurve();
+  env.reloadMacroNames = [&frame] { frame.LoadMacroNames(); };
+  if (CComputerList* pane = frame.ComputerList()) env.cache = pane->Cache();
+  CBatchDialog dlg(&frame, std::move(env));
+  if (!dlg.Opened()) return;
+  dlg.exec();
 }
 
 void RunExtension(CMainFrame& frame, int id) {
@@ -60,6 +87,11 @@ StepEnv FrameStepEnv(CMainFrame& frame, ITextRaster& raster) {
   return env;
 }
 
+bool BatchCommandEnabled(CMainFrame& frame) {
+  CChildView* view = frame.ActiveView();
+  return view && view->HasImage() && !CPaneSelection(frame).GetSelectedImages().empty();
+}
+
 bool ExtensionCommandEnabled(int commandId, bool hasImage) {
   const int index = commandId - kFirstExtension;
   return index >= 0 && index < kExtensionItems && Extensions().IsEnabled(index, hasImage);
@@ -68,4 +100,5 @@ bool ExtensionCommandEnabled(int commandId, bool hasImage) {
 void RegisterAutomationCommands() {
   RegisterCommandHandler("macros", [](CMainFrame& frame, int) { RunMacroDialog(frame); });
   RegisterCommandHandler("extension", [](CMainFrame& frame, int id) { RunExtension(frame, id); });
+  RegisterCommandHandler("batch", [](CMainFrame& frame, int) { RunBatchDialog(frame); });
 }

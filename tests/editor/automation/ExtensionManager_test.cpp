@@ -151,3 +151,34 @@ TEST(ExtensionManager, NewImagesAskFirstAndAreNumbered) {
   EXPECT_EQ(view.path, view.folder + "/New02.jpg");
   EXPECT_FALSE(m.Run(7, view, nullptr));
 }
+
+TEST(ExtensionManager, FileCommandsAndTheImageCheck) {
+  CExtensionManager m;
+  ASSERT_EQ(m.Scan(ExtDir("files")), 3);
+  EXPECT_EQ(m.Entry(0).Type, 3);
+  EXPECT_EQ(m.Entry(1).Type, 4);
+  EXPECT_EQ(m.Entry(2).Type, 5);
+  FakeView view;
+  view.folder = testenv::TempFolder("ext-files");
+  view.image = std::make_unique<CDib>(Pattern(4, 4));
+  // Type 3 leaves the view untouched.
+  EXPECT_TRUE(m.Run(0, view, nullptr));
+  EXPECT_TRUE(Exists(view.folder + "/called_files_check"));
+  EXPECT_FALSE(view.modified);
+  EXPECT_EQ(view.undoPushed, 0);
+  // Types 4 and 5 without a selection call nothing and succeed.
+  FakeSelection none;
+  EXPECT_TRUE(m.Run(1, view, &none));
+  EXPECT_TRUE(m.Run(2, view, &none));
+  EXPECT_FALSE(Exists(view.folder + "/list.txt"));
+  EXPECT_EQ(view.image->Width(), 4);
+  FakeSelection two;
+  two.files = {view.folder + "/a.jpg", view.folder + "/b.png"};
+  EXPECT_TRUE(m.Run(1, view, &two));
+  const std::vector<uint8_t> list = testenv::ReadBytes(view.folder + "/list.txt");
+  EXPECT_EQ(std::string(list.begin(), list.end()), two.files[0] + "\n" + two.files[1] + "\n");
+  EXPECT_TRUE(m.Run(2, view, &two));
+  EXPECT_EQ(view.image->Width(), 2);
+  EXPECT_EQ(view.undoCleared, 1);
+  EXPECT_NE(view.path.find("/New"), std::string::npos);
+}

@@ -87,3 +87,16 @@ TEST(RunMacro, AFailingLineLeavesTheImageAndIsNamed) {
   doc.m_Image.Copy(Pattern(4, 4));
   EXPECT_FALSE(ApplyMacro(doc, testenv::TempPath("macros/none.kxm"), StepEnv{}, nullptr));
 }
+
+TEST(RunMacro, TheGivenImageIsNeverChanged) {
+  const std::string path = Macro("dpi", "34 longest side 2.54 cm\n");
+  CDib image = Pattern(300, 20);
+  image.m_DpiX = image.m_DpiY = 72;
+  const CDib before(image);
+  std::unique_ptr<CDib> out = RunMacroFile(image, path, "", StepEnv{}, nullptr);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->m_DpiX, 300);
+  EXPECT_EQ(image.m_DpiX, 72);
+  EXPECT_TRUE(SamePixels(image, before));
+  EXPECT_NE(out->Adr(), image.Adr());
+}

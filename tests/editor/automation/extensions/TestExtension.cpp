@@ -2,7 +2,8 @@
 // EXT_NAME names the module; EXT_GOOD gives a type-1 command and the
 // type-2 command EXT_INVERT_EXPORT (the negative),
 // EXT_COUNT a GetExtInfo that returns that count over one filled command,
-// EXT_BADTYPE a type 9, EXT_THROW a GetExtInfo that throws.
+// EXT_BADTYPE a type 9, EXT_THROW a GetExtInfo that throws, EXT_FILES a
+// type-3, a type-4 and a type-5 command.
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,11 @@ __attribute__((visibility("default"))) int GetExtInfo(ExtInfo* info) {
 #if defined(EXT_THROW)
   (void)info;
   throw std::runtime_error("no");
+#elif defined(EXT_FILES)
+  info->Captions = {"Check", "List", "Sheet"};
+  info->Exports = {"Ex_Check", "Ex_List", "Ex_Sheet"};
+  info->Types = {3, 4, 5};
+  return 3;
 #else
   info->Captions.push_back(std::string("New ") + EXT_NAME);
   info->Exports.push_back("Ex_New");
@@ -62,5 +68,26 @@ CDib* Invert(CDib* image) {
   return out;
 }
 __attribute__((visibility("default"))) CDib* EXT_INVERT_EXPORT(CDib* image) { return Invert(image); }
+#endif
+
+#if defined(EXT_FILES)
+// Type 3: marks the folder, succeeds for a 24-bit image.
+__attribute__((visibility("default"))) int Ex_Check(CDib* image, const char* folder) {
+  Mark(folder, "check");
+  return image && image->Bits() == 24;
+}
+// Type 4: writes the files it was given, one a line, into the first one's folder.
+__attribute__((visibility("default"))) void Ex_List(const std::vector<std::string>* files) {
+  const std::string first = files->front();
+  const std::string path = first.substr(0, first.rfind('/')) + "/list.txt";
+  if (FILE* f = std::fopen(path.c_str(), "w")) {
+    for (const std::string& file : *files) std::fprintf(f, "%s\n", file.c_str());
+    std::fclose(f);
+  }
+}
+// Type 5: an image one pixel high and as wide as the number of files.
+__attribute__((visibility("default"))) CDib* Ex_Sheet(const std::vector<std::string>* files) {
+  return new CDib(int(files->size()), 1, 24);
+}
 #endif
 }
