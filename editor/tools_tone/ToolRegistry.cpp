@@ -28,6 +28,8 @@
 // Lens tools
 #include "editor/tools_tone/CBorderModel.h"
 #include "editor/tools_tone/GetPinCushionModel.h"
+// The AVI tools' JPEG tile page
+#include "editor/tools_tone/JpgSplitterModel.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
   static const std::vector<const CToolInfo*> tools = {
@@ -43,6 +45,8 @@ const std::vector<const CToolInfo*>& AllTools() {
       &kColorCurves, &kWhiteBalance,
       // Lens tools
       &kPinCushion, &kCBorder,
+      // The AVI tools' JPEG tile page
+      &kJpgSplitter,
   };
   return tools;
 }

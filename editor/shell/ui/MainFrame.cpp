@@ -17,6 +17,7 @@
 #include "editor/browse/ui/ComputerList.h"
 #include <QItemSelectionModel>
 #include "editor/browse/ui/DiaShowCommand.h"
+#include "editor/browse/ui/AVIToolsCommand.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/HelpTopic.h"
@@ -99,6 +100,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
+  RegisterAviToolsCommands();
 }
 
 CMainFrame::~CMainFrame() {
