@@ -10,6 +10,7 @@
 #include "editor/browse/ui/AVIPano.h"
 #include "editor/browse/ui/AVISplitter.h"
 #include "editor/browse/ui/AVITools.h"
+#include "editor/shell/IHelp.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/tools_tone/ui/JpgSplitter.h"
@@ -156,6 +157,21 @@ TEST(AVITools, OkStoresTheActivePageOnly) {
     EXPECT_NE(e.prompter.asked[0].text.find(r.field), std::string::npos) << e.prompter.asked[0].text;
     EXPECT_TRUE(e.store.writes.empty());
   }
+}
+
+TEST(AVITools, F1ShowsTheAviTopic) {
+  struct Help : IHelp {
+    std::string shown;
+    bool ShowTopic(const std::string& page, const std::string& anchor) override {
+      shown = page + "#" + anchor;
+      return true;
+    }
+  } help;
+  Env env;
+  env.services.help = &help;
+  CAVITools dlg(nullptr, env.services, "/x.jpg", 97);
+  QTest::keyClick(&dlg, Qt::Key_F1);
+  EXPECT_EQ(help.shown, "Extras.htm#AVI");
 }
 
 TEST(AVITools, BrowseTakesTheChosenFile) {
