@@ -30,13 +30,14 @@ int WriteFrames(CDib& image, const FramePlan& plan, int rate, int quality, const
   for (int k = 0; k < plan.count; ++k) {
     int x = 0, y = 0;
     plan.origin(k, x, y);
-    if (!frame.BitBlt(0, 0, plan.width, plan.height, image, x, y, plat::kSrcCopy) || !writer.AddFrame(frame)) {
-      writer.Close();
-      return exporttext::Fail(failure, exporttext::kFrameFailed, {k + 1, plan.count, path});
-    }
+    if (!frame.BitBlt(0, 0, plan.width, plan.height, image, x, y, plat::kSrcCopy) || !writer.AddFrame(frame)) break;
     progress.AddPos(1);
   }
-  if (!writer.Close()) return exporttext::Fail(failure, exporttext::kNotCompleted, {path});
+  const bool closed = writer.Close() != 0;
+  // The frames in the file tell which one failed.
+  if (writer.m_FrameCount < plan.count)
+    return exporttext::Fail(failure, exporttext::kFrameFailed, {writer.m_FrameCount + 1, plan.count, path});
+  if (!closed) return exporttext::Fail(failure, exporttext::kNotCompleted, {path});
   return 1;
 }
 }  // namespace

@@ -27,12 +27,15 @@ class CAviWriter {
   // a file made here removed) for sides of 0 or less, a file that cannot be
   // written, a rate of 0 or less or a missing encoder.
   int Open(const char* path, int width, int height, unsigned mode);
-  // Appends one frame of the opened size (any depth the image's blit takes;
-  // converted to 24 bits). A frame of another size, or one that cannot be
-  // encoded or written, gives 0 and adds nothing.
+  // Appends one frame of the opened size (converted to 24 bits when it has
+  // another depth). A frame of another size gives 0 and adds nothing.
+  // Compressed frames are encoded in batches on the row pool, so a frame
+  // that cannot be encoded or written makes a later AddFrame (or Close)
+  // give 0; from then on nothing more is added.
   int AddFrame(CDib& frame);
-  // Writes the index and closes the file; 0 when none was open or closing
-  // failed. The frames added so far stay in the file.
+  // Writes what is waiting, the index, and closes the file; 0 when none was
+  // open or a frame or the closing failed. The frames written up to a
+  // failure stay in the file; m_FrameCount then tells how many.
   int Close();
 
   bool IsOpen() const;
@@ -42,7 +45,7 @@ class CAviWriter {
   int m_Scale = 1000;
   int m_Rate = 15000;      // frames per second x 1000
   int m_Quality = 10000;   // 0..10000
-  int m_FrameCount = 0;    // frames written since Open
+  int m_FrameCount = 0;    // frames added since Open (after Close: in the file)
 
  private:
   struct State;

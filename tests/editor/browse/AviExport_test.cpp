@@ -4,6 +4,8 @@
 #include "editor/browse/AviExport.h"
 #include "editor/browse/AviExportPages.h"
 #include "editor/browse/AviWriter.h"
+#include "imagelib/ops/RowParallel.h"
+#include "platform/DrawContext.h"
 #include "tests/editor/browse/AviProbe.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -143,6 +145,36 @@ TEST(AviWriter, FailedFrameKeepsTheFramesBefore) {
   // Without create the file must exist; sides of 0 are refused.
   EXPECT_FALSE(writer.Open(testenv::TempPath("absent.avi").c_str(), 16, 12, CAviWriter::kOfWrite));
   EXPECT_FALSE(writer.Open(file.c_str(), 0, 12, CAviWriter::kOfCreate));
+}
+
+// Compressed frames are encoded side by side in batches: the file equals a
+// serial run's, frames in their order, also across a batch's end.
+TEST(AviWriter, BatchedFramesKeepTheirOrder) {
+  REQUIRE_FFMPEG();
+  CDib strip = CellPicture(16 * 40, 12, 4, 4);
+  std::vector<std::vector<uint8_t>> files;
+  for (int threads : {0, 1}) {
+    rastel::SetRowThreads(threads);
+    const std::string file = testenv::TempPath("batch" + std::to_string(threads) + ".avi");
+    CAviWriter writer;
+    ASSERT_TRUE(writer.Open(file.c_str(), 16, 12, CAviWriter::kOfCreate));
+    CDib frame(16, 12, 24);
+    for (int k = 0; k < 40; ++k) {
+      frame.BitBlt(0, 0, 16, 12, strip, 16 * k, 0, plat::kSrcCopy);
+      ASSERT_TRUE(writer.AddFrame(frame));
+    }
+    EXPECT_EQ(writer.Close(), 1);
+    EXPECT_EQ(writer.m_FrameCount, 40);
+    files.push_back(testenv::ReadBytes(file));
+    const std::vector<uint8_t> decoded = DecodeFrames(file, 0, 40);
+    ASSERT_EQ(decoded.size(), size_t(40 * 16 * 12 * 3));
+    for (int k = 0; k < 40; ++k) {
+      const std::vector<uint8_t> got(decoded.begin() + k * 576, decoded.begin() + (k + 1) * 576);
+      EXPECT_LE(MaxChannelDiff(got, Crop(strip, 16 * k, 0, 16, 12)), 8) << k;
+    }
+  }
+  rastel::SetRowThreads(0);
+  EXPECT_EQ(files[0], files[1]);
 }
 
 // The command's page exports: an existing output is replaced only after Yes.
