@@ -200,6 +200,18 @@ TEST(AviExport, ExistingOutputReplacedOnlyAfterYes) {
   env.prompter = &prompter;
   EXPECT_EQ(ExportPanoPage(image, pano, env), 1);
   EXPECT_EQ(Probe(pano.path)["nb_read_frames"], "16");  // (64 - 32) / 2
+  // The tile page asks about its HTML page.
+  CJpgSplitterModel tiles;
+  tiles.values.file = testenv::TempFolder("asked") + "/t.jpg";
+  ASSERT_TRUE(testenv::WriteBytes(testenv::TempFolder("asked") + "/t.htm", {'o', 'l', 'd'}));
+  for (int answer : {plat::IDNO, plat::IDYES}) {
+    testenv::ScriptedPrompter asked;
+    asked.answers = {answer};
+    env.prompter = &asked;
+    EXPECT_EQ(ExportTilesPage(image, tiles, env), answer == plat::IDYES ? 1 : 0);
+    EXPECT_EQ(asked.asked.size(), 1u);
+    EXPECT_EQ(access((testenv::TempFolder("asked") + "/t001.jpg").c_str(), F_OK) == 0, answer == plat::IDYES);
+  }
   // A new file is written without a question; a failure says why.
   CAviSplitterModel splitter;
   splitter.path = testenv::TempPath("none") + "/missing/out.avi";
