@@ -34,6 +34,7 @@ AviQualityRow AddQualityRow(QWidget* page, QGridLayout* grid, int row, const QSt
 AviFileRow AddFileRow(QWidget* page, QGridLayout* grid, int row, const QString& caption, const std::string& path,
                       plat::FileChooser* files, const char* ext, const char* recentKey) {
   auto* edit = WithId(new QLineEdit(ToQ(path), page), 999);
+  edit->setMinimumWidth(280);
   auto* browse = WithId(new QPushButton(QStringLiteral("..."), page), 997);
   DecorateButton(*browse, 0);
   grid->addWidget(new QLabel(caption, page), row, 0);
