@@ -2,7 +2,8 @@
 # The AVI tools' exports beside their peers on the same pictures, in one run:
 # the 340-frame panorama of a 1000 x 600 picture against
 #   ffmpeg -loop 1 -i pano.png -vf crop=W:600:'2*n':0 -frames:v N -pix_fmt bgr24 -c:v rawvideo
-# (window 318: both uncompressed; 320: ours in Microsoft Video 1)
+# (window 318: both uncompressed; 320: ours in Microsoft Video 1, also set
+# beside ffmpeg -c:v msvideo1)
 # and the 1000 x 1000 tiles of a 24-megapixel JPEG against
 #   convert-im6.q16 photo.jpg -crop 1000x1000 tile%03d.jpg
 # (best of three wall times; ratios ours / peer).
@@ -39,6 +40,10 @@ for w in 318 320; do
     "$work/peer/pano.avi")
   echo "panorama window $w ($n frames): ours ${ours} s, ffmpeg rawvideo ${peer} s, ratio $(ratio "$ours" "$peer")"
 done
+# The compressed panorama beside FFmpeg's own Microsoft Video 1 run (every frame a key frame).
+peer=$(best ffmpeg -v error -y -loop 1 -i "$work/pano.png" -vf "crop=320:600:'2*n':0" -frames:v 340 -pix_fmt rgb555le \
+  -c:v msvideo1 -g 1 -keyint_min 0 "$work/peer/pano_msvc.avi")
+echo "panorama window 320 (340 frames): ours ${ours} s, ffmpeg msvideo1 ${peer} s, ratio $(ratio "$ours" "$peer")"
 peer=$(best convert-im6.q16 "$work/photo.jpg" -crop 1000x1000 -quality 92 "$work/peer/tile%03d.jpg")
 for load in 0 1; do
   ours=$(ms "BM_TilesHtml/load:$load\$")
