@@ -32,6 +32,8 @@
 #include "editor/tools_retouch/MarkerPainter.h"
 #include "editor/tools_retouch/MeasuringModel.h"
 #include "editor/tools_retouch/TouchUpEngine.h"
+// The AVI tools' JPEG tile page
+#include "editor/tools_tone/JpgSplitterModel.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
   static const std::vector<const CToolInfo*> tools = {
@@ -49,6 +51,8 @@ const std::vector<const CToolInfo*>& AllTools() {
       &kPinCushion, &kCBorder,
       // Modeless view tools
       &kTouchUp, &kMarker, &kMeasuring,
+      // The AVI tools' JPEG tile page
+      &kJpgSplitter,
   };
   return tools;
 }

@@ -17,6 +17,7 @@
 #include "editor/browse/ui/ComputerList.h"
 #include <QItemSelectionModel>
 #include "editor/browse/ui/DiaShowCommand.h"
+#include "editor/browse/ui/AVIToolsCommand.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/HelpTopic.h"
@@ -106,6 +107,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterLogoCommand();
   RegisterLabelingCommand();
   RegisterAutomationCommands();
+  RegisterAviToolsCommands();
 }
 
 CMainFrame::~CMainFrame() {
