@@ -7,14 +7,14 @@
 #include "platform/StringTable.h"
 
 namespace exporttext {
-constexpr int kNotCreated = 63101;    // file
-constexpr int kFrameFailed = 63102;   // frame, frames, file
-constexpr int kNotCompleted = 63103;  // file
-constexpr int kTileFailed = 63104;    // tile, file
-constexpr int kPageFailed = 63105;    // file
-constexpr int kBadValues = 63106;
-constexpr int kNeedNumber = 63107;  // field name
-constexpr int kNeedSpeed = 63108;   // field name
+constexpr int kNotCreated = 65601;    // file
+constexpr int kFrameFailed = 65602;   // frame, frames, file
+constexpr int kNotCompleted = 65603;  // file
+constexpr int kTileFailed = 65604;    // tile, file
+constexpr int kPageFailed = 65605;    // file
+constexpr int kBadValues = 65606;
+constexpr int kNeedNumber = 65607;  // field name
+constexpr int kNeedSpeed = 65608;   // field name
 
 // The string's text with its arguments.
 std::string Text(int id, const std::vector<plat::FormatArg>& args);
