@@ -9,7 +9,7 @@
 #include "editor/browse/FileOps.h"
 #include "editor/browse/MultiViewLayout.h"
 #include "editor/browse/SelectionModel.h"
-#include "editor/browse/ui/FullScreenBrowser.h"
+#include "editor/browse/ui/KalveroBrowser.h"
 #include "editor/browse/ui/ScreenText.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/FileHelpers.h"
@@ -327,7 +327,7 @@ void CFullScreenView::OpenBrowser() {
   if (runBrowser) {
     chosen = runBrowser(list_.files, index);
   } else {
-    CFullScreenBrowser browser(this, env_);
+    CKalveroBrowser browser(this, env_);
     browser.m_pList = &list_.files;
     browser.m_pCache = env_.cache;
     browser.m_Current = index;
