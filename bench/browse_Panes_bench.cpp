@@ -126,57 +126,58 @@ std::vector<std::string> BigJpegs(int n) {
     dir = Temp().path().toStdString() + "/big";
     QDir().mkpath(QString::fromStdString(dir));
   }
+  // One 24-megapixel photograph-like picture, copied.
+  const std::string first = dir + "/big0.jpg";
+  if (!QFile::exists(QString::fromStdString(first))) {
+    const std::string cmd = "convert-im6.q16 -size 6000x4000 plasma:fractal -seed 5 -quality 90 '" + first + "'";
+    if (std::system(cmd.c_str()) != 0) return out;
+  }
   for (int i = 0; i < n; ++i) {
     const std::string path = dir + "/big" + std::to_string(i) + ".jpg";
-    if (!QFile::exists(QString::fromStdString(path))) {
-      const std::string cmd = "convert-im6.q16 -size 6000x4000 plasma:fractal -seed " + std::to_string(i) +
-                              " -quality 90 '" + path + "'";
-      if (std::system(cmd.c_str()) != 0) break;
-    }
+    if (i > 0 && !QFile::exists(QString::fromStdString(path)))
+      QFile::copy(QString::fromStdString(first), QString::fromStdString(path));
     out.push_back(path);
   }
   return out;
 }
 
-void BM_FullScreenStep(benchmark::State& state) {
-  App();
-  static std::vector<std::string> files = BigJpegs(3);
+// A full-screen view of 1920 x 1080 over the files.
+struct ScreenFixture {
   CProgramSettings settings;
   FullScreenEnv env;
-  env.settings = &settings;
-  CFullScreenView view(nullptr, env);
-  view.screenRect = QRect(0, 0, 1920, 1080);
-  view.setGeometry(view.screenRect);
-  view.m_Files = files;
+  std::unique_ptr<CFullScreenView> view;
+  explicit ScreenFixture(const std::vector<std::string>& files) {
+    App();
+    env.settings = &settings;
+    view = std::make_unique<CFullScreenView>(nullptr, env);
+    view->screenRect = QRect(0, 0, 1920, 1080);
+    view->setGeometry(view->screenRect);
+    view->m_Files = files;
+  }
+};
+
+void BM_FullScreenStep(benchmark::State& state) {
+  static std::vector<std::string> files = BigJpegs(3);
+  ScreenFixture f(files);
+  CFullScreenView& view = *f.view;
   view.show();
   QApplication::processEvents();
   view.OnKey(Qt::Key_Home);
-  int key = Qt::Key_Down;
   for (auto _ : state) {
     state.PauseTiming();
     // Back to a state with the neighbour ready.
     view.OnKey(Qt::Key_Home);
     state.ResumeTiming();
-    view.OnKey(key);
+    view.OnKey(Qt::Key_Down);
     view.repaint();
-    state.PauseTiming();
-    view.hide();
-    view.show();
-    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_FullScreenStep)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FullScreenFirstShow(benchmark::State& state) {
-  App();
   static std::vector<std::string> files = BigJpegs(1);
-  CProgramSettings settings;
-  FullScreenEnv env;
-  env.settings = &settings;
-  CFullScreenView view(nullptr, env);
-  view.screenRect = QRect(0, 0, 1920, 1080);
-  view.setGeometry(view.screenRect);
-  view.m_Files = files;
+  ScreenFixture f(files);
+  CFullScreenView& view = *f.view;
   for (auto _ : state) {
     view.OnKey(Qt::Key_Home);  // decoded with drawing
   }
@@ -184,13 +185,10 @@ void BM_FullScreenFirstShow(benchmark::State& state) {
 BENCHMARK(BM_FullScreenFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MultiViewNine(benchmark::State& state) {
-  App();
   static std::vector<std::string> files = BigJpegs(9);
-  CProgramSettings settings;
-  FullScreenEnv env;
-  env.settings = &settings;
+  ScreenFixture f({});
   for (auto _ : state) {
-    CMultiView multi(nullptr, env);
+    CMultiView multi(nullptr, f.env);
     multi.area = QRect(0, 0, 1920, 1080);
     multi.m_Paths = files;
     multi.LoadImages();

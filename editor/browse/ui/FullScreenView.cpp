@@ -13,6 +13,7 @@
 #include "editor/browse/ui/ScreenText.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/HelpTopic.h"
 #include "editor/shell/ImageCompose.h"
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/KalveroStrings.h"
@@ -144,6 +145,7 @@ void CFullScreenView::ShowSingle() {
 
 void CFullScreenView::SetPicture() {
   picture_ = list_.current.m_hBitmap ? SectionToImage(list_.current.m_hBitmap) : QImage();
+  text_ = TextLine();
   update();
 }
 
@@ -161,7 +163,7 @@ QImage CFullScreenView::Frame() {
     p.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
   if (s.FullScreenText && !list_.files.empty()) {
     p.setFont(CaptionFont());
-    const QString text = TextLine();
+    const QString& text = text_;
     const QRect area(1, 1, p.fontMetrics().horizontalAdvance(text), p.fontMetrics().height());
     p.setPen(CaptionColorOver(frame, area));
     p.drawText(1, 1 + p.fontMetrics().ascent(), text);
@@ -232,6 +234,7 @@ void CFullScreenView::OnKey(int key, Qt::KeyboardModifiers mods) {
       return;
     case Qt::Key_T:
       if (env_.settings) env_.settings->FullScreenText = !env_.settings->FullScreenText;
+      text_ = TextLine();
       update();
       return;
     case Qt::Key_F5: CopyMoveCurrent(false); return;
@@ -241,7 +244,10 @@ void CFullScreenView::OnKey(int key, Qt::KeyboardModifiers mods) {
 }
 
 void CFullScreenView::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) return;  // help page "Datei.htm", anchor "Ganzbildschirmansicht"
+  if (e->key() == Qt::Key_F1) {
+    CHelpTopic(env_.help, "Datei.htm", "Ganzbildschirmansicht");
+    return;
+  }
   OnKey(e->key(), e->modifiers());
 }
 

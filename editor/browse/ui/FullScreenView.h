@@ -68,6 +68,7 @@ class CFullScreenView : public QDialog {
   CFullScreenList list_;
   CFastView viewer_;
   QImage picture_;
+  QString text_;  // the caption line of the picture shown
   QTimer timer_;
   bool started_ = false;
 };

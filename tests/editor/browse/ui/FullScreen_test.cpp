@@ -45,9 +45,15 @@ struct Env {
   }
 };
 
+// Waits until the view shows its current picture.
+void WaitShown(const CFullScreenView& view) {
+  for (int i = 0; i < 200 && !view.List().current.m_hBitmap; ++i) QTest::qWait(10);
+}
+
 // Runs the view with the keys pressed once it shows.
 int RunWithKeys(CFullScreenView& view, std::vector<int> keys) {
   QTimer::singleShot(50, &view, [&view, keys] {
+    WaitShown(view);
     for (int k : keys) view.OnKey(k);
   });
   return view.DoModal();
@@ -81,6 +87,7 @@ TEST(FullScreenView, DeletingTheLastShowsTheNewLastAndTheOnlyOneEnds) {
   view.m_Current = 1;
   int afterFirst = -1;
   QTimer::singleShot(50, &view, [&] {
+    WaitShown(view);
     view.OnKey(Qt::Key_Delete);
     afterFirst = view.List().index;
     view.OnKey(Qt::Key_Delete);
@@ -103,6 +110,7 @@ TEST(FullScreenView, WithoutZoomASmallImageStaysCentredAtItsSize) {
   view.m_Files = {Picture(dir, "small.png", {320, 240}, Qt::red)};
   QImage frame;
   QTimer::singleShot(50, &view, [&] {
+    WaitShown(view);
     frame = view.Frame();
     view.OnKey(Qt::Key_Escape);
   });
@@ -118,6 +126,7 @@ TEST(FullScreenView, WithoutZoomASmallImageStaysCentredAtItsSize) {
   zoomed.screenRect = view.screenRect;
   zoomed.m_Files = view.m_Files;
   QTimer::singleShot(50, &zoomed, [&] {
+    WaitShown(zoomed);
     frame = zoomed.Frame();
     zoomed.OnKey(Qt::Key_Escape);
   });
@@ -136,7 +145,8 @@ TEST(FullScreenView, TextLineIsWhiteOverDarkAndBlackOverBright) {
                             dark ? QColor(20, 30, 80) : QColor(200, 220, 250))};
     QImage frame;
     QTimer::singleShot(50, &view, [&] {
-      frame = view.Frame();
+      WaitShown(view);
+    frame = view.Frame();
       view.OnKey(Qt::Key_Escape);
     });
     view.DoModal();
