@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstring>
 
 #include "editor/browse/ThumbCache.h"
@@ -49,11 +50,11 @@ QTemporaryDir& Temp() {
 
 // A folder of 60 camera pictures (copies) with their thumbnails cached.
 struct PaneFixture {
+  QApplication& app = App();  // before the pane
   CProgramSettings settings;
   std::string folder;
   CComputerList pane;
   PaneFixture() {
-    App();
     folder = Temp().path().toStdString() + "/pane";
     QDir().mkpath(QString::fromStdString(folder));
     const QStringList jpegs = QDir(QString::fromStdString(g_Pictures)).entryList({"*.jpg"}, QDir::Files);
@@ -100,7 +101,7 @@ void BM_PaintPageCached(benchmark::State& state) {
     f.pane.List()->viewport()->repaint();
   }
   state.counters["cells"] = cells;
-  state.counters["ms_per_cell"] = benchmark::Counter(double(cells) * 1000.0,
+  state.counters["per_cell"] = benchmark::Counter(double(cells),
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
 }
@@ -141,38 +142,48 @@ std::vector<std::string> BigJpegs(int n) {
   return out;
 }
 
+// The full-screen view with the end of each paint noted.
+struct TimedView : CFullScreenView {
+  using CFullScreenView::CFullScreenView;
+  std::chrono::steady_clock::time_point painted;
+  void paintEvent(QPaintEvent* e) override {
+    CFullScreenView::paintEvent(e);
+    painted = std::chrono::steady_clock::now();
+  }
+};
+
 // A full-screen view of 1920 x 1080 over the files.
 struct ScreenFixture {
   CProgramSettings settings;
   FullScreenEnv env;
-  std::unique_ptr<CFullScreenView> view;
+  std::unique_ptr<TimedView> view;
   explicit ScreenFixture(const std::vector<std::string>& files) {
     App();
     env.settings = &settings;
-    view = std::make_unique<CFullScreenView>(nullptr, env);
+    view = std::make_unique<TimedView>(nullptr, env);
     view->screenRect = QRect(0, 0, 1920, 1080);
     view->setGeometry(view->screenRect);
     view->m_Files = files;
+    view->Prepare();
   }
 };
 
+// From the key to the end of the paint that shows the neighbour (its
+// successor's preloading, which follows, is not counted).
 void BM_FullScreenStep(benchmark::State& state) {
   static std::vector<std::string> files = BigJpegs(3);
   ScreenFixture f(files);
-  CFullScreenView& view = *f.view;
+  TimedView& view = *f.view;
   view.show();
   QApplication::processEvents();
-  view.OnKey(Qt::Key_Home);
   for (auto _ : state) {
-    state.PauseTiming();
-    // Back to a state with the neighbour ready.
-    view.OnKey(Qt::Key_Home);
-    state.ResumeTiming();
+    view.OnKey(Qt::Key_Home);  // the first image shown, the second preloaded
+    const auto start = std::chrono::steady_clock::now();
     view.OnKey(Qt::Key_Down);
-    view.repaint();
+    state.SetIterationTime(std::chrono::duration<double>(view.painted - start).count());
   }
 }
-BENCHMARK(BM_FullScreenStep)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullScreenStep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 void BM_FullScreenFirstShow(benchmark::State& state) {
   static std::vector<std::string> files = BigJpegs(1);

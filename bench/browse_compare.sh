@@ -4,7 +4,7 @@
 # 640x360 over the same nine files, in one run.
 #   bench/browse_compare.sh [BENCH_BINARY]
 set -e
-bench=${1:-build/bench/bench/browse_Panes_bench}
+bench=${1:-build/bench/bin/browse_Panes_bench}
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 convert-im6.q16 -size 6000x4000 plasma:fractal -seed 5 -quality 90 "$dir/big0.jpg"

@@ -55,7 +55,7 @@ CFullScreenView::CFullScreenView(QWidget* parent, FullScreenEnv env)
 
 CFullScreenView::~CFullScreenView() { timer_.stop(); }
 
-int CFullScreenView::DoModal() {
+void CFullScreenView::Prepare() {
   env_.FillFromFrame();
   if (screenRect.isEmpty()) {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -66,6 +66,10 @@ int CFullScreenView::DoModal() {
   list_.index = m_Current;
   list_.Start();
   m_Current = list_.index;
+}
+
+int CFullScreenView::DoModal() {
+  Prepare();
   const int rc = exec();
   timer_.stop();
   m_Files = list_.files;
@@ -149,6 +153,12 @@ void CFullScreenView::SetPicture() {
   update();
 }
 
+void CFullScreenView::ShowThenPreload() {
+  SetPicture();
+  if (isVisible()) repaint();
+  list_.Preload();
+}
+
 QString CFullScreenView::TextLine() const {
   if (list_.files.empty() || list_.index < 0 || list_.index >= int(list_.files.size())) return {};
   return ImageCaptionText(list_.files[size_t(list_.index)]);
@@ -189,7 +199,7 @@ void CFullScreenView::RestartTimer(bool on) {
 void CFullScreenView::Forward() {
   if (list_.Forward() == CFullScreenList::Step::PostHome)
     QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier));
-  SetPicture();
+  ShowThenPreload();
 }
 
 void CFullScreenView::OnKey(int key, Qt::KeyboardModifiers mods) {
@@ -209,17 +219,17 @@ void CFullScreenView::OnKey(int key, Qt::KeyboardModifiers mods) {
     case Qt::Key_PageUp:
     case Qt::Key_Up:
       list_.Back();
-      SetPicture();
+      ShowThenPreload();
       return;
     case Qt::Key_PageDown:
     case Qt::Key_Down: Forward(); return;
     case Qt::Key_Home:
       list_.Home();
-      SetPicture();
+      ShowThenPreload();
       return;
     case Qt::Key_End:
       list_.End();
-      SetPicture();
+      ShowThenPreload();
       return;
     case Qt::Key_Delete: DeleteCurrent(); return;
     case Qt::Key_D:
