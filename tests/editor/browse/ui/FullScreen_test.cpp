@@ -50,6 +50,18 @@ void WaitShown(const CFullScreenView& view) {
   for (int i = 0; i < 200 && !view.List().current.m_hBitmap; ++i) QTest::qWait(10);
 }
 
+// Runs the view until its picture shows; the frame it paints.
+QImage ShownFrame(CFullScreenView& view) {
+  QImage frame;
+  QTimer::singleShot(50, &view, [&] {
+    WaitShown(view);
+    frame = view.Frame();
+    view.OnKey(Qt::Key_Escape);
+  });
+  view.DoModal();
+  return frame;
+}
+
 // Runs the view with the keys pressed once it shows.
 int RunWithKeys(CFullScreenView& view, std::vector<int> keys) {
   QTimer::singleShot(50, &view, [&view, keys] {
@@ -108,13 +120,7 @@ TEST(FullScreenView, WithoutZoomASmallImageStaysCentredAtItsSize) {
   CFullScreenView view(nullptr, e.env);
   view.screenRect = QRect(0, 0, 800, 600);
   view.m_Files = {Picture(dir, "small.png", {320, 240}, Qt::red)};
-  QImage frame;
-  QTimer::singleShot(50, &view, [&] {
-    WaitShown(view);
-    frame = view.Frame();
-    view.OnKey(Qt::Key_Escape);
-  });
-  view.DoModal();
+  QImage frame = ShownFrame(view);
   ASSERT_EQ(frame.size(), QSize(800, 600));
   const QRect red(240, 180, 320, 240);
   EXPECT_EQ(frame.pixelColor(red.topLeft()), QColor(Qt::red));
@@ -125,12 +131,7 @@ TEST(FullScreenView, WithoutZoomASmallImageStaysCentredAtItsSize) {
   CFullScreenView zoomed(nullptr, e.env);
   zoomed.screenRect = view.screenRect;
   zoomed.m_Files = view.m_Files;
-  QTimer::singleShot(50, &zoomed, [&] {
-    WaitShown(zoomed);
-    frame = zoomed.Frame();
-    zoomed.OnKey(Qt::Key_Escape);
-  });
-  zoomed.DoModal();
+  frame = ShownFrame(zoomed);
   EXPECT_GT(frame.pixelColor(5, 300).red(), 240) << "enlarged to the screen's width";
   EXPECT_LT(frame.pixelColor(5, 300).green(), 16);
 }
@@ -143,13 +144,7 @@ TEST(FullScreenView, TextLineIsWhiteOverDarkAndBlackOverBright) {
     view.screenRect = QRect(0, 0, 640, 480);
     view.m_Files = {Picture(dir, dark ? "sky_dark.png" : "sky_bright.png", {640, 480},
                             dark ? QColor(20, 30, 80) : QColor(200, 220, 250))};
-    QImage frame;
-    QTimer::singleShot(50, &view, [&] {
-      WaitShown(view);
-    frame = view.Frame();
-      view.OnKey(Qt::Key_Escape);
-    });
-    view.DoModal();
+    const QImage frame = ShownFrame(view);
     int white = 0, black = 0;
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 300; ++x) {
