@@ -13,6 +13,8 @@
 
 #include "editor/browse/ui/CopyMove.h"
 #include "editor/browse/ui/FileFinder.h"
+#include "editor/browse/ui/ImageFileList.h"
+#include <QTableWidget>
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/MultiView.h"
 #include "editor/browse/ui/NameInput.h"
@@ -284,4 +286,25 @@ TEST(ComputerList, FullScreenOverThePicturesLeavesTheFocusOnTheLastShown) {
   p.pane.runMultiView = [&](CMultiView& view) { shown = view.m_Paths; };
   p.pane.OnCommand(32958);
   EXPECT_EQ(shown, (std::vector<std::string>{p.folder + "/clip.mpg", p.folder + "/p101.png"}));
+}
+
+TEST(FileDialogs, ImageListTakesTheSelectedNameWithoutExtension) {
+  const std::string dir = PictureFolder("imagelist", 2);
+  testenv::RecordingStore store;
+  CImageFileList list(nullptr, &store);
+  list.m_Folder = dir;
+  list.m_Pattern = "*.png";
+  list.show();
+  QApplication::processEvents();
+  ASSERT_EQ(list.List()->rowCount(), 2);
+  EXPECT_EQ(list.List()->item(0, 0)->text(), "p100");
+  EXPECT_EQ(list.List()->item(0, 1)->text(), "  40x30");
+  list.OnOK();
+  EXPECT_TRUE(list.m_ChosenName.empty()) << "nothing selected: nothing happens";
+  EXPECT_TRUE(list.isVisible());
+  list.List()->selectRow(1);
+  list.OnOK();
+  EXPECT_EQ(list.m_ChosenName, "p101");
+  EXPECT_EQ(list.result(), QDialog::Accepted);
+  EXPECT_FALSE(store.GetString("Options", "FileLeft", "").empty()) << "the placement \"File\" kept";
 }
