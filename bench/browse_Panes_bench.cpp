@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstring>
 
 #include "editor/browse/ThumbCache.h"
@@ -49,11 +50,11 @@ QTemporaryDir& Temp() {
 
 // A folder of 60 camera pictures (copies) with their thumbnails cached.
 struct PaneFixture {
+  QApplication& app = App();  // before the pane
   CProgramSettings settings;
   std::string folder;
   CComputerList pane;
   PaneFixture() {
-    App();
     folder = Temp().path().toStdString() + "/pane";
     QDir().mkpath(QString::fromStdString(folder));
     const QStringList jpegs = QDir(QString::fromStdString(g_Pictures)).entryList({"*.jpg"}, QDir::Files);
@@ -100,7 +101,7 @@ void BM_PaintPageCached(benchmark::State& state) {
     f.pane.List()->viewport()->repaint();
   }
   state.counters["cells"] = cells;
-  state.counters["ms_per_cell"] = benchmark::Counter(double(cells) * 1000.0,
+  state.counters["per_cell"] = benchmark::Counter(double(cells),
                                                      benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
 }
@@ -126,57 +127,68 @@ std::vector<std::string> BigJpegs(int n) {
     dir = Temp().path().toStdString() + "/big";
     QDir().mkpath(QString::fromStdString(dir));
   }
+  // One 24-megapixel photograph-like picture, copied.
+  const std::string first = dir + "/big0.jpg";
+  if (!QFile::exists(QString::fromStdString(first))) {
+    const std::string cmd = "convert-im6.q16 -size 6000x4000 plasma:fractal -seed 5 -quality 90 '" + first + "'";
+    if (std::system(cmd.c_str()) != 0) return out;
+  }
   for (int i = 0; i < n; ++i) {
     const std::string path = dir + "/big" + std::to_string(i) + ".jpg";
-    if (!QFile::exists(QString::fromStdString(path))) {
-      const std::string cmd = "convert-im6.q16 -size 6000x4000 plasma:fractal -seed " + std::to_string(i) +
-                              " -quality 90 '" + path + "'";
-      if (std::system(cmd.c_str()) != 0) break;
-    }
+    if (i > 0 && !QFile::exists(QString::fromStdString(path)))
+      QFile::copy(QString::fromStdString(first), QString::fromStdString(path));
     out.push_back(path);
   }
   return out;
 }
 
-void BM_FullScreenStep(benchmark::State& state) {
-  App();
-  static std::vector<std::string> files = BigJpegs(3);
+// The full-screen view with the end of each paint noted.
+struct TimedView : CFullScreenView {
+  using CFullScreenView::CFullScreenView;
+  std::chrono::steady_clock::time_point painted;
+  void paintEvent(QPaintEvent* e) override {
+    CFullScreenView::paintEvent(e);
+    painted = std::chrono::steady_clock::now();
+  }
+};
+
+// A full-screen view of 1920 x 1080 over the files.
+struct ScreenFixture {
   CProgramSettings settings;
   FullScreenEnv env;
-  env.settings = &settings;
-  CFullScreenView view(nullptr, env);
-  view.screenRect = QRect(0, 0, 1920, 1080);
-  view.setGeometry(view.screenRect);
-  view.m_Files = files;
+  std::unique_ptr<TimedView> view;
+  explicit ScreenFixture(const std::vector<std::string>& files) {
+    App();
+    env.settings = &settings;
+    view = std::make_unique<TimedView>(nullptr, env);
+    view->screenRect = QRect(0, 0, 1920, 1080);
+    view->setGeometry(view->screenRect);
+    view->m_Files = files;
+    view->Prepare();
+  }
+};
+
+// From the key to the end of the paint that shows the neighbour (its
+// successor's preloading, which follows, is not counted).
+void BM_FullScreenStep(benchmark::State& state) {
+  static std::vector<std::string> files = BigJpegs(3);
+  ScreenFixture f(files);
+  TimedView& view = *f.view;
   view.show();
   QApplication::processEvents();
-  view.OnKey(Qt::Key_Home);
-  int key = Qt::Key_Down;
   for (auto _ : state) {
-    state.PauseTiming();
-    // Back to a state with the neighbour ready.
-    view.OnKey(Qt::Key_Home);
-    state.ResumeTiming();
-    view.OnKey(key);
-    view.repaint();
-    state.PauseTiming();
-    view.hide();
-    view.show();
-    state.ResumeTiming();
+    view.OnKey(Qt::Key_Home);  // the first image shown, the second preloaded
+    const auto start = std::chrono::steady_clock::now();
+    view.OnKey(Qt::Key_Down);
+    state.SetIterationTime(std::chrono::duration<double>(view.painted - start).count());
   }
 }
-BENCHMARK(BM_FullScreenStep)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullScreenStep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 void BM_FullScreenFirstShow(benchmark::State& state) {
-  App();
   static std::vector<std::string> files = BigJpegs(1);
-  CProgramSettings settings;
-  FullScreenEnv env;
-  env.settings = &settings;
-  CFullScreenView view(nullptr, env);
-  view.screenRect = QRect(0, 0, 1920, 1080);
-  view.setGeometry(view.screenRect);
-  view.m_Files = files;
+  ScreenFixture f(files);
+  CFullScreenView& view = *f.view;
   for (auto _ : state) {
     view.OnKey(Qt::Key_Home);  // decoded with drawing
   }
@@ -184,13 +196,10 @@ void BM_FullScreenFirstShow(benchmark::State& state) {
 BENCHMARK(BM_FullScreenFirstShow)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MultiViewNine(benchmark::State& state) {
-  App();
   static std::vector<std::string> files = BigJpegs(9);
-  CProgramSettings settings;
-  FullScreenEnv env;
-  env.settings = &settings;
+  ScreenFixture f({});
   for (auto _ : state) {
-    CMultiView multi(nullptr, env);
+    CMultiView multi(nullptr, f.env);
     multi.area = QRect(0, 0, 1920, 1080);
     multi.m_Paths = files;
     multi.LoadImages();

@@ -28,22 +28,22 @@ void CFullScreenList::Start() {
 void CFullScreenList::Show() {
   ClearImage(previous);
   ClearImage(next);
-  if (!Decode(index, current, true)) return;
-  if (index > 0) Decode(index - 1, previous, false);
-  if (index < int(files.size()) - 1) Decode(index + 1, next, false);
+  if (Decode(index, current, true)) Preload();
+}
+
+void CFullScreenList::Preload() {
+  if (!current.m_hBitmap) return;
+  if (index > 0 && !previous.m_hBitmap) Decode(index - 1, previous, false);
+  if (index < int(files.size()) - 1 && !next.m_hBitmap) Decode(index + 1, next, false);
 }
 
 CFullScreenList::Step CFullScreenList::Back() {
   if (index <= 0) return Step::None;
   SwapImages(next, current);
   --index;
-  if (previous.m_hBitmap) {
-    SwapImages(current, previous);
-    ClearImage(previous);
-    if (index > 0) Decode(index - 1, previous, false);
-  } else if (Decode(index, current, true) && index > 0) {
-    Decode(index - 1, previous, false);
-  }
+  SwapImages(current, previous);
+  ClearImage(previous);
+  if (!current.m_hBitmap) Decode(index, current, true);
   return Step::Moved;
 }
 
@@ -51,14 +51,9 @@ CFullScreenList::Step CFullScreenList::Forward() {
   if (index >= int(files.size()) - 1) return slideShow ? Step::PostHome : Step::None;
   SwapImages(previous, current);
   ++index;
-  const bool more = index < int(files.size()) - 1;
-  if (next.m_hBitmap) {
-    SwapImages(current, next);
-    ClearImage(next);
-    if (more) Decode(index + 1, next, false);
-  } else if (Decode(index, current, true) && more) {
-    Decode(index + 1, next, false);
-  }
+  SwapImages(current, next);
+  ClearImage(next);
+  if (!current.m_hBitmap) Decode(index, current, true);
   return Step::Moved;
 }
 
@@ -67,7 +62,7 @@ void CFullScreenList::Home() {
   index = 0;
   ClearImage(previous);
   ClearImage(next);
-  if (Decode(index, current, true) && files.size() > 1) Decode(1, next, false);
+  Decode(index, current, true);
 }
 
 void CFullScreenList::End() {
@@ -75,7 +70,7 @@ void CFullScreenList::End() {
   index = int(files.size()) - 1;
   ClearImage(previous);
   ClearImage(next);
-  if (Decode(index, current, true) && index > 0) Decode(index - 1, previous, false);
+  Decode(index, current, true);
 }
 
 bool CFullScreenList::RemoveCurrent() {

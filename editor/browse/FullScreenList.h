@@ -25,12 +25,18 @@ class CFullScreenList {
   // The current image decoded with drawing; when complete, the previous
   // (index above 0) and then the next (below the last) preloaded.
   void Show();
+  // The missing neighbours decoded silently, when the current image is
+  // complete. The steps below leave it to the caller, who shows the new
+  // image first.
+  void Preload();
   enum class Step { None, Moved, PostHome };
-  // Page Up, Up, wheel up.
+  // Page Up, Up, wheel up: the previous image becomes current (decoded with
+  // drawing when it was not ready).
   Step Back();
   // Page Down, Down, wheel down, timer; at the last image with the slide
   // show running: PostHome.
   Step Forward();
+  // The first / last image decoded with drawing.
   void Home();
   void End();
   // After the current file was deleted or moved away: the entry goes, the

@@ -12,7 +12,7 @@
 
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/ComputerList.h"
-#include "editor/browse/ui/FullScreenBrowser.h"
+#include "editor/browse/ui/KalveroBrowser.h"
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/MultiView.h"
 #include "editor/shell/ProgramSettings.h"
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     view.DoModal();
   }
   {
-    CFullScreenBrowser browser(nullptr, fsEnv);
+    CKalveroBrowser browser(nullptr, fsEnv);
     browser.m_pList = &photos;
     browser.m_pCache = pane.Cache();
     browser.m_Current = 3;

@@ -553,6 +553,7 @@ FullScreenEnv CComputerList::ScreenEnv() {
   s.settings = env.settings;
   s.store = env.services.settings;
   s.prompter = env.services.prompter;
+  s.help = env.services.help;
   s.cache = cache_.get();
   s.openImage = env.openImage;
   if (env.showImageInfo) s.showImageInfo = [this](const std::string& path, bool) { env_.showImageInfo(path); };

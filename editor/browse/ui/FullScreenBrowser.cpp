@@ -7,24 +7,13 @@
 
 #include "editor/browse/FullScreenBrowserCell.h"
 #include "editor/browse/ThumbCache.h"
-#include "editor/browse/ui/ThumbCellDelegate.h"
-#include "editor/shell/ExifTexts.h"
-#include "editor/shell/ProgramSettings.h"
 #include "editor/shell/WindowBroadcast.h"
-#include "editor/shell/ui/ThumbTiles.h"
-#include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ui/SectionImage.h"
 #include "platform/Prompter.h"
-#include "platform/SettingsStore.h"
 
 namespace {
 
 using Key = FullScreenBrowserGeometry::Key;
-
-const CProgramSettings& Defaults() {
-  static const CProgramSettings defaults;
-  return defaults;
-}
 
 // The cell mixed half and half with a grey of value v (the blink).
 QImage MixedCell(const QImage& cell, int v) {
@@ -39,8 +28,7 @@ QImage MixedCell(const QImage& cell, int v) {
 
 }  // namespace
 
-CFullScreenBrowser::CFullScreenBrowser(QWidget* parent, FullScreenEnv env, Variant variant)
-    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), env_(std::move(env)), variant_(variant) {
+CFullScreenBrowser::CFullScreenBrowser(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
   setCursor(Qt::BlankCursor);
   setFocusPolicy(Qt::StrongFocus);
   connect(&timer_, &QTimer::timeout, this, &CFullScreenBrowser::Blink);
@@ -52,7 +40,6 @@ CFullScreenBrowser::~CFullScreenBrowser() {
 }
 
 int CFullScreenBrowser::DoModal() {
-  if (variant_ == Variant::Kalvero) env_.FillFromFrame();
   if (!m_pList || !m_pCache || m_pList->empty()) return plat::IDCANCEL;
   registered_ = broadcast ? broadcast : m_pCache->GetConfig().broadcast;
   if (registered_) registered_->Add(this);
@@ -61,13 +48,8 @@ int CFullScreenBrowser::DoModal() {
     screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
   }
   setGeometry(screenRect);
-  const CProgramSettings& s = env_.settings ? *env_.settings : Defaults();
-  const int cell = variant_ == Variant::Viewer ? kViewerCell : s.ThumbWidth;
-  geometry_ = FullScreenBrowserGeometry::Make(screenRect.width(), screenRect.height(), cell);
-  if (variant_ == Variant::Kalvero) {
-    tiles_ = std::make_unique<CThumbTiles>(s);
-    tiles_->BuildThumbnailTile();
-  }
+  geometry_ = FullScreenBrowserGeometry::Make(screenRect.width(), screenRect.height(),
+                                              renderCell ? cellSize : kViewerCell);
   m_Current = std::clamp(m_Current, 0, int(m_pList->size()) - 1);
   timer_.start(250);
   const int rc = exec();
@@ -75,33 +57,26 @@ int CFullScreenBrowser::DoModal() {
   return rc == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;
 }
 
-QImage CFullScreenBrowser::Render(const std::string& path) {
+QImage CFullScreenBrowser::Render(const std::string& path, bool sharpen) {
   if (!m_pCache) return {};
-  if (variant_ == Variant::Viewer) {
-    int w = 0, h = 0;
-    std::unique_ptr<CDib> thumb = m_pCache->GetThumb(path.c_str(), w, h);
-    std::unique_ptr<CDib> cell = MakeViewerBrowserCell(thumb.get());
-    return cell ? SectionToImage(cell->m_hBitmap) : QImage();
-  }
-  return tiles_ ? RenderCaptionCell(*tiles_, *m_pCache, path) : QImage();
+  if (renderCell) return renderCell(path, sharpen);
+  int w = 0, h = 0;
+  std::unique_ptr<CDib> thumb = m_pCache->GetThumb(path.c_str(), w, h);
+  std::unique_ptr<CDib> cell = MakeViewerBrowserCell(thumb.get());
+  return cell ? SectionToImage(cell->m_hBitmap) : QImage();
 }
 
 QImage CFullScreenBrowser::Cell(const std::string& path) {
   const QString key = QString::fromStdString(path);
   if (auto it = cells_.constFind(key); it != cells_.constEnd()) return *it;
-  // Sharpening is off while whole pages render.
-  int sharp = 0;
-  if (env_.settings) std::swap(sharp, env_.settings->SharpThumb);
-  QImage cell = Render(path);
-  if (env_.settings) std::swap(sharp, env_.settings->SharpThumb);
+  QImage cell = Render(path, false);
   if (!cell.isNull()) cells_.insert(key, cell);
   return cell;
 }
 
 QImage CFullScreenBrowser::Frame() {
-  const int bg = env_.store ? env_.store->GetInt("Options", "FSBColor", 0) : 0;
   QImage frame(size(), QImage::Format_RGB32);
-  frame.fill(QColor(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF));
+  frame.fill(QColor(background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF));
   if (!m_pList || m_pList->empty()) return frame;
   QPainter p(&frame);
   const int count = int(m_pList->size());
@@ -126,12 +101,12 @@ void CFullScreenBrowser::paintEvent(QPaintEvent*) {
 void CFullScreenBrowser::Blink() {
   if (!m_pList || currentCell_.isEmpty() || m_Current >= int(m_pList->size())) return;
   ++blink_;
-  const QImage cell = Render((*m_pList)[size_t(m_Current)]);
+  const QImage cell = Render((*m_pList)[size_t(m_Current)], true);
   if (cell.isNull()) {
     blinkCell_ = QImage();
     return;
   }
-  blinkCell_ = (blink_ & 1) ? MixedCell(cell, variant_ == Variant::Viewer ? 255 : 64) : cell;
+  blinkCell_ = (blink_ & 1) ? MixedCell(cell, renderCell ? 64 : 255) : cell;
   update(currentCell_);
 }
 
@@ -148,12 +123,9 @@ void CFullScreenBrowser::OnKey(int key) {
     case Qt::Key_Enter: accept(); break;
     case Qt::Key_Escape: reject(); break;
     case Qt::Key_Space:
-      if (variant_ == Variant::Kalvero && env_.showImageInfo)
-        QMetaObject::invokeMethod(this, [this] {
-          env_.showImageInfo((*m_pList)[size_t(m_Current)], false);
-          activateWindow();
-          setFocus();
-        }, Qt::QueuedConnection);
+      if (showImageInfo)
+        QMetaObject::invokeMethod(
+            this, [this] { showImageInfo((*m_pList)[size_t(m_Current)]); }, Qt::QueuedConnection);
       break;
     case Qt::Key_Left: move(Key::Left); break;
     case Qt::Key_Right: move(Key::Right); break;

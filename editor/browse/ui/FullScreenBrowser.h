@@ -2,41 +2,47 @@
 // The full-screen thumbnail browser: a grid of square cells over the list,
 // page by page, the current cell blinking every 250 ms; Enter or a click on
 // a cell ends with that index (IDOK). Cells are rendered once and kept
-// until new thumbnails arrive ("KX_NEWTHUMBS"). The viewer's variant draws
-// framed 152 x 152 thumbnails on black 160 x 160 cells, blinks with white
-// and has no information dialog.
+// until new thumbnails arrive ("KX_NEWTHUMBS" from the broadcast registry).
+// Kalvero's cells come from renderCell (CKalveroBrowser); without one the
+// browser is the viewer's variant: framed 152 x 152 thumbnails on black
+// 160 x 160 cells, blinking with white, no information dialog.
 #include <QDialog>
 #include <QHash>
 #include <QImage>
 #include <QTimer>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/browse/FullScreenBrowserGeometry.h"
-#include "editor/browse/ui/FullScreenEnv.h"
 
 class CThumbCache;
-class CThumbTiles;
 class WindowBroadcast;
 
 class CFullScreenBrowser : public QDialog {
   Q_OBJECT
  public:
   enum : int { kTemplate = 413 };
-  enum class Variant { Kalvero, Viewer };
-  CFullScreenBrowser(QWidget* parent = nullptr, FullScreenEnv env = {}, Variant variant = Variant::Kalvero);
+  explicit CFullScreenBrowser(QWidget* parent = nullptr);
   ~CFullScreenBrowser() override;
 
   const std::vector<std::string>* m_pList = nullptr;  // not owned
   CThumbCache* m_pCache = nullptr;                     // not owned
   int m_Current = 0;
-  // The broadcast registry whose "KX_NEWTHUMBS" the browser hears (the
-  // cache's when null).
+  // The registry whose "KX_NEWTHUMBS" the browser hears (the cache's when
+  // null).
   WindowBroadcast* broadcast = nullptr;
-  QRect screenRect;
+  QRect screenRect;       // the screen's geometry when empty
+  int cellSize = 160;     // Kalvero: "ThumbWidth"
+  int background = 0;     // "FSBColor" (red in the low byte)
+  // A cell's picture (sharpen: with the thumbnail sharpening as set; pages
+  // are rendered without). Null: the viewer's cells.
+  std::function<QImage(const std::string& path, bool sharpen)> renderCell;
+  // Space; null: nothing.
+  std::function<void(const std::string& path)> showImageInfo;
 
   // IDOK with m_Current chosen; IDCANCEL. Ends at once without list or cache.
-  int DoModal();
+  virtual int DoModal();
   void OnKey(int key);
   const FullScreenBrowserGeometry& Geometry() const { return geometry_; }
   int CachedCells() const { return int(cells_.size()); }
@@ -55,13 +61,10 @@ class CFullScreenBrowser : public QDialog {
   bool event(QEvent* e) override;
 
  private:
-  QImage Render(const std::string& path);
+  QImage Render(const std::string& path, bool sharpen);
   void Blink();
 
-  FullScreenEnv env_;
-  Variant variant_;
   FullScreenBrowserGeometry geometry_;
-  std::unique_ptr<CThumbTiles> tiles_;
   QHash<QString, QImage> cells_;
   QRect currentCell_;
   QImage blinkCell_;

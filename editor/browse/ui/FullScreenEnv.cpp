@@ -33,6 +33,7 @@ void FullScreenEnv::FillFromFrame() {
   if (!settings) settings = &frame->Settings();
   if (!store) store = frame->Services().settings;
   if (!prompter) prompter = frame->Services().prompter;
+  if (!help) help = frame->Services().help;
   if (!cache)
     if (CComputerList* list = frame->ComputerList()) {
       list->Environment();

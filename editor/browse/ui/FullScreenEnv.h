@@ -6,6 +6,7 @@
 
 struct CProgramSettings;
 class CThumbCache;
+class IHelp;
 namespace plat {
 class Prompter;
 class SettingsStore;
@@ -16,6 +17,7 @@ struct FullScreenEnv {
   plat::SettingsStore* store = nullptr;  // "FSPath" and the folder chooser
   plat::Prompter* prompter = nullptr;
   CThumbCache* cache = nullptr;          // the file-list pane's
+  IHelp* help = nullptr;
   std::function<void(const std::string& path, bool quick)> showImageInfo;
   std::function<int(const std::string& path)> openImage;  // the view's open
 

@@ -9,10 +9,11 @@
 #include "editor/browse/FileOps.h"
 #include "editor/browse/MultiViewLayout.h"
 #include "editor/browse/SelectionModel.h"
-#include "editor/browse/ui/FullScreenBrowser.h"
+#include "editor/browse/ui/KalveroBrowser.h"
 #include "editor/browse/ui/ScreenText.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/HelpTopic.h"
 #include "editor/shell/ImageCompose.h"
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/KalveroStrings.h"
@@ -54,7 +55,7 @@ CFullScreenView::CFullScreenView(QWidget* parent, FullScreenEnv env)
 
 CFullScreenView::~CFullScreenView() { timer_.stop(); }
 
-int CFullScreenView::DoModal() {
+void CFullScreenView::Prepare() {
   env_.FillFromFrame();
   if (screenRect.isEmpty()) {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -65,6 +66,10 @@ int CFullScreenView::DoModal() {
   list_.index = m_Current;
   list_.Start();
   m_Current = list_.index;
+}
+
+int CFullScreenView::DoModal() {
+  Prepare();
   const int rc = exec();
   timer_.stop();
   m_Files = list_.files;
@@ -144,7 +149,14 @@ void CFullScreenView::ShowSingle() {
 
 void CFullScreenView::SetPicture() {
   picture_ = list_.current.m_hBitmap ? SectionToImage(list_.current.m_hBitmap) : QImage();
+  text_ = TextLine();
   update();
+}
+
+void CFullScreenView::ShowThenPreload() {
+  SetPicture();
+  if (isVisible()) repaint();
+  list_.Preload();
 }
 
 QString CFullScreenView::TextLine() const {
@@ -161,7 +173,7 @@ QImage CFullScreenView::Frame() {
     p.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
   if (s.FullScreenText && !list_.files.empty()) {
     p.setFont(CaptionFont());
-    const QString text = TextLine();
+    const QString& text = text_;
     const QRect area(1, 1, p.fontMetrics().horizontalAdvance(text), p.fontMetrics().height());
     p.setPen(CaptionColorOver(frame, area));
     p.drawText(1, 1 + p.fontMetrics().ascent(), text);
@@ -187,7 +199,7 @@ void CFullScreenView::RestartTimer(bool on) {
 void CFullScreenView::Forward() {
   if (list_.Forward() == CFullScreenList::Step::PostHome)
     QApplication::postEvent(this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier));
-  SetPicture();
+  ShowThenPreload();
 }
 
 void CFullScreenView::OnKey(int key, Qt::KeyboardModifiers mods) {
@@ -207,17 +219,17 @@ void CFullScreenView::OnKey(int key, Qt::KeyboardModifiers mods) {
     case Qt::Key_PageUp:
     case Qt::Key_Up:
       list_.Back();
-      SetPicture();
+      ShowThenPreload();
       return;
     case Qt::Key_PageDown:
     case Qt::Key_Down: Forward(); return;
     case Qt::Key_Home:
       list_.Home();
-      SetPicture();
+      ShowThenPreload();
       return;
     case Qt::Key_End:
       list_.End();
-      SetPicture();
+      ShowThenPreload();
       return;
     case Qt::Key_Delete: DeleteCurrent(); return;
     case Qt::Key_D:
@@ -232,6 +244,7 @@ void CFullScreenView::OnKey(int key, Qt::KeyboardModifiers mods) {
       return;
     case Qt::Key_T:
       if (env_.settings) env_.settings->FullScreenText = !env_.settings->FullScreenText;
+      text_ = TextLine();
       update();
       return;
     case Qt::Key_F5: CopyMoveCurrent(false); return;
@@ -241,7 +254,10 @@ void CFullScreenView::OnKey(int key, Qt::KeyboardModifiers mods) {
 }
 
 void CFullScreenView::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) return;  // help page "Datei.htm", anchor "Ganzbildschirmansicht"
+  if (e->key() == Qt::Key_F1) {
+    CHelpTopic(env_.help, "Datei.htm", "Ganzbildschirmansicht");
+    return;
+  }
   OnKey(e->key(), e->modifiers());
 }
 
@@ -327,7 +343,7 @@ void CFullScreenView::OpenBrowser() {
   if (runBrowser) {
     chosen = runBrowser(list_.files, index);
   } else {
-    CFullScreenBrowser browser(this, env_);
+    CKalveroBrowser browser(this, env_);
     browser.m_pList = &list_.files;
     browser.m_pCache = env_.cache;
     browser.m_Current = index;

@@ -27,6 +27,9 @@ class CFullScreenView : public QDialog {
   bool m_Gray = false;
 
   int DoModal();
+  // What DoModal does before the window runs: the screen, the list, the
+  // index clamped (benchmarks then show the window themselves).
+  void Prepare();
   // The screen the window covers (tests set it before DoModal).
   QRect screenRect;
 
@@ -55,6 +58,7 @@ class CFullScreenView : public QDialog {
   void ShowCurrent();
   void ShowSingle();
   void SetPicture();
+  void ShowThenPreload();
   void Forward();
   void AfterRemoval();
   void DeleteCurrent();
@@ -68,6 +72,7 @@ class CFullScreenView : public QDialog {
   CFullScreenList list_;
   CFastView viewer_;
   QImage picture_;
+  QString text_;  // the caption line of the picture shown
   QTimer timer_;
   bool started_ = false;
 };

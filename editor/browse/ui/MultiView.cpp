@@ -7,6 +7,7 @@
 
 #include "editor/browse/MultiViewLayout.h"
 #include "editor/browse/ui/ScreenText.h"
+#include "editor/shell/HelpTopic.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ui/ThumbTiles.h"
 #include "imagelib/ui/SectionImage.h"
@@ -49,6 +50,12 @@ void CMultiView::LoadImages() {
     area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
   }
   setGeometry(area);
+  if (env_.settings && background_.isNull()) {
+    // The program's background tile.
+    CThumbTiles tiles(*env_.settings);
+    tiles.BuildThumbnailTile();
+    if (tiles.Background().m_hBitmap) background_ = SectionToImage(tiles.Background().m_hBitmap);
+  }
   const int cw = area.width(), ch = area.height();
   int w = 0, h = 0;
   if (!m_Paths.empty()) CDib::GetSize(m_Paths.front().c_str(), w, h);
@@ -95,12 +102,7 @@ QImage CMultiView::Frame() {
   QImage frame(size(), QImage::Format_RGB32);
   frame.fill(palette().color(QPalette::Button));
   QPainter p(&frame);
-  if (env_.settings) {
-    // The program's background tile.
-    CThumbTiles tiles(*env_.settings);
-    tiles.BuildThumbnailTile();
-    if (tiles.Background().m_hBitmap) p.fillRect(frame.rect(), QBrush(SectionToImage(tiles.Background().m_hBitmap)));
-  }
+  if (!background_.isNull()) p.fillRect(frame.rect(), QBrush(background_));
   for (int i = 0; i < int(pictures_.size()); ++i) DrawCell(p, frame, i);
   return frame;
 }
@@ -116,6 +118,10 @@ void CMultiView::ToggleText() {
 }
 
 void CMultiView::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1) {
+    CHelpTopic(env_.help, "ComputerKontext.htm", "Mehrfachansicht");
+    return;
+  }
   if (e->key() == Qt::Key_T) {
     ToggleText();
     return;

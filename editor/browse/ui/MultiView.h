@@ -52,6 +52,7 @@ class CMultiView : public QDialog {
   FullScreenEnv env_;
   std::vector<std::unique_ptr<CDib>> images_;
   std::vector<QImage> pictures_;
+  QImage background_;
   int columns_ = 1, rows_ = 1, cellW_ = 0, cellH_ = 0;
   bool loaded_ = false;
 };

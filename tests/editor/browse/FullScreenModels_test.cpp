@@ -75,19 +75,23 @@ TEST(FullScreenList, StepsOverReadyNeighbours) {
   EXPECT_EQ(list.Forward(), CFullScreenList::Step::Moved);
   EXPECT_EQ(Shown(list.current), 2);
   EXPECT_EQ(Shown(list.previous), 1);
-  EXPECT_EQ(r.calls, (std::vector<std::pair<int, bool>>{{3, false}})) << "the ready one shown, the next preloaded";
+  EXPECT_TRUE(r.calls.empty()) << "the ready one shown without decoding";
+  list.Preload();
+  EXPECT_EQ(r.calls, (std::vector<std::pair<int, bool>>{{3, false}})) << "then the next preloaded";
   r.calls.clear();
   list.Forward();
   EXPECT_EQ(list.Forward(), CFullScreenList::Step::None) << "at the end";
   list.slideShow = true;
   EXPECT_EQ(list.Forward(), CFullScreenList::Step::PostHome);
   list.Back();
+  list.Preload();
   EXPECT_EQ(Shown(list.current), 2);
   EXPECT_EQ(Shown(list.next), 3);
   EXPECT_EQ(Shown(list.previous), 1);
   // A neighbour that failed to decode is decoded with drawing when reached.
   r.bad = {1};
   list.Home();
+  list.Preload();
   r.calls.clear();
   list.Forward();
   EXPECT_EQ(r.calls, (std::vector<std::pair<int, bool>>{{1, true}}));

@@ -13,6 +13,10 @@
 
 #include "editor/browse/ui/CopyMove.h"
 #include "editor/browse/ui/FileFinder.h"
+#include "editor/browse/ui/ImageFileList.h"
+#include <QTableWidget>
+#include "editor/browse/ui/FullScreenView.h"
+#include "editor/browse/ui/MultiView.h"
 #include "editor/browse/ui/NameInput.h"
 #include "editor/browse/ui/ThumbCellDelegate.h"
 #include "editor/shell/ProgramSettings.h"
@@ -256,4 +260,51 @@ TEST(FileDialogs, CopyMoveTextsAndNameInputAndSearch) {
   finder.OnTextChanged();
   EXPECT_TRUE(finder.FoundText()->text().isEmpty());
   EXPECT_EQ(p.Selected(), std::vector<std::string>{p.folder + "/IMG_1001.JPG"});
+}
+
+TEST(ComputerList, FullScreenOverThePicturesLeavesTheFocusOnTheLastShown) {
+  Pane p(PictureFolder("fullscreen", 4, {"clip.mpg"}), false);
+  p.Click(FindItemByName(p.pane.View(), "p101.png"));
+  std::vector<std::string> given;
+  int start = -1;
+  p.pane.runFullScreen = [&](CFullScreenView& view) {
+    given = view.m_Files;
+    start = view.m_Current;
+    view.m_Current = 3;
+    return plat::IDOK;
+  };
+  ASSERT_TRUE(p.pane.IsCommandEnabled(562));
+  p.pane.OnCommand(562);
+  EXPECT_EQ(given.size(), 4u) << "no video";
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(p.opened, std::vector<std::string>{p.folder + "/p103.png"});
+  EXPECT_EQ(DisplayName(p.pane.View().Path(p.pane.View().Focus())), "p103.png");
+  // The multi-view gets the selection.
+  p.Click(0);
+  p.Click(2, Qt::ControlModifier);
+  std::vector<std::string> shown;
+  p.pane.runMultiView = [&](CMultiView& view) { shown = view.m_Paths; };
+  p.pane.OnCommand(32958);
+  EXPECT_EQ(shown, (std::vector<std::string>{p.folder + "/clip.mpg", p.folder + "/p101.png"}));
+}
+
+TEST(FileDialogs, ImageListTakesTheSelectedNameWithoutExtension) {
+  const std::string dir = PictureFolder("imagelist", 2);
+  testenv::RecordingStore store;
+  CImageFileList list(nullptr, &store);
+  list.m_Folder = dir;
+  list.m_Pattern = "*.png";
+  list.show();
+  QApplication::processEvents();
+  ASSERT_EQ(list.List()->rowCount(), 2);
+  EXPECT_EQ(list.List()->item(0, 0)->text(), "p100");
+  EXPECT_EQ(list.List()->item(0, 1)->text(), "  40x30");
+  list.OnOK();
+  EXPECT_TRUE(list.m_ChosenName.empty()) << "nothing selected: nothing happens";
+  EXPECT_TRUE(list.isVisible());
+  list.List()->selectRow(1);
+  list.OnOK();
+  EXPECT_EQ(list.m_ChosenName, "p101");
+  EXPECT_EQ(list.result(), QDialog::Accepted);
+  EXPECT_FALSE(store.GetString("Options", "FileLeft", "").empty()) << "the placement \"File\" kept";
 }

@@ -5,7 +5,8 @@
 #include <QTimer>
 
 #include "editor/browse/ThumbCache.h"
-#include "editor/browse/ui/FullScreenBrowser.h"
+#include "editor/browse/ui/KalveroBrowser.h"
+#include "editor/browse/ui/ViewerBrowser.h"
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/MultiView.h"
 #include "editor/shell/ProgramSettings.h"
@@ -44,9 +45,27 @@ struct Env {
   }
 };
 
+// Waits until the view shows its current picture.
+void WaitShown(const CFullScreenView& view) {
+  for (int i = 0; i < 200 && !view.List().current.m_hBitmap; ++i) QTest::qWait(10);
+}
+
+// Runs the view until its picture shows; the frame it paints.
+QImage ShownFrame(CFullScreenView& view) {
+  QImage frame;
+  QTimer::singleShot(50, &view, [&] {
+    WaitShown(view);
+    frame = view.Frame();
+    view.OnKey(Qt::Key_Escape);
+  });
+  view.DoModal();
+  return frame;
+}
+
 // Runs the view with the keys pressed once it shows.
 int RunWithKeys(CFullScreenView& view, std::vector<int> keys) {
   QTimer::singleShot(50, &view, [&view, keys] {
+    WaitShown(view);
     for (int k : keys) view.OnKey(k);
   });
   return view.DoModal();
@@ -80,6 +99,7 @@ TEST(FullScreenView, DeletingTheLastShowsTheNewLastAndTheOnlyOneEnds) {
   view.m_Current = 1;
   int afterFirst = -1;
   QTimer::singleShot(50, &view, [&] {
+    WaitShown(view);
     view.OnKey(Qt::Key_Delete);
     afterFirst = view.List().index;
     view.OnKey(Qt::Key_Delete);
@@ -100,12 +120,7 @@ TEST(FullScreenView, WithoutZoomASmallImageStaysCentredAtItsSize) {
   CFullScreenView view(nullptr, e.env);
   view.screenRect = QRect(0, 0, 800, 600);
   view.m_Files = {Picture(dir, "small.png", {320, 240}, Qt::red)};
-  QImage frame;
-  QTimer::singleShot(50, &view, [&] {
-    frame = view.Frame();
-    view.OnKey(Qt::Key_Escape);
-  });
-  view.DoModal();
+  QImage frame = ShownFrame(view);
   ASSERT_EQ(frame.size(), QSize(800, 600));
   const QRect red(240, 180, 320, 240);
   EXPECT_EQ(frame.pixelColor(red.topLeft()), QColor(Qt::red));
@@ -116,11 +131,7 @@ TEST(FullScreenView, WithoutZoomASmallImageStaysCentredAtItsSize) {
   CFullScreenView zoomed(nullptr, e.env);
   zoomed.screenRect = view.screenRect;
   zoomed.m_Files = view.m_Files;
-  QTimer::singleShot(50, &zoomed, [&] {
-    frame = zoomed.Frame();
-    zoomed.OnKey(Qt::Key_Escape);
-  });
-  zoomed.DoModal();
+  frame = ShownFrame(zoomed);
   EXPECT_GT(frame.pixelColor(5, 300).red(), 240) << "enlarged to the screen's width";
   EXPECT_LT(frame.pixelColor(5, 300).green(), 16);
 }
@@ -133,12 +144,7 @@ TEST(FullScreenView, TextLineIsWhiteOverDarkAndBlackOverBright) {
     view.screenRect = QRect(0, 0, 640, 480);
     view.m_Files = {Picture(dir, dark ? "sky_dark.png" : "sky_bright.png", {640, 480},
                             dark ? QColor(20, 30, 80) : QColor(200, 220, 250))};
-    QImage frame;
-    QTimer::singleShot(50, &view, [&] {
-      frame = view.Frame();
-      view.OnKey(Qt::Key_Escape);
-    });
-    view.DoModal();
+    const QImage frame = ShownFrame(view);
     int white = 0, black = 0;
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 300; ++x) {
@@ -181,7 +187,7 @@ TEST(FullScreenBrowser, NewThumbnailsReplaceThePlaceholdersAndAClickPicks) {
   CThumbCache cache(CThumbCache::Config::Kalvero(75, 0, &broadcast));
   ASSERT_TRUE(cache.Open((testenv::TempFolder("fsbthumbs") + "/KXThumb").c_str()));
   const std::vector<std::string> files = Pictures("fsbrowser", 30);
-  CFullScreenBrowser browser(nullptr, e.env);
+  CKalveroBrowser browser(nullptr, e.env);
   browser.m_pList = &files;
   browser.m_pCache = &cache;
   browser.m_Current = 3;
@@ -238,4 +244,52 @@ TEST(MultiView, LoadsUntilAFailureAndOpensOnDoubleClick) {
   one.LoadImages();
   ASSERT_EQ(one.Images().size(), 1u);
   EXPECT_EQ(one.Images()[0]->Lines(), 596) << "enlarged into the client less 4 pixels";
+}
+
+TEST(ViewerBrowser, BlackFramedCellsBlinkWhiteAndTheCacheIsKalverosFiles) {
+  const std::vector<std::string> files = Pictures("viewerbrowser", 3);
+  // Kalvero's thumbnails first, as Kalvero's own cache makes them.
+  testenv::RecordingStore kalvero;
+  const std::string data = testenv::TempFolder("viewerdata");
+  const std::string base = CThumbCache::BasePath(kalvero, data);
+  EXPECT_EQ(base, data + "/KXThumb") << "\"ThumbNails\" empty: Kalvero's data folder";
+  {
+    CThumbCache made(CThumbCache::Config::Kalvero(75, 0, nullptr));
+    ASSERT_TRUE(made.Open(base.c_str()));
+    for (const std::string& f : files) {
+      int w = 0, h = 0;
+      made.GetThumb(f.c_str(), w, h);
+    }
+    for (int i = 0; i < 200 && made.Count() < files.size(); ++i) QTest::qWait(20);
+    ASSERT_EQ(made.Count(), files.size());
+  }
+  WindowBroadcast broadcast;
+  CThumbCache cache(CThumbCache::Config::Kvshow(&broadcast));
+  ASSERT_TRUE(cache.Open(base.c_str()));
+  CFullScreenBrowser browser;
+  browser.m_pList = &files;
+  browser.m_pCache = &cache;
+  browser.screenRect = QRect(0, 0, 640, 480);
+  QImage cell, blinkFrame;
+  QRect first;
+  QTimer::singleShot(50, &browser, [&] {
+    cell = browser.Cell(files[0]);
+    while (browser.BlinkCount() < 1) QTest::qWait(20);
+    blinkFrame = browser.Frame();
+    first = browser.CurrentCell();
+    browser.OnKey(Qt::Key_Space);  // nothing in the viewer
+    browser.OnKey(Qt::Key_Right);
+    browser.OnKey(Qt::Key_Return);
+  });
+  EXPECT_EQ(browser.DoModal(), plat::IDOK);
+  EXPECT_EQ(browser.m_Current, 1);
+  EXPECT_EQ(browser.Geometry().cell, 160);
+  ASSERT_EQ(cell.size(), QSize(160, 160));
+  EXPECT_EQ(cell.pixelColor(0, 0), QColor(Qt::black));
+  const QColor middle = cell.pixelColor(80, 80);
+  EXPECT_NE(middle, QColor(Qt::black)) << "the thumbnail in the middle";
+  // The first blink mixes the current cell half and half with white.
+  EXPECT_EQ(blinkFrame.pixelColor(first.topLeft()), QColor(127, 127, 127));
+  int index = 0;
+  EXPECT_FALSE(RunViewerBrowser(nullptr, {}, index, kalvero, data)) << "no list";
 }
