@@ -40,6 +40,7 @@
 // Logo and labelling.
 #include "editor/tools_retouch/ui/LabelingCommand.h"
 #include "editor/tools_retouch/ui/LogoCommand.h"
+#include "editor/tools_retouch/ui/MosaicCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
@@ -99,6 +100,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
+  RegisterMosaicCommands();
 }
 
 CMainFrame::~CMainFrame() {
