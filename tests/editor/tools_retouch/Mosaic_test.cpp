@@ -13,34 +13,9 @@
 #include "imagelib/ops/PixelRows.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
+#include "tests/editor/tools_retouch/MosaicFixtures.h"
 
 namespace {
-
-// count solid parts of w x h in distinct colours, made by ImageMagick.
-std::string MakeParts(const std::string& name, int count, int w, int h) {
-  const std::string dir = testenv::TempFolder(name);
-  std::vector<std::string> argv{testenv::tools::kMagick, "-size", std::to_string(w) + "x" + std::to_string(h)};
-  for (int i = 0; i < count; ++i) {
-    char colour[32];
-    std::snprintf(colour, sizeof colour, "xc:#%02X%02X%02X", (i * 53 + 17) % 256, (i * 97 + 41) % 256,
-                  (i * 29 + 200) % 256);
-    argv.push_back(colour);
-  }
-  argv.push_back("+adjoin");
-  argv.push_back(dir + "/part_%03d.png");
-  EXPECT_EQ(testenv::RunTool(argv), 0);
-  return dir;
-}
-
-// A parts file of the parts in dir.
-std::string MakePartsFile(const std::string& dir, int w, int h) {
-  CMosaicPartsModel model("/nonexistent");
-  const std::string file = dir + ".mte";
-  EXPECT_TRUE(model.New(file, std::to_string(w), std::to_string(h)));
-  EXPECT_EQ(model.AddFolder(dir), 1);
-  EXPECT_TRUE(model.Save(file));
-  return file;
-}
 
 // w x h, top rows [0, split) in colour a, the rest in b (blue, green, red).
 std::unique_ptr<CDib> TwoTone(int w, int h, int split, const uint8_t a[3], const uint8_t b[3]) {
@@ -77,8 +52,8 @@ Header ReadHeader(const std::string& path) {
 
 TEST(Mosaic, HundredPartsOnA3To2ImageShowTheirSizes) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
-  const std::string dir = MakeParts("parts100", 100, 80, 60);
-  const std::string file = MakePartsFile(dir, 80, 60);
+  const std::string dir = testenv::MakeParts("parts100", 100, 80, 60);
+  const std::string file = testenv::MakePartsFile(dir, 80, 60);
   CCreateMosaicModel model;
   model.SetImageSize(3000, -2000);
   ASSERT_TRUE(model.LoadParts(file));
@@ -99,8 +74,8 @@ TEST(Mosaic, HundredPartsOnA3To2ImageShowTheirSizes) {
 
 TEST(Mosaic, PartsDialogRulesAndBoxes) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
-  const std::string dir = MakeParts("partsmixed", 3, 40, 30);
-  MakeParts("partsmixed_other", 1, 40, 20);  // another shape: not exactly the box
+  const std::string dir = testenv::MakeParts("partsmixed", 3, 40, 30);
+  testenv::MakeParts("partsmixed_other", 1, 40, 20);  // another shape: not exactly the box
   std::filesystem::copy_file(testenv::TempPath("partsmixed_other/part_000.png"), dir + "/wide.png");
   CMosaicPartsModel m("/program");
   EXPECT_EQ(m.folder, "/program");
@@ -128,7 +103,7 @@ TEST(Mosaic, PartsDialogRulesAndBoxes) {
 
 TEST(Mosaic, WritesHeaderExactBmpsWhateverTheHeight) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kIdentify);
-  const std::string file = MakePartsFile(MakeParts("parts20", 20, 16, 12), 16, 12);
+  const std::string file = testenv::MakePartsFile(testenv::MakeParts("parts20", 20, 16, 12), 16, 12);
   const uint8_t grey[3] = {90, 120, 150};
   // 160 x 106 (not a multiple of 12) and 160 x 120 (one).
   for (int ih : {60, 68}) {
@@ -157,7 +132,7 @@ TEST(Mosaic, WritesHeaderExactBmpsWhateverTheHeight) {
 
 TEST(Mosaic, MixingAndRanks) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
-  const std::string file = MakePartsFile(MakeParts("parts16", 16, 16, 12), 16, 12);
+  const std::string file = testenv::MakePartsFile(testenv::MakeParts("parts16", 16, 16, 12), 16, 12);
   const uint8_t red[3] = {0, 0, 255}, blue[3] = {255, 0, 0};
   auto image = TwoTone(96, 64, 32, red, blue);
   struct Run {
@@ -230,7 +205,7 @@ TEST(Mosaic, RefusalsAndStopsLeaveNoFileAndTheOldTarget) {
 
   CCreateMosaicModel few;
   few.SetImageSize(90, 60);
-  ASSERT_TRUE(few.LoadParts(MakePartsFile(MakeParts("parts15", 15, 16, 12), 16, 12)));
+  ASSERT_TRUE(few.LoadParts(testenv::MakePartsFile(testenv::MakeParts("parts15", 15, 16, 12), 16, 12)));
   few.SetAcross(10);
   CMosaicBuilder::Refusal why = CMosaicBuilder::Refusal::kNone;
   EXPECT_EQ(CalculateMosaic(few.Job(*image, folder + "/new.bmp", 0, 0), &why, nullptr), 0);
@@ -238,7 +213,7 @@ TEST(Mosaic, RefusalsAndStopsLeaveNoFileAndTheOldTarget) {
 
   CCreateMosaicModel model;
   model.SetImageSize(90, 60);
-  ASSERT_TRUE(model.LoadParts(MakePartsFile(MakeParts("parts16b", 16, 16, 12), 16, 12)));
+  ASSERT_TRUE(model.LoadParts(testenv::MakePartsFile(testenv::MakeParts("parts16b", 16, 16, 12), 16, 12)));
   model.SetAcross(10);
   int bands = 0;
   EXPECT_EQ(CalculateMosaic(model.Job(*image, target, 40, 30), &why, [&] { return ++bands <= 3; }), 0);

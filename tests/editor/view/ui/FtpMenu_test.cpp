@@ -10,6 +10,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/FtpUpload.h"
 #include "editor/view/ui/SaveImageAsDlg.h"
 #include "imagelib/ui/PicView.h"
 #include "tests/support/FakeSecretStore.h"
