@@ -196,8 +196,7 @@ int CCreateMosaic::Calculate() {
   wait.Begin();
   running_ = true;
   stop_ = false;
-  load_->setEnabled(false);
-  calculate_->setEnabled(false);
+  Refresh();
   qApp->installEventFilter(this);
   bool failed = false;
   preview_->repaint();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <QByteArray>
 #include <filesystem>
 
 #include "editor/shell/IClipboard.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/SecretStoreLibsecret.h"
 #include "editor/view/FtpUpload.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/PixelRows.h"
@@ -68,6 +70,7 @@ struct Upload {
   testenv::FtpServer server;
   testenv::RecordingStore store;
   testenv::FakeSecretStore keyring;
+  ISecretStore* secrets = &keyring;
   testenv::ScriptedPrompter prompter;
   TextClipboard clipboard;
   ScriptedAsker asker;
@@ -92,7 +95,7 @@ struct Upload {
   std::string Run() {
     FtpUploadEnv env;
     env.settings = &store;
-    env.secrets = &keyring;
+    env.secrets = secrets;
     env.prompter = &prompter;
     env.clipboard = &clipboard;
     env.ftp = &client;
@@ -176,16 +179,25 @@ TEST(FtpUpload, WrongPasswordShowsTheClientsMessageOnly) {
 }
 
 TEST(FtpUpload, WithoutKeyringThePasswordIsAskedAndKeptNowhere) {
-  Upload u("ftpnokeyring");
-  KALVERO_REQUIRE_FTP_SERVER(u.server);
-  u.keyring.items.clear();
-  u.keyring.reachable = false;
-  u.asker.passwords = {"p"};
-  u.asker.names = {"photo"};
-  EXPECT_EQ(u.Run(), "[img]http://h/d/photo.jpg[/img]");
-  EXPECT_EQ(u.asker.passwordAsks, 1);
-  for (const auto& w : u.store.writes) EXPECT_NE(w.value, "p") << w.key;
-  EXPECT_TRUE(u.keyring.items.empty());
+  // The keyring out of reach, and the real one without a session bus.
+  const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  CSecretStoreLibsecret libsecret;
+  for (bool real : {false, true}) {
+    SCOPED_TRACE(real ? "libsecret" : "fake");
+    Upload u(real ? "ftpnobus" : "ftpnokeyring");
+    KALVERO_REQUIRE_FTP_SERVER(u.server);
+    u.keyring.items.clear();
+    u.keyring.reachable = false;
+    if (real) u.secrets = &libsecret;
+    u.asker.passwords = {"p"};
+    u.asker.names = {"photo"};
+    EXPECT_EQ(u.Run(), "[img]http://h/d/photo.jpg[/img]");
+    EXPECT_EQ(u.asker.passwordAsks, 1);
+    for (const auto& w : u.store.writes) EXPECT_NE(w.value, "p") << w.key;
+    EXPECT_TRUE(u.keyring.items.empty());
+  }
+  if (!bus.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
 
   // Cancel at the password ends before any connection.
   Upload c("ftpnopassword");
