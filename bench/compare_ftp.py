@@ -27,7 +27,7 @@ with tempfile.TemporaryDirectory() as tmp:
     port = int(server.stdout.readline())
     try:
         env = dict(os.environ, KALVERO_FTP_SERVER="127.0.0.1:%d" % port, KALVERO_FTP_FILE=data)
-        ours = benchmark_medians(os.path.join(build, "bench/editing_ftp_bench"), env, 5)
+        ours = benchmark_medians(os.path.join(build, "bin/editing_ftp_bench"), env, 5)
         for mode, flags in (("passive", []), ("active", ["--ftp-port", "-"])):
             runs = []
             for _ in range(5):

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -63,14 +64,23 @@ struct ReadState {
   const std::function<void(size_t)>* chunk = nullptr;
 };
 
+// Fills curl's buffer in pieces of at most 1024 bytes, each reported.
 size_t ReadChunk(char* buffer, size_t size, size_t count, void* user) {
   auto* s = static_cast<ReadState*>(user);
-  size_t want = size * count;
-  if (want > CFtpClient::kChunk) want = CFtpClient::kChunk;
-  const size_t got = std::fread(buffer, 1, want, s->file);
-  if (got == 0 && std::ferror(s->file)) return CURL_READFUNC_ABORT;
-  if (got && *s->chunk) (*s->chunk)(got);
-  return got;
+  const size_t room = size * count;
+  size_t filled = 0;
+  while (filled < room) {
+    const size_t want = std::min(CFtpClient::kChunk, room - filled);
+    const size_t got = std::fread(buffer + filled, 1, want, s->file);
+    if (got == 0) {
+      if (std::ferror(s->file)) return CURL_READFUNC_ABORT;
+      break;
+    }
+    if (*s->chunk) (*s->chunk)(got);
+    filled += got;
+    if (got < want) break;
+  }
+  return filled;
 }
 
 }  // namespace
@@ -96,7 +106,7 @@ struct CFtpClient::Impl {
     curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(easy, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
-    curl_easy_setopt(easy, CURLOPT_FTPPORT, account.passive ? nullptr : "-");
+    curl_easy_setopt(easy, CURLOPT_FTPPORT, account.passive ? static_cast<const char*>(nullptr) : "-");
   }
 
   // Runs the prepared transfer from the caller's loop.

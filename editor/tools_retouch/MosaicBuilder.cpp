@@ -1,5 +1,6 @@
 #include "editor/tools_retouch/MosaicBuilder.h"
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
 
 #include <algorithm>
@@ -87,7 +88,16 @@ bool CMosaicBuilder::Start(const MosaicJob& job, Refusal* why) {
   if (why) *why = r;
   if (r != Refusal::kNone) return false;
   parts_.clear();
-  parts_.resize(size_t(job.parts->GetCount()));
+  for (int n = 0; n < job.parts->GetCount() && r == Refusal::kNone; ++n) {
+    parts_.push_back(job.parts->GetMini(n));
+    if (!parts_.back()) r = Refusal::kBadPart;
+  }
+  if (r != Refusal::kNone) {
+    file_.Close();
+    parts_.clear();
+    if (why) *why = r;
+    return false;
+  }
   if (job.previewWidth > 0 && job.previewHeight > 0 && preview_.Create(job.previewWidth, job.previewHeight, 24))
     std::memset(preview_.Adr(), 0xFF, size_t(preview_.BPL()) * size_t(preview_.Lines()));
   G_ = job.H - job.ph;
@@ -96,49 +106,33 @@ bool CMosaicBuilder::Start(const MosaicJob& job, Refusal* why) {
   return true;
 }
 
-CDib* CMosaicBuilder::Part(int index) {
-  if (index < 0 || size_t(index) >= parts_.size()) return nullptr;
-  if (!parts_[size_t(index)]) parts_[size_t(index)] = job_.parts->GetMini(index);
-  return parts_[size_t(index)].get();
-}
-
-bool CMosaicBuilder::Step() {
-  if (!started_ || Done()) return false;
+bool CMosaicBuilder::MakeBand(int G, std::unique_ptr<CDib>& band, std::vector<uint8_t>& rows) const {
   const MosaicJob& j = job_;
   CDib& src = *j.source;
   const int iw = src.Width(), ih = src.Lines();
   int top = 0, bottom = 0;
-  SourceRows(G_, j.ph, j.H, ih, &top, &bottom);
+  SourceRows(G, j.ph, j.H, ih, &top, &bottom);
   CDib24Work work;
   std::unique_ptr<CDib> strip = CopyRows(src, top, bottom);
-  std::unique_ptr<CDib> band = strip ? work.Scale(*strip, j.W, j.ph, 0) : nullptr;
+  band = strip ? work.Scale(*strip, j.W, j.ph, 0) : nullptr;
   strip.reset();
   rastel::PixelRows b;
-  if (!band || !rastel::GetRows(*band, 24, b) || b.width != j.W || b.height != j.ph) {
-    Abort();
-    return false;
-  }
+  if (!band || !rastel::GetRows(*band, 24, b) || b.width != j.W || b.height != j.ph) return false;
 
   const int a = j.mix * 256 / 100;
-  const int blockRow = (G_ / j.ph % 4) * 4;
+  const int blockRow = (G / j.ph % 4) * 4;
   std::vector<std::pair<int, int>> ranked(j.records->size());  // distance, record
   for (int N = 0; N < j.W; N += j.pw) {
     plat::Rect cell{int(int64_t(N) * iw / j.W), top, int(std::min<int64_t>(int64_t(N + j.pw) * iw / j.W, iw)), bottom};
     uint8_t target[12];
-    if (!QuadrantMeans(src, cell, target, true)) {
-      Abort();
-      return false;
-    }
+    if (!QuadrantMeans(src, cell, target, true)) return false;
     for (size_t i = 0; i < ranked.size(); ++i)
       ranked[i] = {ComparePartDistance((*j.records)[i].colors, target), int(i)};
     const size_t rank = size_t(N / j.pw % 4 + blockRow);
     std::nth_element(ranked.begin(), ranked.begin() + ptrdiff_t(rank), ranked.end());
-    CDib* part = Part((*j.records)[size_t(ranked[rank].second)].index);
+    const CDib* part = parts_[size_t((*j.records)[size_t(ranked[rank].second)].index)].get();
     rastel::PixelRows p;
-    if (!part || !rastel::GetRows(*part, 24, p)) {
-      Abort();
-      return false;
-    }
+    if (!part || !rastel::GetRows(*part, 24, p)) return false;
     const int w = std::min(p.width, j.W - N), h = std::min(p.height, j.ph);
     for (int y = 0; y < h; ++y) {
       const uint8_t* ps = p.Row(y);
@@ -149,31 +143,50 @@ bool CMosaicBuilder::Step() {
 
   // The band's rows inside the picture, bottom row first.
   const size_t stride = size_t(Stride(j.W));
-  const int first = std::max(0, -G_);  // band rows above row 0 are not written
-  const int count = j.ph - first;
-  rows_.assign(stride * size_t(count), 0);
+  const int first = std::max(0, -G);  // band rows above row 0 are not written
+  rows.assign(stride * size_t(j.ph - first), 0);
   for (int k = j.ph - 1, out = 0; k >= first; --k, ++out)
-    std::memcpy(rows_.data() + size_t(out) * stride, b.Row(k), size_t(j.W) * 3);
-  if (!file_.Write(rows_.data(), rows_.size())) {
+    std::memcpy(rows.data() + size_t(out) * stride, b.Row(k), size_t(j.W) * 3);
+  return true;
+}
+
+void CMosaicBuilder::DrawPreview(int G, CDib& band) {
+  if (!preview_.Adr()) return;
+  const int pH = preview_.Lines();
+  int pt = int(int64_t(G) * pH / job_.H);
+  if (pt < 1) pt = 0;
+  const int pb = int(std::min<int64_t>(int64_t(G + job_.ph) * pH / job_.H, pH));
+  previewTop_ = pt;
+  previewBottom_ = pb;
+  if (pb <= pt) return;
+  CDib24Work work;
+  std::unique_ptr<CDib> small = work.Scale(band, preview_.Width(), pb - pt, 0);
+  rastel::PixelRows s, d;
+  if (small && rastel::GetRows(*small, 24, s) && rastel::GetRows(preview_, 24, d))
+    for (int y = pt; y < pb; ++y) std::memcpy(d.Row(y), s.Row(y - pt), size_t(d.width) * 3);
+}
+
+bool CMosaicBuilder::Step() {
+  if (!started_ || Done()) return false;
+  std::unique_ptr<CDib> band;
+  std::vector<uint8_t> rows;
+  bool ok = false;
+  try {
+    ok = MakeBand(G_, band, rows) && file_.Write(rows.data(), rows.size());
+  } catch (...) {
+    ok = false;  // memory
+  }
+  if (!ok) {
     Abort();
     return false;
   }
-
-  if (preview_.Adr()) {
-    const int pH = preview_.Lines();
-    int pt = int(int64_t(G_) * pH / j.H);
-    if (pt < 1) pt = 0;
-    const int pb = int(std::min<int64_t>(int64_t(G_ + j.ph) * pH / j.H, pH));
-    previewTop_ = pt;
-    previewBottom_ = pb;
-    if (pb > pt) {
-      std::unique_ptr<CDib> small = work.Scale(*band, preview_.Width(), pb - pt, 0);
-      rastel::PixelRows s, d;
-      if (small && rastel::GetRows(*small, 24, s) && rastel::GetRows(preview_, 24, d))
-        for (int y = pt; y < pb; ++y) std::memcpy(d.Row(y), s.Row(y - pt), size_t(d.width) * 3);
-    }
+  // Start writing the band out now, so the final sync has little left.
+  if (std::FILE* f = file_.Stream(); f && std::fflush(f) == 0) {
+    const int64_t end = file_.Position();
+    sync_file_range(fileno(f), end - int64_t(rows.size()), int64_t(rows.size()), SYNC_FILE_RANGE_WRITE);
   }
-  G_ -= j.ph;
+  DrawPreview(G_, *band);
+  G_ -= job_.ph;
   ++bandsDone_;
   return true;
 }
@@ -191,7 +204,6 @@ void CMosaicBuilder::Abort() {
   if (file_.IsOpen()) file_.Close();  // uncommitted: the temporary file goes
   started_ = false;
   parts_.clear();
-  rows_.clear();
 }
 
 int CalculateMosaic(const MosaicJob& job, CMosaicBuilder::Refusal* why, const std::function<bool()>& keepGoing) {

@@ -33,7 +33,7 @@ class CMosaicBuilder {
   static constexpr int kMinParts = 16;  // the 4 x 4 ranks of a block
   static constexpr int kMaxSide = 32767;
 
-  enum class Refusal { kNone, kTooFewParts, kBadSize, kTooLarge, kNoSpace, kCannotWrite };
+  enum class Refusal { kNone, kTooFewParts, kBadSize, kTooLarge, kNoSpace, kCannotWrite, kBadPart };
 
   // 54 + row stride * H.
   static uint64_t FileSize(int W, int H);
@@ -41,8 +41,9 @@ class CMosaicBuilder {
   // truncate(W / f + 0.5) x truncate(H / f + 0.5).
   static void PreviewSize(int W, int H, int controlWidth, int controlHeight, int* pw, int* ph);
 
-  // Checks the job (parts, sizes, the BMP's 32-bit size field, free space)
-  // and writes the headers to a file beside the target. False with *why.
+  // Checks the job (parts, sizes, the BMP's 32-bit size field, free space),
+  // writes the headers to a file beside the target and decodes the parts.
+  // False with *why.
   bool Start(const MosaicJob& job, Refusal* why);
   // Makes and writes the next band; false when it failed (the file is then
   // dropped). Call while !Done().
@@ -62,7 +63,9 @@ class CMosaicBuilder {
   int PreviewBottom() const { return previewBottom_; }
 
  private:
-  CDib* Part(int index);
+  // The band starting at output row G and its rows as written.
+  bool MakeBand(int G, std::unique_ptr<CDib>& band, std::vector<uint8_t>& rows) const;
+  void DrawPreview(int G, CDib& band);
 
   MosaicJob job_;
   plat::File file_;
@@ -72,7 +75,6 @@ class CMosaicBuilder {
   int previewTop_ = 0, previewBottom_ = 0;
   CDib preview_;
   std::vector<std::unique_ptr<CDib>> parts_;  // decoded parts by collection index
-  std::vector<uint8_t> rows_;                 // one band as written
 };
 
 // Start, every band, Finish. keepGoing (optional) is asked before each band;

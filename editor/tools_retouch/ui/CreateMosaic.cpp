@@ -168,6 +168,9 @@ void CCreateMosaic::ShowRefusal(CMosaicBuilder::Refusal why) {
     case CMosaicBuilder::Refusal::kNoSpace:
       text = KalveroStrings().Format(IDS_NO_SPACE, {size});
       break;
+    case CMosaicBuilder::Refusal::kBadPart:
+      text = KalveroStrings().Get(IDS_LOAD_ERROR);
+      break;
     case CMosaicBuilder::Refusal::kNone:
       return;
     default:

@@ -216,8 +216,8 @@ TEST(Mosaic, RefusalsAndStopsLeaveNoFileAndTheOldTarget) {
   ASSERT_TRUE(model.LoadParts(testenv::MakePartsFile(testenv::MakeParts("parts16b", 16, 16, 12), 16, 12)));
   model.SetAcross(10);
   int bands = 0;
-  EXPECT_EQ(CalculateMosaic(model.Job(*image, target, 40, 30), &why, [&] { return ++bands <= 3; }), 0);
-  EXPECT_EQ(bands, 4);
+  EXPECT_EQ(CalculateMosaic(model.Job(*image, target, 40, 30), &why, [&] { return ++bands <= 1; }), 0);
+  EXPECT_EQ(bands, 2);
   EXPECT_EQ(testenv::ReadBytes(target), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 

@@ -114,3 +114,20 @@ TEST(MosaicDialogs, CreateDialogShowsSizesAndWritesTheMosaic) {
   EXPECT_FALSE(std::filesystem::exists(stopped));
   EXPECT_EQ(env.store.GetInt("Options", "MosaikMix", 0), 30);
 }
+
+TEST(MosaicDialogs, FifteenPartsAreRefusedWithAMessageAndNoFile) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::string file = testenv::MakePartsFile(testenv::MakeParts("dlgfifteen", 15, 16, 12), 16, 12);
+  Env env;
+  CDib image;
+  ASSERT_TRUE(image.Create(90, 60, 24));
+  CCreateMosaic dlg(image, env.services, false, nullptr, nullptr);
+  const std::string out = testenv::TempPath("fifteen.bmp");
+  env.chooser.files = {{file}, {out}};
+  dlg.OnLoad();
+  EXPECT_EQ(dlg.Calculate(), 0);
+  ASSERT_EQ(env.prompter.asked.size(), 1u);
+  EXPECT_EQ(env.prompter.asked[0].text, "A mosaic needs at least 16 mosaic parts; the collection holds 15.");
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_TRUE(env.store.writes.empty());
+}
