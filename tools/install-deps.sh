@@ -30,6 +30,9 @@ packages=(
   # stored passwords in the desktop keyring (Secret Service); the keyring
   # tests run gnome-keyring under dbus-run-session and read it with secret-tool
   libsecret-1-dev gnome-keyring dbus-daemon libsecret-tools
+  # FTP upload over libcurl; its tests run a pyftpdlib server on loopback
+  # and compare with the curl tool
+  libcurl4-openssl-dev python3-pyftpdlib curl
   # fonts named by the program
   fonts-liberation2 fonts-dejavu-core
   # Kvshow: the control window's media symbols

@@ -74,6 +74,8 @@ std::string CAppFolders::PrintLayoutFile(const std::string& name) const {
 }
 std::string CAppFolders::PrintTextFolder() const { return data_; }
 std::string CAppFolders::WallPaper() const { return data_ + "/WallPaper.bmp"; }
+
+std::string CAppFolders::GalleryIni() const { return program_ + "/Gallery.ini"; }
 std::string CAppFolders::TempMailFolder() const { return data_ + "/tempmail"; }
 std::string CAppFolders::ThumbnailFolder() const { return data_ + "/ThumbNails"; }
 std::string CAppFolders::SlideShowList() const { return data_ + "/kxdiatmp.txt"; }

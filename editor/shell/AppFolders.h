@@ -30,6 +30,8 @@ class CAppFolders {
   std::string PrintLayoutFile(const std::string& name) const;
   std::string PrintTextFolder() const;  // the text side files of layouts
   std::string WallPaper() const;
+  // The picture gallery account of the FTP upload (read-only, program folder).
+  std::string GalleryIni() const;
   std::string TempMailFolder() const;
   std::string ThumbnailFolder() const;
   std::string SlideShowList() const;  // "kxdiatmp.txt", the list Play hands Kvshow

@@ -43,6 +43,7 @@
 #include "editor/tools_retouch/ui/LabelingCommand.h"
 #include "editor/tools_retouch/ui/LogoCommand.h"
 #include "editor/tools_retouch/ui/TouchUpCommands.h"
+#include "editor/tools_retouch/ui/MosaicCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
@@ -106,6 +107,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
+  RegisterMosaicCommands();
   RegisterAutomationCommands();
   RegisterAviToolsCommands();
 }

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/browse/ui/FTPSetup.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
@@ -32,12 +33,15 @@
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/shell/ui/PointerState.h"
+#include "editor/shell/ui/QtWaitCursor.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/SaveSizeSearch.h"
+#include "editor/view/ui/FtpUploadUi.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/core/Jpeg2K.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ui/PicView.h"
 #include "imagelib/ui/SectionImage.h"
 #include "platform/SettingsStore.h"
 
@@ -95,6 +99,7 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
     : CResizableDialog(parent, true, services.prompter),
       view_(view),
       settings_(settings),
+      services_(services),
       store_(*services.settings),
       favorites_(std::move(favorites)),
       chooser_(services.files),
@@ -159,13 +164,14 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
   qualityEdit_->setMaximumWidth(40);
   wanted_->setMaximumWidth(60);
 
-  // The FTP items come with the upload; until then they stay disabled.
   auto* menu = new QMenu(ftp_);
-  for (const char* item : {"Preview", "Settings", "Transmitt"}) menu->addAction(tr(item))->setEnabled(false);
+  const std::pair<const char*, int> ftpItems[] = {
+      {"Preview", ID_FTP_PREVIEW}, {"Settings", ID_FTP_SETTINGS}, {"Transmitt", ID_FTP_TRANSMITT}};
+  for (const auto& [text, item] : ftpItems)
+    connect(menu->addAction(tr(text)), &QAction::triggered, this, [this, item = item] { OnFtp(item); });
   ftp_->setMenu(menu);
   ftp_->setPopupMode(QToolButton::InstantPopup);
   ftp_->setText(tr("FTP"));
-  ftp_->setEnabled(false);
   ok_->setDefault(true);
   DecorateButton(*estimate_, 405);
   DecorateButton(*search_, 569);
@@ -205,6 +211,46 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
 }
 
 CSaveImageAsDlg::~CSaveImageAsDlg() = default;
+
+void CSaveImageAsDlg::OnFtp(int item) {
+  if (ftpBusy_) return;  // the upload keeps the event loop running
+  if (item == ID_FTP_SETTINGS) {
+    CFTPSetup setup(this, services_);
+    setup.exec();
+    return;
+  }
+  if (item == ID_FTP_PREVIEW) {
+    CQtWaitCursor wait;
+    wait.Begin();
+    ftpPreview_.reset();
+    ftpPreviewImage_.reset();
+    CJpeg jpeg;
+    jpeg.m_Subsample = settings_.JPEGColorSubSample ? 1 : 0;
+    if (unsigned char* blob = jpeg.SaveJPG_Mem(view_.m_Image, quality)) {
+      auto decoded = std::make_unique<CDib>(jpeg.LoadJPG_Mem(blob, 1));
+      std::free(blob);
+      if (decoded->Adr()) {
+        ftpPreview_ = std::make_unique<CPicView>();
+        if (ftpPreview_->Init(*decoded, nullptr, nameEdit_->text().toUtf8().constData(), 128))
+          ftpPreviewImage_ = std::move(decoded);
+        else
+          ftpPreview_.reset();
+      }
+    }
+    wait.End();
+    return;
+  }
+  if (item != ID_FTP_TRANSMITT) return;
+  FtpUploadRequest request;
+  request.folder = TreeFolder();
+  request.name = nameEdit_->text().toStdString();
+  request.format = Format().toStdString();
+  request.quality = quality;
+  request.subsample = settings_.JPEGColorSubSample;
+  ftpBusy_ = true;
+  lastFtpTag = RunFtpTransmit(this, view_.m_Image, request, services_, ftpAsker);
+  ftpBusy_ = false;
+}
 
 int CSaveImageAsDlg::exec() {
   if (!view_.HasImage()) return kNotShown;

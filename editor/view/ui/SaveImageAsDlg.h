@@ -5,6 +5,7 @@
 // options. exec() gives QDialog::Accepted with `name` the full target path
 // and `quality` set, QDialog::Rejected on Cancel and kNotShown when the
 // preview could not be made (no image).
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,10 @@
 #include "editor/view/SaveAsAsker.h"
 
 class CChildView;
+class CDib;
 class CPaintedSliderCtrl;
+class CPicView;
+class IFtpUploadAsker;
 class QCheckBox;
 class QComboBox;
 class QFileSystemModel;
@@ -67,6 +71,8 @@ class CSaveImageAsDlg : public CResizableDialog {
     IDC_NEW_FOLDER = 1010,
     IDC_FTP = 1070,
   };
+  // The FTP menu's items.
+  enum : int { ID_FTP_PREVIEW = 33228, ID_FTP_SETTINGS = 33230, ID_FTP_TRANSMITT = 33232 };
 
   enum : int { kNotShown = -1 };
 
@@ -95,7 +101,15 @@ class CSaveImageAsDlg : public CResizableDialog {
   void OnRecentChosen(int index);
   void OnNewFolder();
   void OnBrowse();
+  // The FTP menu's item (0: none chosen, nothing happens).
+  void OnFtp(int item);
 
+  // The questions of the upload; null: the text dialogs (tests set it).
+  IFtpUploadAsker* ftpAsker = nullptr;
+  // The image tag of the last upload (empty when none went through).
+  std::string lastFtpTag;
+  // The FTP preview window (null before the first preview).
+  CPicView* FtpPreview() const { return ftpPreview_.get(); }
   QString Format() const;
   QString SizeText() const;
   QComboBox* Recent() const { return recent_; }
@@ -122,6 +136,10 @@ class CSaveImageAsDlg : public CResizableDialog {
 
   CChildView& view_;
   CProgramSettings& settings_;
+  const CServices& services_;
+  std::unique_ptr<CDib> ftpPreviewImage_;  // shown by ftpPreview_, so it goes after it
+  std::unique_ptr<CPicView> ftpPreview_;
+  bool ftpBusy_ = false;
   plat::SettingsStore& store_;
   std::vector<std::string> favorites_;
   plat::FileChooser* chooser_;

@@ -1,0 +1,235 @@
+#include "editor/shell/FtpClient.h"
+
+#include <curl/curl.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool RunQtOnce() {
+  if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return true;
+}
+
+bool PlainServer(const std::string& server) {
+  if (server.empty()) return true;  // fails at the connection like any other
+  for (unsigned char c : server) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '-' || c == '_' || c == ':' || c == '[' || c == ']';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+void Encode(std::string& out, const std::string& text, bool keepSlash) {
+  static const char hex[] = "0123456789ABCDEF";
+  for (unsigned char c : text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.' || c == '~' || (keepSlash && c == '/');
+    if (plain) {
+      out += char(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+}
+
+// Never let the password reach a message.
+std::string Scrub(std::string text, const std::string& password) {
+  if (password.empty()) return text;
+  for (size_t at = text.find(password); at != std::string::npos; at = text.find(password, at + 3))
+    text.replace(at, password.size(), "***");
+  return text;
+}
+
+size_t CollectText(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+struct ReadState {
+  std::FILE* file = nullptr;
+  const std::function<void(size_t)>* chunk = nullptr;
+};
+
+// Fills curl's buffer in pieces of at most 1024 bytes, each reported.
+size_t ReadChunk(char* buffer, size_t size, size_t count, void* user) {
+  auto* s = static_cast<ReadState*>(user);
+  const size_t room = size * count;
+  size_t filled = 0;
+  while (filled < room) {
+    const size_t want = std::min(CFtpClient::kChunk, room - filled);
+    const size_t got = std::fread(buffer + filled, 1, want, s->file);
+    if (got == 0) {
+      if (std::ferror(s->file)) return CURL_READFUNC_ABORT;
+      break;
+    }
+    if (*s->chunk) (*s->chunk)(got);
+    filled += got;
+    if (got < want) break;
+  }
+  return filled;
+}
+
+}  // namespace
+
+struct CFtpClient::Impl {
+  CURLM* multi = nullptr;
+  CURL* easy = nullptr;  // kept between calls, so its connection is reused
+  std::function<bool()> idle = RunQtOnce;
+  std::atomic<bool> cancel{false};
+  bool busy = false;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  void Prepare(const FtpAccount& account, const std::string& url) {
+    curl_easy_reset(easy);
+    errorBuffer[0] = 0;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(easy, CURLOPT_USERNAME, account.user.c_str());
+    curl_easy_setopt(easy, CURLOPT_PASSWORD, account.password.c_str());
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(easy, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(easy, CURLOPT_FTPPORT, account.passive ? static_cast<const char*>(nullptr) : "-");
+  }
+
+  // Runs the prepared transfer from the caller's loop.
+  FtpResult Perform(const FtpAccount& account, std::string* error) {
+    cancel = false;
+    busy = true;
+    curl_multi_add_handle(multi, easy);
+    int running = 1;
+    bool stopped = false;
+    while (running) {
+      if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+      if (!running) break;
+      curl_multi_poll(multi, nullptr, 0, 20, nullptr);
+      if (!idle() || cancel) {
+        stopped = true;
+        break;
+      }
+    }
+    CURLcode code = CURLE_FAILED_INIT;
+    int left = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &left))
+      if (m->msg == CURLMSG_DONE && m->easy_handle == easy) code = m->data.result;
+    curl_multi_remove_handle(multi, easy);
+    busy = false;
+    if (stopped) return FtpResult::kCancelled;
+    if (code == CURLE_OK) return FtpResult::kOk;
+    if (code == CURLE_REMOTE_ACCESS_DENIED) return FtpResult::kNoFolder;
+    if (error) *error = Scrub(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code), account.password);
+    return FtpResult::kFailed;
+  }
+};
+
+CFtpClient::CFtpClient() : d_(std::make_unique<Impl>()) {
+  GlobalInit();
+  d_->multi = curl_multi_init();
+  d_->easy = curl_easy_init();
+}
+
+CFtpClient::~CFtpClient() {
+  if (d_->easy) curl_easy_cleanup(d_->easy);
+  if (d_->multi) curl_multi_cleanup(d_->multi);
+}
+
+void CFtpClient::SetIdle(std::function<bool()> idle) { d_->idle = idle ? std::move(idle) : RunQtOnce; }
+
+void CFtpClient::Cancel() { d_->cancel = true; }
+
+bool CFtpClient::Busy() const { return d_->busy; }
+
+std::string CFtpClient::MakeUrl(const std::string& server, const std::string& folder, const std::string& name) {
+  if (!PlainServer(server)) return std::string();
+  std::string url = "ftp://" + server + "/";
+  std::string dir = folder;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  if (!dir.empty()) {
+    Encode(url, dir, true);
+    if (url.back() != '/') url += '/';
+  }
+  Encode(url, name, false);
+  return url;
+}
+
+FtpResult CFtpClient::List(const FtpAccount& account, const std::string& folder, std::vector<std::string>* names,
+                           std::string* error) {
+  if (!d_->easy || !d_->multi) {
+    if (error) *error = "libcurl could not be started";
+    return FtpResult::kFailed;
+  }
+  const std::string url = MakeUrl(account.server, folder, "");
+  if (url.empty()) {
+    if (error) *error = "Bad server name: " + account.server;
+    return FtpResult::kFailed;
+  }
+  std::string text;
+  d_->Prepare(account, url);
+  curl_easy_setopt(d_->easy, CURLOPT_DIRLISTONLY, 1L);
+  curl_easy_setopt(d_->easy, CURLOPT_WRITEFUNCTION, CollectText);
+  curl_easy_setopt(d_->easy, CURLOPT_WRITEDATA, &text);
+  const FtpResult r = d_->Perform(account, error);
+  if (r != FtpResult::kOk) return r;
+  names->clear();
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t slash = line.rfind('/');
+    if (slash != std::string::npos) line.erase(0, slash + 1);
+    if (!line.empty()) names->push_back(line);
+    start = end + 1;
+  }
+  return FtpResult::kOk;
+}
+
+FtpResult CFtpClient::Upload(const FtpAccount& account, const std::string& folder, const std::string& name,
+                             const std::string& localPath, const std::function<void(size_t)>& chunk,
+                             std::string* error) {
+  if (!d_->easy || !d_->multi) {
+    if (error) *error = "libcurl could not be started";
+    return FtpResult::kFailed;
+  }
+  const std::string url = MakeUrl(account.server, folder, name);
+  if (url.empty() || name.empty() || name.find('/') != std::string::npos) {
+    if (error) *error = "Bad server or file name";
+    return FtpResult::kFailed;
+  }
+  ReadState state;
+  state.chunk = &chunk;
+  state.file = std::fopen(localPath.c_str(), "rb");
+  if (!state.file) {
+    if (error) *error = "Cannot read " + localPath;
+    return FtpResult::kFailed;
+  }
+  std::fseek(state.file, 0, SEEK_END);
+  const long length = std::ftell(state.file);
+  std::fseek(state.file, 0, SEEK_SET);
+  d_->Prepare(account, url);
+  curl_easy_setopt(d_->easy, CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(d_->easy, CURLOPT_READFUNCTION, ReadChunk);
+  curl_easy_setopt(d_->easy, CURLOPT_READDATA, &state);
+  curl_easy_setopt(d_->easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(length < 0 ? 0 : length));
+  const FtpResult r = d_->Perform(account, error);
+  std::fclose(state.file);
+  return r;
+}

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "editor/shell/FtpClient.h"
+#include "tests/support/FtpServer.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+FtpAccount Login(const testenv::FtpServer& server, bool passive = true) {
+  return FtpAccount{server.Address(), "u", "p", passive};
+}
+
+}  // namespace
+
+TEST(FtpClient, SendsInPiecesOf1024BytesInBothModesAndLists) {
+  testenv::FtpServer server;
+  KALVERO_REQUIRE_FTP_SERVER(server);
+  std::vector<uint8_t> data(2500);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 3);
+  const std::string local = testenv::WriteTemp("ftp2500.bin", data);
+  ASSERT_TRUE(testenv::WriteBytes(server.Root() + "/Existing.JPG", {1, 2, 3}));
+  CFtpClient client;
+  for (bool passive : {true, false}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    std::vector<size_t> pieces;
+    std::string error;
+    const std::string name = passive ? "p.bin" : "a.bin";
+    ASSERT_EQ(client.Upload(Login(server, passive), "", name, local, [&](size_t n) { pieces.push_back(n); }, &error),
+              FtpResult::kOk)
+        << error;
+    EXPECT_EQ(pieces, (std::vector<size_t>{1024, 1024, 452}));
+    EXPECT_EQ(testenv::ReadBytes(server.Root() + "/" + name), data);
+  }
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_EQ(client.List(Login(server), "", &names, &error), FtpResult::kOk) << error;
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Existing.JPG", "a.bin", "p.bin"}));
+}
+
+TEST(FtpClient, FoldersLogInFailuresAndHostileNames) {
+  testenv::FtpServer server;
+  KALVERO_REQUIRE_FTP_SERVER(server);
+  std::filesystem::create_directories(server.Root() + "/sub dir");
+  ASSERT_TRUE(testenv::WriteBytes(server.Root() + "/sub dir/x y.txt", {}));
+  CFtpClient client;
+  std::vector<std::string> names;
+  std::string error;
+  EXPECT_EQ(client.List(Login(server), "sub dir/", &names, &error), FtpResult::kOk) << error;
+  EXPECT_EQ(names, std::vector<std::string>{"x y.txt"});
+  EXPECT_EQ(client.List(Login(server), "missing", &names, &error), FtpResult::kNoFolder);
+
+  FtpAccount wrong = Login(server);
+  wrong.password = "Geheim-42";
+  error.clear();
+  EXPECT_EQ(client.List(wrong, "", &names, &error), FtpResult::kFailed);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find("Geheim-42"), std::string::npos);
+
+  // Nothing but host[:port] reaches a URL.
+  for (const char* host : {"a/b", "u:p@h", "h?x", "h#x", "h x"})
+    EXPECT_EQ(CFtpClient::MakeUrl(host, "", "n"), "") << host;
+  EXPECT_EQ(CFtpClient::MakeUrl("h:21", "/abs/dir/", "a b#.jpg"), "ftp://h:21//abs/dir/a%20b%23.jpg");
+  EXPECT_EQ(client.Upload(Login(server), "", "../x", "/dev/null", nullptr, &error), FtpResult::kFailed);
+}
+
+TEST(FtpClient, IdleHookStopsATransfer) {
+  testenv::FtpServer server;
+  KALVERO_REQUIRE_FTP_SERVER(server);
+  CFtpClient client;
+  client.SetIdle([] { return false; });
+  std::vector<std::string> names;
+  std::string error;
+  EXPECT_EQ(client.List(Login(server), "", &names, &error), FtpResult::kCancelled);
+  client.SetIdle(nullptr);
+  EXPECT_EQ(client.List(Login(server), "", &names, &error), FtpResult::kOk) << error;
+}
