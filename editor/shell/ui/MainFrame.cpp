@@ -32,6 +32,7 @@
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/ThumbTiles.h"
 #include "editor/tools_retouch/ui/OverlayCommands.h"
+#include "editor/tools_retouch/ui/MaskEditCommands.h"
 #include "editor/shell/ui/ToolbarCustomize.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
@@ -99,6 +100,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
+  RegisterMaskEditCommands();
 }
 
 CMainFrame::~CMainFrame() {
