@@ -170,27 +170,15 @@ void CMaskEditorModel::FinishCurrent() {
   m_bUnsaved = 1;
 }
 
-void CMaskEditorModel::OnUndo() {
-  CMaskUndoStore& store = m_nTool == kFill ? m_undoFill : m_undoFigures;
+void CMaskEditorModel::Step(bool redo) {
+  auto step = redo ? &CMaskUndoStore::Redo : &CMaskUndoStore::Undo;
   if (m_nTool == kFill) {
+    // The area being built as a one-figure list.
     CMaskFigureArray one;
     one.Append(m_list.m_current);
-    if (store.Undo(one) && one.GetSize() == 1) m_list.m_current.points->Copy(*one[0].points);
+    if ((m_undoFill.*step)(one) && one.GetSize() == 1) m_list.m_current.points->Copy(*one[0].points);
   } else {
-    store.Undo(m_list.m_figures);
-  }
-  port_.RepaintAll(false);
-  m_list.m_bMaskValid = 0;
-  UpdateControls();
-}
-
-void CMaskEditorModel::OnRedo() {
-  if (m_nTool == kFill) {
-    CMaskFigureArray one;
-    one.Append(m_list.m_current);
-    if (m_undoFill.Redo(one) && one.GetSize() == 1) m_list.m_current.points->Copy(*one[0].points);
-  } else {
-    m_undoFigures.Redo(m_list.m_figures);
+    (m_undoFigures.*step)(m_list.m_figures);
   }
   port_.RepaintAll(false);
   m_list.m_bMaskValid = 0;
@@ -364,12 +352,7 @@ int CMaskEditorModel::SaveMaskAs() {
 }
 
 int CMaskEditorModel::LoadMask() {
-  if (m_bUnsaved) {
-    const int answer = plat::MessageBox(Services().prompter, KalveroStrings().Get(IDS_SAVE_MASK_Q), "Kalvero",
-                                        plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
-    if (answer == plat::IDCANCEL) return 0;
-    if (answer == plat::IDYES) SaveMaskAs();
-  }
+  if (!QueryClose()) return 0;
   CFileSelector selector = MaskSelector(Services().files, view_.m_szPath, IDS_LOAD_MASK, true);
   if (selector.DoModal() != plat::IDOK || selector.m_Result.empty()) return 0;
   if (!OnLoadMask(selector.m_Result.front())) return 0;

@@ -30,8 +30,8 @@ class CMaskEditorModel : public CMaskEdit, public IViewInputTool {
   // the view's input tool. FALSE (nothing changed) when the list can't be
   // made: the editor closes at once.
   int Open();
-  // The close question: true to go on closing (no unsaved figures, No, or
-  // Yes with the save run), false for Cancel.
+  // "Save mask?" for unsaved figures (before closing or loading): true to
+  // go on (nothing unsaved, No, or Yes with the save run), false for Cancel.
   bool QueryClose();
   // Capture released, the two settings restored, the view laid out again.
   void Close();
@@ -45,8 +45,8 @@ class CMaskEditorModel : public CMaskEdit, public IViewInputTool {
   int RangeCommand(bool hue, const std::function<bool(RangeWindow&)>& dialog);
   // The range's area as a new figure (the OK part of RangeCommand).
   int AddRangeFigure(const RangeWindow& window);
-  void OnUndo();
-  void OnRedo();
+  void OnUndo() { Step(false); }
+  void OnRedo() { Step(true); }
   bool CanUndo() const;
   bool CanRedo() const;
   void SetInvert(bool on);
@@ -134,7 +134,7 @@ class CMaskEditorModel : public CMaskEdit, public IViewInputTool {
   void FinishCurrent();
   void RunTrackerTool(bool chord, plat::Point start);
   void DragPoint(plat::Point client);
-  void RubberBand();
+  void Step(bool redo);
   bool SameAsLast(plat::Point p) const;
 
   CChildView& view_;
