@@ -284,7 +284,7 @@ void CMaskEditorModel::OnViewRButtonUp(const ViewEvent& e) {
     if (cur.Count() > 1) {
       m_nTool = kNoTool;
       PushUndo();
-      m_list.m_figures.Append(cur);
+      AppendCurrent();
       m_bUnsaved = 1;
     }
     EmptyCurrent();

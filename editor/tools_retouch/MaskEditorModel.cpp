@@ -162,12 +162,21 @@ int CMaskEditorModel::AddRangeFigure(const RangeWindow& window) {
 
 void CMaskEditorModel::FinishCurrent() {
   PushUndo();
-  m_list.m_figures.Append(m_list.m_current);
   plat::Rect box;
   m_list.m_current.points->GetBoundingRect(&box);
+  AppendCurrent();
   RepaintImageRect(box);
   m_list.m_bMaskValid = 0;
   m_bUnsaved = 1;
+}
+
+void CMaskEditorModel::AppendCurrent() {
+  // The points move into the list (an area may hold millions); the figure
+  // being drawn keeps an empty list.
+  CMaskFigure shell;
+  shell.type = m_list.m_current.type;
+  if (!m_list.m_figures.Append(shell)) return;
+  m_list.m_figures[m_list.m_figures.GetSize() - 1].points.swap(m_list.m_current.points);
 }
 
 void CMaskEditorModel::Step(bool redo) {

@@ -132,6 +132,7 @@ class CMaskEditorModel : public CMaskEdit, public IViewInputTool {
   int Grow() const;
   // Appends the finished figure being drawn (after PushUndo).
   void FinishCurrent();
+  void AppendCurrent();
   void RunTrackerTool(bool chord, plat::Point start);
   void DragPoint(plat::Point client);
   void Step(bool redo);

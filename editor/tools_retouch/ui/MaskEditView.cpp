@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPixmap>
+#include <map>
 
 #include "editor/shell/ui/QtTextRaster.h"
 #include "editor/tools_retouch/MaskFigureList.h"
@@ -14,22 +15,30 @@
 #include "editor/view/ui/ViewInput.h"
 
 QCursor MaskToolCursor(int id) {
+  // Made once per id: the cursor is set again at every mouse move.
+  static std::map<int, QCursor> cursors;
+  auto it = cursors.find(id);
+  if (it != cursors.end()) return it->second;
   const QPixmap image(QStringLiteral(":/kalvero/%1").arg(id));
-  if (image.isNull()) return QCursor(Qt::CrossCursor);
-  return QCursor(image, 7, 7);
+  const QCursor cursor = image.isNull() ? QCursor(Qt::CrossCursor) : QCursor(image, 7, 7);
+  cursors.emplace(id, cursor);
+  return cursor;
 }
 
 void CMaskEditView::RepaintNow(const plat::Rect& r) {
+  if (gone) return;
   const QRect q = ToQRect(r).normalized() & widget_.viewport()->rect();
   if (!q.isEmpty()) widget_.viewport()->repaint(q);
 }
 
 void CMaskEditView::RepaintAll(bool relayout) {
+  if (gone) return;
   if (relayout) widget_.Relayout();
   widget_.viewport()->update();
 }
 
 void CMaskEditView::ScrollTo(plat::Point pos) {
+  if (gone) return;
   CChildView& doc = widget_.Document();
   doc.SetScrollPos(pos);
   doc.m_Geom.Layout();
@@ -43,6 +52,7 @@ void CMaskEditView::MoveCursorBy(int dx, int dy) {
 }
 
 void CMaskEditView::SetCapture(bool on) {
+  if (gone) return;
   QWidget* port = widget_.viewport();
   // Offscreen there is no grab: the pressed button's implicit one serves.
   if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
@@ -53,18 +63,29 @@ void CMaskEditView::SetCapture(bool on) {
 }
 
 void CMaskEditView::SetToolCursor(int id) {
-  if (id)
-    widget_.viewport()->setCursor(MaskToolCursor(id));
-  else
+  if (gone) return;
+  if (id) {
+    if (id != cursorId_ || widget_.viewport()->cursor().shape() != Qt::BitmapCursor)
+      widget_.viewport()->setCursor(MaskToolCursor(id));
+  } else if (cursorId_ != 0) {
     widget_.UpdateCursor();
+  }
+  cursorId_ = id;
 }
 
-void CMaskEditView::StartPanning(plat::Point p) { widget_.Input().StartPanning(p); }
-void CMaskEditView::PanImage(plat::Point p) { widget_.Input().PanImage(p); }
-void CMaskEditView::EndPanning() { widget_.Input().EndPanning(); }
+void CMaskEditView::StartPanning(plat::Point p) {
+  if (!gone) widget_.Input().StartPanning(p);
+}
+void CMaskEditView::PanImage(plat::Point p) {
+  if (!gone) widget_.Input().PanImage(p);
+}
+void CMaskEditView::EndPanning() {
+  if (!gone) widget_.Input().EndPanning();
+}
 
 bool CMaskEditView::TrackRect(bool rubber, bool chord, plat::Point start, plat::Rect& rect, plat::Point& chord1,
                               plat::Point& chord2) {
+  if (gone) return false;
   // The tracker starts from the picture as painted now.
   widget_.viewport()->repaint();
   const plat::Rect bounds = widget_.Document().m_Geom.GetImageRectOnScreen();
@@ -85,6 +106,7 @@ bool CMaskEditView::TrackRect(bool rubber, bool chord, plat::Point start, plat::
 }
 
 bool CMaskEditView::TrackSample(plat::Point start, plat::Rect& rect) {
+  if (gone) return false;
   widget_.viewport()->repaint();
   const plat::Rect bounds = widget_.Document().m_Geom.GetImageRectOnScreen();
   CSelTracker tracker(widget_);
@@ -94,6 +116,7 @@ bool CMaskEditView::TrackSample(plat::Point start, plat::Rect& rect) {
 }
 
 bool CMaskEditView::AskIntensities(int& start, int& end) {
+  if (gone) return false;
   if (!list) return false;
   AdjustDialogEnv env = dialogs_;
   env.image = &widget_.Document().m_Image;
@@ -107,6 +130,7 @@ bool CMaskEditView::AskIntensities(int& start, int& end) {
 }
 
 int CMaskEditView::FigureMenu(plat::Point p, bool canEdit) {
+  if (gone) return 0;
   QMenu menu(widget_.viewport());
   menu.setObjectName(QStringLiteral("menu1119"));
   QAction* remove = menu.addAction(QObject::tr("Delete element"));

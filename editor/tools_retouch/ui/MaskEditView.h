@@ -40,9 +40,12 @@ class CMaskEditView : public IMaskEditorView {
   // being drawn the shading dialog shows (set before the first event).
   QWidget* dialogParent = nullptr;
   CMaskFigureList* list = nullptr;
+  // The view widget is being destroyed: nothing is asked of it any more.
+  bool gone = false;
 
  private:
   CChildViewWidget& widget_;
   AdjustDialogEnv dialogs_;
   int waits_ = 0;
+  int cursorId_ = -1;
 };

@@ -71,7 +71,8 @@ CMaskEditWindow* CMaskEditWindow::Toggle(CChildViewWidget& view, QWidget* parent
   return w;
 }
 
-CMaskEditWindow::CMaskEditWindow(CChildViewWidget& view, QWidget* parent) : QDialog(parent), view_(view) {
+CMaskEditWindow::CMaskEditWindow(CChildViewWidget& view, QWidget* parent)
+    : QDialog(parent), view_(view), doc_(view.Document()) {
   setWindowTitle(tr("Masking"));
   setModal(false);
   CChildView& doc = view.Document();
@@ -84,6 +85,7 @@ CMaskEditWindow::CMaskEditWindow(CChildViewWidget& view, QWidget* parent) : QDia
   model_ = std::make_unique<CMaskEditorModel>(doc, *port_);
   port_->list = &model_->m_list;
   model_->m_list.SetTextRaster(&raster_);
+  connect(&view, &QObject::destroyed, this, [this] { OnViewGone(); });
 
   static const struct {
     int id;
@@ -222,9 +224,20 @@ CMaskEditWindow::CMaskEditWindow(CChildViewWidget& view, QWidget* parent) : QDia
 
 CMaskEditWindow::~CMaskEditWindow() {
   if (model_) model_->Close();
-  if (started_) view_.Document().onChanged = chainedChanged_;
+  if (started_ && !viewGone_) doc_.onChanged = chainedChanged_;
   model_.reset();
   if (g_window == this) g_window = nullptr;
+}
+
+void CMaskEditWindow::OnViewGone() {
+  viewGone_ = true;
+  port_->gone = true;
+  hide();
+  // The widget's destructor emptied the document's onChanged already.
+  if (model_) model_->Close();
+  model_.reset();
+  if (g_window == this) g_window = nullptr;
+  deleteLater();
 }
 
 bool CMaskEditWindow::Start() {
@@ -286,6 +299,10 @@ void CMaskEditWindow::OnBitmapCommand(int id) {
 }
 
 void CMaskEditWindow::closeEvent(QCloseEvent* e) {
+  if (!model_) {
+    e->accept();
+    return;
+  }
   if (!model_->QueryClose()) {
     e->ignore();
     return;
@@ -293,7 +310,7 @@ void CMaskEditWindow::closeEvent(QCloseEvent* e) {
   e->accept();
   model_->Close();
   view_.viewport()->update();
-  if (plat::SettingsStore* s = view_.Document().Services().settings) {
+  if (plat::SettingsStore* s = doc_.Services().settings) {
     s->WriteInt("Options", "MaskEditLeft", x());
     s->WriteInt("Options", "MaskEditTop", y());
   }

@@ -72,10 +72,15 @@ class CMaskEditWindow : public QDialog {
   bool Start();
   void UpdateControls();
   void OnCopyMasked();
+  // The view widget is being destroyed (the frame closing): the editor
+  // ends without touching it and deletes itself.
+  void OnViewGone();
   bool RunRangeDialog(bool hue, RangeWindow& window);
   class BitmapPreview;
 
   CChildViewWidget& view_;
+  CChildView& doc_;
+  bool viewGone_ = false;
   AdjustDialogEnv dialogs_;
   CQtTextRaster raster_;
   std::unique_ptr<CMaskEditView> port_;

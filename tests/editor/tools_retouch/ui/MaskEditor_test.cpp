@@ -442,4 +442,17 @@ TEST_F(MaskWindow, ShadingDialogTakesOnlyIntensitiesInRange) {
   L().m_current.Empty();
 }
 
+TEST_F(MaskWindow, ViewDestroyedWhileOpenEndsTheEditorSafely) {
+  AddFigure(kFigureRectangle, {{10, 10}, {50, 50}});
+  M().m_bUnsaved = 1;  // no question while the program goes down
+  widget.reset();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(CMaskEditWindow::Instance(), nullptr);
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_EQ(settings.NiceMode, 1);
+  EXPECT_EQ(doc->m_PaintHook.fn, nullptr);
+  EXPECT_EQ(CModelessRegistry::Instance().m_pMaskEdit, nullptr);
+  EXPECT_EQ(OpenMaskEdit(), nullptr);
+}
+
 }  // namespace
