@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThread>
+#include <QWindow>
 
 #include "bench/BenchImages.h"
 #include "editor/tools_retouch/ui/MaskEditWindow.h"
@@ -41,6 +43,11 @@ struct Editor {
     widget = std::make_unique<CChildViewWidget>(*doc, nullptr);
     widget->resize(1600, 1000);
     widget->show();
+    // Repaints do nothing before the window is exposed.
+    for (int i = 0; i < 200 && !(widget->windowHandle() && widget->windowHandle()->isExposed()); ++i) {
+      QApplication::processEvents();
+      QThread::msleep(5);
+    }
     widget->Relayout();
     doc->FitZoom();
     window = CMaskEditWindow::Toggle(*widget, nullptr);

@@ -143,10 +143,8 @@ int CMaskEditorModel::AddRangeFigure(const RangeWindow& window) {
   CDib* image = m_list.Image();
   if (!image || !image->Adr()) return 0;
   port_.Wait(true);
-  std::unique_ptr<CDib> area = RangeMask(*image, window);
   int ok = 0;
-  if (area && m_list.m_mask.Adr() && area->Width() == m_list.m_mask.Width() && area->Lines() == m_list.m_mask.Lines() &&
-      CopyMaskInto(*area, m_list.m_mask, 0, 0)) {
+  if (RangeMaskInto(*image, window, m_list.m_mask)) {
     m_list.m_bMaskValid = 0;
     m_list.m_current.Empty();
     m_list.m_current.type = kFigureArea;
