@@ -37,6 +37,7 @@
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ui/ViewCommands.h"
+#include "editor/print/ui/PrinterOutputCommands.h"
 #include "editor/tools_tone/ui/GeometryCommands.h"
 // Logo and labelling.
 #include "editor/tools_retouch/ui/LabelingCommand.h"
@@ -44,6 +45,7 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
+#include "editor/automation/ui/AutomationCommands.h"
 #include "editor/view/ui/HelpView.h"
 #include "editor/view/ui/SaveCommands.h"
 #include "platform/Prompter.h"
@@ -97,9 +99,12 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterOverlayCommands();
   RegisterViewCommands();
   RegisterGeometryCommands();
+  RegisterPrinterOutputCommands();
+  RegisterFileListCommands();
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
+  RegisterAutomationCommands();
   RegisterMaskEditCommands();
 }
 
