@@ -42,6 +42,7 @@
 // Logo and labelling.
 #include "editor/tools_retouch/ui/LabelingCommand.h"
 #include "editor/tools_retouch/ui/LogoCommand.h"
+#include "editor/tools_retouch/ui/TouchUpCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
@@ -101,6 +102,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterGeometryCommands();
   RegisterPrinterOutputCommands();
   RegisterFileListCommands();
+  RegisterTouchUpCommands();
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
