@@ -7,6 +7,7 @@
 
 #include "editor/shell/ITextRaster.h"
 #include "editor/shell/ImageHelpers.h"
+#include "imagelib/ops/PixelRows.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ void MaskOverlayCallback(CDib* display, void* data) {
   if (display && data) static_cast<CMaskFigureList*>(data)->DrawOverlay(*display);
 }
 
+void MaskOverlayPartCallback(CDib* part, plat::Point origin, void* data) {
+  if (part && data) static_cast<CMaskFigureList*>(data)->DrawOverlay(*part, origin);
+}
+
 CMaskFigureList::~CMaskFigureList() {
   if (m_hook && m_hook->data == this) *m_hook = PaintHookSlot{};
 }
@@ -49,6 +54,7 @@ int CMaskFigureList::Init(CDib& image, PaintHookSlot* hook) {
   if (hook) {
     m_hook = hook;
     hook->fn = MaskOverlayCallback;
+    hook->partFn = MaskOverlayPartCallback;
     hook->data = this;
   }
   return 1;
@@ -233,6 +239,70 @@ int CMaskFigureList::DrawOverlay(CDib& display) {
   for (int i = 0; i < m_figures.GetSize(); ++i)
     if (!DrawFigure(m_figures[i], 0)) return 0;
   DrawFigureInProgress(m_current);
+  return 1;
+}
+
+namespace {
+// A whole pixel position n as a coordinate that rounds back to n (rounding
+// adds 0.5 and truncates toward zero, which lifts negative whole numbers).
+float Exact(int n) { return float(n >= 0 ? n : n - 1); }
+
+// The figure moved by -origin after rounding in image pixels, so every
+// position lands where drawing on the whole image puts it.
+bool Shifted(const CMaskFigure& f, plat::Point origin, CMaskFigure& out) {
+  out.type = f.type;
+  CFloatPoly2D& pts = *out.points;
+  pts.RemoveAll();
+  for (int i = 0; i < f.Count(); ++i) {
+    const FloatPoint q = (*f.points)[i];
+    if (!pts.AddPoint(Exact(RoundCoord(q.x) - origin.x), Exact(RoundCoord(q.y) - origin.y))) return false;
+  }
+  return true;
+}
+
+// Copies the w x h pixels at (fx, fy) of from to (tx, ty) of to (24 bits).
+bool CopyBlock(CDib& from, int fx, int fy, CDib& to, int tx, int ty, int w, int h) {
+  rastel::PixelRows a, b;
+  if (!rastel::GetRows(from, 24, a) || !rastel::GetRows(to, 24, b)) return false;
+  for (int y = 0; y < h; ++y) std::copy_n(a.Row(fy + y) + 3 * fx, 3 * w, b.Row(ty + y) + 3 * tx);
+  return true;
+}
+}  // namespace
+
+int CMaskFigureList::DrawShifted(const CMaskFigure& figure, CDib& part, plat::Point origin) {
+  CMaskFigure moved;
+  // The ellipse's arithmetic differs for negative corners: drawn on a
+  // scratch copy reaching back to its corner, then the part taken out.
+  if (figure.Kind() == kFigureEllipse && figure.Count() >= 4) {
+    const CFloatPoly2D& p = *figure.points;
+    const plat::Point to{std::min(origin.x, std::max(0, std::min(RoundCoord(p[0].x), RoundCoord(p[1].x)))),
+                         std::min(origin.y, std::max(0, std::min(RoundCoord(p[0].y), RoundCoord(p[1].y))))};
+    if (!(to == origin)) {
+      const int dx = origin.x - to.x, dy = origin.y - to.y, w = part.Width(), h = part.Lines();
+      std::unique_ptr<CDib> scratch = rastel::NewImage(w + dx, -(h + dy), 24);
+      if (!scratch || !CopyBlock(part, 0, 0, *scratch, dx, dy, w, h) || !Shifted(figure, to, moved) ||
+          !m_paintImage.Init(*scratch))
+        return 0;
+      const int ok = DrawFigure(moved, 0);
+      return m_paintImage.Init(part) && CopyBlock(*scratch, dx, dy, part, 0, 0, w, h) && ok;
+    }
+  }
+  if (!Shifted(figure, origin, moved)) return 0;
+  // The intensity labels stay whole numbers: the third point is no place.
+  if (figure.Kind() == kFigureGradient && moved.Count() >= 3) (*moved.points)[2] = (*figure.points)[2];
+  return DrawFigure(moved, 0);
+}
+
+int CMaskFigureList::DrawOverlay(CDib& part, plat::Point origin) {
+  if (origin == plat::Point{0, 0}) return DrawOverlay(part);
+  if (!m_bShowFigures) return 1;
+  if (!m_paintImage.Init(part)) return 0;
+  for (int i = 0; i < m_figures.GetSize(); ++i)
+    if (!DrawShifted(m_figures[i], part, origin)) return 0;
+  CMaskFigure moved;
+  if (!Shifted(m_current, origin, moved)) return 0;
+  if (m_current.Kind() == kFigureGradient && moved.Count() >= 3) (*moved.points)[2] = (*m_current.points)[2];
+  DrawFigureInProgress(moved);
   return 1;
 }
 

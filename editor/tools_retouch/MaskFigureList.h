@@ -13,18 +13,25 @@
 #include "imagelib/ops/Paint24.h"
 #include "imagelib/ops/Paint32.h"
 #include "imagelib/ops/Paint8.h"
+#include "platform/GeomTypes.h"
 
 class ITextRaster;
 
 // The view's paint hook: called once per paint with the image to be shown.
+// A tool that can draw on a part of the image sets partFn too; the view
+// then passes only the part it repaints, with its place in the image.
 using PaintHookFn = void (*)(CDib* display, void* data);
+using PaintPartFn = void (*)(CDib* part, plat::Point origin, void* data);
 struct PaintHookSlot {
   PaintHookFn fn = nullptr;
   void* data = nullptr;
+  PaintPartFn partFn = nullptr;
 };
 
-// The paint hook of the list given as data: DrawOverlay(*display).
+// The paint hooks of the list given as data: DrawOverlay(*display) and
+// DrawOverlay(*part, origin).
 void MaskOverlayCallback(CDib* display, void* data);
+void MaskOverlayPartCallback(CDib* part, plat::Point origin, void* data);
 
 class CMaskFigureList {
  public:
@@ -42,6 +49,8 @@ class CMaskFigureList {
   int Render();
   int DrawFigure(const CMaskFigure& figure, int toMask);
   int DrawOverlay(CDib& display);
+  // The same on a cut-out of the display image whose (0, 0) is origin.
+  int DrawOverlay(CDib& part, plat::Point origin);
   int DrawFigureInProgress(const CMaskFigure& figure);
 
   int HitTest(int x, int y);
@@ -85,6 +94,8 @@ class CMaskFigureList {
   // m_mask the current image's size and attached; FALSE when it can't be.
   int SizeMask();
   int FigureValue(const CMaskFigure& figure) const;
+  // One figure of the overlay on a part whose (0, 0) is origin.
+  int DrawShifted(const CMaskFigure& figure, CDib& part, plat::Point origin);
   void DrawHandles(const CPoly2D& p);
   void DrawRectangle(const CMaskFigure& figure, int v, int toMask);
   void DrawGradientOverlay(const CMaskFigure& figure);

@@ -4,6 +4,8 @@
 
 #include "editor/tools_retouch/MaskFigureList.h"
 
+#include <memory>
+
 namespace {
 
 // A row span already filled on the parent row and the direction of the row
@@ -132,7 +134,8 @@ void CMaskFigureList::FillPinholes() {
 }
 
 int CMaskFigureList::MaskToRuns() {
-  CFloatPoly2D runs;
+  auto list = std::make_unique<CFloatPoly2D>();
+  CFloatPoly2D& runs = *list;
   plat::Rect r;
   if (m_paintMask.bits && m_paintMask.GetRect(&r)) {
     for (int y = r.top; y < r.bottom; ++y) {
@@ -150,6 +153,6 @@ int CMaskFigureList::MaskToRuns() {
     }
   }
   runs.FreeExtra();
-  m_current.points->Copy(runs);
+  m_current.points.swap(list);
   return 1;
 }

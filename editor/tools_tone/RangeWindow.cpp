@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "imagelib/ops/HSV.h"
 #include "imagelib/ops/PixelRows.h"
@@ -88,20 +89,36 @@ void RangeWindow::SignalShift(int& red, int& green, int& blue) const {
 }
 
 std::unique_ptr<CDib> RangeMask(CDib& src, const RangeWindow& window) {
-  rastel::PixelRows s, d;
-  if (!rastel::GetRows(src, 24, s)) return nullptr;
   plat::RgbQuad grey[256];
   for (int i = 0; i < 256; ++i) grey[i] = plat::RgbQuad{uint8_t(i), uint8_t(i), uint8_t(i), 0};
-  std::unique_ptr<CDib> out = rastel::NewImage(s.width, s.height, 8, grey);
-  if (!out || !rastel::GetRows(*out, 8, d)) return nullptr;
+  std::unique_ptr<CDib> out = rastel::NewImage(src.Width(), src.Lines(), 8, grey);
+  if (!out || !RangeMaskInto(src, window, *out)) return nullptr;
+  return out;
+}
+
+bool RangeMaskInto(CDib& src, const RangeWindow& window, CDib& mask) {
+  rastel::PixelRows s, d;
+  if (!rastel::GetRows(src, 24, s) || !rastel::GetRows(mask, 8, d) || d.width != s.width || d.height != s.height)
+    return false;
+  // The bounds once, in the units the pixels are measured in.
+  const int low = window.hue ? window.Low() * 8192 / 60 : window.Low();
+  const int high = window.hue ? window.High() * 8192 / 60 : window.High();
+  const bool wrap = high < low;
+  auto inside = [=](int v) { return wrap ? (v >= low || v <= high) : (low <= v && v <= high); };
   rastel::ForRows(s.height, s.width, [&](int first, int last) {
+    std::vector<_HSV> hsv(window.hue ? size_t(s.width) : 0);
     for (int y = first; y < last; ++y) {
       const uint8_t* p = s.Row(y);
       uint8_t* q = d.Row(y);
-      for (int x = 0; x < s.width; ++x, p += 3) q[x] = window.ContainsPixel(p) ? 255 : 0;
+      if (window.hue) {
+        RGB2HSVLine(p, hsv.data(), s.width);
+        for (int x = 0; x < s.width; ++x) q[x] = inside(hsv[size_t(x)].hue) ? 255 : 0;
+      } else {
+        for (int x = 0; x < s.width; ++x, p += 3) q[x] = inside(Luminance(p)) ? 255 : 0;
+      }
     }
   });
-  return out;
+  return true;
 }
 
 std::unique_ptr<CDib> PaintRangeScale(const RangeWindow& w, int width, int height) {

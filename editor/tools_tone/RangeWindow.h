@@ -33,6 +33,8 @@ struct RangeWindow {
 
 // 8-bit image of src's size: 255 where the pixel is in the window, else 0.
 std::unique_ptr<CDib> RangeMask(CDib& src, const RangeWindow& window);
+// The same written into mask (8 bits, src's size); false when it is not.
+bool RangeMaskInto(CDib& src, const RangeWindow& window, CDib& mask);
 
 // The painted scale of width x height with the window's lines drawn on it.
 std::unique_ptr<CDib> PaintRangeScale(const RangeWindow& window, int width, int height);

@@ -33,6 +33,7 @@
 #include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/ThumbTiles.h"
 #include "editor/tools_retouch/ui/OverlayCommands.h"
+#include "editor/tools_retouch/ui/MaskEditCommands.h"
 #include "editor/shell/ui/ToolbarCustomize.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
@@ -110,6 +111,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterMosaicCommands();
   RegisterAutomationCommands();
   RegisterAviToolsCommands();
+  RegisterMaskEditCommands();
 }
 
 CMainFrame::~CMainFrame() {

@@ -252,7 +252,14 @@ void CChildViewWidget::RenderStandard(const QRect& rect) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
   QPainter painter(&picture_);
   painter.setClipRect(rect);
-  if (doc_.m_PaintHook.fn) {
+  if (doc_.m_PaintHook.partFn) {
+    // The tool draws on the repainted part only.
+    std::unique_ptr<CDib> part = CutOut(image, S.left, S.top, sw, sh);
+    if (!part) return;
+    doc_.m_PaintHook.partFn(part.get(), {S.left, S.top}, doc_.m_PaintHook.data);
+    if (!To24(*part)) return;
+    painter.drawImage(QRect(D.left, D.top, dw, dh), PictureOf(*part, 0, 0, sw, sh));
+  } else if (doc_.m_PaintHook.fn) {
     CDib shown;
     if (!shown.Copy(image)) return;
     doc_.m_PaintHook.fn(&shown, doc_.m_PaintHook.data);

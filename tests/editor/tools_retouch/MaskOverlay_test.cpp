@@ -98,3 +98,58 @@ TEST(MaskOverlay, FiguresHandlesAndLabels) {
   }
   EXPECT_EQ(hook.fn, nullptr);  // the list's end takes the hook away
 }
+
+// The view repaints a part: the overlay drawn on a cut-out at its origin
+// equals that part of the overlay on the whole display image (but for a
+// few edge pixels where the part's border cuts a figure's outline).
+TEST(MaskOverlay, PartEqualsTheSameRegionOfTheWholeOverlay) {
+  CDib image(120, 90, 24);
+  PaintHookSlot hook;
+  FakeRaster raster;
+  CMaskFigureList list;
+  ASSERT_TRUE(list.Init(image, &hook));
+  ASSERT_EQ(hook.partFn, &MaskOverlayPartCallback);
+  list.SetTextRaster(&raster);
+  Add(list, kFigureRectangle, {5, 5, 60, 40});
+  Add(list, kFigureRectangle | kFigureInverted, {20, 10, 30, 20});
+  Add(list, kFigurePolygon, {50, 30, 110, 35, 80, 85, 45, 70});
+  Add(list, kFigureEllipse, {10, 45, 50, 85, 30, 45, 30, 45});
+  Add(list, kFigureGradient, {70, 5, 110, 25, 30, 220});
+  Add(list, kFigureArea, {2, 88, 100, 88, 3, 89, 50, 89});
+  list.m_current = masktest::Figure(kFigurePolygon, {100, 60, 115, 80, 90, 88});
+  list.m_bShowConnection = 1;
+  for (int solid : {1, 0}) {
+    list.m_bSolid = solid;
+    CDib whole(120, 90, 24);
+    masktest::Paint24(whole, [](int x, int y) { return plat::ColorRef((x * 2) | (y << 9)); });
+    CDib original;
+    ASSERT_TRUE(original.Copy(whole));
+    ASSERT_TRUE(list.DrawOverlay(whole));
+    const plat::Rect parts[] = {{0, 0, 120, 90}, {33, 17, 91, 64}, {1, 1, 2, 2}, {60, 70, 120, 90}, {15, 40, 47, 90}};
+    for (const plat::Rect& r : parts) {
+      SCOPED_TRACE(testing::Message() << solid << ": " << r.left << "," << r.top);
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      CDib part(w, h, 24);
+      CPaint24 src, dst;
+      ASSERT_TRUE(src.Init(original) && dst.Init(part));
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) dst.SetPixel(x, y, src.GetPixel(r.left + x, r.top + y));
+      hook.partFn(&part, {r.left, r.top}, hook.data);
+      int differ = 0, worst = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const plat::ColorRef a = Pixel(part, x, y), b = Pixel(whole, r.left + x, r.top + y);
+          if (a == b) continue;
+          ++differ;
+          for (int s = 0; s < 24; s += 8) worst = std::max(worst, std::abs(int((a >> s) & 255) - int((b >> s) & 255)));
+        }
+      // Only anti-aliased edge pixels of figures cut by the part's border
+      // may come out a little different.
+      EXPECT_LE(differ * 50, w * h) << "worst " << worst;
+      const bool cutsNone = r.left <= 1 || r.left == 60;  // no figure's outline crosses its top or left
+      if (cutsNone) {
+        EXPECT_EQ(differ, 0);
+      }
+    }
+  }
+}
