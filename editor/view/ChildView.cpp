@@ -212,6 +212,16 @@ void CChildView::SetScrollPos(plat::Point pos) {
   m_Geom.m_nScrollY = pos.y;
 }
 
+void CChildView::FillZoom() {
+  m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
+  const plat::Rect c = m_Geom.GetClientRectNoScroll();
+  if (c.right <= 0 || c.bottom <= 0) {
+    m_Geom.Layout();
+    return;
+  }
+  m_Geom.FillZoom();
+}
+
 void CChildView::FitZoom() {
   m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
   // Before the window has a size there is nothing to fit into (zoom 0).

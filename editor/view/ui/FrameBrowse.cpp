@@ -1,5 +1,8 @@
 #include "editor/view/ui/FrameBrowse.h"
 
+#include <QItemSelectionModel>
+#include <algorithm>
+
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/ui/MainFrame.h"
@@ -20,4 +23,44 @@ void CFrameBrowse::RefreshFileList() {
 
 void CFrameBrowse::SelectFolder(const std::string& folder) {
   if (CComputerTree* tree = frame_.ComputerTree()) tree->SelectPath(folder.c_str());
+}
+
+std::vector<std::string> CFrameBrowse::SelectedFiles() {
+  std::vector<std::string> files;
+  CComputerList* list = frame_.ComputerList();
+  if (!list || !list->List()->selectionModel()) return files;
+  QModelIndexList rows = list->List()->selectionModel()->selectedIndexes();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  for (const QModelIndex& index : rows) {
+    std::string path;
+    if (list->List()->GetItemPath(path, index.row())) files.push_back(path);
+  }
+  return files;
+}
+
+std::vector<std::string> CFrameBrowse::ListFiles() {
+  std::vector<std::string> files;
+  CComputerList* list = frame_.ComputerList();
+  if (!list) return files;
+  for (int i = 0; i < list->List()->ItemCount(); ++i) {
+    std::string path;
+    if (list->List()->GetItemPath(path, i)) files.push_back(path);
+  }
+  return files;
+}
+
+void CFrameBrowse::SelectFile(const std::string& path) {
+  CComputerList* list = frame_.ComputerList();
+  if (!list || !list->List()->model()) return;
+  CFileShellList* view = list->List();
+  const int count = view->ItemCount();
+  if (count > 0) view->scrollTo(view->model()->index(count - 1, 0));
+  for (int i = 0; i < count; ++i) {
+    std::string item;
+    if (!view->GetItemPath(item, i) || item != path) continue;
+    const QModelIndex index = view->model()->index(i, 0);
+    view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    view->scrollTo(index);
+    return;
+  }
 }
