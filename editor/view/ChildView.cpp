@@ -212,17 +212,7 @@ void CChildView::SetScrollPos(plat::Point pos) {
   m_Geom.m_nScrollY = pos.y;
 }
 
-void CChildView::FillZoom() {
-  m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
-  const plat::Rect c = m_Geom.GetClientRectNoScroll();
-  if (c.right <= 0 || c.bottom <= 0) {
-    m_Geom.Layout();
-    return;
-  }
-  m_Geom.FillZoom();
-}
-
-void CChildView::FitZoom() {
+void CChildView::ZoomToClient(void (ViewGeometry::*zoom)()) {
   m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
   // Before the window has a size there is nothing to fit into (zoom 0).
   const plat::Rect c = m_Geom.GetClientRectNoScroll();
@@ -230,8 +220,12 @@ void CChildView::FitZoom() {
     m_Geom.Layout();
     return;
   }
-  m_Geom.FitZoom();
+  (m_Geom.*zoom)();
 }
+
+void CChildView::FillZoom() { ZoomToClient(&ViewGeometry::FillZoom); }
+
+void CChildView::FitZoom() { ZoomToClient(&ViewGeometry::FitZoom); }
 
 void CChildView::RefreshOrFit() {
   if (settings_.FitScreen && HasImage())

@@ -124,6 +124,8 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
  private:
   // Feeds the image size to the geometry and runs the layout.
   void Relayout();
+  // Fit or fill once the client has a size, else the plain layout.
+  void ZoomToClient(void (ViewGeometry::*zoom)());
   // The image (converted to 24 bits) replaces the current one with empty
   // EXIF and IPTC copy; false leaves everything as it was.
   bool TakeImage(std::unique_ptr<CDib> image);

@@ -40,11 +40,11 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The extension from the last dot of a file name ("" for none or a leading
-// dot only).
+// Where the extension (from the last dot) of a file name starts; its size
+// when there is none.
 size_t ExtensionStart(const std::string& name) {
   const size_t dot = name.rfind('.');
-  return dot == std::string::npos || dot == 0 ? name.size() : dot;
+  return dot == std::string::npos ? name.size() : dot;
 }
 
 bool CopyBytes(const std::string& from, const std::string& to) {

@@ -24,6 +24,7 @@
 #include "editor/tools_tone/ui/GetResize.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/CommandRegistry.h"
+#include "editor/view/Crop.h"
 #include "editor/view/ExifCommands.h"
 #include "editor/view/ViewFileCommands.h"
 #include "editor/view/ViewTransforms.h"
@@ -263,11 +264,33 @@ void RunWhiteBalance(CMainFrame& frame, int) {
 void RunHistory(CMainFrame& frame, int id) {
   CChildView* view = frame.ActiveView();
   if (!view || !view->HasImage()) return;
+  if (id == kUndo || id == kRedo) {
+    if (id == kUndo)
+      view->Undo();
+    else
+      view->Redo();
+    return;
+  }
   if (id >= kFirstRedo)
     view->m_Undo.RedoSteps(view->m_Image, id - kFirstRedo);
   else
     view->m_Undo.UndoSteps(view->m_Image, id - kFirstUndo);
   view->RefreshOrFit();
+}
+
+// The resize dialog with the remembered size: OK keeps the size and
+// switches the scaling after a crop on, Cancel switches it off.
+void RunAfterCropScale(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  CGetResize size(frame.Services(), &frame);
+  size.SetSourceSize(view->m_CropWidth, view->m_CropHeight);
+  const bool ok = size.exec() == QDialog::Accepted && size.Values().width > 0 && size.Values().height > 0;
+  if (ok) {
+    view->m_CropWidth = size.Values().width;
+    view->m_CropHeight = size.Values().height;
+  }
+  AfterCropScaling().on = ok;
 }
 
 }  // namespace
@@ -292,6 +315,7 @@ void RegisterViewFileCommands() {
   RegisterCommandHandler("auxview", &RunAuxView);
   RegisterCommandHandler("whitebalance", &RunWhiteBalance);
   RegisterCommandHandler("history", &RunHistory);
+  RegisterCommandHandler("aftercrop", &RunAfterCropScale);
 }
 
 QMenu* BuildViewContextMenu(CMainFrame& frame) {

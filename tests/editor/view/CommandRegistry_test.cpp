@@ -247,8 +247,11 @@ TEST(CommandRegistry, TheViewsEdgeCases) {
 }
 
 TEST(CommandRegistry, ContextMenuNamesOnlyRegisteredCommands) {
-  for (const ContextMenuEntry& e : CCommandRegistry::ContextMenu())
-    if (e.id) EXPECT_NE(CCommandRegistry::Program().Find(e.id), nullptr) << e.id;
+  for (const ContextMenuEntry& e : CCommandRegistry::ContextMenu()) {
+    if (e.id) {
+      EXPECT_NE(CCommandRegistry::Program().Find(e.id), nullptr) << e.id;
+    }
+  }
 }
 
 }  // namespace

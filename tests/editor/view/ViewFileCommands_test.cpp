@@ -120,7 +120,8 @@ TEST(ExifCommands, FileDatesFromTheRecordingDate) {
   EXPECT_EQ(browse.refreshes, 1);
   EXPECT_EQ(Out({"stat", "-c", "%y|%x", dir + "/dated.jpg"}),
             "2008-05-30 15:56:01.000000000 +0200|2008-05-30 15:56:01.000000000 +0200");
-  EXPECT_EQ(Out({"stat", "-c", "%Y %X", dir + "/plain.jpg"}), "1000000000 1000000000");
+  // Reading the file may move its access time (relatime); the dates stay.
+  EXPECT_EQ(Out({"stat", "-c", "%Y", dir + "/plain.jpg"}), "1000000000");
 
   time_t t = 0;
   for (const char* bad : {"", "2008:05:30", "2008:05:30 xx", "not a date at all"})
@@ -153,7 +154,9 @@ TEST(ViewFileCommands, RenameKeepsTheExtensionAndRefusesPaths) {
     std::string path;
     const bool ok = viewfile::RenamedPath("/f/a.jpg", c.name, &path);
     EXPECT_EQ(ok, c.result != nullptr) << c.name;
-    if (c.result && ok) EXPECT_EQ(path, c.result) << c.name;
+    if (c.result && ok) {
+      EXPECT_EQ(path, c.result) << c.name;
+    }
   }
   std::string path;
   EXPECT_FALSE(viewfile::RenamedPath("/f/a.jpg", std::string("b\0c", 3), &path));
@@ -178,7 +181,7 @@ TEST(ViewFileCommands, CameraParametersStayArguments) {
   } cases[] = {
       {"$path$/$name$", {"/photos/my day/a;b $x.jpg"}},
       {"-d \"$path$\" --name=$name$", {"-d", "/photos/my day", "--name=a;b $x.jpg"}},
-      {"'$path$' $$path$", {"/photos/my day", "$/photos/my day"}},
+      {"\"$path$\" $$path$", {"/photos/my day", "$/photos/my day"}},
       {"", {}},
   };
   for (const Case& c : cases)
@@ -186,7 +189,7 @@ TEST(ViewFileCommands, CameraParametersStayArguments) {
   EXPECT_EQ(viewfile::ExternalArgs("/p/it's \"a\" $b;c.jpg"), std::vector<std::string>{"/p/it's \"a\" $b;c.jpg"});
 }
 
-struct ViewFixture : ::testing::Test {
+struct FileCommandView : ::testing::Test {
   testenv::RecordingStore store;
   testenv::ScriptedPrompter prompter;
   CProgramSettings settings;
@@ -199,7 +202,7 @@ struct ViewFixture : ::testing::Test {
   }
 };
 
-TEST_F(ViewFixture, DeleteAsksBeforeDroppingAModifiedImage) {
+TEST_F(FileCommandView, DeleteAsksBeforeDroppingAModifiedImage) {
   const std::string dir = testenv::TempFolder("delete");
   const std::string own = dir + "/own.bmp";
   CDib image;
@@ -236,7 +239,7 @@ TEST_F(ViewFixture, DeleteAsksBeforeDroppingAModifiedImage) {
   EXPECT_TRUE(view->HasImage());
 }
 
-TEST_F(ViewFixture, PrintSourceIsTheFileOrAFullQualityCopy) {
+TEST_F(FileCommandView, PrintSourceIsTheFileOrAFullQualityCopy) {
   KALVERO_REQUIRE_CORPUS();
   KALVERO_REQUIRE_TOOL(testenv::tools::kIdentify);
   const std::string dir = Folder("print", {"p.jpg"});
@@ -297,7 +300,7 @@ TEST(ViewFileCommands, MailAttachmentsAndTheirFolder) {
   EXPECT_TRUE(attachments.empty());
 }
 
-TEST_F(ViewFixture, WhiteBalanceByArea) {
+TEST_F(FileCommandView, WhiteBalanceByArea) {
   ASSERT_TRUE(view->m_Image.Create(20, 10, 24));
   view->m_Image.Clear(plat::Rgb(100, 120, 140));
   ToolWorkerEnv env;
