@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QShortcut>
 #include <QStorageInfo>
 #include <QToolButton>
 #include <algorithm>
@@ -146,8 +145,7 @@ bool CMainFrame::Create(const CAppFolders& folders) {
     std::unique_ptr<QMenu> menu(BuildViewContextMenu(*this));
     menu->exec(QCursor::pos());
   };
-  auto* help = new QShortcut(QKeySequence::HelpContents, client);
-  connect(help, &QShortcut::activated, this, [this] { CHelpTopic(services_.help, "Hauptfenster.htm", ""); });
+
   setCentralWidget(client);
   SetActiveView(ownView_.get(), client);
 
@@ -439,7 +437,8 @@ CommandContext CMainFrame::MakeCommandContext() const {
   c.slideShowOpen = !DiaShowCommandEnabled() || tools.m_pSlideShow;
   c.refPointOpen = !refPoints_.isNull() || tools.m_pRefPoint;
   c.defStuckOpen = tools.m_pDefStuck != nullptr;
-  c.toolOpen = IsModelessToolOpen() || IsToolWindowActive();
+  c.toolOpen = IsModelessToolOpen() || IsToolWindowActive() || c.touchUpOpen || c.measuringOpen || c.markerOpen ||
+               c.maskEditOpen || c.slideShowOpen || c.refPointOpen || c.defStuckOpen;
   if (list_ && list_->List()) {
     c.listItems = list_->List()->ItemCount();
     if (QItemSelectionModel* selection = list_->List()->selectionModel())
@@ -692,6 +691,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool plus = key == Qt::Key_Plus || key == Qt::Key_Equal;
+    // Help on the image view: its page, without an anchor.
+    if (key == Qt::Key_F1 && widget && viewWidget_ && (widget == viewWidget_ || viewWidget_->isAncestorOf(widget))) {
+      CHelpTopic(services_.help, "Hauptfenster.htm", "");
+      return true;
+    }
     if (widget && widget->window() == this && (plus || key == Qt::Key_Minus)) {
       const double zoom = view_->m_Zoom;
       settings_.FitScreen = 0;

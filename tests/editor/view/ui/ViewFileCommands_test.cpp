@@ -11,14 +11,17 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "editor/automation/ui/DefStuck.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/PointerState.h"
 #include "editor/shell/ui/QtLauncher.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/CommandRegistry.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ViewFileCommands.h"
 #include "tests/support/ServiceFakes.h"
@@ -48,7 +51,16 @@ std::vector<std::string> Recorded(const std::string& out) {
   return args;
 }
 
+struct RecordingHelp : IHelp {
+  std::vector<std::string> shown;
+  bool ShowTopic(const std::string& page, const std::string& anchor) override {
+    shown.push_back(page + "#" + anchor);
+    return true;
+  }
+};
+
 struct FrameFixture : ::testing::Test {
+  RecordingHelp help;
   testenv::RecordingStore store;
   testenv::ScriptedPrompter prompter;
   CQtLauncher launcher;
@@ -64,6 +76,7 @@ struct FrameFixture : ::testing::Test {
     services.settings = &store;
     services.prompter = &prompter;
     services.launcher = &launcher;
+    services.help = &help;
     frame = std::make_unique<CMainFrame>(services, settings);
     frame->Create(CAppFolders(dir + "/program", dir + "/data"));
     frame->show();
@@ -79,6 +92,19 @@ struct FrameFixture : ::testing::Test {
     View().m_Image.Clear(plat::Rgb(100, 120, 140));
   }
 };
+
+TEST_F(FrameFixture, EveryNamedHandlerIsRegistered) {
+  // The names the frame carries out itself; every other one is registered.
+  const std::set<std::string> own = {"save",      "saveas",          "view",           "pane",
+                                     "bar",       "look",            "resetview",      "settings",
+                                     "exit",      "about",           "manual",         "customize",
+                                     "plugins",   "diashow",         "zt519",          "hotpixel-define",
+                                     "hotpixel-apply", "stuckpixel-define", "stuckpixel-file"};
+  for (const CommandRow& row : CCommandRegistry::Program().Rows()) {
+    const std::string& h = row.info->handler;
+    if (h != "-" && !own.count(h)) EXPECT_NE(FindCommandHandler(h), nullptr) << row.info->id << " " << h;
+  }
+}
 
 TEST_F(FrameFixture, ContextMenuNamesTheNewestSteps) {
   GiveImage();
@@ -99,6 +125,11 @@ TEST_F(FrameFixture, ContextMenuNamesTheNewestSteps) {
   EXPECT_EQ(View().m_Undo.RedoCount(), 1);
   // The main menu's own Undo item keeps its text.
   EXPECT_EQ(frame->Action(32881)->text(), QStringLiteral("Undo"));
+
+  // Help on the view: its page, no anchor.
+  frame->ViewWidget()->setFocus();
+  QTest::keyClick(frame->ViewWidget(), Qt::Key_F1);
+  EXPECT_EQ(help.shown, std::vector<std::string>{"Hauptfenster.htm#"});
 }
 
 TEST_F(FrameFixture, ModelessToolsExcludeEachOther) {
