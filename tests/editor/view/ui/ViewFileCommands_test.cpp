@@ -102,7 +102,9 @@ TEST_F(FrameFixture, EveryNamedHandlerIsRegistered) {
                                      "hotpixel-apply", "stuckpixel-define", "stuckpixel-file"};
   for (const CommandRow& row : CCommandRegistry::Program().Rows()) {
     const std::string& h = row.info->handler;
-    if (h != "-" && !own.count(h)) EXPECT_NE(FindCommandHandler(h), nullptr) << row.info->id << " " << h;
+    if (h != "-" && !own.count(h)) {
+      EXPECT_NE(FindCommandHandler(h), nullptr) << row.info->id << " " << h;
+    }
   }
 }
 
