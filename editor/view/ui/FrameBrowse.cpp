@@ -2,10 +2,14 @@
 
 #include <QItemSelectionModel>
 #include <algorithm>
+#include <filesystem>
 
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/shell/FileHelpers.h"
+#include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/MainFrame.h"
+#include "platform/Prompter.h"
 
 std::string CFrameBrowse::CurrentFolder() {
   if (CComputerTree* tree = frame_.ComputerTree()) frame_.CurrentFolder() = tree->CurrentPath();
@@ -63,4 +67,29 @@ void CFrameBrowse::SelectFile(const std::string& path) {
     view->scrollTo(index);
     return;
   }
+}
+
+void CFrameBrowse::DeleteSelected() {
+  const std::vector<std::string> files = SelectedFiles();
+  if (files.empty()) return;
+  if (plat::MessageBox(frame_.Services().prompter, KalveroStrings().Get(503), "Kalvero",
+                       plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
+    return;
+  for (const std::string& f : files) DeleteFileOrRecycle(f, frame_.Settings());
+  RefreshFileList();
+}
+
+void CFrameBrowse::CopyMoveSelected(const std::string& folder, bool move) {
+  namespace fs = std::filesystem;
+  for (const std::string& f : SelectedFiles()) {
+    const std::string target = folder + "/" + fs::path(f).filename().string();
+    if (target == f) continue;
+    const int answer = ConfirmOverwrite(target, frame_.Services().prompter);
+    if (answer == plat::IDCANCEL) break;
+    if (answer != plat::IDYES) continue;
+    std::error_code ec;
+    fs::copy_file(f, target, fs::copy_options::overwrite_existing, ec);
+    if (!ec && move) fs::remove(f, ec);
+  }
+  RefreshFileList();
 }
