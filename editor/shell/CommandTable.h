@@ -1,6 +1,7 @@
 #pragma once
 // The program's commands, one table for menus, toolbars and context menus:
-// id, menu path ("File/Exif/Export exif-data": menu, submenus, item text),
+// id, menu path ("File/Exif/Export exif-data": menu, submenus, item text;
+// "\/" a slash of the text itself),
 // shortcut, bitmap id, enable and check rule (parsed by the view's
 // CCommandRegistry, editor/view/CommandRegistry.h) and handler ("-": not yet
 // available, shown disabled). Read from the program's "commands.txt".

@@ -77,6 +77,10 @@ TEST(CommandRegistry, EveryCommandOfTheTablesHasItsRules) {
       EXPECT_EQ(row->check, p.check);
       EXPECT_FALSE(row->info->text.empty());
     }
+  // A slash inside an item's text makes no submenu.
+  const CommandInfo* sharpen = registry.Find(32886)->info;
+  EXPECT_EQ(sharpen->text, "Soften/Sharpen");
+  EXPECT_EQ(CCommandTable::Program().Under("Effects/Soften").size(), 0u);
   // The main menus' 217 ids, 40 history items, 4 context ids and the two
   // ids of the mask editor's menu.
   EXPECT_EQ(ids, 263);
