@@ -57,6 +57,18 @@ bool Registry::WriteString(const std::string& section, const std::string& key,
   return s_->status() == QSettings::NoError;
 }
 
+std::vector<uint8_t> Registry::GetBytes(const std::string& section, const std::string& key) const {
+  const QVariant v = s_->value(Key(section, key));
+  if (!v.isValid()) return {};
+  const QByteArray b = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+  return std::vector<uint8_t>(b.begin(), b.end());
+}
+
+bool Registry::WriteBytes(const std::string& section, const std::string& key, const std::vector<uint8_t>& value) {
+  s_->setValue(Key(section, key), QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size())));
+  return s_->status() == QSettings::NoError;
+}
+
 std::vector<SettingsStore::Value> Registry::AllValues() const {
   std::vector<Value> out;
   for (const QString& group : s_->childGroups()) {

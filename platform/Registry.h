@@ -28,6 +28,9 @@ class Registry : public SettingsStore {
   bool WriteInt(const std::string& section, const std::string& key, int value) override;
   bool WriteString(const std::string& section, const std::string& key,
                    const std::string& value) override;
+  // Byte values as QSettings byte arrays ("@ByteArray(...)" in the file).
+  std::vector<uint8_t> GetBytes(const std::string& section, const std::string& key) const override;
+  bool WriteBytes(const std::string& section, const std::string& key, const std::vector<uint8_t>& value) override;
   bool DeleteTree() override;
   std::vector<Value> AllValues() const override;
   // Writes pending changes to the file; false when it can't be written.

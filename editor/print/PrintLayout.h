@@ -38,6 +38,7 @@ class CPrintLayout {
   CPrintLayout& operator=(const CPrintLayout&) = delete;
 
   CPrinterSetup& Setup() { return m_Setup; }
+  const CPrinterSetup& Setup() const { return m_Setup; }
   int XPages() const { return m_XPages; }
   int YPages() const { return m_YPages; }
   // 1..kMaxPages each; false (unchanged) otherwise. The view is recomputed.

@@ -1,10 +1,12 @@
 #pragma once
-// The measuring tool, as far as the shell reaches it: the "Mouse:" line's
-// text, pushed into the dialog by UpdateData(FALSE).
+// The measuring tool's state as the shell reaches it: the model and the
+// "Mouse:" line's text, pushed into the dialog by UpdateData(FALSE).
 #include <functional>
 #include <string>
 
-class CMeasuring {
+#include "editor/tools_retouch/MeasuringModel.h"
+
+class CMeasuring : public CMeasuringModel {
  public:
   std::string m_MouseText;
   // The dialog's control binding; set by the tool's window.

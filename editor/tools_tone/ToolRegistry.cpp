@@ -28,6 +28,12 @@
 // Lens tools
 #include "editor/tools_tone/CBorderModel.h"
 #include "editor/tools_tone/GetPinCushionModel.h"
+// Modeless view tools
+#include "editor/tools_retouch/MarkerPainter.h"
+#include "editor/tools_retouch/MeasuringModel.h"
+#include "editor/tools_retouch/TouchUpEngine.h"
+// The AVI tools' JPEG tile page
+#include "editor/tools_tone/JpgSplitterModel.h"
 
 const std::vector<const CToolInfo*>& AllTools() {
   static const std::vector<const CToolInfo*> tools = {
@@ -43,6 +49,10 @@ const std::vector<const CToolInfo*>& AllTools() {
       &kColorCurves, &kWhiteBalance,
       // Lens tools
       &kPinCushion, &kCBorder,
+      // Modeless view tools
+      &kTouchUp, &kMarker, &kMeasuring,
+      // The AVI tools' JPEG tile page
+      &kJpgSplitter,
   };
   return tools;
 }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -28,7 +27,6 @@ namespace {
 
 constexpr int kMailProgressText = 495;
 constexpr int kMailQuality = 75;
-constexpr int kPrintQuality = 100;
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -85,22 +83,6 @@ bool DeleteSelected(CChildView& view, IViewBrowse& browse) {
     view.RefreshOrFit();
   }
   return true;
-}
-
-std::string PrintSource(CImageDocument& doc, const CProgramSettings& settings, bool fromContextMenu,
-                        std::unique_ptr<QTemporaryFile>& temp) {
-  if (!doc.HasImage()) return {};
-  if (!doc.m_bModified && !fromContextMenu && !doc.m_szPath.empty()) return doc.m_szPath;
-  auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/kalvero-print-XXXXXX.jpg"));
-  if (!file->open()) return {};
-  file->close();
-  const std::string path = file->fileName().toStdString();
-  CDib copy(doc.m_Image);
-  copy.m_JpegSubsample = settings.JPEGColorSubSample;
-  if (doc.m_Exif.HasExif()) doc.m_Exif.Write(copy.m_App1);
-  if (!copy.SaveFile(path.c_str(), 0, kPrintQuality)) return {};
-  temp = std::move(file);
-  return path;
 }
 
 std::vector<std::string> ExternalArgs(const std::string& imagePath) { return {imagePath}; }

@@ -1,6 +1,5 @@
 #pragma once
-// The view's commands over files: rename, delete, the print source of the
-// current image, e-mail attachments, and the argument vectors of the
+// The view's commands over files: rename, delete, e-mail attachments, and the argument vectors of the
 // external viewer, editor and camera program. Headless (QtCore); the
 // handlers in ui/ViewFileCommands bind them to the panes and dialogs.
 #include <QTemporaryDir>
@@ -32,13 +31,6 @@ bool RenameFile(const std::string& oldPath, const std::string& name, std::string
 // list delete its selection, then, when the image's file is gone, releases
 // the image (path, EXIF and undo store stay). True when the list was asked.
 bool DeleteSelected(CChildView& view, IViewBrowse& browse);
-
-// The file the printer layout gets for the current image: its own file when
-// it is unmodified (and not asked from the context menu), else a temporary
-// JPEG of quality 100 (subsampling from "JPEGColorSubSample", the EXIF in
-// APP1), kept in temp. Empty on failure.
-std::string PrintSource(CImageDocument& doc, const CProgramSettings& settings, bool fromContextMenu,
-                        std::unique_ptr<class QTemporaryFile>& temp);
 
 // The arguments of the external viewer or editor: exactly the image's path.
 std::vector<std::string> ExternalArgs(const std::string& imagePath);

@@ -16,7 +16,8 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "editor/browse/FullScreenView.h"
+#include "editor/browse/ui/FullScreenView.h"
+#include "platform/Prompter.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -293,7 +294,9 @@ void CFileSelectorDlg::OnOK() {
 }
 
 void CFileSelectorDlg::OnFullScreen() {
-  CFullScreenView view;
+  FullScreenEnv screenEnv;
+  screenEnv.settings = env_.fullScreen;
+  CFullScreenView view(this, screenEnv);
   view.m_Files = ListedPaths();
   if (view.m_Files.empty()) return;
   const std::vector<std::string> selected = SelectedPaths();

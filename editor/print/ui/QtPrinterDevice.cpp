@@ -21,6 +21,15 @@ QPageSize PageSizeOf(const DevModeRecord& m) {
 
 }  // namespace
 
+namespace {
+CQtPrinterDevice::Chooser& DefaultChooser() {
+  static CQtPrinterDevice::Chooser chooser;
+  return chooser;
+}
+}  // namespace
+
+void CQtPrinterDevice::SetDefaultChooser(Chooser chooser) { DefaultChooser() = std::move(chooser); }
+
 CQtPrinterDevice::CQtPrinterDevice() = default;
 CQtPrinterDevice::~CQtPrinterDevice() = default;
 
@@ -79,8 +88,8 @@ bool CQtPrinterDevice::Select(PrinterData& data) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   Configure(*printer, data);
   bool accepted;
-  if (m_Chooser) {
-    accepted = m_Chooser(*printer);
+  if (m_Chooser || DefaultChooser()) {
+    accepted = m_Chooser ? m_Chooser(*printer) : DefaultChooser()(*printer);
   } else {
     QPrintDialog dialog(printer.get());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);

@@ -19,6 +19,9 @@ class CQtPrinterDevice : public IPrinterDevice {
 
   // Replaces the print dialog (tests); an empty chooser restores it.
   void SetChooser(Chooser chooser) { m_Chooser = std::move(chooser); }
+  // The chooser of every device without one of its own (tests answer the
+  // print dialogs of whole windows with it); empty: the dialog.
+  static void SetDefaultChooser(Chooser chooser);
 
   bool Select(PrinterData& data) override;
   bool Apply(const PrinterData& data) override;

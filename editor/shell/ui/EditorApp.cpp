@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "editor/browse/FullScreenView.h"
+#include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/ScriptCatalog.h"
 #include "editor/shell/ToolbarTexts.h"
@@ -78,9 +78,9 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     frame_->showMaximized();
   }
   if (frame_->ActiveView() && frame_->ActiveView()->HasImage()) frame_->ActiveView()->RefreshOrFit();
-  extensions_.Scan(folders_.ProgramFolder().c_str());
+  Extensions().Scan(folders_.ProgramFolder());
   std::vector<std::string> names;
-  for (const ExtensionEntry& e : extensions_.Entries()) names.push_back(e.name);
+  for (const ExtEntry& e : Extensions().Entries()) names.push_back(e.Caption);
   frame_->SetExtensionNames(std::move(names));
   return true;
 }

@@ -44,7 +44,6 @@ class CEditorApp {
   CAppFolders folders_;
   CProgramSettings settings_;
   std::unique_ptr<CMainFrame> frame_;
-  CExtensionManager extensions_;
   QTranslator translator_;
   bool translatorInstalled_ = false;
   bool quit_ = false;

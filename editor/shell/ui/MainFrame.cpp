@@ -19,6 +19,7 @@
 #include "editor/browse/ui/ComputerList.h"
 #include <QItemSelectionModel>
 #include "editor/browse/ui/DiaShowCommand.h"
+#include "editor/browse/ui/AVIToolsCommand.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/HelpTopic.h"
@@ -38,13 +39,16 @@
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ui/ViewCommands.h"
+#include "editor/print/ui/PrinterOutputCommands.h"
 #include "editor/tools_tone/ui/GeometryCommands.h"
 // Logo and labelling.
 #include "editor/tools_retouch/ui/LabelingCommand.h"
 #include "editor/tools_retouch/ui/LogoCommand.h"
+#include "editor/tools_retouch/ui/TouchUpCommands.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/FrameBrowse.h"
+#include "editor/automation/ui/AutomationCommands.h"
 #include "editor/view/ui/HelpView.h"
 #include "editor/view/ui/SaveCommands.h"
 #include "editor/view/ui/ViewFileCommands.h"
@@ -100,10 +104,15 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterOverlayCommands();
   RegisterViewCommands();
   RegisterGeometryCommands();
+  RegisterPrinterOutputCommands();
+  RegisterFileListCommands();
+  RegisterTouchUpCommands();
   RegisterViewFileCommands();
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
+  RegisterAutomationCommands();
+  RegisterAviToolsCommands();
 }
 
 CMainFrame::~CMainFrame() {

@@ -18,8 +18,12 @@ void CMainFrame::OnFileSettings() {
   const CProviderList providers(folders_.KalveroIni());
   for (int i = 0; i < providers.GetCount(); ++i) ctx.providerNames.push_back(providers.GetName(i));
   ctx.currentFolder = GetCurrentFolder();
-  // The file list has no cache of its own yet: compact the shared one.
   ctx.compactThumbnails = [this]() {
+    // The file list's cache when it holds one open, else the files alone.
+    if (CComputerList* list = GetComputerList(); list && list->Cache()) {
+      list->Cache()->Compact();
+      return;
+    }
     CThumbCache cache(CThumbCache::Config::Kalvero(settings_.ThumbQual, settings_.NoExifThumb, nullptr));
     const std::string base = CThumbCache::BasePath(*services_.settings, folders_.ThumbnailFolder());
     if (cache.Open(base.c_str())) cache.Compact();

@@ -13,9 +13,7 @@ class CFrameBrowse : public IViewBrowse {
   std::vector<std::string> SelectedFiles() override;
   std::vector<std::string> ListFiles() override;
   void SelectFile(const std::string& path) override;
-  // Until the file-list pane brings its own: delete after the question
-  // 503 (to the trash under "UseTrash"); copy or move with the overwrite
-  // question per existing target.
+  // The file-list pane's own operations.
   void DeleteSelected() override;
   void CopyMoveSelected(const std::string& folder, bool move) override;
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDockWidget>
-#include <QTemporaryFile>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,21 +35,9 @@
 namespace {
 
 constexpr int kNewFolder = 32877, kCopyTitle = 304, kMoveTitle = 305, kNotEmpty = 538, kMove = 32870,
-              kContextPrint = 32962, kViewImageFullScreen = 564, kEditor = 32900, kUnavailable = 62865,
+              kViewImageFullScreen = 564, kEditor = 32900, kUnavailable = 62865,
               kUndoText = 387, kRedoText = 389, kUndo = 32881, kRedo = 32882, kFirstUndo = 33039,
               kFirstRedo = 33059;
-
-std::function<IPrinterOutput*(CMainFrame&)>& PrinterOutputProvider() {
-  static std::function<IPrinterOutput*(CMainFrame&)> provider;
-  return provider;
-}
-
-// The temporary print files, kept until the program ends (the layout may
-// still name them).
-std::vector<std::unique_ptr<QTemporaryFile>>& PrintFiles() {
-  static std::vector<std::unique_ptr<QTemporaryFile>> files;
-  return files;
-}
 
 viewfile::CMailFolder& MailFolder() {
   static viewfile::CMailFolder folder;
@@ -147,25 +134,6 @@ void RunEmail(CMainFrame& frame, int) {
                                                   &attachments);
   wait.End();
   if (made) services.launcher->SendMail("", attachments);
-}
-
-void RunPrint(CMainFrame& frame, int id) {
-  IPrinterOutput* output = PrinterOutputProvider() ? PrinterOutputProvider()(frame) : nullptr;
-  if (!output) return;
-  if (output->IsOpen()) {
-    output->Print();
-    return;
-  }
-  output->Open(&frame);
-  CChildView* view = frame.ActiveView();
-  if (!view || !view->HasImage()) return;
-  CQtWaitCursor wait;
-  wait.Begin();
-  std::unique_ptr<QTemporaryFile> temp;
-  const std::string path = viewfile::PrintSource(*view, frame.Settings(), id == kContextPrint, temp);
-  wait.End();
-  if (temp) PrintFiles().push_back(std::move(temp));
-  if (!path.empty()) output->AddImage(path);
 }
 
 void RunFullScreen(CMainFrame& frame, int id) {
@@ -295,10 +263,6 @@ void RunAfterCropScale(CMainFrame& frame, int) {
 
 }  // namespace
 
-void SetPrinterOutputProvider(std::function<IPrinterOutput*(CMainFrame&)> provider) {
-  PrinterOutputProvider() = std::move(provider);
-}
-
 void RegisterViewFileCommands() {
   RegisterCommandHandler("folder", &RunFolder);
   RegisterCommandHandler("exif", &RunExif);
@@ -306,7 +270,6 @@ void RegisterViewFileCommands() {
   RegisterCommandHandler("filedelete", &RunDelete);
   RegisterCommandHandler("rename", &RunRename);
   RegisterCommandHandler("email", &RunEmail);
-  RegisterCommandHandler("print", &RunPrint);
   RegisterCommandHandler("fullscreen", &RunFullScreen);
   RegisterCommandHandler("external", &RunExternal);
   RegisterCommandHandler("camera", &RunCamera);

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "editor/browse/FileSelector.h"
-#include "editor/browse/FullScreenView.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -29,8 +28,6 @@ TEST(FileSelector, AsksTheChooserWithItsExtensions) {
   EXPECT_TRUE(sel.m_Result.empty());
   EXPECT_EQ(CFileSelector(nullptr).DoModal(), plat::IDCANCEL);
 
-  CFullScreenView fs;
-  EXPECT_EQ(fs.DoModal(), plat::IDOK);
 }
 
 TEST(FileSelector, PassesModeKeyAndPresetToTheChooser) {

@@ -12,6 +12,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "imagelib/core/Jpeg.h"
 #include "platform/File.h"
+#include "tests/support/FakePrinter.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -19,53 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A printer whose printable area is widthMm x heightMm at 300 dpi in
-// portrait; landscape swaps the sides.
-class FakePrinter : public IPrinterDevice {
- public:
-  FakePrinter(int widthMm = 200, int heightMm = 287) : w_(widthMm), h_(heightMm) {}
-  bool Select(PrinterData& data) override {
-    if (!data.DevNames) data.DevNames = DevNamesRecord{"PDF", "fake", "/dev/null", 0};
-    if (!data.DevMode) data.DevMode = DevModeRecord{};
-    orientation_ = data.DevMode->Orientation;
-    device_ = true;
-    return true;
-  }
-  bool Apply(const PrinterData& data) override {
-    if (data.DevMode) orientation_ = data.DevMode->Orientation;
-    return device_;
-  }
-  bool HasDevice() const override { return device_; }
-  bool ReadCaps(DeviceCaps* c) const override {
-    if (!device_) return false;
-    const bool land = orientation_ == 2;
-    c->horzSize = land ? h_ : w_;
-    c->vertSize = land ? w_ : h_;
-    c->horzRes = c->horzSize * 300 * 10 / 254;
-    c->vertRes = c->vertSize * 300 * 10 / 254;
-    c->logPixelsX = c->logPixelsY = 300;
-    c->physWidth = c->horzRes + 100;
-    c->physHeight = c->vertRes + 100;
-    c->physOffsetX = c->physOffsetY = 50;
-    return true;
-  }
-  void Release() override { device_ = false; }
+using testenv::FakePrinter;
+using testenv::Printer;
 
- private:
-  int w_, h_;
-  int orientation_ = 1;
-  bool device_ = false;
-};
-
-// A setup chosen on a fake printer and measured.
-struct Printer {
-  explicit Printer(int w = 200, int h = 287) : device(w, h), setup(&device) {
-    EXPECT_TRUE(setup.Select(nullptr));
-    EXPECT_TRUE(setup.ReadDeviceCaps());
-  }
-  FakePrinter device;
-  CPrinterSetup setup;
-};
 
 std::string SideFolder() {
   const std::string dir = testenv::TempDir() + "/data";

@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <QTemporaryFile>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -237,26 +236,6 @@ TEST_F(FileCommandView, DeleteAsksBeforeDroppingAModifiedImage) {
   EXPECT_TRUE(viewfile::DeleteSelected(*view, browse));
   EXPECT_EQ(prompter.asked.size(), 2u);
   EXPECT_TRUE(view->HasImage());
-}
-
-TEST_F(FileCommandView, PrintSourceIsTheFileOrAFullQualityCopy) {
-  KALVERO_REQUIRE_CORPUS();
-  KALVERO_REQUIRE_TOOL(testenv::tools::kIdentify);
-  const std::string dir = Folder("print", {"p.jpg"});
-  ASSERT_EQ(view->OpenImage((dir + "/p.jpg").c_str()), 1);
-  std::unique_ptr<QTemporaryFile> temp;
-  EXPECT_EQ(viewfile::PrintSource(*view, settings, false, temp), dir + "/p.jpg");
-  EXPECT_FALSE(temp);
-  for (bool context : {true, false}) {
-    view->m_bModified = !context;
-    const std::string path = viewfile::PrintSource(*view, settings, context, temp);
-    ASSERT_TRUE(temp);
-    EXPECT_EQ(path, temp->fileName().toStdString());
-    EXPECT_EQ(Out({"identify-im6.q16", "-format", "%m %wx%h %Q", path}), "JPEG 100x68 100");
-    EXPECT_EQ(Out({"exiftool", "-s3", "-Model", path}), "Canon EOS 40D");
-    temp.reset();
-    EXPECT_FALSE(fs::exists(path));  // the temporary goes with its holder
-  }
 }
 
 TEST(ViewFileCommands, MailAttachmentsAndTheirFolder) {

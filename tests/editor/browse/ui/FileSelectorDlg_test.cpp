@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <QTimer>
+
+#include "editor/browse/ui/FullScreenView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -260,7 +263,14 @@ TEST(FileSelectorDlg, ImagesPicksTheShownFileWithFullScreenSettingsRestored) {
   s.Open();
   ASSERT_TRUE(s.dlg->ImagesButton()->isEnabled());
   s.Select(dir + "/m.png");
+  // The full-screen view opens on the shown file; Enter takes it.
+  QTimer enter;
+  QObject::connect(&enter, &QTimer::timeout, [] {
+    if (auto* view = qobject_cast<CFullScreenView*>(QApplication::activeModalWidget())) view->OnKey(Qt::Key_Return);
+  });
+  enter.start(20);
   QTest::mouseClick(s.dlg->ImagesButton(), Qt::LeftButton);
+  enter.stop();
   ASSERT_TRUE(s.Accepted());
   EXPECT_EQ(s.dlg->model.results, Names{dir + "/m.png"});
   EXPECT_EQ(s.settings.FullScreenText, 0);

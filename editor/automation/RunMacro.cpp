@@ -1,0 +1,71 @@
+#include "editor/automation/RunMacro.h"
+
+#include "editor/automation/StepList.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/StatusProgress.h"
+#include "editor/view/ImageDocument.h"
+#include "platform/StringTable.h"
+
+std::unique_ptr<CDib> RunMacroFile(CDib& image, const std::string& path, const std::string& viewPath,
+                                   const StepEnv& env, StatusProgress* progress, std::string* why) {
+  std::vector<std::string> lines;
+  if (!ReadStepFileLines(path, lines)) {
+    if (why) *why = path + ": can't be read";
+    return nullptr;
+  }
+  if (progress) {
+    progress->SetTotal(lines.size());
+    progress->SetText(KalveroStrings().Get(339).c_str());
+  }
+  StepState state;
+  state.path = viewPath;
+  // The steps read the image itself until one makes a new one.
+  CDib* source = &image;
+  if (!image.Adr() || image.Bits() != 24) {
+    state.image = std::make_unique<CDib>(image);
+    if (!state.image->Adr() || !state.image->Convert(24)) {
+      if (why) *why = path + ": no image";
+      return nullptr;
+    }
+  } else {
+    state.source = source;
+  }
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const std::string where = path + ", line " + std::to_string(i + 1) + ": ";
+    if (!line.empty()) {
+      const size_t blank = line.find(' ');
+      size_t digits = 0;
+      while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
+      if (blank == std::string::npos || blank + 1 >= line.size() || digits == 0 || digits != blank) {
+        if (why) *why = where + "no step: " + line;
+        return nullptr;
+      }
+      const std::string rest = line.substr(blank + 1);
+      if (progress) progress->SetText(rest.c_str());
+      const int code = digits > 3 ? 1000 : std::stoi(line.substr(0, digits));
+      if (!RunStep(StepMode::Macro, code, rest, state, env)) {
+        if (why) *why = where + "the step failed: " + line;
+        return nullptr;
+      }
+    }
+    if (progress) progress->AddPos(1);
+  }
+  if (!state.image) state.image = std::make_unique<CDib>(image);
+  if (!state.image->Adr()) return nullptr;
+  return std::move(state.image);
+}
+
+bool ApplyMacro(CImageDocument& doc, const std::string& path, const StepEnv& env, StatusProgress* progress,
+                std::string* why) {
+  if (!doc.HasImage()) return false;
+  std::unique_ptr<CDib> result = RunMacroFile(doc.m_Image, path, doc.m_szPath, env, progress, why);
+  if (!result) return false;
+  if (!doc.m_Undo.Push(doc.m_Image, nullptr, KalveroStrings().Get(442).c_str())) {
+    if (why) *why = path + ": no room for the undo step";
+    return false;
+  }
+  doc.m_Image.Copy(*result);
+  doc.m_bModified = true;
+  return true;
+}

@@ -1,0 +1,131 @@
+#include "editor/automation/StepList.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include "editor/automation/StepTable.h"
+
+namespace {
+bool IsUtf8(const QByteArray& bytes) {
+  size_t i = 0;
+  const size_t n = size_t(bytes.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+  while (i < n) {
+    const unsigned c = p[i];
+    int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (more < 0 || (more == 1 && c < 0xC2)) return false;
+    if (i + size_t(more) >= n && more > 0) return false;
+    for (int k = 1; k <= more; ++k)
+      if ((p[i + size_t(k)] & 0xC0) != 0x80) return false;
+    i += size_t(more) + 1;
+  }
+  return true;
+}
+}  // namespace
+
+bool ReadStepFileLines(const std::string& path, std::vector<std::string>& lines) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return false;
+  const std::string text = IsUtf8(bytes) ? bytes.toStdString() : QString::fromLatin1(bytes).toStdString();
+  lines.clear();
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    while (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return true;
+}
+
+void CStepList::AddStep(int code, const std::string& text) {
+  const int at = FindStep(code);
+  if (at >= 0)
+    steps_[size_t(at)] = {code, text};
+  else
+    steps_.push_back({code, text});
+}
+
+int CStepList::FindStep(int code) const {
+  for (size_t i = 0; i < steps_.size(); ++i)
+    if (steps_[i].code == code) return int(i);
+  return -1;
+}
+
+bool CStepList::GetStep(int index, std::string& text, int& code) const {
+  if (index < 0 || index >= Count()) return false;
+  text = steps_[size_t(index)].text;
+  code = steps_[size_t(index)].code;
+  return true;
+}
+
+int CStepList::Up(int index) {
+  if (index < 0 || index >= Count()) return -1;
+  if (index == 0) return 0;
+  std::swap(steps_[size_t(index)], steps_[size_t(index - 1)]);
+  return index - 1;
+}
+
+int CStepList::Down(int index) {
+  if (index < 0 || index >= Count()) return -1;
+  if (index == Count() - 1) return index;
+  std::swap(steps_[size_t(index)], steps_[size_t(index + 1)]);
+  return index + 1;
+}
+
+bool CStepList::Delete(int index) {
+  if (index < 0 || index >= Count()) return false;
+  steps_.erase(steps_.begin() + index);
+  return true;
+}
+
+bool CStepList::ParseLine(const std::string& line, Step& step) {
+  size_t at = 0;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9' && at < 3) ++at;
+  if (at == 0 || at >= line.size() || (line[at] != ' ' && line[at] != '\t')) return false;
+  const int code = std::stoi(line.substr(0, at));
+  if (!FindStepDef(code)) return false;
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  if (at >= line.size()) return false;
+  step = {code, line.substr(at)};
+  return true;
+}
+
+bool CStepList::Load(const std::string& path, std::string* why) {
+  std::vector<std::string> lines;
+  if (!ReadStepFileLines(path, lines)) {
+    if (why) *why = path + ": can't be read";
+    return false;
+  }
+  std::vector<Step> steps;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].empty()) continue;
+    Step step;
+    if (!ParseLine(lines[i], step)) {
+      if (why) *why = path + ", line " + std::to_string(i + 1) + ": no step: " + lines[i];
+      return false;
+    }
+    steps.push_back(std::move(step));
+  }
+  steps_ = std::move(steps);
+  return true;
+}
+
+bool CStepList::Save(const std::string& path) const {
+  QSaveFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  for (const Step& s : steps_) {
+    const std::string line = std::to_string(s.code) + " " + s.text + "\n";
+    if (file.write(line.data(), qint64(line.size())) != qint64(line.size())) {
+      file.cancelWriting();
+      return false;
+    }
+  }
+  return file.commit();
+}

@@ -1,0 +1,126 @@
+#include "editor/browse/FileOps.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Fail(std::string& reason, int err) {
+  reason = std::strerror(err);
+  return false;
+}
+
+// Closes and removes the temporary unless released.
+struct TempFile {
+  std::string path;
+  int fd = -1;
+  ~TempFile() {
+    if (fd >= 0) ::close(fd);
+    if (!path.empty()) ::unlink(path.c_str());
+  }
+};
+
+// The source's bytes, mode and (for a move) times into a temporary beside
+// target, renamed over target.
+bool CopyOver(const std::string& source, const std::string& target, bool keepTimes, std::string& reason) {
+  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail(reason, errno);
+  struct stat st {};
+  if (::fstat(in, &st) != 0) {
+    const int err = errno;
+    ::close(in);
+    return Fail(reason, err);
+  }
+  TempFile tmp;
+  std::string name = FolderOf(target) + "/.kxcopyXXXXXX";
+  std::vector<char> templ(name.begin(), name.end());
+  templ.push_back('\0');
+  tmp.fd = ::mkostemp(templ.data(), O_CLOEXEC);
+  if (tmp.fd < 0) {
+    const int err = errno;
+    ::close(in);
+    return Fail(reason, err);
+  }
+  tmp.path = templ.data();
+  std::vector<char> buf(1 << 20);
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(in);
+      return Fail(reason, err);
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(tmp.fd, buf.data() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) {
+        const int err = errno;
+        ::close(in);
+        return Fail(reason, err);
+      }
+      done += w;
+    }
+  }
+  ::close(in);
+  ::fchmod(tmp.fd, st.st_mode & 07777);
+  if (keepTimes) {
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(tmp.fd, times);
+  }
+  if (::fsync(tmp.fd) != 0) return Fail(reason, errno);
+  const int closed = ::close(tmp.fd);
+  tmp.fd = -1;
+  if (closed != 0) return Fail(reason, errno);
+  if (::rename(tmp.path.c_str(), target.c_str()) != 0) return Fail(reason, errno);
+  tmp.path.clear();
+  return true;
+}
+
+}  // namespace
+
+TransferResult TransferFile(const std::string& source, const std::string& target, bool move, std::string& reason) {
+  struct stat src {}, dst {};
+  if (::stat(source.c_str(), &src) != 0) {
+    Fail(reason, errno);
+    return TransferResult::kFailed;
+  }
+  if (::stat(target.c_str(), &dst) == 0 && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino)
+    return TransferResult::kSame;
+  if (move) {
+    if (::rename(source.c_str(), target.c_str()) == 0) return TransferResult::kDone;
+    if (errno != EXDEV) {
+      Fail(reason, errno);
+      return TransferResult::kFailed;
+    }
+    if (!CopyOver(source, target, true, reason)) return TransferResult::kFailed;
+    if (::unlink(source.c_str()) != 0) {
+      Fail(reason, errno);
+      return TransferResult::kFailed;
+    }
+    return TransferResult::kDone;
+  }
+  return CopyOver(source, target, false, reason) ? TransferResult::kDone : TransferResult::kFailed;
+}
+
+bool RenameNoReplace(const std::string& path, const std::string& newName, std::string& reason) {
+  if (newName.empty() || newName == "." || newName == ".." || newName.find('/') != std::string::npos)
+    return Fail(reason, EINVAL);
+  const std::string target = FolderOf(path) + "/" + newName;
+  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
+    return Fail(reason, errno);
+  return true;
+}

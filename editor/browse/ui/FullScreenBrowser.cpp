@@ -1,0 +1,197 @@
+#include "editor/browse/ui/FullScreenBrowser.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "editor/browse/FullScreenBrowserCell.h"
+#include "editor/browse/ThumbCache.h"
+#include "editor/browse/ui/ThumbCellDelegate.h"
+#include "editor/shell/ExifTexts.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/WindowBroadcast.h"
+#include "editor/shell/ui/ThumbTiles.h"
+#include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ui/SectionImage.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+using Key = FullScreenBrowserGeometry::Key;
+
+const CProgramSettings& Defaults() {
+  static const CProgramSettings defaults;
+  return defaults;
+}
+
+// The cell mixed half and half with a grey of value v (the blink).
+QImage MixedCell(const QImage& cell, int v) {
+  QImage out = cell.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      row[x] = qRgb((qRed(row[x]) + v) >> 1, (qGreen(row[x]) + v) >> 1, (qBlue(row[x]) + v) >> 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+CFullScreenBrowser::CFullScreenBrowser(QWidget* parent, FullScreenEnv env, Variant variant)
+    : QDialog(parent, Qt::Window | Qt::FramelessWindowHint), env_(std::move(env)), variant_(variant) {
+  setCursor(Qt::BlankCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  connect(&timer_, &QTimer::timeout, this, &CFullScreenBrowser::Blink);
+}
+
+CFullScreenBrowser::~CFullScreenBrowser() {
+  timer_.stop();
+  if (registered_) registered_->Remove(this);
+}
+
+int CFullScreenBrowser::DoModal() {
+  if (variant_ == Variant::Kalvero) env_.FillFromFrame();
+  if (!m_pList || !m_pCache || m_pList->empty()) return plat::IDCANCEL;
+  registered_ = broadcast ? broadcast : m_pCache->GetConfig().broadcast;
+  if (registered_) registered_->Add(this);
+  if (screenRect.isEmpty()) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  }
+  setGeometry(screenRect);
+  const CProgramSettings& s = env_.settings ? *env_.settings : Defaults();
+  const int cell = variant_ == Variant::Viewer ? kViewerCell : s.ThumbWidth;
+  geometry_ = FullScreenBrowserGeometry::Make(screenRect.width(), screenRect.height(), cell);
+  if (variant_ == Variant::Kalvero) {
+    tiles_ = std::make_unique<CThumbTiles>(s);
+    tiles_->BuildThumbnailTile();
+  }
+  m_Current = std::clamp(m_Current, 0, int(m_pList->size()) - 1);
+  timer_.start(250);
+  const int rc = exec();
+  timer_.stop();
+  return rc == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;
+}
+
+QImage CFullScreenBrowser::Render(const std::string& path) {
+  if (!m_pCache) return {};
+  if (variant_ == Variant::Viewer) {
+    int w = 0, h = 0;
+    std::unique_ptr<CDib> thumb = m_pCache->GetThumb(path.c_str(), w, h);
+    std::unique_ptr<CDib> cell = MakeViewerBrowserCell(thumb.get());
+    return cell ? SectionToImage(cell->m_hBitmap) : QImage();
+  }
+  return tiles_ ? RenderCaptionCell(*tiles_, *m_pCache, path) : QImage();
+}
+
+QImage CFullScreenBrowser::Cell(const std::string& path) {
+  const QString key = QString::fromStdString(path);
+  if (auto it = cells_.constFind(key); it != cells_.constEnd()) return *it;
+  // Sharpening is off while whole pages render.
+  int sharp = 0;
+  if (env_.settings) std::swap(sharp, env_.settings->SharpThumb);
+  QImage cell = Render(path);
+  if (env_.settings) std::swap(sharp, env_.settings->SharpThumb);
+  if (!cell.isNull()) cells_.insert(key, cell);
+  return cell;
+}
+
+QImage CFullScreenBrowser::Frame() {
+  const int bg = env_.store ? env_.store->GetInt("Options", "FSBColor", 0) : 0;
+  QImage frame(size(), QImage::Format_RGB32);
+  frame.fill(QColor(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF));
+  if (!m_pList || m_pList->empty()) return frame;
+  QPainter p(&frame);
+  const int count = int(m_pList->size());
+  const int first = geometry_.PageFirst(m_Current);
+  const int end = geometry_.PageEnd(first, count);
+  const plat::Rect cur = geometry_.CellRect(m_Current, first);
+  currentCell_ = QRect(cur.left, cur.top, cur.right - cur.left, cur.bottom - cur.top);
+  for (int i = first; i < end; ++i) {
+    const QImage cell = (i == m_Current && !blinkCell_.isNull()) ? blinkCell_ : Cell((*m_pList)[size_t(i)]);
+    if (cell.isNull()) continue;
+    const plat::Rect r = geometry_.CellRect(i, first);
+    p.drawImage(r.left + (geometry_.cell - cell.width()) / 2, r.top + (geometry_.cell - cell.height()) / 2, cell);
+  }
+  return frame;
+}
+
+void CFullScreenBrowser::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, Frame());
+}
+
+void CFullScreenBrowser::Blink() {
+  if (!m_pList || currentCell_.isEmpty() || m_Current >= int(m_pList->size())) return;
+  ++blink_;
+  const QImage cell = Render((*m_pList)[size_t(m_Current)]);
+  if (cell.isNull()) {
+    blinkCell_ = QImage();
+    return;
+  }
+  blinkCell_ = (blink_ & 1) ? MixedCell(cell, variant_ == Variant::Viewer ? 255 : 64) : cell;
+  update(currentCell_);
+}
+
+void CFullScreenBrowser::OnKey(int key) {
+  if (!m_pList) return;
+  const int count = int(m_pList->size());
+  auto move = [&](Key k) {
+    m_Current = geometry_.Move(k, m_Current, count);
+    blinkCell_ = QImage();
+    update();
+  };
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: accept(); break;
+    case Qt::Key_Escape: reject(); break;
+    case Qt::Key_Space:
+      if (variant_ == Variant::Kalvero && env_.showImageInfo)
+        QMetaObject::invokeMethod(this, [this] {
+          env_.showImageInfo((*m_pList)[size_t(m_Current)], false);
+          activateWindow();
+          setFocus();
+        }, Qt::QueuedConnection);
+      break;
+    case Qt::Key_Left: move(Key::Left); break;
+    case Qt::Key_Right: move(Key::Right); break;
+    case Qt::Key_Up: move(Key::Up); break;
+    case Qt::Key_Down: move(Key::Down); break;
+    case Qt::Key_Home: move(Key::Home); break;
+    case Qt::Key_End: move(Key::End); break;
+    case Qt::Key_PageUp: move(Key::PageUp); break;
+    case Qt::Key_PageDown: move(Key::PageDown); break;
+    default: break;
+  }
+}
+
+void CFullScreenBrowser::keyPressEvent(QKeyEvent* e) { OnKey(e->key()); }
+
+void CFullScreenBrowser::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::RightButton) {
+    reject();
+    return;
+  }
+  if (e->button() != Qt::LeftButton || !m_pList) return;
+  const QPoint at = e->position().toPoint();
+  const int index = geometry_.HitTest(at.x(), at.y(), geometry_.PageFirst(m_Current), int(m_pList->size()));
+  if (index < 0) return;
+  m_Current = index;
+  accept();
+}
+
+void CFullScreenBrowser::wheelEvent(QWheelEvent* e) {
+  OnKey(e->angleDelta().y() < 0 ? Qt::Key_PageDown : Qt::Key_PageUp);
+}
+
+bool CFullScreenBrowser::event(QEvent* e) {
+  static const QEvent::Type newThumbs = WindowBroadcast::RegisterMessage(WindowBroadcast::kNewThumbs);
+  if (e->type() == newThumbs) {
+    cells_.clear();
+    update();
+    return true;
+  }
+  return QDialog::event(e);
+}

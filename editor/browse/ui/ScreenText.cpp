@@ -1,0 +1,40 @@
+#include "editor/browse/ui/ScreenText.h"
+
+#include "editor/browse/MultiViewLayout.h"
+#include "editor/browse/SelectionModel.h"
+#include "editor/shell/ExifTexts.h"
+#include "imagelib/core/Dib.h"
+
+QString ImageCaptionText(const std::string& path) {
+  int w = 0, h = 0;
+  CDib::GetSize(path.c_str(), w, h);
+  std::string date, description;
+  GetImageDateText(path.c_str(), date);
+  GetImageDescription(path.c_str(), description);
+  return QString::fromStdString(DisplayName(path)) + QStringLiteral(" %1x%2 ").arg(w).arg(h) +
+         QString::fromStdString(date) + QLatin1Char(' ') + QString::fromStdString(description);
+}
+
+QFont CaptionFont() {
+  QFont font(QStringLiteral("Small Fonts"));
+  font.setPixelSize(14);
+  return font;
+}
+
+QColor CaptionColorOver(const QImage& picture, QRect area) {
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  area = area.intersected(image.rect());
+  if (area.isEmpty()) return Qt::white;
+  uint64_t r = 0, g = 0, b = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = area.left(); x <= area.right(); ++x) {
+      r += uint64_t(qRed(row[x]));
+      g += uint64_t(qGreen(row[x]));
+      b += uint64_t(qBlue(row[x]));
+    }
+  }
+  const uint64_t n = uint64_t(area.width()) * uint64_t(area.height());
+  const plat::ColorRef mean = plat::ColorRef((r / n) | ((g / n) << 8) | ((b / n) << 16));
+  return WhiteTextOver(mean) ? Qt::white : Qt::black;
+}

@@ -1,0 +1,70 @@
+#include "editor/print/ui/PrintJobDocs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+
+#include "editor/print/PrintJob.h"
+#include "editor/shell/ui/ProgressDialog.h"
+
+CPrintJobDocs::CPrintJobDocs(QPrinter& printer, ProgressDialog* progress, bool single, int sheets,
+                             const QString& docName, int64_t total)
+    : m_Printer(printer), m_Progress(progress), m_Single(single), m_Sheets(sheets), m_Base(printer.outputFileName()) {
+  m_Printer.setDocName(docName);
+  if (m_Progress) {
+    m_Progress->setWindowTitle(docName);
+    m_Progress->SetTotal(uint64_t(total));
+    m_Progress->SetPos(0);
+    m_Progress->EnableCancel(true);
+    m_Progress->show();
+  }
+}
+
+CPrintJobDocs::~CPrintJobDocs() {
+  if (m_Painter.isActive()) Abort();
+  m_Printer.setOutputFileName(m_Base);
+  if (m_Progress) m_Progress->hide();
+}
+
+bool CPrintJobDocs::PrinterFailed() const { return m_Printer.printerState() == QPrinter::Error; }
+
+bool CPrintJobDocs::GoOn() {
+  QCoreApplication::processEvents();
+  if (m_Progress && m_Progress->Cancelled()) m_Cancelled = true;
+  return !m_Cancelled && !PrinterFailed();
+}
+
+void CPrintJobDocs::ShowFile(const std::string& path) {
+  if (!m_Progress) return;
+  const size_t slash = path.rfind('/');
+  m_Progress->TextLine()->setText(QString::fromStdString(slash == std::string::npos ? path : path.substr(slash + 1)));
+  QCoreApplication::processEvents();
+}
+
+void CPrintJobDocs::Step() {
+  if (m_Progress) m_Progress->AddPos(1);
+}
+
+bool CPrintJobDocs::BeginSheet(int number, int width, int height) {
+  if (m_Single || !m_Painter.isActive()) {
+    if (m_Printer.outputFormat() == QPrinter::PdfFormat && m_Single && m_Sheets > 1)
+      m_Printer.setOutputFileName(QString::fromStdString(printjob::SheetFileName(m_Base.toStdString(), number)));
+    m_Current = m_Printer.outputFileName();
+    if (!m_Painter.begin(&m_Printer)) return false;
+  } else if (!m_Printer.newPage()) {
+    return false;
+  }
+  m_Painter.setClipRect(QRect(0, 0, width, height));
+  return true;
+}
+
+bool CPrintJobDocs::EndSheet() { return !m_Single || m_Painter.end(); }
+
+bool CPrintJobDocs::Finish() { return m_Single || !m_Painter.isActive() || m_Painter.end(); }
+
+void CPrintJobDocs::Abort() {
+  m_Printer.abort();
+  if (m_Painter.isActive()) m_Painter.end();
+  if (m_Printer.outputFormat() == QPrinter::PdfFormat && !m_Current.isEmpty()) QFile::remove(m_Current);
+}

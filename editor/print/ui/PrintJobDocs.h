@@ -1,0 +1,52 @@
+#pragma once
+// The documents of a print job on a QPrinter: one for all sheets, or one
+// per sheet ("SinglePrint"), where a PDF printer writes sheet n of several
+// to "name-<n>.pdf"; and the progress window with its Cancel, polled by
+// GoOn() between pieces of work. Abort ends the document being printed
+// and removes its PDF file; the printer's output name comes back as it was.
+#include <QPainter>
+#include <QString>
+#include <string>
+
+#include <cstdint>
+
+class ProgressDialog;
+class QPrinter;
+
+class CPrintJobDocs {
+ public:
+  // The progress window (may be null) shows the document name, total and Cancel.
+  CPrintJobDocs(QPrinter& printer, ProgressDialog* progress, bool single, int sheets, const QString& docName,
+                int64_t total);
+  ~CPrintJobDocs();
+  CPrintJobDocs(const CPrintJobDocs&) = delete;
+  CPrintJobDocs& operator=(const CPrintJobDocs&) = delete;
+
+  // Starts sheet number (from 1): a new document or a new page, clipped to
+  // the printable area (width x height printer pixels). False on failure.
+  bool BeginSheet(int number, int width, int height);
+  // Ends the sheet (and its document when each sheet is one).
+  bool EndSheet();
+  // Ends the document of all sheets.
+  bool Finish();
+  void Abort();
+  // Processes waiting events; false once Cancel was pressed or the printer
+  // reported an error.
+  bool GoOn();
+  bool Cancelled() const { return m_Cancelled; }
+  bool PrinterFailed() const;
+  // The progress window's text line and one step more.
+  void ShowFile(const std::string& path);
+  void Step();
+  QPainter& Painter() { return m_Painter; }
+
+ private:
+  QPrinter& m_Printer;
+  ProgressDialog* m_Progress;
+  bool m_Cancelled = false;
+  bool m_Single;
+  int m_Sheets;
+  QString m_Base;
+  QString m_Current;
+  QPainter m_Painter;
+};

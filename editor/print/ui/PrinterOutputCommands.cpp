@@ -1,0 +1,71 @@
+#include "editor/print/ui/PrinterOutputCommands.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "editor/print/ui/PrinterOutput.h"
+#include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "editor/view/ChildView.h"
+
+namespace {
+
+constexpr int kFilePrint = 32891;
+constexpr int kQuality = 100;
+
+CPrinterOutput* OpenEditor(CMainFrame& frame) {
+  if (CPrinterOutput* e = CPrinterOutput::Instance()) return e;
+  return CPrinterOutput::Open(frame.Services(), frame.Folders(), frame.Settings(), frame.ViewWidget());
+}
+
+// The view's image with its EXIF as a JPEG of quality 100 in a new file of
+// the data folder; "" when it can't be written.
+std::string SaveTempCopy(CChildView& view, const CMainFrame& frame) {
+  std::string name = frame.Folders().DataFolder() + "/TempPrt-XXXXXX.jpg";
+  const int fd = ::mkstemps(name.data(), 4);
+  if (fd < 0) return std::string();
+  ::close(fd);
+  CDib copy;
+  if (!copy.Copy(view.m_Image)) {
+    ::unlink(name.c_str());
+    return std::string();
+  }
+  copy.m_JpegSubsample = frame.Services().settings
+                             ? frame.Services().settings->GetInt("Options", "JPEGColorSubSample", 1)
+                             : 1;
+  std::vector<uint8_t> app1;
+  if (view.m_Exif.HasExif() && view.m_Exif.Write(app1)) copy.m_App1 = std::move(app1);
+  if (!copy.SaveFile(name.c_str(), 0, kQuality)) {
+    ::unlink(name.c_str());
+    return std::string();
+  }
+  return name;
+}
+
+void OnPrint(CMainFrame& frame, int id) {
+  if (CPrinterOutput* open = CPrinterOutput::Instance()) {
+    open->Print();
+    return;
+  }
+  CPrinterOutput* editor = OpenEditor(frame);
+  CChildView* view = frame.ActiveView();
+  if (!editor || !view || !view->HasImage()) return;
+  std::string path = view->m_Path;
+  if (id != kFilePrint || view->m_Modified) {
+    path = SaveTempCopy(*view, frame);
+    if (path.empty()) return;
+    editor->AdoptTempFile(path);
+  }
+  editor->AddImage(path);
+}
+
+}  // namespace
+
+bool AddFilesToPrinterOutput(CMainFrame& frame, const std::vector<std::string>& paths, const plat::Point* at) {
+  CPrinterOutput* editor = OpenEditor(frame);
+  if (!editor) return false;
+  for (const std::string& p : paths) editor->AddImage(p, at);
+  return true;
+}
+
+void RegisterPrinterOutputCommands() { RegisterCommandHandler("print", OnPrint); }

@@ -1,3 +1,0 @@
-#pragma once
-// The marker tool's window.
-class CMarker {};

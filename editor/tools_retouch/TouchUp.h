@@ -1,3 +1,0 @@
-#pragma once
-// The touch-up tool's window.
-class CTouchUp {};

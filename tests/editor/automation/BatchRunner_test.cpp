@@ -1,0 +1,342 @@
+#include "editor/automation/BatchRunner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "editor/automation/RenamePattern.h"
+#include "editor/automation/StepTable.h"
+#include "editor/shell/ProgramSettings.h"
+#include "imagelib/ops/Dib24Work.h"
+#include "tests/editor/automation/StepFixtures.h"
+#include "tests/support/TestEnv.h"
+
+namespace fs = std::filesystem;
+using steptest::Pattern;
+using steptest::SamePixels;
+
+namespace {
+class ScriptedAsker : public IOverwriteAsker {
+ public:
+  std::deque<int> answers;  // empty: No
+  std::vector<std::string> asked;
+  int AskOverwrite(const std::string& name, const std::string&) override {
+    asked.push_back(name);
+    if (answers.empty()) return 7;
+    const int a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+// A fresh folder for one case.
+std::string Folder(const std::string& name) {
+  const std::string path = testenv::TempPath("batch/" + name);
+  fs::remove_all(path);
+  fs::create_directories(path);
+  return path;
+}
+
+std::string Picture(const std::string& folder, const std::string& file, int w = 64, int h = 48) {
+  const std::string path = folder + "/" + file;
+  CDib pic = Pattern(w, h);
+  EXPECT_TRUE(pic.SaveFile(path.c_str(), 0, 90)) << path;
+  return path;
+}
+
+std::string Tool(const std::vector<std::string>& argv) {
+  std::vector<uint8_t> out;
+  if (testenv::RunTool(argv, &out) != 0) return "<failed>";
+  std::string s(out.begin(), out.end());
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+Step MakeStep(int code, const std::vector<StepArg>& args) { return {code, FormatStep(code, args)}; }
+
+struct Batch {
+  CProgramSettings settings;
+  ScriptedAsker asker;
+  BatchEnv env;
+  BatchJob job;
+  std::string why;
+  Batch(const std::string& dest, std::vector<std::string> files, std::vector<Step> steps) {
+    env.settings = &settings;
+    env.steps.settings = &settings;
+    env.asker = &asker;
+    job.files = std::move(files);
+    job.steps = std::move(steps);
+    job.destination = dest;
+  }
+  BatchResult Run() { return RunBatch(job, env, &why); }
+};
+
+CDib Load(const std::string& path) {
+  CDib d;
+  d.LoadFile(path.c_str());
+  if (d.Adr() && d.Bits() != 24) d.Convert(24);
+  return d;
+}
+}  // namespace
+
+TEST(BatchRunner, RotationIsLosslessForJpegsAndDecodesTheRest) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kJpegtran, testenv::tools::kIdentify);
+  const std::string src = Folder("rot-src"), dest = Folder("rot-dest");
+  const std::string jpg = Picture(src, "a.jpg"), png = Picture(src, "b.png");
+  Batch b(dest, {jpg, png}, {{13, StepName(13)}});
+  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+  const std::string oracle = dest + "/oracle.jpg";
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kJpegtran, "-rotate", "90", "-copy", "all", "-outfile", oracle, jpg}), 0);
+  const CDib ours = Load(dest + "/a.jpg"), theirs = Load(oracle);
+  EXPECT_EQ(ours.Width(), 48);
+  EXPECT_TRUE(SamePixels(ours, theirs));
+  EXPECT_EQ(Tool({testenv::tools::kIdentify, "-format", "%m %w %h", dest + "/b.png"}), "PNG 48 64");
+  CDib24Work ops;
+  CDib original = Load(png);
+  std::unique_ptr<CDib> turned = ops.Rotate90(original);
+  EXPECT_TRUE(SamePixels(Load(dest + "/b.png"), *turned));
+  // The sources stay as they were.
+  EXPECT_EQ(Load(jpg).Width(), 64);
+}
+
+TEST(BatchRunner, ConvertWritesEveryFileInTheTargetFormatAtTheQuality) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kIdentify);
+  const std::string src = Folder("conv-src"), dest = Folder("conv-dest");
+  Batch b(dest, {Picture(src, "a.jpg"), Picture(src, "b.bmp")},
+          {MakeStep(0, {1.2, 0}), MakeStep(16, {std::string(".png")})});
+  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+  EXPECT_EQ(Tool({testenv::tools::kIdentify, "-format", "%m", dest + "/a.png"}), "PNG");
+  EXPECT_EQ(Tool({testenv::tools::kIdentify, "-format", "%m", dest + "/b.png"}), "PNG");
+
+  const std::string q = Folder("quality-dest");
+  Batch b2(q, {Picture(src, "c.png")}, {MakeStep(0, {1.2, 0}), MakeStep(16, {std::string(".jpg")})});
+  b2.job.quality = 80;
+  ASSERT_EQ(b2.Run(), BatchResult::Done) << b2.why;
+  const int quality = std::atoi(Tool({testenv::tools::kIdentify, "-format", "%Q", q + "/c.jpg"}).c_str());
+  EXPECT_NEAR(quality, 80, 2);
+}
+
+TEST(BatchRunner, ExifTextsInPlaceOnEveryJpegExtensionAndNoneOnPng) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  const std::string dest = Folder("exif-dest"), src = Folder("exif-src");
+  std::vector<std::string> jpegs;
+  for (const char* name : {"a.jpg", "b.jpeg", "c.JPE"}) {
+    jpegs.push_back(Picture(dest, name));
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", "-Make=Test", jpegs.back()}),
+              0);
+  }
+  const std::string png = Picture(src, "d.png");
+  Batch b(dest, {jpegs[0], jpegs[1], jpegs[2], png}, {MakeStep(17, {std::string("Ann Example")})});
+  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+  for (const std::string& f : jpegs) {
+    EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-Artist", f}), "Ann Example") << f;
+    EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-ThumbnailImage", f}).substr(0, 6), "(Binar") << f;
+  }
+  ASSERT_TRUE(fs::exists(dest + "/d.png"));
+  EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-Artist", dest + "/d.png"}), "");
+  EXPECT_EQ(testenv::ReadBytes(dest + "/d.png"), testenv::ReadBytes(png));
+}
+
+TEST(BatchRunner, IptcKeywordsSurviveAGammaStep) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  const std::string src = Folder("iptc-src"), dest = Folder("iptc-dest");
+  const std::string jpg = Picture(src, "k.jpg");
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", "-IPTC:Keywords=alpha",
+                              "-IPTC:Keywords=beta", "-DateTimeOriginal=2004:07:15 10:20:30", jpg}),
+            0);
+  Batch b(dest, {jpg}, {MakeStep(0, {1.2, 0})});
+  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+  EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-sep", ",", "-IPTC:Keywords", dest + "/k.jpg"}), "alpha,beta");
+  EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-DateTimeOriginal", dest + "/k.jpg"}), "2004:07:15 10:20:30");
+}
+
+TEST(RenamePattern, Tokens) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  const std::string folder = Folder("rename-tokens");
+  const std::string dated = Picture(folder, "DSC0001.jpg");
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original",
+                              "-DateTimeOriginal=2004:07:15 10:20:30", dated}),
+            0);
+  const std::string plain = Picture(folder, "Holiday.png");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {}};
+  struct tm t {};
+  t.tm_year = 2011 - 1900, t.tm_mon = 2, t.tm_mday = 4, t.tm_hour = 5, t.tm_min = 6, t.tm_sec = 7, t.tm_isdst = -1;
+  times[1].tv_sec = mktime(&t);
+  ASSERT_EQ(utimensat(AT_FDCWD, plain.c_str(), times, 0), 0);
+  struct Case {
+    const std::string& path;
+    const char* pattern;
+    int number;
+    const char* name;
+  };
+  const Case cases[] = {
+      {plain, "IMG_%num3%", 7, "IMG_007"},
+      {plain, "IMG_%num3%", 1234, "IMG_1234"},
+      {plain, "%num1%-%num6%", 42, "42-000042"},
+      {dated, "%namep:DSC:Photo%", 1, "Photo0001"},
+      {dated, "%namep::x%_%name%", 1, "DSC0001_DSC0001"},
+      {plain, "%name:0:3%", 1, "Hol"},
+      {plain, "%name:4:10%!", 1, "day!"},
+      {plain, "%name:0:3%_%name%", 1, "Hol_%name%"},
+      {plain, "%name%_%num2%", 3, "Holiday_03"},
+      {dated, "%date_year%-%date_month%", 1, "2004-07"},
+      {dated, "%date%", 1, "2004-07-15_10-20-30"},
+      {dated, "%date_day%", 1, "15"},
+      {plain, "%date%", 1, "2011-03-04_05-06-07"},
+      {plain, "%NAME%", 1, "%NAME%"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RenamePattern(c.path, std::string("Rename ") + c.pattern, c.number), c.name) << c.pattern;
+  EXPECT_EQ(RenamePattern(folder + "/gone.jpg", "Rename x%date%y", 1), "xy");
+  for (const char* bad : {"", ".", "..", "a/b", "../x"}) EXPECT_FALSE(IsPlainFileName(bad)) << bad;
+  EXPECT_TRUE(IsPlainFileName("..x"));
+}
+
+TEST(BatchRunner, RenameNumbersFromTheStartAndStaysInTheDestination) {
+  const std::string src = Folder("ren-src"), dest = Folder("ren-dest");
+  std::vector<std::string> files = {Picture(src, "x.jpg"), Picture(src, "y.jpg"), Picture(src, "z.png")};
+  Batch b(dest, files, {MakeStep(15, {std::string("IMG_%num3%")})});
+  b.job.startNumber = 7;
+  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+  for (const char* name : {"IMG_007.jpg", "IMG_008.jpg", "IMG_009.png"})
+    EXPECT_TRUE(fs::exists(dest + "/" + name)) << name;
+  EXPECT_FALSE(fs::exists(dest + "/x.jpg"));
+  EXPECT_TRUE(fs::exists(files[0]));
+
+  Batch zero(Folder("ren-zero"), {files[0]}, {MakeStep(15, {std::string("N%num1%")})});
+  zero.job.startNumber = 0;
+  ASSERT_EQ(zero.Run(), BatchResult::Done);
+  EXPECT_TRUE(fs::exists(zero.job.destination + "/N1.jpg"));
+
+  for (const char* bad : {"../x", "a/b", ".."}) {
+    const std::string d = Folder("ren-bad");
+    for (bool decoded : {false, true}) {
+      std::vector<Step> steps = {MakeStep(15, {std::string(bad)})};
+      if (decoded) steps.insert(steps.begin(), MakeStep(0, {1.2, 0}));
+      Batch r(d, {files[0]}, steps);
+      EXPECT_EQ(r.Run(), BatchResult::Error) << bad;
+      EXPECT_NE(r.why.find("x.jpg"), std::string::npos) << r.why;
+    }
+    EXPECT_FALSE(fs::exists(fs::path(d).parent_path() / "x.jpg")) << bad;
+    EXPECT_FALSE(fs::exists(d + "/a"));
+  }
+}
+
+TEST(BatchRunner, OverwriteQuestions) {
+  const std::string src = Folder("ow-src"), dest = Folder("ow-dest");
+  std::vector<std::string> files;
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+    files.push_back(Picture(src, name));
+    Picture(dest, name, 8, 8);  // existing targets
+  }
+  const std::vector<Step> gamma = {MakeStep(0, {1.2, 0})};
+  auto width = [&](const char* name) { return Load(dest + "/" + name).Width(); };
+  {  // Yes, No, All: a written, b kept, c and d written without asking.
+    Batch b(dest, files, gamma);
+    b.asker.answers = {1, 7, 4};
+    ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+    EXPECT_EQ(b.asker.asked, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+    EXPECT_EQ(width("a.png"), 64);
+    EXPECT_EQ(width("b.png"), 8);
+    EXPECT_EQ(width("c.png"), 64);
+    EXPECT_EQ(width("d.png"), 64);
+  }
+  {  // Cancel ends the run at once.
+    Batch b(dest, {files[1], files[0]}, gamma);
+    b.asker.answers = {2};
+    EXPECT_EQ(b.Run(), BatchResult::Cancelled);
+    EXPECT_EQ(b.asker.asked.size(), 1u);
+    EXPECT_EQ(width("b.png"), 8);
+  }
+  {  // An artist-only run asks before the copy; No leaves both files.
+    const std::string jpg = Picture(src, "e.jpg");
+    const std::string existing = Picture(dest, "e.jpg", 8, 8);
+    const std::vector<uint8_t> before = testenv::ReadBytes(existing), source = testenv::ReadBytes(jpg);
+    Batch b(dest, {jpg}, {MakeStep(17, {std::string("Ann")})});
+    ASSERT_EQ(b.Run(), BatchResult::Done);
+    EXPECT_EQ(b.asker.asked, (std::vector<std::string>{"e.jpg"}));
+    EXPECT_EQ(testenv::ReadBytes(existing), before);
+    EXPECT_EQ(testenv::ReadBytes(jpg), source);
+  }
+  {  // The rename of an undecoded file onto an existing name asks; No keeps it.
+    const std::string jpg = Picture(dest, "f.jpg");
+    const std::string taken = Picture(dest, "g.jpg", 8, 8);
+    Batch b(dest, {jpg}, {MakeStep(15, {std::string("g")})});
+    ASSERT_EQ(b.Run(), BatchResult::Done);
+    EXPECT_EQ(b.asker.asked, (std::vector<std::string>{"g.jpg"}));
+    EXPECT_EQ(Load(taken).Width(), 8);
+    EXPECT_TRUE(fs::exists(jpg));
+    Batch yes(dest, {jpg}, {MakeStep(15, {std::string("g")})});
+    yes.asker.answers = {1};
+    ASSERT_EQ(yes.Run(), BatchResult::Done);
+    EXPECT_EQ(Load(taken).Width(), 64);
+    EXPECT_FALSE(fs::exists(jpg));
+  }
+}
+
+TEST(BatchRunner, RefusalsAndFailures) {
+  const std::string src = Folder("fail-src");
+  const std::string jpg = Picture(src, "a.jpg");
+  {
+    Batch b(src + "/missing", {jpg}, {MakeStep(0, {1.2, 0})});
+    EXPECT_EQ(b.Run(), BatchResult::Error);
+    EXPECT_NE(b.why.find("/missing"), std::string::npos);
+  }
+  {
+    Batch none(src, {}, {MakeStep(0, {1.2, 0})});
+    EXPECT_EQ(none.Run(), BatchResult::Nothing);
+    Batch empty(src, {jpg}, {});
+    EXPECT_EQ(empty.Run(), BatchResult::Nothing);
+  }
+  {  // A file that can't be decoded, and a failing step, name the file.
+    const std::string junk = testenv::WriteTemp("batch/fail-src/junk.jpg", {1, 2, 3});
+    const std::string dest = Folder("fail-dest");
+    Batch b(dest, {jpg, junk}, {MakeStep(0, {1.2, 0})});
+    EXPECT_EQ(b.Run(), BatchResult::Error);
+    EXPECT_NE(b.why.find("junk.jpg"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dest + "/a.jpg"));  // files before the error stay written
+    Batch s(dest, {jpg}, {MakeStep(34, {0})});
+    EXPECT_EQ(s.Run(), BatchResult::Error);
+  }
+  {  // The same folder through another name is the same folder: no copy.
+    const std::string link = testenv::TempPath("batch/fail-link");
+    fs::remove(link);
+    fs::create_directory_symlink(src, link);
+    const std::vector<uint8_t> before = testenv::ReadBytes(jpg);
+    Batch b(link, {jpg}, {MakeStep(14, {})});
+    ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+    EXPECT_NE(testenv::ReadBytes(jpg), before);  // turned in place
+    EXPECT_EQ(fs::directory_iterator(src) != fs::directory_iterator(), true);
+  }
+  {  // A folder that differs only in case is another folder: the original stays.
+    const std::string lower = Folder("case/photos"), upper = Folder("case/Photos");
+    const std::string pic = Picture(lower, "p.jpg");
+    const std::vector<uint8_t> before = testenv::ReadBytes(pic);
+    Batch b(upper, {pic}, {MakeStep(14, {})});
+    ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+    EXPECT_EQ(testenv::ReadBytes(pic), before);
+    EXPECT_TRUE(fs::exists(upper + "/p.jpg"));
+  }
+}
+
+TEST(BatchRunner, KeepFileDateGivesTheSourcesTimes) {
+  const std::string src = Folder("keep-src"), dest = Folder("keep-dest");
+  const std::vector<std::string> files = {Picture(src, "a.jpg"), Picture(src, "b.jpg")};
+  struct timespec times[2] = {{1000000000, 0}, {1100000000, 123456789}};
+  for (const std::string& f : files) ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+  for (const std::vector<Step>& steps : {std::vector<Step>{MakeStep(0, {1.2, 0})},
+                                         std::vector<Step>{MakeStep(13, {})}}) {
+    Batch b(dest, files, steps);
+    b.settings.KeepFileDate = 1;
+    b.asker.answers = {4};
+    ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+      struct stat st;
+      ASSERT_EQ(stat((dest + "/" + name).c_str(), &st), 0);
+      EXPECT_EQ(st.st_mtim.tv_sec, 1100000000) << name;
+    }
+  }
+}

@@ -1,0 +1,211 @@
+#include "editor/automation/ui/BatchDialog.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QtTest/QtTest>
+#include <gtest/gtest.h>
+
+#include "editor/automation/SelectedFiles.h"
+#include "editor/automation/ui/BatchExifPage.h"
+#include "editor/automation/ui/BatchNamePage.h"
+#include "editor/automation/ui/BatchStepsPage.h"
+#include "editor/automation/ui/GetPart.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/ui/HintEdit.h"
+#include "editor/shell/ui/PaintedSliderCtrl.h"
+#include "editor/tools_tone/ui/GetGamma.h"
+#include "editor/view/ChildView.h"
+#include "tests/editor/automation/StepFixtures.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+class BatchDialogTest : public ::testing::Test {
+ protected:
+  BatchDialogTest() {
+    services.settings = &store;
+    services.prompter = &prompter;
+    view.m_Image.Copy(steptest::Pattern(40, 30));
+    view.m_szPath = "/photos/Photo.jpg";
+  }
+  BatchDialogEnv Env() {
+    BatchDialogEnv env;
+    env.view = &view;
+    env.services = services;
+    env.settings = &settings;
+    env.steps.settings = &settings;
+    env.currentFolder = "/photos";
+    return env;
+  }
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  CServices services;
+  CProgramSettings settings;
+  CChildView view{services, settings};
+};
+
+std::string TopUndo(const CChildView& view) {
+  char text[256] = "";
+  return view.m_Undo.CanUndo(nullptr, text) ? std::string(text) : std::string("<none>");
+}
+}  // namespace
+
+TEST_F(BatchDialogTest, PreviewsAreUndoneAtClosing) {
+  const CDib before(view.m_Image);
+  {
+    CBatchDialog dlg(nullptr, Env());
+    ASSERT_TRUE(dlg.Opened());
+    EXPECT_EQ(TopUndo(view), "BATCH");
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    // The gamma dialog answered with OK at a value of 150.
+    dlg.StepsPage()->runDialog = [](QDialog& d) {
+      auto* gamma = qobject_cast<CGetGamma*>(&d);
+      if (!gamma) return false;
+      const_cast<GammaValues&>(gamma->Values()) = GammaValues{150, 0};
+      return true;
+    };
+    dlg.StepsPage()->OnButton(CBatchStepsPage::IDC_GAMMA);
+    ASSERT_EQ(dlg.Steps().Count(), 1);
+    EXPECT_EQ(dlg.Steps().Steps()[0].text, "Gamma-correction 1.50 0");
+    EXPECT_EQ(dlg.List()->item(0)->text(), "Gamma-correction 1.50 0");
+    EXPECT_FALSE(steptest::SamePixels(view.m_Image, before));
+    EXPECT_EQ(view.m_Undo.UndoCount(), 1);
+    dlg.reject();
+  }
+  EXPECT_TRUE(steptest::SamePixels(view.m_Image, before));
+  EXPECT_EQ(view.m_Undo.UndoCount(), 0);
+}
+
+TEST_F(BatchDialogTest, TheClosingUndoTakesOnlyItsOwnEntry) {
+  CImageDocument& doc = view;
+  doc.SaveUndo(0);  // one of the user's edits
+  const int before = view.m_Undo.UndoCount();
+  {
+    CBatchDialog dlg(nullptr, Env());
+    ASSERT_TRUE(dlg.Opened());
+    view.m_Undo.PopUndo(nullptr);  // the dialog's entry is gone
+    dlg.reject();
+  }
+  EXPECT_EQ(view.m_Undo.UndoCount(), before);  // the user's edit stays
+  CChildView empty{services, settings};
+  BatchDialogEnv env = Env();
+  env.view = &empty;
+  CBatchDialog none(nullptr, env);
+  EXPECT_FALSE(none.Opened());
+}
+
+TEST_F(BatchDialogTest, QualityEditMovesTheSliderOnlyInRange) {
+  settings.JPEGQual = 90;
+  CBatchDialog dlg(nullptr, Env());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  EXPECT_EQ(dlg.Slider()->value(), 90);
+  EXPECT_EQ(dlg.QualityEdit()->text(), "90");
+  dlg.QualityEdit()->clear();
+  QTest::keyClicks(dlg.QualityEdit(), "150");
+  EXPECT_EQ(dlg.Slider()->value(), 15);  // "1", "15" were in range as typed
+  dlg.QualityEdit()->clear();
+  QTest::keyClicks(dlg.QualityEdit(), "80");
+  EXPECT_EQ(dlg.Slider()->value(), 80);
+  EXPECT_EQ(dlg.Slider()->SelectionEnd(), 80);
+  dlg.QualityEdit()->setText("70");
+  QTest::keyClicks(dlg.QualityEdit(), "0");  // 700
+  EXPECT_EQ(dlg.Slider()->value(), 80);
+  dlg.Slider()->setValue(33);
+  EXPECT_EQ(dlg.QualityEdit()->text(), "33");
+  EXPECT_EQ(dlg.Slider()->SelectionEnd(), 33);
+}
+
+TEST_F(BatchDialogTest, DefinePartStaysOpenOutsideTheImage) {
+  struct Case {
+    int left, top, width, height;
+    bool closes;
+  };
+  const Case cases[] = {{600, 0, 50, 10, false}, {590, 0, 50, 10, true}, {0, 0, 0, 10, false},
+                        {-1, 0, 10, 10, false},  {0, 470, 10, 11, false}, {0, 0, 640, 480, true}};
+  for (const Case& c : cases) {
+    CGetPart dlg(640, 480, c.left, c.top, c.width, c.height, nullptr);
+    dlg.show();
+    dlg.accept();
+    EXPECT_EQ(dlg.result() == QDialog::Accepted, c.closes) << c.left << " " << c.width;
+    EXPECT_EQ(dlg.isVisible(), !c.closes);
+  }
+}
+
+TEST_F(BatchDialogTest, NamePagePreviewsAndAddsItsSteps) {
+  CBatchDialog dlg(nullptr, Env());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  CBatchNamePage* page = dlg.NamePage();
+  page->StartEdit()->setText("3");
+  page->InsertToken("%name%", 0x0000FF);
+  QTest::keyClicks(page->PatternEdit(), "_");
+  page->InsertToken("%num2%", 0xFF0000);
+  EXPECT_EQ(page->NewName()->text(), "Photo_03");
+  // The typing colour is black again after a token.
+  QTextCursor cursor = page->PatternEdit()->textCursor();
+  cursor.setPosition(7);
+  EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(Qt::black));
+  cursor.setPosition(3);
+  EXPECT_EQ(cursor.charFormat().foreground().color(), QColor(255, 0, 0));
+  page->OnRename();
+  page->OnConvert(".png");
+  ASSERT_EQ(dlg.Steps().Count(), 2);
+  EXPECT_EQ(dlg.Steps().Steps()[0].text, "Rename %name%_%num2%");
+  EXPECT_EQ(dlg.Steps().Steps()[1].text, "Convert .png");
+
+  CBatchExifPage* exif = dlg.ExifPage();
+  exif->Edit(CBatchExifPage::IDC_COPY_PHOTO)->setText("Ann ");
+  exif->OnButton(CBatchExifPage::IDC_SIGN_PHOTO);
+  exif->OnButton(CBatchExifPage::IDC_ADD_COPYRIGHT);
+  exif->Comment()->setPlainText("first\nsecond");
+  exif->OnButton(CBatchExifPage::IDC_ADD_COMMENT);
+  exif->OnButton(CBatchExifPage::IDC_ADD_ARTIST);  // empty: nothing
+  ASSERT_EQ(dlg.Steps().Count(), 4);
+  EXPECT_EQ(dlg.Steps().Steps()[2].text, "Copyright Ann \u00A9|");
+  EXPECT_EQ(dlg.Steps().Steps()[3].text, "Comment first|second");
+  dlg.reject();
+}
+
+namespace {
+class ListSelection : public ISelectedFiles {
+ public:
+  std::vector<std::string> files;
+  int refreshed = 0;
+  std::vector<std::string> GetSelectedImages() override { return files; }
+  void Refresh() override { ++refreshed; }
+};
+}  // namespace
+
+TEST_F(BatchDialogTest, ExecuteRunsOverTheSelectionAndCloses) {
+  const std::string src = testenv::TempFolder("dlg-src"), dest = testenv::TempFolder("dlg-dest");
+  CDib pic = steptest::Pattern(32, 24);
+  ASSERT_TRUE(pic.SaveFile((src + "/one.png").c_str()));
+  ListSelection selection;
+  BatchDialogEnv env = Env();
+  env.selection = &selection;
+  CBatchDialog dlg(nullptr, env);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  dlg.Destination()->setText(QString::fromStdString(dest));
+  dlg.AddStep(14, "rotate 180°");
+  dlg.OnExecute();  // nothing selected: stays open
+  EXPECT_TRUE(dlg.isVisible());
+  selection.files = {src + "/one.png"};
+  dlg.Destination()->setText(QString::fromStdString(dest + "/missing"));
+  dlg.OnExecute();  // no such destination: stays open with a message
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_NE(prompter.asked[0].text.find("/missing"), std::string::npos);
+  dlg.Destination()->setText(QString::fromStdString(dest));
+  dlg.OnExecute();
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_EQ(selection.refreshed, 1);
+  CDib out;
+  ASSERT_TRUE(out.LoadFile((dest + "/one.png").c_str()));
+  EXPECT_EQ(out.Width(), 32);
+  EXPECT_EQ(view.m_Undo.UndoCount(), 0);
+}

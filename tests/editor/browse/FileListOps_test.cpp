@@ -1,0 +1,312 @@
+#include "editor/browse/FileListOps.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "editor/browse/FileFinderModel.h"
+#include "editor/browse/FileOps.h"
+#include "editor/browse/ImageFileListModel.h"
+#include "editor/shell/ProgramSettings.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::string Text(const std::string& path) {
+  const std::vector<uint8_t> b = testenv::ReadBytes(path);
+  return {b.begin(), b.end()};
+}
+
+// A fresh folder with the named files, each holding its own name.
+std::string MakeFolder(const std::string& name, const std::vector<std::string>& files) {
+  static int n = 0;
+  const std::string dir = testenv::TempFolder(name + std::to_string(++n));
+  for (const std::string& f : files) testenv::WriteBytes(dir + "/" + f, Bytes(f));
+  return dir;
+}
+
+struct Pane {
+  CSelectionModel list;
+  testenv::ScriptedPrompter prompter;
+  std::deque<int> askAnswers;
+  std::vector<std::string> asked;
+  std::string folder;
+  CProgramSettings settings;
+  CFileListOps ops{list, {}};
+
+  explicit Pane(std::string dir) : folder(std::move(dir)) {
+    FileListOpsContext& c = ops.Context();
+    c.prompter = &prompter;
+    c.settings = &settings;
+    c.currentFolder = [this] { return folder; };
+    c.askAll = [this](const std::string& text) {
+      asked.push_back(text);
+      if (askAnswers.empty()) return 2;
+      const int a = askAnswers.front();
+      askAnswers.pop_front();
+      return a;
+    };
+    ops.Refresh();
+  }
+  void Select(std::initializer_list<const char*> names) {
+    for (const char* n : names) list.SetSelected(FindItemByName(list, n), true);
+  }
+};
+
+const std::vector<std::string> kFour = {"a.jpg", "b.jpg", "c.jpg", "d.jpg"};
+
+}  // namespace
+
+TEST(CopyMoveSelected, AnswersOverFourExistingTargets) {
+  struct Case {
+    std::vector<int> answers;  // 1 yes, 4 all, 7 no, 2 cancel
+    size_t asked;
+    std::string replaced;  // per target: r replaced, k kept
+  };
+  const Case cases[] = {
+      {{1, 7, 1, 7}, 4, "rkrk"},
+      {{7, 4}, 2, "krrr"},
+      {{1, 2}, 2, "rkkk"},
+      {{2}, 1, "kkkk"},
+  };
+  for (bool move : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "move " << move << " answers " << c.answers.size() << " " << c.replaced);
+      const std::string src = MakeFolder("src", kFour);
+      const std::string dst = testenv::TempFolder("dst" + std::to_string(reinterpret_cast<uintptr_t>(&c)) + (move ? "m" : "c"));
+      for (const std::string& f : kFour) testenv::WriteBytes(dst + "/" + f, Bytes("old"));
+      Pane pane(src);
+      pane.ops.SelectAllItems(true);
+      pane.askAnswers.assign(c.answers.begin(), c.answers.end());
+      pane.ops.CopyMoveSelected(dst, move);
+      EXPECT_EQ(pane.asked.size(), c.asked);
+      for (size_t i = 0; i < kFour.size(); ++i) {
+        const bool replaced = c.replaced[i] == 'r';
+        EXPECT_EQ(Text(dst + "/" + kFour[i]), replaced ? kFour[i] : "old") << kFour[i];
+        EXPECT_EQ(fs::exists(src + "/" + kFour[i]), !(move && replaced)) << kFour[i];
+      }
+      ASSERT_FALSE(pane.asked.empty());
+      EXPECT_NE(pane.asked[0].find("<a.jpg>"), std::string::npos) << pane.asked[0];
+      EXPECT_TRUE(pane.prompter.asked.empty());
+      EXPECT_EQ(fs::directory_iterator(dst) == fs::directory_iterator(), false);
+      EXPECT_EQ(std::distance(fs::directory_iterator(dst), fs::directory_iterator()), 4) << "no temporaries left";
+    }
+  }
+}
+
+TEST(CopyMoveSelected, IntoItsOwnFolderKeepsTheFile) {
+  for (bool move : {false, true}) {
+    const std::string src = MakeFolder("own", {"x.jpg"});
+    Pane pane(src);
+    pane.ops.SelectAllItems(true);
+    pane.askAnswers = {1};
+    pane.ops.CopyMoveSelected(src, move);
+    EXPECT_EQ(Text(src + "/x.jpg"), "x.jpg") << move;
+    EXPECT_TRUE(pane.prompter.asked.empty());
+  }
+}
+
+TEST(CopyMoveSelected, AcrossFileSystemsKeepsBytesAndRemovesTheSourceAtTheEnd) {
+  const std::string shm = "/dev/shm";
+  struct stat a {}, b {};
+  if (::stat(shm.c_str(), &a) != 0 || ::stat(testenv::TempDir().c_str(), &b) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "no second file system";
+  const std::string other = shm + "/kxmove" + std::to_string(::getpid());
+  fs::create_directories(other);
+  std::vector<uint8_t> big(3 << 20);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 31 + (i >> 9));
+  const std::string src = MakeFolder("xdev", {});
+  testenv::WriteBytes(src + "/big.jpg", big);
+  testenv::WriteBytes(other + "/big.jpg", Bytes("old"));
+  ::chmod((src + "/big.jpg").c_str(), 0640);
+  Pane pane(src);
+  pane.ops.SelectAllItems(true);
+  pane.askAnswers = {1};
+  pane.ops.CopyMoveSelected(other, true);
+  EXPECT_EQ(testenv::ReadBytes(other + "/big.jpg"), big);
+  EXPECT_FALSE(fs::exists(src + "/big.jpg"));
+  struct stat st {};
+  ASSERT_EQ(::stat((other + "/big.jpg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1);
+  fs::remove_all(other);
+}
+
+TEST(CopyMoveSelected, AMoveOntoAFullDiskKeepsSourceAndTarget) {
+  const std::string disk = testenv::TempFolder("fulldisk");
+  if (testenv::RunTool({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", disk}) != 0) GTEST_SKIP() << "no tmpfs";
+  testenv::WriteBytes(disk + "/big.jpg", Bytes("old"));
+  const std::string src = MakeFolder("full", {});
+  const std::vector<uint8_t> big(3 << 20, 0x5A);
+  testenv::WriteBytes(src + "/big.jpg", big);
+  Pane pane(src);
+  pane.ops.SelectAllItems(true);
+  pane.askAnswers = {1};
+  pane.ops.CopyMoveSelected(disk, true);
+  EXPECT_EQ(pane.prompter.asked.size(), 1u);
+  EXPECT_EQ(testenv::ReadBytes(src + "/big.jpg"), big);
+  EXPECT_EQ(Text(disk + "/big.jpg"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 1) << "no temporary left";
+  testenv::RunTool({"umount", disk});
+}
+
+TEST(CopyMoveSelected, AFailureStopsTheRunWithOneMessage) {
+  // A read-only file system: even root can't write there.
+  const std::string target = testenv::TempFolder("readonly");
+  testenv::WriteBytes(target + "/a.jpg", Bytes("old"));
+  bool mounted = testenv::RunTool({"mount", "--bind", target, target}) == 0;
+  if (mounted && testenv::RunTool({"mount", "-o", "remount,bind,ro", target}) != 0) {
+    testenv::RunTool({"umount", target});
+    mounted = false;
+  }
+  if (!mounted) {
+    ::chmod(target.c_str(), 0555);
+    if (::geteuid() == 0) GTEST_SKIP() << "no read-only folder for root";
+  }
+  for (bool move : {false, true}) {
+    const std::string src = MakeFolder("fail", kFour);
+    Pane pane(src);
+    pane.ops.SelectAllItems(true);
+    pane.askAnswers = {1};
+    pane.ops.CopyMoveSelected(target, move);
+    ASSERT_EQ(pane.prompter.asked.size(), 1u) << "one message";
+    EXPECT_NE(pane.prompter.asked[0].text.find(src + "/a.jpg"), std::string::npos) << pane.prompter.asked[0].text;
+    EXPECT_EQ(Text(target + "/a.jpg"), "old");
+    EXPECT_FALSE(fs::exists(target + "/b.jpg"));
+    for (const std::string& f : kFour) EXPECT_TRUE(fs::exists(src + "/" + f));
+  }
+  if (mounted) testenv::RunTool({"umount", target});
+  ::chmod(target.c_str(), 0755);
+}
+
+TEST(DeleteSelected, TheItemAfterTheDeletedBlockIsSelected) {
+  const std::string dir = MakeFolder("del", {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"});
+  Pane pane(dir);
+  pane.Select({"3.jpg", "4.jpg"});
+  pane.prompter.answers = {plat::IDYES};
+  pane.ops.DeleteSelected();
+  ASSERT_EQ(pane.list.Count(), 4);
+  EXPECT_FALSE(fs::exists(dir + "/3.jpg"));
+  EXPECT_FALSE(fs::exists(dir + "/4.jpg"));
+  EXPECT_EQ(SelectedItems(pane.list), std::vector<int>{2});
+  EXPECT_EQ(DisplayName(pane.list.Path(2)), "5.jpg");
+  EXPECT_EQ(pane.list.Focus(), 2);
+  EXPECT_EQ(pane.list.LastEnsured(), 2);
+  // The last item deleted: the new last one.
+  pane.list.SetSelected(2, false);
+  pane.Select({"6.jpg"});
+  pane.prompter.answers = {plat::IDYES};
+  pane.ops.DeleteSelected();
+  EXPECT_EQ(SelectedItems(pane.list), std::vector<int>{2});
+}
+
+TEST(DeleteSelected, TheQuestionListsTwentyNames) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 25; ++i) names.push_back("f" + std::to_string(100 + i) + ".jpg");
+  const std::string dir = MakeFolder("del25", names);
+  Pane pane(dir);
+  pane.ops.SelectAllItems(true);
+  pane.prompter.answers = {plat::IDNO};
+  pane.ops.DeleteSelected();
+  ASSERT_EQ(pane.prompter.asked.size(), 1u);
+  const std::string& q = pane.prompter.asked[0].text;
+  EXPECT_EQ(q.rfind("Do you want to delete these files from the computer ?\n", 0), 0u);
+  EXPECT_NE(q.find("f119.jpg\n..."), std::string::npos);
+  EXPECT_EQ(q.find("f120.jpg"), std::string::npos);
+  EXPECT_EQ(std::count(q.begin(), q.end(), '\n'), 21);
+  EXPECT_EQ(pane.list.Count(), 25) << "No deletes nothing";
+  names.resize(3);
+  EXPECT_EQ(CFileListOps::DeleteQuestion(names).find("..."), std::string::npos);
+}
+
+TEST(Refresh, KeepsSelectionFocusAndTopByNameAfterFilesWereAdded) {
+  const std::string dir = MakeFolder("refresh", {"b.jpg", "d.jpg", "f.jpg", "h.jpg"});
+  Pane pane(dir);
+  pane.Select({"d.jpg", "h.jpg"});
+  pane.list.SetFocus(FindItemByName(pane.list, "h.jpg"));
+  pane.list.ScrollToTop(FindItemByName(pane.list, "f.jpg"));
+  testenv::WriteBytes(dir + "/a.jpg", Bytes("a"));
+  testenv::WriteBytes(dir + "/e.JPG", Bytes("e"));
+  pane.ops.Refresh();
+  ASSERT_EQ(pane.list.Count(), 6);
+  std::vector<std::string> selected;
+  pane.ops.GetSelectedFiles(selected);
+  EXPECT_EQ(selected, (std::vector<std::string>{dir + "/d.jpg", dir + "/h.jpg"}));
+  EXPECT_EQ(DisplayName(pane.list.Path(pane.list.Focus())), "h.jpg");
+  EXPECT_EQ(DisplayName(pane.list.Path(pane.list.Top())), "f.jpg");
+}
+
+TEST(OpenSelected, VideosPlayImagesOpen) {
+  const std::string dir = MakeFolder("open", {"a.jpg", "m.mpg"});
+  Pane pane(dir);
+  std::vector<std::string> opened, played;
+  bool editTool = false;
+  pane.ops.Context().openImage = [&](const std::string& p) { opened.push_back(p); return 1; };
+  pane.ops.Context().playVideo = [&](const std::string& p) { played.push_back(p); };
+  pane.ops.Context().editToolOpen = [&] { return editTool; };
+  EXPECT_EQ(pane.ops.OpenSelected(), 0) << "nothing selected";
+  pane.Select({"m.mpg"});
+  EXPECT_EQ(pane.ops.OpenSelected(), 0);
+  EXPECT_EQ(played, std::vector<std::string>{dir + "/m.mpg"});
+  pane.ops.SelectAllItems(false);
+  pane.Select({"a.jpg"});
+  editTool = true;
+  EXPECT_EQ(pane.ops.OpenSelected(), 0);
+  editTool = false;
+  EXPECT_EQ(pane.ops.OpenSelected(), 1);
+  EXPECT_EQ(opened, std::vector<std::string>{dir + "/a.jpg"});
+  // The full-screen list: one image gives every file but the video.
+  std::vector<std::string> files;
+  int start = -1;
+  ASSERT_TRUE(pane.ops.FullScreenList(files, start));
+  EXPECT_EQ(files, std::vector<std::string>{dir + "/a.jpg"});
+  EXPECT_EQ(start, 0);
+}
+
+TEST(FileListCaption, DropsLeadingFoldersUntilItFits) {
+  const auto narrow = [](const std::string& s) { return s.size() <= 12; };
+  EXPECT_EQ(CFileListOps::CaptionText("/home/u/pics/2024", 7, narrow), "pics/2024:7");
+  EXPECT_EQ(CFileListOps::CaptionText("/home/u/pics/2024", 7, nullptr), "/home/u/pics/2024:7");
+  EXPECT_EQ(CFileListOps::CaptionText("/averyveryverylongname", 1, narrow), "/averyveryverylongname:1");
+}
+
+TEST(FileFinder, SearchesAndWrapsOverUpperCasedNames) {
+  CFileFinderModel finder;
+  finder.SetPaths({"/p/IMG_0001.JPG", "/p/IMG_1001.JPG", "/p/img_1234.png"});
+  EXPECT_EQ(finder.OnTextChanged("img_1"), 1);
+  EXPECT_EQ(finder.OnFindNext("img_1"), 2);
+  EXPECT_EQ(finder.OnFindNext("img_1"), 1);
+  EXPECT_EQ(finder.OnTextChanged("zz"), -1);
+  EXPECT_EQ(finder.OnFindNext("zz"), -1);
+}
+
+TEST(ImageFileList, SizesFromTheHeaders) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::string dir = testenv::TempFolder("imglist");
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, "-size", "64x48", "xc:red", dir + "/small.png"}), 0);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, "-size", "3000x2000", "xc:blue", dir + "/Big.PNG"}), 0);
+  testenv::WriteBytes(dir + "/broken.png", Bytes("no png"));
+  testenv::WriteBytes(dir + "/other.jpg", Bytes("x"));
+  const std::vector<ImageFileEntry> entries = ListImageFiles(dir, "*.png");
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(ImageEntryName(entries[0]), "Big");
+  EXPECT_EQ(ImageSizeText(entries[0]), "3000x2000");
+  EXPECT_EQ(ImageEntryName(entries[1]), "broken");
+  EXPECT_EQ(ImageSizeText(entries[2]), "  64x48");
+}
+
+TEST(RenameNoReplace, RefusesExistingTargetsAndPathNames) {
+  const std::string dir = MakeFolder("ren", {"a.jpg", "b.jpg"});
+  std::string reason;
+  EXPECT_FALSE(RenameNoReplace(dir + "/a.jpg", "b.jpg", reason));
+  EXPECT_EQ(Text(dir + "/b.jpg"), "b.jpg");
+  for (const char* bad : {"", ".", "..", "x/y.jpg", "../a.jpg"}) EXPECT_FALSE(RenameNoReplace(dir + "/a.jpg", bad, reason)) << bad;
+  EXPECT_TRUE(RenameNoReplace(dir + "/a.jpg", "c.jpg", reason)) << reason;
+  EXPECT_EQ(Text(dir + "/c.jpg"), "a.jpg");
+}

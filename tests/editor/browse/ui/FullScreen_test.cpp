@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "editor/browse/ThumbCache.h"
+#include "editor/browse/ui/FullScreenBrowser.h"
+#include "editor/browse/ui/FullScreenView.h"
+#include "editor/browse/ui/MultiView.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/WindowBroadcast.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// A picture file of one colour.
+std::string Picture(const std::string& dir, const std::string& name, QSize size, QColor colour) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(colour);
+  const std::string path = dir + "/" + name;
+  img.save(QString::fromStdString(path));
+  return path;
+}
+
+std::vector<std::string> Pictures(const std::string& folder, int n) {
+  const std::string dir = testenv::TempFolder(folder);
+  std::vector<std::string> out;
+  for (int i = 0; i < n; ++i)
+    out.push_back(Picture(dir, "f" + std::to_string(i) + ".png", {64, 48}, QColor::fromHsv(i * 30, 200, 200)));
+  return out;
+}
+
+struct Env {
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  CProgramSettings settings;
+  FullScreenEnv env;
+  Env() {
+    env.settings = &settings;
+    env.store = &store;
+    env.prompter = &prompter;
+  }
+};
+
+// Runs the view with the keys pressed once it shows.
+int RunWithKeys(CFullScreenView& view, std::vector<int> keys) {
+  QTimer::singleShot(50, &view, [&view, keys] {
+    for (int k : keys) view.OnKey(k);
+  });
+  return view.DoModal();
+}
+
+}  // namespace
+
+TEST(FullScreenView, EnterEndsWithTheIndexEscWithout) {
+  Env e;
+  CFullScreenView view(nullptr, e.env);
+  view.screenRect = QRect(0, 0, 320, 240);
+  view.m_Files = Pictures("fsenter", 8);
+  view.m_Current = 2;
+  EXPECT_EQ(RunWithKeys(view, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}), plat::IDOK);
+  EXPECT_EQ(view.m_Current, 5);
+  CFullScreenView again(nullptr, e.env);
+  again.screenRect = QRect(0, 0, 320, 240);
+  again.m_Files = view.m_Files;
+  again.m_Current = 40;  // clamped
+  EXPECT_EQ(RunWithKeys(again, {Qt::Key_Escape}), plat::IDCANCEL);
+  EXPECT_EQ(again.m_Current, 7);
+}
+
+TEST(FullScreenView, DeletingTheLastShowsTheNewLastAndTheOnlyOneEnds) {
+  Env e;
+  e.prompter.answers = {plat::IDYES, plat::IDYES, plat::IDYES};
+  CFullScreenView view(nullptr, e.env);
+  view.screenRect = QRect(0, 0, 320, 240);
+  view.m_Files = Pictures("fsdelete", 2);
+  const std::vector<std::string> files = view.m_Files;
+  view.m_Current = 1;
+  int afterFirst = -1;
+  QTimer::singleShot(50, &view, [&] {
+    view.OnKey(Qt::Key_Delete);
+    afterFirst = view.List().index;
+    view.OnKey(Qt::Key_Delete);
+  });
+  EXPECT_EQ(view.DoModal(), plat::IDCANCEL);
+  EXPECT_EQ(afterFirst, 0);
+  EXPECT_TRUE(view.m_Files.empty());
+  EXPECT_EQ(e.prompter.asked.size(), 2u);
+  EXPECT_EQ(e.prompter.asked[0].text, "Delete file f1.png ?");
+  for (const std::string& f : files) EXPECT_FALSE(QFile::exists(QString::fromStdString(f)));
+}
+
+TEST(FullScreenView, WithoutZoomASmallImageStaysCentredAtItsSize) {
+  Env e;
+  e.settings.ZoomFullScreen = 0;
+  e.settings.FullScreenText = 0;
+  const std::string dir = testenv::TempFolder("fszoom");
+  CFullScreenView view(nullptr, e.env);
+  view.screenRect = QRect(0, 0, 800, 600);
+  view.m_Files = {Picture(dir, "small.png", {320, 240}, Qt::red)};
+  QImage frame;
+  QTimer::singleShot(50, &view, [&] {
+    frame = view.Frame();
+    view.OnKey(Qt::Key_Escape);
+  });
+  view.DoModal();
+  ASSERT_EQ(frame.size(), QSize(800, 600));
+  const QRect red(240, 180, 320, 240);
+  EXPECT_EQ(frame.pixelColor(red.topLeft()), QColor(Qt::red));
+  EXPECT_EQ(frame.pixelColor(red.bottomRight()), QColor(Qt::red));
+  EXPECT_EQ(frame.pixelColor(red.topLeft() - QPoint(1, 1)), QColor(Qt::black));
+  EXPECT_EQ(frame.pixelColor(red.bottomRight() + QPoint(1, 1)), QColor(Qt::black));
+  e.settings.ZoomFullScreen = 1;
+  CFullScreenView zoomed(nullptr, e.env);
+  zoomed.screenRect = view.screenRect;
+  zoomed.m_Files = view.m_Files;
+  QTimer::singleShot(50, &zoomed, [&] {
+    frame = zoomed.Frame();
+    zoomed.OnKey(Qt::Key_Escape);
+  });
+  zoomed.DoModal();
+  EXPECT_GT(frame.pixelColor(5, 300).red(), 240) << "enlarged to the screen's width";
+  EXPECT_LT(frame.pixelColor(5, 300).green(), 16);
+}
+
+TEST(FullScreenView, TextLineIsWhiteOverDarkAndBlackOverBright) {
+  const std::string dir = testenv::TempFolder("fstext");
+  for (bool dark : {true, false}) {
+    Env e;
+    CFullScreenView view(nullptr, e.env);
+    view.screenRect = QRect(0, 0, 640, 480);
+    view.m_Files = {Picture(dir, dark ? "sky_dark.png" : "sky_bright.png", {640, 480},
+                            dark ? QColor(20, 30, 80) : QColor(200, 220, 250))};
+    QImage frame;
+    QTimer::singleShot(50, &view, [&] {
+      frame = view.Frame();
+      view.OnKey(Qt::Key_Escape);
+    });
+    view.DoModal();
+    int white = 0, black = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 300; ++x) {
+        const QColor c = frame.pixelColor(x, y);
+        white += c == QColor(Qt::white);
+        black += c == QColor(Qt::black);
+      }
+    EXPECT_GT(dark ? white : black, 20) << (dark ? "dark" : "bright");
+    EXPECT_EQ(dark ? black : white, 0) << (dark ? "dark" : "bright");
+  }
+}
+
+TEST(FullScreenView, F5OntoAFileOfTheSameNameAsks) {
+  Env e;
+  const std::vector<std::string> files = Pictures("fscopy", 1);
+  const std::string target = testenv::TempFolder("fscopy_target");
+  testenv::WriteBytes(target + "/f0.png", {'o', 'l', 'd'});
+  CFullScreenView view(nullptr, e.env);
+  view.screenRect = QRect(0, 0, 320, 240);
+  view.m_Files = files;
+  std::string title;
+  view.chooseFolder = [&](const std::string& t, const std::string&) {
+    title = t;
+    return target;
+  };
+  e.prompter.answers = {plat::IDNO};
+  RunWithKeys(view, {Qt::Key_F5, Qt::Key_F6, Qt::Key_Escape});
+  EXPECT_EQ(title, "Move file");
+  ASSERT_EQ(e.prompter.asked.size(), 2u) << "both asked";
+  EXPECT_NE(e.prompter.asked[0].text.find("already exists"), std::string::npos);
+  EXPECT_EQ(testenv::ReadBytes(target + "/f0.png"), (std::vector<uint8_t>{'o', 'l', 'd'}));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(files[0])));
+  EXPECT_EQ(e.store.GetString("Options", "FSPath", ""), "") << "nothing done, nothing stored";
+}
+
+TEST(FullScreenBrowser, NewThumbnailsReplaceThePlaceholdersAndAClickPicks) {
+  Env e;
+  e.settings.ThumbWidth = 80;
+  WindowBroadcast broadcast;
+  CThumbCache cache(CThumbCache::Config::Kalvero(75, 0, &broadcast));
+  ASSERT_TRUE(cache.Open((testenv::TempFolder("fsbthumbs") + "/KXThumb").c_str()));
+  const std::vector<std::string> files = Pictures("fsbrowser", 30);
+  CFullScreenBrowser browser(nullptr, e.env);
+  browser.m_pList = &files;
+  browser.m_pCache = &cache;
+  browser.m_Current = 3;
+  browser.screenRect = QRect(0, 0, 400, 300);  // 5 x 3 cells, margins 0 and 30
+  int cachedBefore = -1, cachedAfter = -1, blinks = 0;
+  QTimer::singleShot(100, &browser, [&] {
+    browser.Frame();
+    cachedBefore = browser.CachedCells();
+    static const QEvent::Type newThumbs = WindowBroadcast::RegisterMessage(WindowBroadcast::kNewThumbs);
+    broadcast.PostToAll(newThumbs);
+    QApplication::processEvents();
+    cachedAfter = browser.CachedCells();
+    QTest::qWait(600);
+    blinks = browser.BlinkCount();
+    QTest::mouseClick(&browser, Qt::LeftButton, {}, QPoint(2 * 80 + 10, 30 + 80 + 10));
+  });
+  EXPECT_EQ(browser.DoModal(), plat::IDOK);
+  EXPECT_EQ(browser.Geometry().columns, 5);
+  EXPECT_EQ(browser.Geometry().top, 30);
+  EXPECT_EQ(cachedBefore, 15);
+  EXPECT_EQ(cachedAfter, 0);
+  EXPECT_GE(blinks, 2);
+  EXPECT_EQ(browser.m_Current, 7);
+}
+
+TEST(MultiView, LoadsUntilAFailureAndOpensOnDoubleClick) {
+  Env e;
+  std::vector<std::string> opened;
+  e.env.openImage = [&](const std::string& p) {
+    opened.push_back(p);
+    return 1;
+  };
+  const std::string dir = testenv::TempFolder("multi");
+  CMultiView multi(nullptr, e.env);
+  multi.area = QRect(0, 0, 800, 600);
+  multi.m_Paths = {Picture(dir, "a.png", {400, 300}, Qt::red), Picture(dir, "b.png", {400, 300}, Qt::green),
+                   dir + "/broken.png", Picture(dir, "d.png", {400, 300}, Qt::blue)};
+  testenv::WriteBytes(dir + "/broken.png", {1, 2, 3});
+  multi.LoadImages();
+  EXPECT_EQ(multi.Columns(), 2);
+  EXPECT_EQ(multi.Rows(), 2);
+  EXPECT_EQ(multi.Images().size(), 2u) << "the third file ends the loading";
+  EXPECT_EQ(multi.Images()[0]->Lines(), 296);
+  e.settings.FullScreenText = 1;
+  QTest::keyClick(&multi, Qt::Key_T);
+  EXPECT_EQ(e.settings.FullScreenText, 0);
+  multi.OnDoubleClick(QPoint(450, 350));  // the fourth cell: it still names its path
+  EXPECT_EQ(opened, std::vector<std::string>{dir + "/d.png"});
+  EXPECT_EQ(multi.result(), QDialog::Accepted);
+
+  CMultiView one(nullptr, e.env);
+  one.area = QRect(0, 0, 800, 600);
+  one.m_Paths = {Picture(dir, "tiny.png", {40, 30}, Qt::red)};
+  one.LoadImages();
+  ASSERT_EQ(one.Images().size(), 1u);
+  EXPECT_EQ(one.Images()[0]->Lines(), 596) << "enlarged into the client less 4 pixels";
+}

@@ -1,0 +1,80 @@
+// Screenshots of the layout editor with two pictures, a text, the raster
+// and the rulers, and of its context menu, poster and printer-settings
+// dialogs, for looking at them:
+//   xvfb-run -s "-screen 0 1280x1024x24" build/test/bin/print_screens PHOTO1 PHOTO2 OUTDIR
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "editor/print/ui/PosterPages.h"
+#include "editor/print/ui/PrinterOutput.h"
+#include "editor/print/ui/PrinterOutputView.h"
+#include "editor/print/ui/PrinterSettingsDialog.h"
+#include "tests/screens/Shoot.h"
+#include "tests/support/ServiceFakes.h"
+
+int main(int argc, char** argv) {
+  QTemporaryDir settingsDir, dataDir, progDir;
+  qputenv("KALVERO_SETTINGS_DIR", settingsDir.path().toUtf8());
+  QApplication app(argc, argv);
+  if (argc < 4) return 2;
+  const QString out = QString::fromLocal8Bit(argv[3]);
+  QDir().mkpath(out);
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  CServices services;
+  services.settings = &store;
+  services.prompter = &prompter;
+  CProgramSettings program;
+  CAppFolders folders(progDir.path().toStdString(), dataDir.path().toStdString());
+  const QString pdf = dataDir.filePath(QStringLiteral("screen.pdf"));
+  CQtPrinterDevice::SetDefaultChooser([pdf](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(pdf);
+    p.setResolution(300);
+    p.setPageSize(QPageSize(QPageSize::A4));
+    p.setPageOrientation(QPageLayout::Landscape);
+    p.setPageMargins(QMarginsF(8, 8, 8, 8), QPageLayout::Millimeter);
+    return true;
+  });
+  QWidget frame;
+  frame.resize(1000, 760);
+  frame.move(10, 10);
+  CPrinterOutput* ed = CPrinterOutput::Open(services, folders, program, &frame);
+  if (!ed) return 1;
+  CPrinterOutputModel& m = ed->Model();
+  m.raster = 10;
+  const plat::Point a{30, 40}, b{480, 260};
+  if (!ed->AddImage(argv[1], &a) || !ed->AddImage(argv[2], &b)) return 1;
+  m.ToggleFlag(CPrintElement::kDate);
+  LayoutTextValues t;
+  t.text = "Summer 2026\r\nKalvero layout";
+  t.colour = 0x0000C0;
+  t.bold = true;
+  m.InsertText(t);
+  ed->UpdateCaption(m.Current());
+  screens::Shoot(*ed, out + "/layout_editor.png");
+
+  m.MenuAt({b.x + 20, b.y + 20});
+  std::unique_ptr<QMenu> menu = ed->BuildMenu();
+  menu->popup(ed->mapToGlobal(QPoint(b.x + 20, b.y + 20)));
+  screens::Shoot(*menu, out + "/layout_menu.png");
+  menu->hide();
+
+  ed->SaveLayoutAs("Holiday");
+  ed->SaveLayoutAs("Portraits");
+  PrinterSettingsDialog dlg(folders.DataFolder(), &store, &prompter, nullptr);
+  dlg.resize(600, 420);
+  screens::Shoot(dlg, out + "/printer_settings.png");
+  dlg.reject();
+
+  m.SetPages(3, 2);
+  CPosterPages poster(m, nullptr);
+  screens::Shoot(poster, out + "/poster_pages.png");
+  return 0;
+}
