@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "editor/browse/FullScreenView.h"
+#include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
@@ -146,7 +146,7 @@ void RunFullScreen(CMainFrame& frame, int id) {
   }
   IViewBrowse* browse = frame.Browse();
   if (!browse) return;
-  CFullScreenView viewer;
+  CFullScreenView viewer(&frame);
   {
     CQtWaitCursor wait;
     wait.Begin();
