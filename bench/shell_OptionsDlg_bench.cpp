@@ -8,19 +8,11 @@
 #include "editor/shell/ui/FlatComboBox.h"
 #include "editor/shell/ui/OptionsDlg.h"
 #include "tests/support/ServiceFakes.h"
+#include "bench/OffscreenApp.h"
 
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+QApplication& App() { return bench::OffscreenApp(); }
 
 void BM_OpenOptionsDlg(benchmark::State& state) {
   App();

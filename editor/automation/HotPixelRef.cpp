@@ -31,7 +31,8 @@ bool CHotPixelRef::CanApply(const CDib& image) const {
          m_Reference.Lines() == image.Lines();
 }
 
-bool CHotPixelRef::Apply(CDib& image) const {
+bool CHotPixelRef::Apply(CDib& image, int* changed) const {
+  if (changed) *changed = 0;
   if (!CanApply(image)) return false;
   CPaint24 ref, dst;
   if (!ref.Init(const_cast<CDib&>(m_Reference)) || !dst.Init(image)) return false;
@@ -43,9 +44,10 @@ bool CHotPixelRef::Apply(CDib& image) const {
       if (r[0] <= t && r[1] <= t && r[2] <= t) continue;
       IRGB mean;
       dst.GetMatrixClipPixel(x, y, mean);
-      dst.SetPixel(x, y,
-                   plat::Rgb(uint8_t(std::clamp(mean.red, 0, 255)), uint8_t(std::clamp(mean.green, 0, 255)),
-                             uint8_t(std::clamp(mean.blue, 0, 255))));
+      const plat::ColorRef value = plat::Rgb(uint8_t(std::clamp(mean.red, 0, 255)), uint8_t(std::clamp(mean.green, 0, 255)),
+                                       uint8_t(std::clamp(mean.blue, 0, 255)));
+      if (changed && dst.GetPixel(x, y) != value) ++*changed;
+      dst.SetPixel(x, y, value);
     }
   return true;
 }

@@ -18,8 +18,9 @@ class CHotPixelRef {
   // Takes a 24-bit image as the reference and a threshold from chooser.
   // On failure (also on cancel) no reference is left, not even an earlier one.
   bool Define(CDib& image, const ThresholdChooser& chooser);
-  // False (image untouched) when CanApply is false.
-  bool Apply(CDib& image) const;
+  // False (image untouched) when CanApply is false. changed (may be null)
+  // gets the number of pixels whose value the correction altered.
+  bool Apply(CDib& image, int* changed = nullptr) const;
   // A reference of the image's width and height is there.
   bool CanApply(const CDib& image) const;
 

@@ -35,8 +35,14 @@ bool DoHotPixelCorrection(CImageDocument& doc, const CHotPixelRef& ref, std::str
                                 : "HotPixel: no reference measured";
     return false;
   }
-  doc.SaveUndo(438);
-  return ref.Apply(doc.m_Image);
+  const bool wasModified = doc.m_bModified;
+  const bool pushed = doc.SaveUndo(438) != 0;
+  int changed = 0;
+  if (ref.Apply(doc.m_Image, &changed) && changed > 0) return true;
+  // Nothing corrected: neither an entry nor the modified flag stay.
+  if (pushed) doc.m_Undo.PopUndo(nullptr);
+  doc.m_bModified = wasModified;
+  return false;
 }
 
 bool DoStuckPixelFile(CImageDocument& doc, const std::string& path) {

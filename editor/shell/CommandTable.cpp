@@ -1,9 +1,12 @@
 #include "editor/shell/CommandTable.h"
 
 #include <QFile>
+#include <algorithm>
 #include <sstream>
 
 namespace {
+
+constexpr char kTextSlash = '\x1f';
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> parts;
@@ -51,8 +54,13 @@ bool CCommandTable::LoadText(const std::string& text) {
   const bool ok = ForEachLine(text, [&](const std::vector<std::string>& parts) {
     CommandInfo info;
     if (parts.size() != 6 || !ToInt(parts[0], info.id) || !ToInt(parts[3], info.bitmap) || parts[1].empty()) return false;
+    // "\/" is a slash inside an item's text ("Soften\/Sharpen"): the path
+    // keeps a placeholder there, so that it never splits a menu.
     info.path = parts[1];
+    for (size_t at = info.path.find("\\/"); at != std::string::npos; at = info.path.find("\\/", at))
+      info.path.replace(at, 2, 1, kTextSlash);
     info.text = info.path.substr(info.path.rfind('/') + 1);
+    std::replace(info.text.begin(), info.text.end(), kTextSlash, '/');
     info.shortcut = parts[2];
     info.rule = parts[4];
     info.handler = parts[5];

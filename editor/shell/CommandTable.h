@@ -1,8 +1,9 @@
 #pragma once
 // The program's commands, one table for menus, toolbars and context menus:
-// id, menu path ("File/Exif/Export exif-data": menu, submenus, item text),
-// shortcut, bitmap id, enable rule (a letter of the view's rules, "U"/"R2"
-// undo/redo, "X" modeless tool, "-" always) and handler ("-": not yet
+// id, menu path ("File/Exif/Export exif-data": menu, submenus, item text;
+// "\/" a slash of the text itself),
+// shortcut, bitmap id, enable and check rule (parsed by the view's
+// CCommandRegistry, editor/view/CommandRegistry.h) and handler ("-": not yet
 // available, shown disabled). Read from the program's "commands.txt".
 #include <string>
 #include <vector>

@@ -212,7 +212,7 @@ void CChildView::SetScrollPos(plat::Point pos) {
   m_Geom.m_nScrollY = pos.y;
 }
 
-void CChildView::FitZoom() {
+void CChildView::ZoomToClient(void (ViewGeometry::*zoom)()) {
   m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
   // Before the window has a size there is nothing to fit into (zoom 0).
   const plat::Rect c = m_Geom.GetClientRectNoScroll();
@@ -220,8 +220,12 @@ void CChildView::FitZoom() {
     m_Geom.Layout();
     return;
   }
-  m_Geom.FitZoom();
+  (m_Geom.*zoom)();
 }
+
+void CChildView::FillZoom() { ZoomToClient(&ViewGeometry::FillZoom); }
+
+void CChildView::FitZoom() { ZoomToClient(&ViewGeometry::FitZoom); }
 
 void CChildView::RefreshOrFit() {
   if (settings_.FitScreen && HasImage())

@@ -10,6 +10,7 @@
 #include "editor/shell/Services.h"
 #include "editor/tools_retouch/MaskFigureList.h"
 #include "editor/tools_tone/ColorMatrix.h"
+#include "editor/tools_tone/WhiteBalance.h"
 #include "editor/view/ImageDocument.h"
 #include "editor/view/SaveAsAsker.h"
 #include "editor/view/ViewPeers.h"
@@ -34,6 +35,9 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // File/Import from file: a file of DevIL's formats chosen in the file
   // selector replaces the image with an undo step; 1 on success.
   int ImportFromFile();
+  // The save question of a modified image: true to go on (No, or Yes and
+  // saved), false for Cancel or a save that did not happen.
+  bool AskSaveModified();
   // The save question before a scan; true when the scan may go on.
   bool PrepareScan() { return AskSaveModified(); }
   // A scanned image becomes the current one ("Scan%02d.jpg"); the undo
@@ -66,9 +70,13 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // Fits the image when "FitScreen" is on, else lays it out again.
   void RefreshOrFit();
   void FitZoom();
+  // View/Borderless: the image fills the client (no border left).
+  void FillZoom();
   // Clamped zoom about the mouse position (when it is inside the client).
   void SetZoom(double zoom);
   void ScreenToImage(plat::Point& point) const { Synced().ScreenToImage(point); }
+  void ScreenToImage(CPoly2D& polygon) const { Synced().ScreenToImage(polygon); }
+  plat::Rect ImageRectOnScreen() const { return Synced().GetImageRectOnScreen(); }
   // Undo and redo of the current image, fitted again under "FitScreen".
   int Undo();
   int Redo();
@@ -95,6 +103,9 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   std::string& m_Path = m_szPath;
   bool& m_Modified = m_bModified;
   double& m_Zoom = m_Geom.m_dZoom;
+  // The offsets of the last white balance by area (m_nWbRed, m_nWbGreen,
+  // m_nWbBlue).
+  WhiteBalanceValues m_Wb;
   int m_CropWidth = 720;
   int m_CropHeight = 576;
   // A modeless tool's overlay, drawn on the image about to be shown.
@@ -113,9 +124,8 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
  private:
   // Feeds the image size to the geometry and runs the layout.
   void Relayout();
-  // The save question of a modified image: true to go on (No, or Yes and
-  // saved), false for Cancel or a save that did not happen.
-  bool AskSaveModified();
+  // Fit or fill once the client has a size, else the plain layout.
+  void ZoomToClient(void (ViewGeometry::*zoom)());
   // The image (converted to 24 bits) replaces the current one with empty
   // EXIF and IPTC copy; false leaves everything as it was.
   bool TakeImage(std::unique_ptr<CDib> image);

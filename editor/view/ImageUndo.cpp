@@ -147,6 +147,11 @@ bool CImageUndo::PopUndo(UndoEntry* out) {
   return true;
 }
 
+int CImageUndo::Revert(CDib& image) {
+  std::vector<UndoEntry> dropped;
+  return Step(m_Undo, dropped, image, nullptr);
+}
+
 int CImageUndo::Undo(CDib& image, plat::Rect* changed) { return Step(m_Undo, m_Redo, image, changed); }
 int CImageUndo::Redo(CDib& image, plat::Rect* changed) { return Step(m_Redo, m_Undo, image, changed); }
 

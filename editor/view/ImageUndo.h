@@ -55,6 +55,9 @@ class CImageUndo {
   // Takes the newest undo entry off the list into out (may be null): the
   // push of a command whose result could not be installed. False when empty.
   bool PopUndo(UndoEntry* out);
+  // Puts the newest undo entry back into image and drops it, leaving the
+  // redo list as it is (a step taken back, not undone); 0 as Undo fails.
+  int Revert(CDib& image);
 
   // History, newest first: item i names the step that undoing (redoing)
   // i + 1 steps ends with.

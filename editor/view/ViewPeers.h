@@ -2,6 +2,7 @@
 // What the image view asks of the panes around it. The frame hands in the
 // real panes; tests give fakes, and a null pointer means the pane is absent.
 #include <string>
+#include <vector>
 
 #include "editor/tools_tone/HistogramFeed.h"
 
@@ -17,6 +18,16 @@ class IViewBrowse {
   virtual void RefreshFileList() = 0;
   // Selects a folder in the tree.
   virtual void SelectFolder(const std::string& folder) = 0;
+  // The file list's selected items in list order, and all its items (full
+  // paths).
+  virtual std::vector<std::string> SelectedFiles() { return {}; }
+  virtual std::vector<std::string> ListFiles() { return {}; }
+  // Selects the item of path alone and scrolls it into view.
+  virtual void SelectFile(const std::string&) {}
+  // The file list's own operations over its selection: deletion after its
+  // question, copying or moving into a folder.
+  virtual void DeleteSelected() {}
+  virtual void CopyMoveSelected(const std::string& /*folder*/, bool /*move*/) {}
 };
 
 // The auxiliary image pane.

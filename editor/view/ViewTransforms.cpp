@@ -89,6 +89,19 @@ std::unique_ptr<CDib> MeanOfFiles(const std::vector<std::string>& paths, int wid
 }
 }  // namespace
 
+int DoWhiteBalanceArea(CImageDocument& doc, CPoly2D* polygon, WhiteBalanceValues& offsets, const ToolWorkerEnv& env) {
+  if (!doc.HasImage()) return 0;
+  if (polygon) {
+    CRegionSum sum;
+    if (!sum.Sum(doc.m_Image, *polygon) || sum.count == 0) return 0;
+    offsets = OffsetsFor(int(sum.red / sum.count), int(sum.green / sum.count), int(sum.blue / sum.count));
+  }
+  const WhiteBalanceValues shift = offsets;
+  return RunToolSteps(
+      doc, kWhiteBalanceInfo, [] { return true; },
+      [&](CDib24Work&, CDib& image) { return ShiftRGB(image, shift.red, shift.green, shift.blue, nullptr); }, env);
+}
+
 double ReduceAngle(double degrees) {
   double a = std::fmod(degrees, 360.0);
   if (a < 0) a += 360.0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/shell/ProgramSettings.h"
+#include "editor/tools_tone/WhiteBalance.h"
 #include "editor/view/ImageDocument.h"
 #include "editor/view/ToolWorker.h"
 #include "platform/GeomTypes.h"
@@ -39,6 +40,13 @@ int DoMixImages(CImageDocument& doc, IFileSelection& files, const ToolWorkerEnv&
 // pixels, clipped at the edges) becomes grey at (r + g + b) / 3. 0 for a
 // point outside the image.
 int DoWhiteBalanceAt(CImageDocument& doc, plat::Point point, const ToolWorkerEnv& env);
+
+// White balance by area: with a polygon (image pixels) the offsets become
+// k - mean per channel (k the mean of the three means, integer divisions)
+// and are remembered in offsets; without one (Ctrl held) the remembered
+// offsets are used as they are. Then the whole image is shifted by them
+// with one undo entry (417). 0 when the polygon covers no pixel.
+int DoWhiteBalanceArea(CImageDocument& doc, CPoly2D* polygon, WhiteBalanceValues& offsets, const ToolWorkerEnv& env);
 
 // The angle reduced into 0 <= a < 360.
 double ReduceAngle(double degrees);

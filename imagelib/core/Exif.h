@@ -114,7 +114,8 @@ class CExif : public CDib24Work {
   // or 120 x 160 when not landscape) and the file's pixel dimensions.
   int UpdateImageInfo(const char* path, CDib* thumbnail, int quality);
   // Side file of a JPEG: its path without extension + "_exif.bin", holding
-  // exactly one APP1 payload. Export writes the file's EXIF there; Import
+  // exactly one APP1 payload. Export writes the file's EXIF block there byte
+  // for byte (once it reads as EXIF); Import
   // puts it into the file with fresh dimensions and thumbnail (quality 75).
   int Export(const char* path);
   int Import(const char* path);

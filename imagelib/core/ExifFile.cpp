@@ -161,10 +161,11 @@ std::string CExif::SideFileName(const char* path) {
 
 int CExif::Export(const char* path) {
   const std::string side = SideFileName(path);
-  if (side.empty() || !Read(path)) return 0;
-  std::vector<uint8_t> payload;
-  if (!Write(payload)) return 0;
-  return CTargetFile::WriteWhole(side.c_str(), payload.data(), payload.size()) ? 1 : 0;
+  CJpeg jpeg;
+  if (side.empty() || !jpeg.GetMarkers(path) || !Read(jpeg.m_App1) || !HasExif()) return 0;
+  // The block as the file holds it: a new serialisation would move the
+  // maker notes and the thumbnail, and Import serialises anyway.
+  return CTargetFile::WriteWhole(side.c_str(), jpeg.m_App1.data(), jpeg.m_App1.size()) ? 1 : 0;
 }
 
 int CExif::Import(const char* path) {

@@ -1,6 +1,8 @@
 #pragma once
 // The view's Plugins command: the image saved on the view's undo list as
-// "Plugin", the plug-ins dialog, and that step undone unless it ends with OK.
+// "Plugin", the plug-ins dialog, and unless it ends with OK the image put
+// back from that entry, which goes without leaving a redo entry, and the
+// modified flag as it was.
 class CChildView;
 class CProgramSettings;
 class QWidget;

@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -51,6 +53,13 @@
 #include "editor/automation/ui/AutomationCommands.h"
 #include "editor/view/ui/HelpView.h"
 #include "editor/view/ui/SaveCommands.h"
+#include "editor/view/ui/ViewFileCommands.h"
+#include "editor/view/ui/ViewInput.h"
+#include "editor/view/CommandRegistry.h"
+#include "editor/view/Crop.h"
+#include "editor/view/ViewModes.h"
+#include "imagelib/core/Exif.h"
+#include "platform/Clipboard.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -60,11 +69,6 @@ constexpr int kUndo = 32881, kRedo = 32882, kCrop = 32883, kZoomButton = 32879, 
               kOptimizer = 33038, kCustomize = 33088, kToolbarList = 32863, kLookFirst = 33208, kLookLast = 33214;
 const char kSection[] = "Settings";
 
-// Command of a toolbar-menu item to the bar or pane it toggles (a toolbar
-// control id, 59398 the menu bar, 59393 the status bar, or a pane id).
-const std::map<int, int> kBarToggles = {{32846, 59398}, {32835, 32770}, {32862, 32771}, {33086, 32772},
-                                        {32837, 32773}, {33087, 32774}, {33090, 32775}, {33195, 59393},
-                                        {32839, 32839}, {32849, 32849}, {32780, 32780}};
 // Menu 110: the toolbar context menu.
 constexpr int kToolbarMenu[] = {32846, 32835, 32862, 33086, 32837, 33087, 33090, 33195, 0, kCustomize};
 
@@ -105,6 +109,7 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterPrinterOutputCommands();
   RegisterFileListCommands();
   RegisterTouchUpCommands();
+  RegisterViewFileCommands();
   // Logo and labelling.
   RegisterLogoCommand();
   RegisterLabelingCommand();
@@ -149,6 +154,11 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   auto* client = new CChildViewWidget(*ownView_, &background_, this);
   client->setObjectName(QStringLiteral("View%1").arg(kFirstPaneId));
   client->referenceToolOpen = [this] { return !refPoints_.isNull(); };
+  client->Input().contextMenu = [this](const ViewEvent&) {
+    std::unique_ptr<QMenu> menu(BuildViewContextMenu(*this));
+    menu->exec(QCursor::pos());
+  };
+
   setCentralWidget(client);
   SetActiveView(ownView_.get(), client);
 
@@ -163,7 +173,8 @@ bool CMainFrame::Create(const CAppFolders& folders) {
     if (icon.isNull() && kMenuImages.count(info.id)) icon = BitmapIcon(kMenuImages.at(info.id));
     if (icon.isNull()) icon = CommandIcon(info.id);
     if (!icon.isNull()) action->setIcon(icon);
-    action->setCheckable(kBarToggles.count(info.id) || (info.id >= kLookFirst && info.id <= kLookLast));
+    const CommandRow* row = CCommandRegistry::Program().Find(info.id);
+    action->setCheckable(row && row->Checkable());
     action->setEnabled(info.Available());
     connect(action, &QAction::triggered, this, [this, id = info.id] { OnCommand(id); });
     addAction(action);
@@ -421,31 +432,6 @@ QMenu* CMainFrame::createPopupMenu() {
   return menu;
 }
 
-bool CMainFrame::IsEnabled(const CommandInfo& info) const {
-  if (!info.Available()) return false;
-  if (info.handler == "diashow") return DiaShowCommandEnabled();
-  const bool image = view_ && view_->HasImage();
-  const std::string& r = info.rule;
-  if (r == "-" || r == "E") return true;
-  if (r == "A" || r == "C") return image;
-  if (r == "B") return image && !IsToolWindowActive();
-  if (r == "F") return !IsToolWindowActive();
-  if (r == "U") return image && view_->m_Undo.CanUndo(nullptr, nullptr);
-  if (r == "R2") return image && view_->m_Undo.CanRedo(nullptr, nullptr);
-  if (r == "S") return image && !IsToolWindowActive() && HotPixelReferenceMeasured();
-  if (r == "T") return image && !settings_.ExternView.empty();
-  if (r == "V") return image && settings_.ScreenXmm && settings_.ScreenYmm;
-  // Lens calibration: Q at least three selected files, R one and a lens curve.
-  if (r == "Q" || r == "R") {
-    const int selected = list_ && list_->List()->selectionModel()
-                             ? int(list_->List()->selectionModel()->selectedIndexes().size())
-                             : 0;
-    if (r == "Q") return !IsToolWindowActive() && selected >= 3;
-    return image && !IsToolWindowActive() && selected == 1 && !lens_.curve.empty();
-  }
-  return false;
-}
-
 static QWidget* BarOf(CMainFrame* frame, int id) {
   if (id == CMainFrame::kMenuBarId) return frame->menuBar();
   if (id == CMainStatusBar::kId) return frame->statusBar();
@@ -453,16 +439,79 @@ static QWidget* BarOf(CMainFrame* frame, int id) {
   return frame->findChild<QDockWidget*>(QStringLiteral("Pane%1").arg(id));
 }
 
+CommandContext CMainFrame::MakeCommandContext() const {
+  CommandContext c;
+  const CModelessRegistry& tools = CModelessRegistry::Instance();
+  c.image = view_ && view_->HasImage();
+  c.touchUpOpen = retouch_.touchUp || tools.m_pTouchUp;
+  c.measuringOpen = retouch_.measuring || tools.m_pMeasure;
+  c.markerOpen = retouch_.marker || tools.m_pMarker;
+  c.maskEditOpen = retouch_.maskEdit() || tools.m_pMaskEdit;
+  c.slideShowOpen = !DiaShowCommandEnabled() || tools.m_pSlideShow;
+  c.refPointOpen = !refPoints_.isNull() || tools.m_pRefPoint;
+  c.defStuckOpen = tools.m_pDefStuck != nullptr;
+  c.toolOpen = IsModelessToolOpen() || IsToolWindowActive() || c.touchUpOpen || c.measuringOpen || c.markerOpen ||
+               c.maskEditOpen || c.slideShowOpen || c.refPointOpen || c.defStuckOpen;
+  if (list_ && list_->List()) {
+    c.listItems = list_->List()->ItemCount();
+    if (QItemSelectionModel* selection = list_->List()->selectionModel())
+      c.selectedFiles = int(selection->selectedIndexes().size());
+  }
+  c.folderSelected = tree_ && !tree_->CurrentPath().empty();
+  if (const QMimeData* mime = QApplication::clipboard()->mimeData())
+    c.clipboardDib = mime->hasFormat(QString::fromLatin1(plat::kDibMimeType)) || mime->hasImage();
+  c.singleExifJpeg = [this] { return SingleSelectedExifJpeg(); };
+  c.lensCurve = !lens_.curve.empty();
+  c.hotPixelReference = HotPixelReferenceMeasured();
+  c.externView = !settings_.ExternView.empty();
+  c.externEdit = !settings_.ExternEdit.empty();
+  c.screenSize = settings_.ScreenXmm && settings_.ScreenYmm;
+  if (view_) {
+    c.undoCount = view_->m_Undo.UndoCount();
+    c.redoCount = view_->m_Undo.RedoCount();
+    c.canUndo = view_->m_Undo.CanUndo(nullptr, nullptr);
+    c.canRedo = view_->m_Undo.CanRedo(nullptr, nullptr);
+    c.mode = view_->m_nMode;
+  }
+  c.cropScale = AfterCropScaling().on;
+  c.look = settings_.UILook;
+  c.cameraConnected = !camera_.isNull();
+  c.extensionTypes = extensionTypes_;
+  c.visible = [this](int id) {
+    QWidget* w = BarOf(const_cast<CMainFrame*>(this), id);
+    return w && !w->isHidden();
+  };
+  return c;
+}
+
+bool CMainFrame::SingleSelectedExifJpeg() const {
+  const std::vector<std::string> files = browse_ ? browse_->SelectedFiles() : std::vector<std::string>();
+  if (files.size() != 1) return false;
+  const std::string& path = files[0];
+  std::error_code ec;
+  const auto stamp = std::filesystem::last_write_time(path, ec);
+  if (ec) return false;
+  if (path != exifProbe_.path || stamp != exifProbe_.stamp) {
+    exifProbe_.path = path;
+    exifProbe_.stamp = stamp;
+    CExif exif;
+    exifProbe_.answer = CDib::Identify(path.c_str()) == 2 && exif.Read(path.c_str()) && exif.HasExif();
+  }
+  return exifProbe_.answer;
+}
+
+bool CMainFrame::IsCommandEnabled(int id) const {
+  const CommandRow* row = CCommandRegistry::Program().Find(id);
+  return row && CCommandRegistry::Enabled(*row, MakeCommandContext());
+}
+
 void CMainFrame::UpdateCommandUI() {
-  for (const CommandInfo& info : CCommandTable::Program().All()) {
-    QAction* a = Action(info.id);
+  const CommandContext context = MakeCommandContext();
+  for (const CommandRow& row : CCommandRegistry::Program().Rows()) {
+    QAction* a = Action(row.info->id);
     if (!a) continue;
-    a->setEnabled(IsEnabled(info));
-    if (auto t = kBarToggles.find(info.id); t != kBarToggles.end()) {
-      QWidget* w = BarOf(this, t->second);
-      a->setChecked(w && !w->isHidden());
-    }
-    if (info.id >= kLookFirst && info.id <= kLookLast) a->setChecked(settings_.UILook == info.id);
+    a->setEnabled(CCommandRegistry::Enabled(row, context));
+    if (row.Checkable()) a->setChecked(CCommandRegistry::Checked(row, context));
   }
   char text[256] = "";
   if (QAction* undo = Action(kUndo))
@@ -492,10 +541,11 @@ bool CMainFrame::RouteToView(int id) {
 
 void CMainFrame::OnCommand(int id) {
   const CommandInfo* info = CCommandTable::Program().Find(id);
-  if (!info || !IsEnabled(*info)) return;
+  if (!info || !IsCommandEnabled(id)) return;
   if (RouteToView(id)) return;
-  if (kBarToggles.count(id)) {
-    ToggleBar(kBarToggles.at(id));
+  const CommandRow* row = CCommandRegistry::Program().Find(id);
+  if (row && row->check == CheckRule::Visible) {
+    ToggleBar(row->arg);
   } else if (info->handler == "exit") {
     close();
   } else if (info->handler == "about") {
@@ -521,7 +571,12 @@ void CMainFrame::OnCommand(int id) {
 void CMainFrame::ToggleBar(int id) {
   QWidget* w = BarOf(this, id);
   if (!w) return;
-  w->setVisible(w->isHidden());
+  const bool show = w->isHidden();
+  w->setVisible(show);
+  if (show && qobject_cast<QDockWidget*>(w)) {
+    w->setFocus();
+    if (w == histogram_ && view_ && view_->HasImage()) histogram_->SetImage(&view_->m_Image, true);
+  }
   if (settings_.FitScreen && view_) view_->RefreshOrFit();
 }
 
@@ -649,6 +704,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     const int key = static_cast<QKeyEvent*>(event)->key();
     const bool plus = key == Qt::Key_Plus || key == Qt::Key_Equal;
+    // Help on the image view: its page, without an anchor.
+    if (key == Qt::Key_F1 && widget && viewWidget_ && (widget == viewWidget_ || viewWidget_->isAncestorOf(widget))) {
+      CHelpTopic(services_.help, "Hauptfenster.htm", "");
+      return true;
+    }
     if (widget && widget->window() == this && (plus || key == Qt::Key_Minus)) {
       const double zoom = view_->m_Zoom;
       settings_.FitScreen = 0;
@@ -674,6 +734,8 @@ void CMainFrame::SetComputerTree(CComputerTree* tree) { tree_ = tree; }
 void CMainFrame::SetComputerList(CComputerList* list) { list_ = list; }
 
 CComputerTree* CMainFrame::ComputerTree() const { return tree_; }
+
+IViewBrowse* CMainFrame::Browse() const { return browse_.get(); }
 
 CComputerList* CMainFrame::ComputerList() const { return list_; }
 

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,12 +25,14 @@
 #include "editor/shell/VolumeWatch.h"
 #include "editor/tools_retouch/RetouchWindows.h"
 #include "editor/tools_tone/LensCalibration.h"
+#include "editor/view/CommandContext.h"
 #include "imagelib/core/Dib.h"
 
 class CChildView;
 class CComputerList;
 class CComputerTree;
 class CFrameBrowse;
+class IViewBrowse;
 class CHelpView;
 class CHistogramm;
 class CMainStatusBar;
@@ -67,6 +70,8 @@ class CMainFrame : public QMainWindow {
   CComputerList* ComputerList() const;
   CHistogramm* Histogram() const { return histogram_; }
   CHelpView* HelpView() const { return helpView_; }
+  // The folder tree and file list as the view's commands reach them.
+  IViewBrowse* Browse() const;
   // The folder last read from the folder tree.
   std::string& CurrentFolder() { return currentFolder_; }
 
@@ -81,8 +86,14 @@ class CMainFrame : public QMainWindow {
   QAction* Action(int id) const;
   // Runs a command: the view first, then the frame.
   void OnCommand(int id);
-  // Enables the actions by their rules and sets the Undo/Redo tooltips.
+  // Enables and ticks the actions by their rules and sets the Undo/Redo
+  // tooltips.
   void UpdateCommandUI();
+  // The state the command rules read, now.
+  CommandContext MakeCommandContext() const;
+  bool IsCommandEnabled(int id) const;
+  // The types of the loaded extensions (the Extensions menu's rule).
+  void SetExtensionTypes(std::vector<int> types) { extensionTypes_ = std::move(types); }
 
   // Rebuilds a toolbar's widgets from its button list.
   void RebuildToolbar(CMainToolBar* bar);
@@ -142,7 +153,7 @@ class CMainFrame : public QMainWindow {
 
  private:
   bool RouteToView(int id);
-  bool IsEnabled(const CommandInfo& info) const;
+  bool SingleSelectedExifJpeg() const;
   QMenu* BuildMenu(const QString& title, const std::vector<const CommandInfo*>& rows, size_t depth);
   QMenu* SubmenuOf(const std::string& path);
   void OnDestroy();
@@ -178,6 +189,14 @@ class CMainFrame : public QMainWindow {
   CDib background_;
   std::vector<std::string> macroNames_;
   std::vector<std::string> extensionNames_;
+  std::vector<int> extensionTypes_;
+  // Rule O's answer for the one selected file, kept until it changes.
+  struct ExifProbe {
+    std::string path;
+    std::filesystem::file_time_type stamp;
+    bool answer = false;
+  };
+  mutable ExifProbe exifProbe_;
   CVolumeWatch volumes_;
   QTimer uiTimer_;
   QTimer deviceTimer_;

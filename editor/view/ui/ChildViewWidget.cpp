@@ -463,6 +463,10 @@ bool CChildViewWidget::OnCommand(int id) {
     case 33243:
       OnExactSize();
       return true;
+    case 559:  // borderless
+      doc_.FillZoom();
+      OnDocumentChanged(true);
+      return true;
     case 32878:  // fit to screen
       doc_.Settings().FitScreen = 1;
       doc_.FitZoom();

@@ -10,6 +10,12 @@ class CFrameBrowse : public IViewBrowse {
   std::string CurrentFolder() override;
   void RefreshFileList() override;
   void SelectFolder(const std::string& folder) override;
+  std::vector<std::string> SelectedFiles() override;
+  std::vector<std::string> ListFiles() override;
+  void SelectFile(const std::string& path) override;
+  // The file-list pane's own operations.
+  void DeleteSelected() override;
+  void CopyMoveSelected(const std::string& folder, bool move) override;
 
  private:
   CMainFrame& frame_;

@@ -51,9 +51,19 @@ TEST(RepairCommands, RefusedHotPixelCorrectionRecordsNothing) {
     t = 100;
     return true;
   }));
+  // Every pixel is marked, but on a plain image the neighbours' mean is the
+  // pixel itself: nothing changes, so neither an entry nor the flag stay.
+  EXPECT_FALSE(DoHotPixelCorrection(doc, ref, &why));
+  EXPECT_EQ(TopUndo(doc), "<none>");
+  EXPECT_FALSE(doc.m_bModified);
+
+  CPaint24 p;
+  ASSERT_TRUE(p.Init(doc.m_Image));
+  p.SetPixel(3, 2, plat::Rgb(250, 250, 250));
   EXPECT_TRUE(DoHotPixelCorrection(doc, ref, &why));
   EXPECT_EQ(TopUndo(doc), "HotPixel");
   EXPECT_TRUE(doc.m_bModified);
+  EXPECT_NE(p.GetPixel(3, 2), plat::Rgb(250, 250, 250));
 }
 
 TEST(RepairCommands, OptimiserAndStuckPixelFileKeepUndo) {

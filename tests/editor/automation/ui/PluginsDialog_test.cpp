@@ -150,6 +150,8 @@ TEST_F(PluginsDialogTest, TreeByCategoryInScanOrder) {
 }
 
 TEST_F(PluginsDialogTest, CancelDropsTheSeries) {
+  view.m_Undo.Push(view.m_Dib, nullptr, "earlier");
+  view.m_Modified = false;
   Command([&](CPluginsDialog& dlg) {
     DoubleClick(dlg, "Invert");
     EXPECT_EQ(Bits(view.m_Dib), Inverted(original));
@@ -164,8 +166,13 @@ TEST_F(PluginsDialogTest, CancelDropsTheSeries) {
     Click(dlg, 2);
   });
   EXPECT_EQ(Bits(view.m_Dib), original);
+  // The undo and redo lists and the flag are as they were before.
   char text[256] = "";
-  EXPECT_FALSE(view.m_Undo.CanUndo(nullptr, text));
+  ASSERT_EQ(view.m_Undo.UndoCount(), 1);
+  EXPECT_TRUE(view.m_Undo.CanUndo(nullptr, text));
+  EXPECT_STREQ(text, "earlier");
+  EXPECT_EQ(view.m_Undo.RedoCount(), 0);
+  EXPECT_FALSE(view.m_Modified);
 }
 
 TEST_F(PluginsDialogTest, OkKeepsOneViewStep) {

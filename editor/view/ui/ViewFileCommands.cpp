@@ -1,0 +1,318 @@
+#include "editor/view/ui/ViewFileCommands.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "editor/browse/ui/FullScreenView.h"
+#include "editor/browse/ui/ComputerTree.h"
+#include "editor/shell/FileHelpers.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/Wallpaper.h"
+#include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/GetPath.h"
+#include "editor/shell/ui/GetTextInput.h"
+#include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/MainStatusPanes.h"
+#include "editor/shell/ui/MenuLogo.h"
+#include "editor/shell/ui/PointerState.h"
+#include "editor/shell/ui/QtWaitCursor.h"
+#include "editor/tools_tone/ui/GetResize.h"
+#include "editor/view/ChildView.h"
+#include "editor/view/CommandRegistry.h"
+#include "editor/view/Crop.h"
+#include "editor/view/ExifCommands.h"
+#include "editor/view/ViewFileCommands.h"
+#include "editor/view/ViewTransforms.h"
+#include "editor/view/ui/ChildViewWidget.h"
+#include "editor/view/ui/HelpView.h"
+#include "editor/view/ui/PolyTracker.h"
+#include "platform/Prompter.h"
+
+namespace {
+
+constexpr int kNewFolder = 32877, kCopyTitle = 304, kMoveTitle = 305, kNotEmpty = 538, kMove = 32870,
+              kViewImageFullScreen = 564, kEditor = 32900, kUnavailable = 62865,
+              kUndoText = 387, kRedoText = 389, kUndo = 32881, kRedo = 32882, kFirstUndo = 33039,
+              kFirstRedo = 33059;
+
+viewfile::CMailFolder& MailFolder() {
+  static viewfile::CMailFolder folder;
+  return folder;
+}
+
+void Tell(CMainFrame& frame, int textId, unsigned icon = plat::MB_ICONINFORMATION) {
+  plat::MessageBox(frame.Services().prompter, KalveroStrings().Get(textId), "Kalvero", plat::MB_OK | icon);
+}
+
+ToolWorkerEnv WorkerEnv(CChildView& view) {
+  static CQtWaitCursor wait;
+  ToolWorkerEnv env;
+  env.wait = &wait;
+  env.refresh = [&view] { view.RefreshOrFit(); };
+  env.refreshOrFit = [&view] { view.RefreshOrFit(); };
+  return env;
+}
+
+void RunFolder(CMainFrame& frame, int id) {
+  CComputerTree* tree = frame.ComputerTree();
+  if (!tree) return;
+  if (id == kNewFolder) {
+    tree->NewFolder();
+    return;
+  }
+  const std::string folder = tree->CurrentPath();
+  std::error_code ec;
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) return;
+  if (!std::filesystem::is_empty(folder, ec) || ec) {
+    Tell(frame, kNotEmpty, plat::MB_ICONERROR);
+    return;
+  }
+  tree->DeleteFolder();
+}
+
+void RunExif(CMainFrame& frame, int id) {
+  if (IViewBrowse* browse = frame.Browse()) RunExifCommand(id, *browse, frame.Services().prompter, MainStatusPanes());
+}
+
+void RunCopyMove(CMainFrame& frame, int id) {
+  IViewBrowse* browse = frame.Browse();
+  plat::SettingsStore* store = frame.Services().settings;
+  if (!browse || !store) return;
+  CGetPath chooser(&frame, *store, frame.Favorites().Items());
+  chooser.title = KalveroStrings().Get(id == kMove ? kMoveTitle : kCopyTitle);
+  chooser.path = browse->CurrentFolder();
+  if (chooser.exec() != QDialog::Accepted || chooser.path.empty()) return;
+  browse->CopyMoveSelected(chooser.path, id == kMove);
+}
+
+void RunDelete(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  IViewBrowse* browse = frame.Browse();
+  if (view && browse) viewfile::DeleteSelected(*view, *browse);
+}
+
+void RunRename(CMainFrame& frame, int) {
+  IViewBrowse* browse = frame.Browse();
+  if (!browse) return;
+  const std::vector<std::string> files = browse->SelectedFiles();
+  if (files.empty()) return;
+  const std::string& old = files.front();
+  CGetTextInput input(std::string(), old.substr(old.rfind('/') + 1), false, &frame);
+  if (input.exec() != QDialog::Accepted) return;
+  std::string renamed;
+  if (!viewfile::RenameFile(old, input.text, &renamed)) {
+    Tell(frame, viewfile::kRenameError, plat::MB_ICONERROR);
+    return;
+  }
+  CChildView* view = frame.ActiveView();
+  if (view && view->m_szPath == old) view->m_szPath = renamed;
+  browse->RefreshFileList();
+}
+
+void RunEmail(CMainFrame& frame, int) {
+  IViewBrowse* browse = frame.Browse();
+  const CServices& services = frame.Services();
+  if (!browse || !services.launcher) return;
+  std::vector<std::string> images;
+  for (const std::string& f : browse->SelectedFiles())
+    if (IsImageFile(f)) images.push_back(f);
+  if (images.empty()) return;
+  CGetResize size(services, &frame);
+  size.SetSourceSize(640, 480);
+  if (size.exec() != QDialog::Accepted) return;
+  const std::string base = services.settings ? services.settings->GetString("Computer", "eMailDir", "") : "";
+  if (!MailFolder().Fresh(base)) return;
+  std::vector<std::string> attachments;
+  CQtWaitCursor wait;
+  wait.Begin();
+  const bool made = viewfile::MakeMailAttachments(images, size.Values().width, size.Values().height,
+                                                  frame.Settings().ThumbQual, MailFolder().Path(), MainStatusPanes(),
+                                                  &attachments);
+  wait.End();
+  if (made) services.launcher->SendMail("", attachments);
+}
+
+void RunFullScreen(CMainFrame& frame, int id) {
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  if (id == kViewImageFullScreen) {
+    auto* widget = qobject_cast<CChildViewWidget*>(frame.ViewWidget());
+    if (widget && widget->fullScreen && view->HasImage()) widget->fullScreen->Show(view->m_Image);
+    return;
+  }
+  IViewBrowse* browse = frame.Browse();
+  if (!browse) return;
+  CFullScreenView viewer(&frame);
+  {
+    CQtWaitCursor wait;
+    wait.Begin();
+    frame.update();
+    viewer.m_Files = browse->ListFiles();
+    viewer.m_Current = 0;
+    wait.End();
+  }
+  if (!viewer.m_Files.empty() && viewer.DoModal() == plat::IDOK && viewer.m_Current >= 0 &&
+      size_t(viewer.m_Current) < viewer.m_Files.size()) {
+    frame.Settings().FitScreen = 1;
+    const std::string shown = viewer.m_Files[size_t(viewer.m_Current)];
+    view->OpenImage(shown.c_str());
+    browse->SelectFile(shown);
+  }
+  browse->RefreshFileList();
+}
+
+void RunExternal(CMainFrame& frame, int id) {
+  CChildView* view = frame.ActiveView();
+  ILauncher* launcher = frame.Services().launcher;
+  if (!view || !launcher) return;
+  const std::string& program = id == kEditor ? frame.Settings().ExternEdit : frame.Settings().ExternView;
+  if (!program.empty()) launcher->Start(program, viewfile::ExternalArgs(view->m_szPath));
+}
+
+void RunCamera(CMainFrame& frame, int) {
+  const CServices& services = frame.Services();
+  const int source = services.settings ? services.settings->GetInt("Options", "Camera", 0) : 0;
+  if (source == 3) {
+    const std::string program = services.settings->GetString("Options", "CameraExtern", "");
+    const std::string parameters = services.settings->GetString("Options", "CameraExternPara", "");
+    const std::string folder = frame.Browse() ? frame.Browse()->CurrentFolder() : std::string();
+    const std::string image = frame.ActiveView() ? frame.ActiveView()->m_szPath : std::string();
+    if (!program.empty() && services.launcher)
+      services.launcher->Start(program, viewfile::CameraArgs(parameters, folder, image));
+    return;
+  }
+  if (QDockWidget* pane = frame.CameraPane()) {
+    delete pane;
+    return;
+  }
+  // Neither the WIA import nor a camera pane exist in this build.
+  Tell(frame, kUnavailable);
+}
+
+void RunWallpaper(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  SetWallpaper(view && view->HasImage() ? &view->m_Image : nullptr, frame.Folders(), frame.Settings(),
+               frame.Services().launcher);
+}
+
+void RunRefreshList(CMainFrame& frame, int) {
+  if (IViewBrowse* browse = frame.Browse()) browse->RefreshFileList();
+}
+
+void RunAuxView(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  CHelpView* pane = frame.HelpView();
+  if (!view || !view->HasImage() || !pane) return;
+  pane->ShowImage(&view->m_Image);
+  pane->show();
+  if (frame.Settings().FitScreen) view->RefreshOrFit();
+}
+
+void RunWhiteBalance(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  auto* widget = qobject_cast<CChildViewWidget*>(frame.ViewWidget());
+  if (!view || !view->HasImage() || !widget) return;
+  frame.update();
+  if (IsCtrlDown()) {
+    DoWhiteBalanceArea(*view, nullptr, view->m_Wb, WorkerEnv(*view));
+    return;
+  }
+  CPolyTracker tracker(*widget);
+  const plat::Rect bounds = view->ImageRectOnScreen();
+  if (!tracker.Track(nullptr, &bounds)) return;
+  CPoly2D polygon = tracker.m_poly;
+  view->ScreenToImage(polygon);
+  DoWhiteBalanceArea(*view, &polygon, view->m_Wb, WorkerEnv(*view));
+}
+
+void RunHistory(CMainFrame& frame, int id) {
+  CChildView* view = frame.ActiveView();
+  if (!view || !view->HasImage()) return;
+  if (id == kUndo || id == kRedo) {
+    if (id == kUndo)
+      view->Undo();
+    else
+      view->Redo();
+    return;
+  }
+  if (id >= kFirstRedo)
+    view->m_Undo.RedoSteps(view->m_Image, id - kFirstRedo);
+  else
+    view->m_Undo.UndoSteps(view->m_Image, id - kFirstUndo);
+  view->RefreshOrFit();
+}
+
+// The resize dialog with the remembered size: OK keeps the size and
+// switches the scaling after a crop on, Cancel switches it off.
+void RunAfterCropScale(CMainFrame& frame, int) {
+  CChildView* view = frame.ActiveView();
+  if (!view) return;
+  CGetResize size(frame.Services(), &frame);
+  size.SetSourceSize(view->m_CropWidth, view->m_CropHeight);
+  const bool ok = size.exec() == QDialog::Accepted && size.Values().width > 0 && size.Values().height > 0;
+  if (ok) {
+    view->m_CropWidth = size.Values().width;
+    view->m_CropHeight = size.Values().height;
+  }
+  AfterCropScaling().on = ok;
+}
+
+}  // namespace
+
+void RegisterViewFileCommands() {
+  RegisterCommandHandler("folder", &RunFolder);
+  RegisterCommandHandler("exif", &RunExif);
+  RegisterCommandHandler("filecopy", &RunCopyMove);
+  RegisterCommandHandler("filedelete", &RunDelete);
+  RegisterCommandHandler("rename", &RunRename);
+  RegisterCommandHandler("email", &RunEmail);
+  RegisterCommandHandler("fullscreen", &RunFullScreen);
+  RegisterCommandHandler("external", &RunExternal);
+  RegisterCommandHandler("camera", &RunCamera);
+  RegisterCommandHandler("wallpaper", &RunWallpaper);
+  RegisterCommandHandler("refreshlist", &RunRefreshList);
+  RegisterCommandHandler("auxview", &RunAuxView);
+  RegisterCommandHandler("whitebalance", &RunWhiteBalance);
+  RegisterCommandHandler("history", &RunHistory);
+  RegisterCommandHandler("aftercrop", &RunAfterCropScale);
+}
+
+QMenu* BuildViewContextMenu(CMainFrame& frame) {
+  auto* menu = new CLogoMenu(&frame);
+  std::map<std::string, QMenu*> submenus;
+  frame.UpdateCommandUI();
+  CChildView* view = frame.ActiveView();
+  char text[256] = "";
+  for (const ContextMenuEntry& entry : CCommandRegistry::ContextMenu()) {
+    QMenu* into = menu;
+    if (*entry.submenu) {
+      QMenu*& sub = submenus[entry.submenu];
+      if (!sub) sub = menu->addMenu(QString::fromUtf8(entry.submenu));
+      into = sub;
+    }
+    if (entry.id == 0) {
+      into->addSeparator();
+      continue;
+    }
+    QAction* shared = frame.Action(entry.id);
+    if (!shared) continue;
+    // Undo and Redo get their own items here, labelled with the newest step.
+    if ((entry.id == kUndo || entry.id == kRedo) && view) {
+      const bool has = entry.id == kUndo ? view->m_Undo.CanUndo(nullptr, text) : view->m_Undo.CanRedo(nullptr, text);
+      if (has) {
+        QAction* own = into->addAction(
+            QString::fromStdString(KalveroStrings().Format(entry.id == kUndo ? kUndoText : kRedoText, {std::string(text)})));
+        own->setData(entry.id);
+        own->setEnabled(shared->isEnabled());
+        QObject::connect(own, &QAction::triggered, &frame, [&frame, id = entry.id] { frame.OnCommand(id); });
+        continue;
+      }
+    }
+    into->addAction(shared);
+  }
+  return menu;
+}
