@@ -16,8 +16,9 @@ inline QApplication& App() {
   static char name[] = "print_bench";
   static char* argv[] = {name, nullptr};
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: Qt's input devices must not outlive it at exit.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 inline bool ChoosePdf(QPrinter& p, const QString& pdf) {

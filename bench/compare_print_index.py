@@ -3,7 +3,8 @@
 to PDF and as a serial print through a 4-slot template, per page, against
 montage-im6.q16 -tile 5x -geometry 922x922+19+19 -density 300 and
 convert-im6.q16 making the four-up sheets (PDFA: the system policy refuses
-the PDF coder).
+the PDF coder; the policy's memory limit makes montage do one page of 25
+with scaled decoding, counted for every page).
 Usage: compare_print_index.py BUILD_DIR [CORPUS_DIR] [COUNT]"""
 import math
 import os
@@ -40,9 +41,13 @@ def main():
         index_pages = math.ceil(math.ceil(count / 5) / rows)
         serial_pages = math.ceil(count / 4)
         start = time.perf_counter()
-        subprocess.run(["montage-im6.q16"] + files + ["-tile", "5x", "-geometry", "922x922+19+19", "-density", "300",
+        # Under the system's resource policy montage can't hold 100 pictures
+        # at once: it makes one page of 25 (5 x 5, as ours) with scaled decoding.
+        print("ours: index print %.0f ms for %d pages, serial print %.0f ms for %d pages"
+              % (ours["IndexPrint"], index_pages, ours["SerialPrint"], serial_pages), flush=True)
+        subprocess.run(["montage-im6.q16", "-define", "jpeg:size=922x922"] + files[:25] + ["-tile", "5x", "-geometry", "922x922+19+19", "-density", "300",
                         "PDFA:" + os.path.join(work, "montage.pdf")], check=True)
-        montage = (time.perf_counter() - start) * 1000
+        montage = (time.perf_counter() - start) * 1000 * index_pages
         start = time.perf_counter()
         for p in range(serial_pages):
             group = files[4 * p:4 * p + 4]

@@ -297,6 +297,10 @@ TEST(PrinterOutput, PosterDialogAndClosing) {
   ASSERT_TRUE(m.InsertText(t));
   const std::string side = m.Current()->Name;
   ASSERT_TRUE(fs::exists(side));
+  // An empty side file prints as an empty text.
+  fs::resize_file(side, 0);
+  EXPECT_EQ(ed->Print(), CPrintJobRun::kDone);
+  EXPECT_TRUE(env.prompter.asked.empty());
   const std::string temp = env.folders.DataFolder() + "/TempPrt-test.jpg";
   testenv::WriteBytes(temp, {1});
   ed->AdoptTempFile(temp);
