@@ -4,10 +4,6 @@
 // peak memory of one print (PRINT_JOB_ONCE=1: print once, no benchmark).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -16,29 +12,14 @@
 #include "editor/print/PrintLayout.h"
 #include "editor/print/ui/PrintJobRun.h"
 #include "editor/print/ui/QtPrinterDevice.h"
+#include "PrintBenchSupport.h"
 
 namespace {
-
-QGuiApplication& App() {
-  static int argc = 1;
-  static char name[] = "print_job_bench";
-  static char* argv[] = {name, nullptr};
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QGuiApplication app(argc, argv);
-  return app;
-}
 
 // One page: the picture over the whole printable area. False on failure.
 bool PrintOnce(const std::string& photo, const QString& pdf) {
   CQtPrinterDevice device;
-  device.SetChooser([&](QPrinter& p) {
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(pdf);
-    p.setResolution(300);
-    p.setPageSize(QPageSize(QPageSize::A4));
-    p.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    return true;
-  });
+  device.SetChooser([&](QPrinter& p) { return printbench::ChoosePdf(p, pdf); });
   CPrinterSetup setup(&device);
   if (!setup.Select(nullptr) || !setup.ReadDeviceCaps()) return false;
   QTemporaryDir side;
@@ -54,7 +35,7 @@ bool PrintOnce(const std::string& photo, const QString& pdf) {
 }
 
 void PrintA4(benchmark::State& state) {
-  App();
+  printbench::App();
   const char* photo = std::getenv("PRINT_JOB_PHOTO");
   if (!photo) {
     state.SkipWithError("PRINT_JOB_PHOTO not set");
@@ -70,7 +51,7 @@ BENCHMARK(PrintA4)->Unit(benchmark::kMillisecond)->UseRealTime();
 // the peak-memory measurement, run with --benchmark_filter=none).
 const bool kOnce = [] {
   if (!std::getenv("PRINT_JOB_ONCE") || !std::getenv("PRINT_JOB_PHOTO") || !std::getenv("PRINT_JOB_OUT")) return false;
-  App();
+  printbench::App();
   std::exit(PrintOnce(std::getenv("PRINT_JOB_PHOTO"), QString::fromLocal8Bit(std::getenv("PRINT_JOB_OUT"))) ? 0 : 1);
 }();
 

@@ -50,12 +50,13 @@ plat::Rect CSerialPrintModel::SlotRect(size_t index) const {
   return e.ShownRect();
 }
 
-int CSerialPrintModel::Pages(int files, int copies, int slots) {
-  slots = std::max(slots, 1);
+int CSerialPrintModel::Pages(int files, int copies, int slotCount) {
+  const int slots = std::max(slotCount, 1);
   return int((int64_t(std::max(files, 0)) * std::max(copies, 0) + slots - 1) / slots);
 }
 
-int CSerialPrintModel::FileAt(int page, int slot, int slots, int copies, int files) {
+int CSerialPrintModel::FileAt(int page, int slot, int slotCount, int copies, int files) {
+  const int slots = slotCount;
   if (slots <= 0 || copies <= 0 || slot < 0 || slot >= slots) return -1;
   const int64_t k = int64_t(page) * slots + slot;
   const int64_t file = k / copies;

@@ -38,9 +38,9 @@ class CSerialPrintModel {
   plat::Rect SlotRect(size_t index) const;
 
   // (files * copies + slots - 1) / slots, with at least one slot.
-  static int Pages(int files, int copies, int slots);
+  static int Pages(int files, int copies, int slotCount);
   // The file (index) in slot s of page p, or -1 when the files have run out.
-  static int FileAt(int page, int slot, int slots, int copies, int files);
+  static int FileAt(int page, int slot, int slotCount, int copies, int files);
   // Turned when the slot and the picture differ in orientation (a square
   // never turns); fitted at the slot's top left, touching two sides.
   static Placement Place(const plat::Rect& slot, int picW, int picH);

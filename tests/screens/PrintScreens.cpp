@@ -1,9 +1,12 @@
 // Screenshots of the layout editor with two pictures, a text, the raster
-// and the rulers, and of its context menu, poster and printer-settings
-// dialogs, for looking at them:
+// and the rulers, of its context menu, poster and printer-settings
+// dialogs, of the index print frame and of the provider editor, for
+// looking at them:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/test/bin/print_screens PHOTO1 PHOTO2 OUTDIR
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
@@ -11,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "editor/print/ui/IndexPrint.h"
 #include "editor/print/ui/PosterPages.h"
+#include "editor/print/ui/ProviderEdit.h"
 #include "editor/print/ui/PrinterOutput.h"
 #include "editor/print/ui/PrinterOutputView.h"
 #include "editor/print/ui/PrinterSettingsDialog.h"
@@ -76,5 +81,30 @@ int main(int argc, char** argv) {
   m.SetPages(3, 2);
   CPosterPages poster(m, nullptr);
   screens::Shoot(poster, out + "/poster_pages.png");
+  poster.hide();
+  ed->close();
+
+  CIndexPrint* index = CIndexPrint::Open(services, folders, program, nullptr, &frame);
+  if (!index) return 1;
+  std::vector<std::string> files;
+  for (int i = 0; i < 7; ++i) files.push_back(argv[1 + i % 2]);
+  index->Model().headlines = {"Lake shore, summer 2026"};
+  index->Model().dates = 1;
+  index->AddImages(files);
+  index->Model().Click(2, false);
+  index->Relayout();
+  screens::Shoot(*index, out + "/index_print.png");
+  index->close();
+
+  const char ini[] = "[Provider]\r\nName=Lab One\r\nFotoFormat=10x15,300,0,10.00,15.00\r\n"
+                     "FotoFormat=13x18,300,0,13.00,18.00\r\n[Provider]\r\nName=Lab Two\r\n"
+                     "FotoFormat=4x6,300,1,4.00,6.00\r\n";
+  QFile f(QString::fromStdString(folders.KalveroIni()));
+  if (f.open(QIODevice::WriteOnly)) f.write(ini, sizeof ini - 1);
+  f.close();
+  CProviderEdit providers(services, folders, nullptr);
+  providers.Tree()->expandAll();
+  providers.Tree()->setCurrentItem(providers.Tree()->topLevelItem(0)->child(1));
+  screens::Shoot(providers, out + "/provider_edit.png");
   return 0;
 }

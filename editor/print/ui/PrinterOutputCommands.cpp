@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "editor/print/ui/IndexPrint.h"
 #include "editor/print/ui/PrinterOutput.h"
+#include "editor/print/ui/SerialPrint.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/view/ChildView.h"
@@ -11,6 +13,19 @@
 namespace {
 
 constexpr int kFilePrint = 32891;
+
+SelectedImagesSource& Selected() {
+  static SelectedImagesSource source;
+  return source;
+}
+
+std::vector<std::string> SelectedImages(CMainFrame& frame) {
+  return Selected() ? Selected()(frame) : std::vector<std::string>();
+}
+
+CIndexPrint* OpenIndex(CMainFrame& frame) {
+  return CIndexPrint::Open(frame.Services(), frame.Folders(), frame.Settings(), nullptr, frame.ViewWidget());
+}
 constexpr int kQuality = 100;
 
 CPrinterOutput* OpenEditor(CMainFrame& frame) {
@@ -68,4 +83,22 @@ bool AddFilesToPrinterOutput(CMainFrame& frame, const std::vector<std::string>& 
   return true;
 }
 
-void RegisterPrinterOutputCommands() { RegisterCommandHandler("print", OnPrint); }
+void SetSelectedImagesSource(SelectedImagesSource source) { Selected() = std::move(source); }
+
+bool AddFilesToIndexPrint(CMainFrame& frame, const std::vector<std::string>& paths) {
+  CIndexPrint* index = OpenIndex(frame);
+  if (!index) return false;
+  index->AddImages(paths);
+  return true;
+}
+
+void RegisterPrinterOutputCommands() {
+  RegisterCommandHandler("print", OnPrint);
+  RegisterCommandHandler("printmultiple", [](CMainFrame& frame, int) {
+    CSerialPrint dlg(frame.Services(), frame.Folders(), frame.Settings(), SelectedImages(frame), frame.ViewWidget());
+    dlg.exec();
+  });
+  RegisterCommandHandler("printindex", [](CMainFrame& frame, int) {
+    if (!CIndexPrint::Instance()) OpenIndex(frame);
+  });
+}

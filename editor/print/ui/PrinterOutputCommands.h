@@ -1,7 +1,10 @@
 #pragma once
 // The image view's Print commands and the way the file list hands files to
-// the layout editor: handler "print" (File/Print and the view's context
-// menu), opening the editor when none is open and printing it otherwise.
+// the print windows: handler "print" (File/Print and the view's context
+// menu), opening the layout editor when none is open and printing it
+// otherwise; "printmultiple" (the serial print of the selected images) and
+// "printindex" (the index print frame).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,13 @@
 class CMainFrame;
 
 void RegisterPrinterOutputCommands();
+
+// The images selected in the file list (the file-list pane installs it).
+using SelectedImagesSource = std::function<std::vector<std::string>(CMainFrame& frame)>;
+void SetSelectedImagesSource(SelectedImagesSource source);
+
+// Opens the index print when none is open and adds the files (".mpg" never).
+bool AddFilesToIndexPrint(CMainFrame& frame, const std::vector<std::string>& paths);
 
 // Opens the layout editor when none is open and adds the files (at a point
 // of its page view when given); false when no editor could be had.

@@ -20,6 +20,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "imagelib/core/Dib.h"
+#include "tests/editor/print/ui/PdfPages.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -27,54 +28,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An RGB raster of one PDF page from pdftoppm.
-struct Page {
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
-  const uint8_t* At(int x, int y) const { return &px[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
-  bool Near(int x, int y, int r, int g, int b, int tol = 40) const {
-    const uint8_t* p = At(x, y);
-    return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
-  }
-  // The darkest grey value within d pixels of (x, y).
-  int Darkest(int x, int y, int d) const {
-    int best = 255;
-    for (int yy = std::max(0, y - d); yy <= std::min(h - 1, y + d); ++yy)
-      for (int xx = std::max(0, x - d); xx <= std::min(w - 1, x + d); ++xx) {
-        const uint8_t* p = At(xx, yy);
-        best = std::min(best, (p[0] + p[1] + p[2]) / 3);
-      }
-    return best;
-  }
-};
-
-bool Rasterise(const std::string& pdf, int page, int dpi, Page* out) {
-  std::vector<uint8_t> data;
-  const std::string n = std::to_string(page);
-  if (testenv::RunTool({"pdftoppm", "-r", std::to_string(dpi), "-f", n, "-l", n, "-singlefile", pdf}, &data) != 0)
-    return false;
-  int maxval = 0, used = 0;
-  if (std::sscanf(reinterpret_cast<const char*>(data.data()), "P6 %d %d %d%n", &out->w, &out->h, &maxval, &used) != 3)
-    return false;
-  const size_t start = size_t(used) + 1, size = size_t(out->w) * size_t(out->h) * 3;
-  if (data.size() < start + size) return false;
-  out->px.assign(data.begin() + long(start), data.begin() + long(start + size));
-  return true;
-}
-
-int PdfPages(const std::string& pdf) {
-  std::vector<uint8_t> out;
-  if (testenv::RunTool({"pdfinfo", pdf}, &out) != 0) return -1;
-  const std::string text(out.begin(), out.end());
-  const size_t at = text.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + 6);
-}
-
-std::string PdfText(const std::string& pdf) {
-  std::vector<uint8_t> out;
-  if (testenv::RunTool({"pdftotext", pdf, "-"}, &out) != 0) return {};
-  return std::string(out.begin(), out.end());
-}
+using pdftest::Page;
+using pdftest::Rasterise;
+using pdftest::PdfText;
+using pdftest::PdfPages;
 
 // w x h in four quadrants: red, green / blue, yellow (or one colour).
 std::string Quadrants(const std::string& name, int w, int h, bool plain = false) {
@@ -340,6 +297,10 @@ TEST(PrinterOutput, PosterDialogAndClosing) {
   ASSERT_TRUE(m.InsertText(t));
   const std::string side = m.Current()->Name;
   ASSERT_TRUE(fs::exists(side));
+  // An empty side file prints as an empty text.
+  fs::resize_file(side, 0);
+  EXPECT_EQ(ed->Print(), CPrintJobRun::kDone);
+  EXPECT_TRUE(env.prompter.asked.empty());
   const std::string temp = env.folders.DataFolder() + "/TempPrt-test.jpg";
   testenv::WriteBytes(temp, {1});
   ed->AdoptTempFile(temp);
