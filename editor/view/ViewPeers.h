@@ -28,6 +28,11 @@ class IViewBrowse {
   // question, copying or moving into a folder.
   virtual void DeleteSelected() {}
   virtual void CopyMoveSelected(const std::string& /*folder*/, bool /*move*/) {}
+  // Lossless turn of the selected pictures, the EXIF preview rebuilt from
+  // them, and the search over the list's names.
+  virtual void RotateSelected(double /*degrees*/) {}
+  virtual void RestoreExifThumbnails() {}
+  virtual void FindFile() {}
 };
 
 // The auxiliary image pane.

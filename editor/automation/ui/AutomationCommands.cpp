@@ -87,16 +87,6 @@ StepEnv FrameStepEnv(CMainFrame& frame, ITextRaster& raster) {
   return env;
 }
 
-bool BatchCommandEnabled(CMainFrame& frame) {
-  CChildView* view = frame.ActiveView();
-  return view && view->HasImage() && !CPaneSelection(frame).GetSelectedImages().empty();
-}
-
-bool ExtensionCommandEnabled(int commandId, bool hasImage) {
-  const int index = commandId - kFirstExtension;
-  return index >= 0 && index < kExtensionItems && Extensions().IsEnabled(index, hasImage);
-}
-
 void RegisterAutomationCommands() {
   RegisterCommandHandler("macros", [](CMainFrame& frame, int) { RunMacroDialog(frame); });
   RegisterCommandHandler("extension", [](CMainFrame& frame, int id) { RunExtension(frame, id); });

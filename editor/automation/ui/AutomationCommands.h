@@ -10,8 +10,3 @@ void RegisterAutomationCommands();
 // The steps' reach into the program for the frame: settings, lens
 // calibration, the program-wide extensions, text drawing and dates.
 StepEnv FrameStepEnv(CMainFrame& frame, ITextRaster& raster);
-// Rule of File/Batch process: an image and a selection in the file list.
-bool BatchCommandEnabled(CMainFrame& frame);
-// Rule of the extension items: the entry exists and, without an image,
-// is of type 1, 4 or 5.
-bool ExtensionCommandEnabled(int commandId, bool hasImage);

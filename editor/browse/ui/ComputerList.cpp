@@ -16,6 +16,7 @@
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/CopyMove.h"
 #include "editor/browse/ui/FullScreenImage.h"
+#include "editor/browse/ui/FileFinder.h"
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/MultiView.h"
 #include "editor/browse/ui/PaneListView.h"
@@ -586,6 +587,13 @@ void CComputerList::OnFullScreen() {
     }
   }
   Refresh();
+}
+
+void CComputerList::OpenFinder() {
+  CFileFinder dlg(this);
+  dlg.list = view_.get();
+  dlg.openSelected = [this] { OpenSelected(); };
+  dlg.exec();
 }
 
 void CComputerList::OnMultiView() {

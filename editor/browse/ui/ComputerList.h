@@ -82,6 +82,8 @@ class CComputerList : public CDockPane {
   void RestoreExifThumbnails() { Ops().RestoreExifThumbnails(); }
   int OpenSelected() { return Ops().OpenSelected(); }
   void UpdateCaption();
+  // "Search file" over the list; "Load" opens the found item.
+  void OpenFinder();
 
   // The pane's own commands of menu 142 (the view's go to viewCommand).
   bool IsCommandEnabled(int id);

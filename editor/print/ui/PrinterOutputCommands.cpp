@@ -3,7 +3,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include "editor/browse/ui/ComputerList.h"
 #include "editor/print/ui/IndexPrint.h"
+#include "editor/print/ui/PrinterOutputView.h"
 #include "editor/print/ui/PrinterOutput.h"
 #include "editor/print/ui/SerialPrint.h"
 #include "editor/shell/ui/CommandHandlers.h"
@@ -20,11 +24,36 @@ SelectedImagesSource& Selected() {
 }
 
 std::vector<std::string> SelectedImages(CMainFrame& frame) {
-  return Selected() ? Selected()(frame) : std::vector<std::string>();
+  if (Selected()) return Selected()(frame);
+  std::vector<std::string> images;
+  if (CComputerList* list = frame.ComputerList()) list->GetSelectedImages(images);
+  return images;
 }
 
 CIndexPrint* OpenIndex(CMainFrame& frame) {
-  return CIndexPrint::Open(frame.Services(), frame.Folders(), frame.Settings(), nullptr, frame.ViewWidget());
+  CComputerList* list = frame.ComputerList();
+  return CIndexPrint::Open(frame.Services(), frame.Folders(), frame.Settings(), list ? &list->Broadcast() : nullptr,
+                           frame.ViewWidget());
+}
+
+// A picture dragged out of the file list onto the layout page or the index
+// print: the selection when the dragged item is part of it, else that item.
+bool DropOnPrintWindows(QWidget* target, QPoint point, const std::string& dragged,
+                        const std::vector<std::string>& selected, QSize) {
+  const bool inSelection = std::find(selected.begin(), selected.end(), dragged) != selected.end();
+  const std::vector<std::string> files = inSelection ? selected : std::vector<std::string>{dragged};
+  for (QWidget* w = target; w; w = w->parentWidget()) {
+    if (auto* page = dynamic_cast<CPrinterOutputView*>(w)) {
+      if (!page->onDrop) return false;
+      page->onDrop(files, page->mapFromGlobal(point));
+      return true;
+    }
+    if (auto* index = dynamic_cast<CIndexPrint*>(w)) {
+      index->AddImages(files);
+      return true;
+    }
+  }
+  return false;
 }
 constexpr int kQuality = 100;
 
@@ -93,6 +122,11 @@ bool AddFilesToIndexPrint(CMainFrame& frame, const std::vector<std::string>& pat
 }
 
 void RegisterPrinterOutputCommands() {
+  static const bool hooked = [] {
+    CComputerList::AddDropHook(&DropOnPrintWindows);
+    return true;
+  }();
+  (void)hooked;
   RegisterCommandHandler("print", OnPrint);
   RegisterCommandHandler("printmultiple", [](CMainFrame& frame, int) {
     CSerialPrint dlg(frame.Services(), frame.Folders(), frame.Settings(), SelectedImages(frame), frame.ViewWidget());

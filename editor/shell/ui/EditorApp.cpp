@@ -80,8 +80,13 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
   if (frame_->ActiveView() && frame_->ActiveView()->HasImage()) frame_->ActiveView()->RefreshOrFit();
   Extensions().Scan(folders_.ProgramFolder());
   std::vector<std::string> names;
-  for (const ExtEntry& e : Extensions().Entries()) names.push_back(e.Caption);
+  std::vector<int> types;
+  for (const ExtEntry& e : Extensions().Entries()) {
+    names.push_back(e.Caption);
+    types.push_back(e.Type);
+  }
   frame_->SetExtensionNames(std::move(names));
+  frame_->SetExtensionTypes(std::move(types));
   return true;
 }
 

@@ -64,3 +64,15 @@ void CFrameBrowse::DeleteSelected() {
 void CFrameBrowse::CopyMoveSelected(const std::string& folder, bool move) {
   if (CComputerList* list = frame_.ComputerList()) list->CopyMoveSelected(folder, move);
 }
+
+void CFrameBrowse::RotateSelected(double degrees) {
+  if (CComputerList* list = frame_.ComputerList()) list->RotateSelected(degrees);
+}
+
+void CFrameBrowse::RestoreExifThumbnails() {
+  if (CComputerList* list = frame_.ComputerList()) list->RestoreExifThumbnails();
+}
+
+void CFrameBrowse::FindFile() {
+  if (CComputerList* list = frame_.ComputerList()) list->OpenFinder();
+}

@@ -16,6 +16,9 @@ class CFrameBrowse : public IViewBrowse {
   // The file-list pane's own operations.
   void DeleteSelected() override;
   void CopyMoveSelected(const std::string& folder, bool move) override;
+  void RotateSelected(double degrees) override;
+  void RestoreExifThumbnails() override;
+  void FindFile() override;
 
  private:
   CMainFrame& frame_;

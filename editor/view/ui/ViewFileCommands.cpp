@@ -9,12 +9,12 @@
 
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/browse/ui/NameInput.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/Wallpaper.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/GetPath.h"
-#include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/MenuLogo.h"
@@ -37,7 +37,8 @@ namespace {
 constexpr int kNewFolder = 32877, kCopyTitle = 304, kMoveTitle = 305, kNotEmpty = 538, kMove = 32870,
               kViewImageFullScreen = 564, kEditor = 32900, kUnavailable = 62865,
               kUndoText = 387, kRedoText = 389, kUndo = 32881, kRedo = 32882, kFirstUndo = 33039,
-              kFirstRedo = 33059;
+              kFirstRedo = 33059, kRotateLeft = 33092, kRotateRight = 33093, kRotate180 = 33094,
+              kRestorePreview = 32822, kFind = 33159;
 
 viewfile::CMailFolder& MailFolder() {
   static viewfile::CMailFolder folder;
@@ -101,16 +102,32 @@ void RunRename(CMainFrame& frame, int) {
   const std::vector<std::string> files = browse->SelectedFiles();
   if (files.empty()) return;
   const std::string& old = files.front();
-  CGetTextInput input(std::string(), old.substr(old.rfind('/') + 1), false, &frame);
+  CNameInput input(&frame);
+  input.m_UsedNames = browse->ListFiles();
+  input.m_OldName = old.substr(old.rfind('/') + 1);
+  input.m_NewName = input.m_OldName;
   if (input.exec() != QDialog::Accepted) return;
   std::string renamed;
-  if (!viewfile::RenameFile(old, input.text, &renamed)) {
+  if (!viewfile::RenameFile(old, input.m_NewName, &renamed)) {
     Tell(frame, viewfile::kRenameError, plat::MB_ICONERROR);
     return;
   }
   CChildView* view = frame.ActiveView();
   if (view && view->m_szPath == old) view->m_szPath = renamed;
   browse->RefreshFileList();
+}
+
+void RunPaneCommand(CMainFrame& frame, int id) {
+  IViewBrowse* browse = frame.Browse();
+  if (!browse) return;
+  switch (id) {
+    case kRotateLeft: browse->RotateSelected(270); break;
+    case kRotateRight: browse->RotateSelected(90); break;
+    case kRotate180: browse->RotateSelected(180); break;
+    case kRestorePreview: browse->RestoreExifThumbnails(); break;
+    case kFind: browse->FindFile(); break;
+    default: break;
+  }
 }
 
 void RunEmail(CMainFrame& frame, int) {
@@ -269,6 +286,7 @@ void RegisterViewFileCommands() {
   RegisterCommandHandler("filecopy", &RunCopyMove);
   RegisterCommandHandler("filedelete", &RunDelete);
   RegisterCommandHandler("rename", &RunRename);
+  RegisterCommandHandler("filelistops", &RunPaneCommand);
   RegisterCommandHandler("email", &RunEmail);
   RegisterCommandHandler("fullscreen", &RunFullScreen);
   RegisterCommandHandler("external", &RunExternal);

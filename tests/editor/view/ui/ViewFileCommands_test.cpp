@@ -15,6 +15,7 @@
 
 #include "editor/automation/ui/DefStuck.h"
 #include "editor/browse/ui/ComputerList.h"
+#include "imagelib/core/Dib.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/MainFrame.h"
@@ -227,6 +228,24 @@ TEST_F(FrameFixture, MailGetsOneAttachEach) {
   EXPECT_EQ(fs::path(args[1]).parent_path().parent_path(), fs::path(mailDir));
   EXPECT_TRUE(fs::exists(args[1]));
   EXPECT_TRUE(fs::exists(mailDir + "/own.jpg"));
+}
+
+// The view's File/Rotate items turn the pictures selected in the pane.
+TEST_F(FrameFixture, RotateItemsTurnTheSelectedPictures) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::string photos = dir + "/photos";
+  fs::create_directories(photos);
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "64x48", "gradient:", photos + "/a.jpg"}), 0);
+  CFileShellList* list = frame->ComputerList()->List();
+  list->DisplayFolder(photos.c_str());
+  ASSERT_EQ(list->ItemCount(), 1);
+  list->selectAll();
+  GiveImage();
+  frame->OnCommand(33093);
+  CDib turned;
+  ASSERT_TRUE(turned.LoadFile((photos + "/a.jpg").c_str()));
+  EXPECT_EQ(turned.Width(), 48);
+  EXPECT_EQ(std::abs(turned.Lines()), 64);
 }
 
 }  // namespace
