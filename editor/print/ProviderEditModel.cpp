@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "editor/print/ProviderList.h"
 #include "editor/shell/TextIO.h"
 
 namespace {
@@ -74,16 +75,7 @@ int CProviderEditModel::PairOf(int service, int format) const {
 
 bool CProviderEditModel::ParseFormat(const std::string& value, Format* out) {
   std::string fields[5];
-  size_t pos = 0;
-  for (int i = 0; i < 4; ++i) {
-    const size_t comma = value.find(',', pos);
-    if (comma == std::string::npos) return false;
-    fields[i] = value.substr(pos, comma - pos);
-    pos = comma + 1;
-  }
-  size_t end = pos;
-  while (end < value.size() && !std::isspace(static_cast<unsigned char>(value[end]))) ++end;
-  fields[4] = value.substr(pos, end - pos);
+  if (!CProviderList::SplitFormat(value, fields)) return false;
   out->name = fields[0];
   out->dpi = textio::TextToInt(fields[1].c_str());
   out->unit = textio::TextToInt(fields[2].c_str());

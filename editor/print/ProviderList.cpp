@@ -16,9 +16,8 @@ std::string CProviderList::GetName(int index) const {
   return index >= 0 && index < GetCount() ? m_Names[size_t(index)] : std::string();
 }
 
-bool CProviderList::ParseFormat(const std::string& value, PhotoFormat* out) {
+bool CProviderList::SplitFormat(const std::string& value, std::string (&fields)[5]) {
   // Four fields end at the next comma, the fifth at the first white space.
-  std::string fields[5];
   size_t pos = 0;
   for (int i = 0; i < 4; ++i) {
     const size_t comma = value.find(',', pos);
@@ -29,7 +28,12 @@ bool CProviderList::ParseFormat(const std::string& value, PhotoFormat* out) {
   size_t end = pos;
   while (end < value.size() && !std::isspace(static_cast<unsigned char>(value[end]))) ++end;
   fields[4] = value.substr(pos, end - pos);
+  return true;
+}
 
+bool CProviderList::ParseFormat(const std::string& value, PhotoFormat* out) {
+  std::string fields[5];
+  if (!SplitFormat(value, fields)) return false;
   out->name = fields[0];
   out->dpi = textio::TextToInt(fields[1].c_str());
   if (out->dpi <= 0) return false;

@@ -31,6 +31,10 @@ class CProviderList : public CIniFile {
   double GetFormatWidth(int index) const;
   double GetFormatHeight(int index) const;
 
+ // The five fields of a "FotoFormat" value; false with fewer than four
+  // commas.
+  static bool SplitFormat(const std::string& value, std::string (&fields)[5]);
+
  private:
   const PhotoFormat* FormatAt(int index) const;
   // Splits a "FotoFormat" value; false when it is not usable.
