@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Registry.h"
+#include "viewer/KalveroPicker.h"
 #include "viewer/ShowApp.h"
 #include "viewer/ShowDlg.h"
 
@@ -13,9 +14,11 @@ int main(int argc, char** argv) {
   plat::Registry settings("Kvshow");
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  CShowDlg show(&settings);
+  const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
+  CKalveroPicker picker(programFolder);
+  CShowDlg show(&settings, &picker);
   QObject::connect(&show, &CShowDlg::finished, &app, &QCoreApplication::quit);
-  if (!StartShow(show, args, QCoreApplication::applicationDirPath().toStdString())) {
+  if (!StartShow(show, args, programFolder)) {
     show.WriteSettings();
     settings.Flush();
     return 0;
