@@ -8,6 +8,7 @@
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/print/ui/IndexPrint.h"
 #include "editor/print/ui/PrinterOutputView.h"
+#include "editor/print/ui/ProviderEdit.h"
 #include "editor/print/ui/PrinterOutput.h"
 #include "editor/print/ui/SerialPrint.h"
 #include "editor/shell/ui/CommandHandlers.h"
@@ -128,6 +129,10 @@ void RegisterPrinterOutputCommands() {
   }();
   (void)hooked;
   RegisterCommandHandler("print", OnPrint);
+  RegisterCommandHandler("provideredit", [](CMainFrame& frame, int) {
+    CProviderEdit dlg(frame.Services(), frame.Folders(), &frame);
+    dlg.exec();
+  });
   RegisterCommandHandler("printmultiple", [](CMainFrame& frame, int) {
     CSerialPrint dlg(frame.Services(), frame.Folders(), frame.Settings(), SelectedImages(frame), frame.ViewWidget());
     dlg.exec();

@@ -15,6 +15,7 @@
 
 #include "editor/automation/ui/DefStuck.h"
 #include "editor/browse/ui/ComputerList.h"
+#include "editor/print/ui/ProviderEdit.h"
 #include "imagelib/core/Dib.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/ui/CommandHandlers.h"
@@ -246,6 +247,18 @@ TEST_F(FrameFixture, RotateItemsTurnTheSelectedPictures) {
   ASSERT_TRUE(turned.LoadFile((photos + "/a.jpg").c_str()));
   EXPECT_EQ(turned.Width(), 48);
   EXPECT_EQ(std::abs(turned.Lines()), 64);
+}
+
+TEST_F(FrameFixture, PrintServiceFormatsOpenTheProviderEditor) {
+  bool opened = false;
+  QTimer::singleShot(0, [&opened] {
+    if (auto* dlg = qobject_cast<CProviderEdit*>(QApplication::activeModalWidget())) {
+      opened = true;
+      dlg->reject();
+    }
+  });
+  frame->OnCommand(33270);
+  EXPECT_TRUE(opened);
 }
 
 }  // namespace
