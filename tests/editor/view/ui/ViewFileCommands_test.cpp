@@ -231,6 +231,45 @@ TEST_F(FrameFixture, MailGetsOneAttachEach) {
   EXPECT_TRUE(fs::exists(mailDir + "/own.jpg"));
 }
 
+// Without a mail program the command says so, naming why and where the copies are.
+TEST_F(FrameFixture, MailWithoutAMailProgramSaysSo) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::string photos = dir + "/photos";
+  fs::create_directories(photos);
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "900x300", "gradient:", photos + "/a.jpg"}), 0);
+  store.values[{"Computer", "eMailDir"}] = dir + "/maildir";
+  CFileShellList* list = frame->ComputerList()->List();
+  const std::string bin = dir + "/bin";
+  fs::create_directories(bin);
+  const QByteArray path = qgetenv("PATH");
+  struct Case {
+    const char* script;  // the stand-in xdg-email; null: none on the PATH
+    const char* why;
+  } cases[] = {{nullptr, "xdg-email is not installed"},
+               {"#!/bin/sh\nexit 3\n", "xdg-email found no mail program"},
+               {"#!/bin/sh\nexit 4\n", "xdg-email ended with error 4"}};
+  for (const Case& c : cases) {
+    if (c.script) {
+      std::ofstream(bin + "/xdg-email") << c.script;
+      fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+    }
+    qputenv("PATH", QByteArray::fromStdString(bin));
+    prompter.asked.clear();
+    list->DisplayFolder(photos.c_str());
+    ASSERT_EQ(list->ItemCount(), 1);
+    list->selectAll();
+    QTimer::singleShot(0, [] {
+      if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->accept();
+    });
+    frame->OnCommand(32860);
+    qputenv("PATH", path);
+    ASSERT_EQ(prompter.asked.size(), 1u) << c.why;
+    const std::string& text = prompter.asked[0].text;
+    EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    EXPECT_NE(text.find(dir + "/maildir/"), std::string::npos) << text;
+  }
+}
+
 // The view's File/Rotate items turn the pictures selected in the pane.
 TEST_F(FrameFixture, RotateItemsTurnTheSelectedPictures) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
