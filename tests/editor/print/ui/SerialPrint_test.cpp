@@ -24,19 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A solid w x h picture in colour 0xRRGGBB.
-std::string Solid(const std::string& name, int w, int h, uint32_t rgb) {
-  const std::string path = testenv::TempPath(name);
-  CDib dib;
-  dib.Create(w, h, 24, nullptr);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = dib.Adr() + y * dib.BPL() + x * 3;
-      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
-    }
-  EXPECT_EQ(dib.SaveFile(path.c_str()), 1);
-  return path;
-}
+using pdftest::Solid;
 
 struct Env {
   explicit Env(int dpi = 300) : folders(testenv::TempFolder("sprog"), testenv::TempFolder("sdata")) {
