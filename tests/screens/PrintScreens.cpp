@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   services.settings = &store;
   services.prompter = &prompter;
   CProgramSettings program;
+  program.SinglePrint = 0;  // one PDF file a job
   CAppFolders folders(progDir.path().toStdString(), dataDir.path().toStdString());
   {  // The print dialog as the user first sees it; cancelled.
     CQtPrinterDevice first(&store, &prompter);
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   menu->popup(ed->mapToGlobal(QPoint(b.x + 20, b.y + 20)));
   screens::Shoot(*menu, out + "/layout_menu.png");
   menu->hide();
+  menu.reset();  // before the window it belongs to goes
 
   ed->SaveLayoutAs("Holiday");
   ed->SaveLayoutAs("Portraits");
