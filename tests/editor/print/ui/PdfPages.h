@@ -1,7 +1,7 @@
 #pragma once
 // PDF oracles for the print tests: pages counted by pdfinfo, pages
-// rasterised by pdftoppm (RGB), text by pdftotext; and solid pictures to
-// print.
+// rasterised by pdftoppm (RGB), text by pdftotext; solid pictures to print
+// and the millimetres of a layout file's elements as the file holds them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/print/PrintLayout.h"
+#include "editor/print/ProfileFile.h"
 #include "imagelib/core/Dib.h"
 #include "tests/support/TestEnv.h"
 
@@ -78,6 +80,19 @@ inline std::string Solid(const std::string& name, int w, int h, uint32_t rgb) {
     }
   EXPECT_EQ(dib.SaveFile(path.c_str()), 1);
   return path;
+}
+
+// PosLeft, PosTop, PosWidth and PosHeight of element index of a layout file.
+struct Mm {
+  double left, top, width, height;
+};
+inline Mm ElementMm(const std::string& layoutFile, int index) {
+  CProfileFile f(layoutFile);
+  const std::string s = CPrintLayout::ElementSection(index);
+  const Mm mm{f.GetDouble(s.c_str(), "PosLeft", -1), f.GetDouble(s.c_str(), "PosTop", -1),
+              f.GetDouble(s.c_str(), "PosWidth", -1), f.GetDouble(s.c_str(), "PosHeight", -1)};
+  f.Discard();
+  return mm;
 }
 
 }  // namespace pdftest

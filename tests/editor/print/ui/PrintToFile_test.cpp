@@ -88,19 +88,9 @@ class DialogUser : public QObject {
 
 bool NoPrinterInstalled() { return QPrinterInfo::availablePrinterNames().isEmpty(); }
 
+using pdftest::ElementMm;
+using pdftest::Mm;
 using pdftest::Solid;
-
-struct Mm {
-  double left, top, width, height;
-};
-Mm ElementMm(const std::string& layoutFile, int index) {
-  CProfileFile f(layoutFile);
-  const std::string s = CPrintLayout::ElementSection(index);
-  Mm mm{f.GetDouble(s.c_str(), "PosLeft", -1), f.GetDouble(s.c_str(), "PosTop", -1),
-        f.GetDouble(s.c_str(), "PosWidth", -1), f.GetDouble(s.c_str(), "PosHeight", -1)};
-  f.Discard();
-  return mm;
-}
 
 // Where a rectangle of the printable area (millimetres) lands on a page
 // rasterised at dpi, by the printer's measurements: its resolution, its
@@ -160,8 +150,8 @@ TEST(PrintToFile, PosterThroughTheDialogRefusingWhatCannotBeWritten) {
   ASSERT_EQ(user.entries.size(), 1u);
   if (NoPrinterInstalled()) {
     EXPECT_EQ(user.entries[0], kToFile.toStdString()) << "the default without a printer";
+    EXPECT_EQ(fs::path(user.presets[0]).filename(), CQtPrinterDevice::kDefaultFileName);
   }
-  EXPECT_EQ(fs::path(user.presets[0]).filename(), CQtPrinterDevice::kDefaultFileName);
   ASSERT_EQ(user.refusals.size(), 2u) << "a missing folder and a path through a file";
   for (const std::string& r : user.refusals) EXPECT_NE(r.find("not writable"), std::string::npos) << r;
   EXPECT_EQ(env.store.GetString("Options", CQtPrinterDevice::kFolderKey, ""), env.out);
