@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -268,6 +274,36 @@ TEST_F(FrameFixture, MailWithoutAMailProgramSaysSo) {
     EXPECT_NE(text.find(c.why), std::string::npos) << text;
     EXPECT_NE(text.find(dir + "/maildir/"), std::string::npos) << text;
   }
+}
+
+// The lens reference sheet goes through the program's printer choice: a PDF
+// file is offered (and preset when no printer is installed) and written.
+TEST_F(FrameFixture, ReferenceSheetPrintsToAPdfFile) {
+  KALVERO_REQUIRE_TOOL("pdfinfo");
+  const std::string pdf = dir + "/sheet.pdf";
+  QString entry;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* printers = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("printers")) : nullptr;
+    auto* file = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+    if (!printers || !file || !buttons) return;
+    entry = printers->currentText();
+    printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+    file->setText(QString::fromStdString(pdf));
+    buttons->button(QDialogButtonBox::Ok)->click();
+  });
+  frame->OnCommand(32965);
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    EXPECT_EQ(entry.toStdString(), "Print to File (PDF)");
+  }
+  std::vector<uint8_t> info;
+  ASSERT_EQ(testenv::RunTool({"pdfinfo", pdf}, &info), 0);
+  const std::string text(info.begin(), info.end());
+  const size_t pages = text.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << text;
+  EXPECT_EQ(std::atoi(text.c_str() + pages + 6), 1) << text;
+  EXPECT_EQ(store.GetString("Options", "PrintFileFolder", ""), dir);
 }
 
 // The view's File/Rotate items turn the pictures selected in the pane.
