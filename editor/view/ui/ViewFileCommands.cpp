@@ -38,7 +38,7 @@ constexpr int kNewFolder = 32877, kCopyTitle = 304, kMoveTitle = 305, kNotEmpty 
               kViewImageFullScreen = 564, kEditor = 32900, kUnavailable = 62865,
               kUndoText = 387, kRedoText = 389, kUndo = 32881, kRedo = 32882, kFirstUndo = 33039,
               kFirstRedo = 33059, kRotateLeft = 33092, kRotateRight = 33093, kRotate180 = 33094,
-              kRestorePreview = 32822, kFind = 33159;
+              kRestorePreview = 32822, kFind = 33159, kNoMailProgram = 66501;
 
 viewfile::CMailFolder& MailFolder() {
   static viewfile::CMailFolder folder;
@@ -150,7 +150,10 @@ void RunEmail(CMainFrame& frame, int) {
                                                   frame.Settings().ThumbQual, MailFolder().Path(), MainStatusPanes(),
                                                   &attachments);
   wait.End();
-  if (made) services.launcher->SendMail("", attachments);
+  std::string why;
+  if (made && !services.launcher->SendMail("", attachments, &why))
+    plat::MessageBox(services.prompter, KalveroStrings().Format(kNoMailProgram, {why, MailFolder().Path()}), "",
+                     plat::MB_OK | plat::MB_ICONWARNING);
 }
 
 void RunFullScreen(CMainFrame& frame, int id) {

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -229,6 +235,75 @@ TEST_F(FrameFixture, MailGetsOneAttachEach) {
   EXPECT_EQ(fs::path(args[1]).parent_path().parent_path(), fs::path(mailDir));
   EXPECT_TRUE(fs::exists(args[1]));
   EXPECT_TRUE(fs::exists(mailDir + "/own.jpg"));
+}
+
+// Without a mail program the command says so, naming why and where the copies are.
+TEST_F(FrameFixture, MailWithoutAMailProgramSaysSo) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::string photos = dir + "/photos";
+  fs::create_directories(photos);
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "900x300", "gradient:", photos + "/a.jpg"}), 0);
+  store.values[{"Computer", "eMailDir"}] = dir + "/maildir";
+  CFileShellList* list = frame->ComputerList()->List();
+  const std::string bin = dir + "/bin";
+  fs::create_directories(bin);
+  const QByteArray path = qgetenv("PATH");
+  struct Case {
+    const char* script;  // the stand-in xdg-email; null: none on the PATH
+    const char* why;
+  } cases[] = {{nullptr, "xdg-email is not installed"},
+               {"#!/bin/sh\nexit 3\n", "xdg-email found no mail program"},
+               {"#!/bin/sh\nexit 4\n", "xdg-email ended with error 4"}};
+  for (const Case& c : cases) {
+    if (c.script) {
+      std::ofstream(bin + "/xdg-email") << c.script;
+      fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+    }
+    qputenv("PATH", QByteArray::fromStdString(bin));
+    prompter.asked.clear();
+    list->DisplayFolder(photos.c_str());
+    ASSERT_EQ(list->ItemCount(), 1);
+    list->selectAll();
+    QTimer::singleShot(0, [] {
+      if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->accept();
+    });
+    frame->OnCommand(32860);
+    qputenv("PATH", path);
+    ASSERT_EQ(prompter.asked.size(), 1u) << c.why;
+    const std::string& text = prompter.asked[0].text;
+    EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    EXPECT_NE(text.find(dir + "/maildir/"), std::string::npos) << text;
+  }
+}
+
+// The lens reference sheet goes through the program's printer choice: a PDF
+// file is offered (and preset when no printer is installed) and written.
+TEST_F(FrameFixture, ReferenceSheetPrintsToAPdfFile) {
+  KALVERO_REQUIRE_TOOL("pdfinfo");
+  const std::string pdf = dir + "/sheet.pdf";
+  QString entry;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* printers = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("printers")) : nullptr;
+    auto* file = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+    if (!printers || !file || !buttons) return;
+    entry = printers->currentText();
+    printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+    file->setText(QString::fromStdString(pdf));
+    buttons->button(QDialogButtonBox::Ok)->click();
+  });
+  frame->OnCommand(32965);
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    EXPECT_EQ(entry.toStdString(), "Print to File (PDF)");
+  }
+  std::vector<uint8_t> info;
+  ASSERT_EQ(testenv::RunTool({"pdfinfo", pdf}, &info), 0);
+  const std::string text(info.begin(), info.end());
+  const size_t pages = text.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << text;
+  EXPECT_EQ(std::atoi(text.c_str() + pages + 6), 1) << text;
+  EXPECT_EQ(store.GetString("Options", "PrintFileFolder", ""), dir);
 }
 
 // The view's File/Rotate items turn the pictures selected in the pane.
