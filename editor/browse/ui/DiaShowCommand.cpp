@@ -1,5 +1,8 @@
 #include "editor/browse/ui/DiaShowCommand.h"
 
+#include <QPointer>
+
+#include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusPanes.h"
@@ -19,5 +22,16 @@ void OnDiaShowCommand(CMainFrame& frame) {
   ctx.status = MainStatusPanes();
   ctx.wait = &wait;
   ctx.favorites = frame.Favorites().Items();
-  CDiaShowDlg::Open(&frame, ctx);
+  // The cells come from the file list's cache and repaint on its worker's
+  // "KX_NEWTHUMBS".
+  QPointer<CComputerList> pane = frame.ComputerList();
+  if (pane) {
+    ctx.broadcast = &pane->Broadcast();
+    ctx.thumbnail = [pane](const std::string& path) { return pane ? pane->ListThumbnail(path) : QImage(); };
+    ctx.imageInfo = [pane](QWidget*, const std::string& path) {
+      if (pane && pane->Environment().showImageInfo) pane->Environment().showImageInfo(path);
+    };
+  }
+  CDiaShowDlg* dlg = CDiaShowDlg::Open(&frame, ctx);
+  if (pane && dlg) QObject::connect(pane, &QObject::destroyed, dlg, [dlg] { dlg->ForgetBroadcast(); });
 }
