@@ -4,9 +4,25 @@
 
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/DiaShowDlg.h"
+#include "editor/browse/ui/SlideListView.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/QtWaitCursor.h"
+
+namespace {
+
+// Files dragged from the file list onto the dialog's list: the selection
+// goes in at the drop point.
+bool DropOnSlideList(QWidget* target, QPoint point, const std::string&, const std::vector<std::string>& selected,
+                     QSize) {
+  CDiaShowDlg* dlg = CDiaShowDlg::Instance();
+  if (!dlg || !target || !(target == dlg->List() || dlg->List()->isAncestorOf(target))) return false;
+  dlg->InsertAt(selected, dlg->List()->viewport()->mapFromGlobal(point));
+  dlg->AddItems();
+  return true;
+}
+
+}  // namespace
 
 bool DiaShowCommandEnabled() { return CDiaShowDlg::Instance() == nullptr; }
 
@@ -24,6 +40,8 @@ void OnDiaShowCommand(CMainFrame& frame) {
   ctx.favorites = frame.Favorites().Items();
   // The cells come from the file list's cache and repaint on its worker's
   // "KX_NEWTHUMBS".
+  static const bool hooked = (CComputerList::AddDropHook(&DropOnSlideList), true);
+  (void)hooked;
   QPointer<CComputerList> pane = frame.ComputerList();
   if (pane) {
     ctx.broadcast = &pane->Broadcast();

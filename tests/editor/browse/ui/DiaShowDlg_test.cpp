@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 
 #include "editor/browse/SlideList.h"
+#include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/DiaShowCommand.h"
 #include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/browse/ui/SlideListView.h"
@@ -280,8 +282,15 @@ TEST(DiaShowCommand, CellsShowTheFileListsThumbnails) {
   CDiaShowDlg* dlg = CDiaShowDlg::Instance();
   ASSERT_NE(dlg, nullptr);
   dlg->resize(700, 400);
-  dlg->m_Slides = slides;
-  dlg->AddItems();
+  dlg->show();
+  // The file list's selection dropped on the dialog's list.
+  frame->ComputerTree()->SelectPath(dir.c_str());
+  CComputerList* pane = frame->ComputerList();
+  ASSERT_EQ(pane->List()->ItemCount(), 3);
+  pane->SelectAllItems(true);
+  QWidget* into = dlg->List()->viewport();
+  pane->OnDrop(into, into->mapToGlobal(QPoint(5, 5)), slides[0], QSize());
+  EXPECT_EQ(dlg->m_Slides, slides);
   // Each cell shows its picture once the worker has made the thumbnails.
   const auto picturePixels = [&](int row) {
     const QRect r = dlg->List()->visualRect(dlg->List()->model()->index(row, 0));
