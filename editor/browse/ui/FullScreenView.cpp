@@ -101,6 +101,7 @@ bool CFullScreenView::Render(int index, CDib& target, bool draw) {
   const bool ok = loaded && viewer_.IsFullLoaded() && target.Copy(viewer_.Fitted());
   if (draw) {
     picture_ = ok ? SectionToImage(target.m_hBitmap) : QImage();
+    text_ = TextLine();  // the caption line goes with its picture
     repaint();
   }
   return ok;
