@@ -4,6 +4,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 #include "editor/browse/FolderListing.h"
 
@@ -56,5 +57,16 @@ void CFolderWatch::Watch(const std::string& folder, const std::vector<std::strin
 
 void CFolderWatch::Check() {
   if (folder_.empty()) return;
-  if (StampsOf(ListFolderFiles(folder_)) != shown_) emit Changed();
+  const std::vector<Stamp> now = StampsOf(ListFolderFiles(folder_));
+  if (now == shown_) return;
+  // Both lists are sorted by path.
+  rewritten_.clear();
+  auto was = shown_.begin();
+  for (const Stamp& s : now) {
+    while (was != shown_.end() && was->path < s.path) ++was;
+    if (was != shown_.end() && was->path == s.path && !(*was == s)) rewritten_.push_back(s.path);
+  }
+  emit Changed();
 }
+
+std::vector<std::string> CFolderWatch::TakeRewritten() { return std::exchange(rewritten_, {}); }

@@ -28,6 +28,10 @@ class CFolderWatch : public QObject {
   // Lists the folder again and emits Changed when it differs from what was
   // shown (what the timer runs at its end).
   void Check();
+  // The files of the last Changed that are still there with another size or
+  // write time (their thumbnail key can be the old one when the write time
+  // moved less than a second); emptied by the call.
+  std::vector<std::string> TakeRewritten();
 
  signals:
   void Changed();
@@ -48,4 +52,5 @@ class CFolderWatch : public QObject {
   QTimer timer_;
   std::string folder_;
   std::vector<Stamp> shown_;
+  std::vector<std::string> rewritten_;
 };

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTreeView>
 
+#include "editor/browse/FolderWatch.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/CopyMove.h"
 #include "editor/browse/ui/FullScreenImage.h"
@@ -266,6 +267,9 @@ void CComputerList::FollowDisk() {
   QScrollBar* bar = list_->verticalScrollBar();
   const int scroll = bar->value();
   const SavedSelection before = ::SaveSelection(*view_);
+  // A file written over within the second keeps its thumbnail key: its entry goes.
+  for (const std::string& path : list_->Watch().TakeRewritten())
+    if (cache_) cache_->Remove(path.c_str());
   Refresh();
   if (before.top.empty() || FindItemByName(*view_, before.top) < 0) {
     list_->LayoutNow();

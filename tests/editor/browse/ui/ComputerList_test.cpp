@@ -170,11 +170,11 @@ bool Near(const QColor& a, const QColor& b) {
   return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 && std::abs(a.blue() - b.blue()) <= 16;
 }
 
-void SavePicture(const std::string& path, QColor colour, time_t written) {
-  QImage img(40, 30, QImage::Format_RGB32);
+void SavePicture(const std::string& path, QColor colour, timespec written, QSize size = {40, 30}) {
+  QImage img(size, QImage::Format_RGB32);
   img.fill(colour);
   ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
-  const timespec times[2] = {{written, 0}, {written, 0}};
+  const timespec times[2] = {written, written};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
@@ -200,8 +200,12 @@ TEST(ComputerList, TheListFollowsTheDisk) {
   // selected picture is written over with another picture.
   ASSERT_EQ(::unlink(view.Path(2).c_str()), 0);
   ASSERT_EQ(::unlink(view.Path(top + 1).c_str()), 0);
-  SavePicture(p.folder + "/a000.png", Qt::red, now - 100);
-  SavePicture(replaced, Qt::blue, now - 50);
+  SavePicture(p.folder + "/a000.png", Qt::red, {now - 100, 0});
+  // The new picture's write time is in the same second as the old one's, so
+  // its thumbnail key is the old one.
+  struct stat old {};
+  ASSERT_EQ(::stat(replaced.c_str(), &old), 0);
+  SavePicture(replaced, Qt::blue, {old.st_mtim.tv_sec, (old.st_mtim.tv_nsec + 1) % 1000000000}, {48, 32});
   ASSERT_TRUE(followed.wait(10000));
   EXPECT_EQ(list->ItemCount(), 59);
   EXPECT_TRUE(p.pane.windowTitle().endsWith(":59")) << p.pane.windowTitle().toStdString();
