@@ -7,6 +7,7 @@ const plat::StringTable& KalveroStrings();
 // Ids of the texts the code names.
 enum : int {
   IDS_CONFIRM_OVERWRITE = 120,
+  IDS_CONFIRM_OVERWRITE_READONLY = 66400,
   IDS_NEW_DIRECTORY_IN = 131,
   IDS_IMAGE_MODIFIED = 134,
   IDS_WRITE_ERROR = 132,

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
@@ -233,11 +234,29 @@ void CMainFrame::CreatePanes() {
   list->List()->settings = &settings_;
   tree->Attach(&services_, &favorites_.Items(), list->List());
   tree->Start();
-  addDockWidget(Qt::LeftDockWidgetArea, list);
-  splitDockWidget(list, tree, Qt::Vertical);
+  addDockWidget(Qt::LeftDockWidgetArea, tree);
+  splitDockWidget(tree, list, Qt::Horizontal);
   splitDockWidget(tree, histogram_, Qt::Vertical);
   splitDockWidget(histogram_, helpView_, Qt::Vertical);
   helpView_->hide();
+}
+
+void CMainFrame::FirstLayout() {
+  CComputerList* list = ComputerList();
+  CComputerTree* tree = ComputerTree();
+  if (!list || !tree || !histogram_) return;
+  constexpr int kColumns = 3;
+  constexpr int kTreeWidth = 240;
+  CPaneFileList* files = list->List();
+  const int cell = files->ThumbWidth() + 8;
+  const int scroll = files->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, files);
+  // The pane's edges around the list, its frame, the scroll bar and a few
+  // pixels of slack for the icon layout.
+  const int edges = std::max(0, list->width() - files->width()) + 2 * files->frameWidth() + scroll + 8;
+  const int wanted = std::min(kColumns * cell + edges, std::max(kTreeWidth, width() / 2));
+  resizeDocks({tree, list}, {kTreeWidth, wanted}, Qt::Horizontal);
+  const int column = tree->height() + histogram_->height();
+  if (column > 0) resizeDocks({tree, histogram_}, {column - column / 3, column / 3}, Qt::Vertical);
 }
 
 QMenu* CMainFrame::SubmenuOf(const std::string& path) {

@@ -141,6 +141,11 @@ class CMainFrame : public QMainWindow {
   // button lists. Load is false when nothing was stored.
   void SaveWorkspace();
   bool LoadWorkspace();
+  // The panes' first arrangement (no stored workspace): the folder tree over
+  // the histogram in a narrow column, the file list beside it wide enough
+  // for three columns of thumbnail cells. Run once the window has its size;
+  // SaveWorkspace keeps it from then on.
+  void FirstLayout();
   static void CleanState(plat::SettingsStore& store);
 
   CDib& BackgroundImage() { return background_; }
