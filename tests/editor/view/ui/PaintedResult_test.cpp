@@ -2,7 +2,8 @@
 // menu item runs it (dialogs answered with OK, inputs given as a user
 // would), at fit and at 100 %: what the view's viewport shows on the screen
 // (and paints when grabbed) must be the document's pixels, the status
-// bar's size pane the document's size, also after Undo and Redo.
+// bar's size pane the document's size, the histogram pane its counts, also
+// after Undo and Redo.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -27,6 +28,7 @@
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/tools_tone/ToolRegistry.h"
+#include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ChildViewWidget.h"
@@ -359,6 +361,16 @@ TEST_F(PaintedFixture, ViewShowsTheDocumentAfterEveryCommand) {
         }
         EXPECT_EQ(bar->PaneText(2), QStringLiteral("%1x%2").arg(View().m_Dib.Width()).arg(View().m_Dib.Lines()));
         EXPECT_EQ(bar->PaneText(3), QStringLiteral("%1%").arg(std::lround(View().m_Zoom * 100)));
+        // The histogram pane counts the document's pixels.
+        CHistogramModel::Counts red{}, blue{};
+        const QImage doc = DocumentPicture(View().m_Dib);
+        for (int y = 0; y < doc.height(); ++y)
+          for (int x = 0; x < doc.width(); ++x) {
+            ++red[size_t(qRed(doc.pixel(x, y)))];
+            ++blue[size_t(qBlue(doc.pixel(x, y)))];
+          }
+        EXPECT_EQ(frame->Histogram()->Model().CountsOf(CHistogramModel::Red), red);
+        EXPECT_EQ(frame->Histogram()->Model().CountsOf(CHistogramModel::Blue), blue);
         EXPECT_EQ(Widget().horizontalScrollBar()->value(), View().ScrollPos().x);
         EXPECT_EQ(Widget().verticalScrollBar()->value(), View().ScrollPos().y);
       };
