@@ -384,6 +384,35 @@ TEST_F(OpenPictureFixture, AnEditIsAskedAboutBeforeTheFileTurns) {
   EXPECT_EQ(prompter.asked[1].text.rfind("The file <a.jpg> already exists", 0), 0u);
 }
 
+// Every command that rewrites the selected files asks for the open
+// picture's edit first; Cancel leaves the file and the edit as they were.
+TEST_F(OpenPictureFixture, RewritingCommandsAskForTheEditFirst) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::vector<uint8_t> onDisk = testenv::ReadBytes(file);
+  View().SaveUndo(0);
+  View().m_Dib.Clear(plat::Rgb(10, 200, 30));
+  const std::vector<uint8_t> edit = Pixels(View().m_Dib);
+  for (int id : {33092, 33093, 33094, 32822, 1093, 33276}) {
+    SCOPED_TRACE(id);
+    prompter.asked.clear();
+    prompter.answers = {plat::IDCANCEL};
+    Select();
+    frame->OnCommand(id);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "The current image is modified.\nDo you want to save it ?");
+    EXPECT_EQ(testenv::ReadBytes(file), onDisk);
+    EXPECT_EQ(Pixels(View().m_Dib), edit);
+    EXPECT_TRUE(View().m_Modified);
+  }
+  // Export and the EXIF dates leave the file's pixels: no question.
+  for (int id : {1092, 1094}) {
+    prompter.asked.clear();
+    Select();
+    frame->OnCommand(id);
+    for (const plat::MessageRequest& r : prompter.asked) EXPECT_EQ(r.text.find("modified"), std::string::npos) << id;
+  }
+}
+
 TEST_F(OpenPictureFixture, RenamedAndMovedFileIsFollowed) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
   View().SaveUndo(0);  // an edit, kept through the rename
