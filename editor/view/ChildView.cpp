@@ -90,13 +90,8 @@ int CChildView::OpenImage(const char* path) {
       m_Exif.Cleanup();
   }
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
-  if (settings_.LoadFS) {
-    settings_.FitScreen = 1;
-    FitZoom();
-  } else {
-    RefreshOrFit();
-  }
-  Changed(true);
+  if (settings_.LoadFS) settings_.FitScreen = 1;
+  RefreshOrFit();
   return 1;
 }
 
@@ -110,7 +105,6 @@ int CChildView::InstallNewImage(std::unique_ptr<CDib> image, const std::string& 
   m_bModified = true;
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
   RefreshOrFit();
-  Changed(true);
   return 1;
 }
 
@@ -128,7 +122,6 @@ int CChildView::ImportFromFile() {
   m_bModified = true;
   m_szPath = NextNewImagePath(CurrentFolder());
   RefreshOrFit();
-  Changed(true);
   return 1;
 }
 
@@ -138,7 +131,6 @@ int CChildView::InstallScan(std::unique_ptr<CDib> image) {
   m_szPath = NextScanImagePath(CurrentFolder());
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
   RefreshOrFit();
-  Changed(true);
   return 1;
 }
 
@@ -150,10 +142,23 @@ int CChildView::ClearScreen() {
   m_Iptc.clear();
   m_szPath.clear();
   m_bModified = false;
-  if (m_pAux) m_pAux->ShowImage(nullptr);
-  Relayout();
-  Changed(true);
+  RefreshOrFit();
   return 0;
+}
+
+int CChildView::ReloadImage() {
+  if (!HasImage() || m_szPath.empty()) return 0;
+  const bool modified = m_bModified;
+  m_bModified = false;
+  const std::string path = m_szPath;
+  if (OpenImage(path.c_str())) return 1;
+  m_bModified = modified;
+  return 0;
+}
+
+void CChildView::TakeNewPath(const std::string& path) {
+  m_szPath = path;
+  Changed(false);
 }
 
 void CChildView::SetSavedPath(const char* path) {
@@ -171,13 +176,7 @@ void CChildView::SetSavedPath(const char* path) {
   Changed(false);
 }
 
-void CChildView::OnFitRequest() {
-  if (settings_.FitScreen && HasImage())
-    FitZoom();
-  else
-    Relayout();
-  Changed(true);
-}
+void CChildView::OnFitRequest() { RefreshOrFit(); }
 
 void CChildView::Relayout() {
   m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
@@ -232,6 +231,8 @@ void CChildView::RefreshOrFit() {
     FitZoom();
   else
     Relayout();
+  if (!HasImage() && m_pAux) m_pAux->ShowImage(nullptr);
+  Changed(true);
 }
 
 void CChildView::SetZoom(double zoom) {
@@ -244,14 +245,12 @@ void CChildView::SetZoom(double zoom) {
 int CChildView::Undo() {
   if (!CImageDocument::Undo()) return 0;
   RefreshOrFit();
-  Changed(true);
   return 1;
 }
 
 int CChildView::Redo() {
   if (!CImageDocument::Redo()) return 0;
   RefreshOrFit();
-  Changed(true);
   return 1;
 }
 

@@ -46,6 +46,14 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // View/Clear screen: 0 cleared (or nothing to clear), 2 when the save
   // question was cancelled or its save failed.
   int ClearScreen();
+  // The picture opened again from its own file after a command rewrote
+  // the file (no save question: the caller asked; undo emptied). 1 on
+  // success; a file that can't be read leaves the image and its modified
+  // flag as they were.
+  int ReloadImage();
+  // The picture's file was renamed or moved to path: the view takes the
+  // name (the status panes follow); the image and its edit stay.
+  void TakeNewPath(const std::string& path);
   // After a save to path: the path is taken over when its folder is the
   // current one (the file list reloads) or under "ChangeSaveDir" (the tree
   // selects the folder).
@@ -67,7 +75,10 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   void SetSaveAsAsker(ISaveAsAsker* asker) { saveAsAsker_ = asker; }
   // Name of the print-service photo format last chosen.
   std::string m_strFormatName;
-  // Fits the image when "FitScreen" is on, else lays it out again.
+  // The one path after the image (its pixels, size or file) changed: fits
+  // when "FitScreen" is on, else lays it out again; hides the auxiliary
+  // pane once there is no image; then onChanged (repaint, scroll bars,
+  // status bar, histogram).
   void RefreshOrFit();
   void FitZoom();
   // View/Borderless: the image fills the client (no border left).

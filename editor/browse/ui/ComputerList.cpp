@@ -350,7 +350,11 @@ bool CComputerList::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
     if (k->key() == Qt::Key_Delete) {
-      DeleteSelected();
+      // Through the view's File/Delete, which minds the open picture.
+      if (env_.viewCommand)
+        env_.viewCommand(32871);
+      else
+        DeleteSelected();
       return true;
     }
     if (k->key() == Qt::Key_Space) {
