@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "editor/browse/KeepFileDate.h"
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/WindowBroadcast.h"
@@ -291,4 +292,50 @@ TEST(ThumbCache, AppendRefusesRecordsPast4GiB) {
   ASSERT_EQ(::truncate((base + ".thd").c_str(), 0), 0);
   EXPECT_EQ(cache.Append(r), 1);
   EXPECT_EQ(cache.Count(), 1u);
+}
+
+namespace {
+
+// The blue, green and red of a thumbnail's centre pixel as 0x00BBGGRR.
+uint32_t CentreColour(const CDib& t) {
+  const int y = t.Lines() / 2, row = t.Height() > 0 ? t.Lines() - 1 - y : y;
+  const uint8_t* p = const_cast<CDib&>(t).Adr() + row * const_cast<CDib&>(t).BPL() + (t.Width() / 2) * 3;
+  return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 24) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(ThumbCache, AThumbnailRemovedAfterAKeptDateStaysGoneAfterARestart) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::string dir = Fresh("keptdate");
+  const std::string file = dir + "/a.jpg", base = dir + "/KXThumb";
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "320x240", "xc:red", file}), 0);
+  {
+    CThumbCache cache;
+    ASSERT_EQ(cache.Open(base.c_str()), 1);
+    ASSERT_EQ(StoreAll(cache, {file}), 1);
+    ASSERT_EQ(cache.WriteIndex(base.c_str()), 1);
+    // Saved again as blue, with the old date kept: the key stays the same.
+    CKeepFileDate keep(file.c_str(), 1, &cache);
+    ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "320x240", "xc:blue", file}), 0);
+    ASSERT_TRUE(keep.Restore(file.c_str()));
+    ASSERT_EQ(cache.WriteIndex(base.c_str()), 1);
+  }
+  CThumbCache after;
+  ASSERT_EQ(after.Open(base.c_str()), 1);
+  int w = 0, h = 0;
+  auto shown = after.GetThumb(file.c_str(), w, h);
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(Near(CentreColour(*shown), 0x0000FF)) << "the red thumbnail came back";
+  Drain();
+  auto made = after.GetThumb(file.c_str(), w, h);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Width(), 160);
+  EXPECT_TRUE(Near(CentreColour(*made), 0xFF0000)) << std::hex << CentreColour(*made);
 }
