@@ -134,17 +134,26 @@ void CThumbThread::Helper() {
     int w = 0, h = 0;
     std::unique_ptr<CDib> thumb;
     try {
-      thumb = Build(job.path, *job.cache, w, h);
-      if (thumb) {
-        ThumbRequest r;
-        r.thumb = thumb.get();
-        r.path = job.path.c_str();
-        r.width = w;
-        r.height = h;
-        job.cache->Append(r);
+      // Another program on the same cache may have made it meanwhile.
+      if (!job.cache->Has(job.path.c_str())) {
+        thumb = Build(job.path, *job.cache, w, h);
+        if (thumb) {
+          ThumbRequest r;
+          r.thumb = thumb.get();
+          r.path = job.path.c_str();
+          r.width = w;
+          r.height = h;
+          job.cache->Append(r);
+        } else {
+          job.cache->Failed(job.path.c_str());
+        }
       }
     } catch (...) {
-      // a failed request is dropped
+      try {
+        job.cache->Failed(job.path.c_str());
+      } catch (...) {
+        // not even remembered: asked for again at the next paint
+      }
     }
     thumb.reset();
     lock.lock();

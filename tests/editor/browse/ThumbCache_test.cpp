@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
@@ -252,15 +253,20 @@ TEST(ThumbCache, HostileIndexAndRecordsGiveNoThumbnail) {
     std::vector<uint8_t> thi;
     PutIndex(thi, c.entries, c.badLength, c.badLength ? 1 : 0);
     ASSERT_TRUE(testenv::WriteBytes(base + ".thi", thi));
+    ::unlink((base + ".thj").c_str());  // the drops of the case before
     CThumbCache cache(CThumbCache::Config::Kvshow(nullptr));
     ASSERT_EQ(cache.Open(base.c_str()), 1);
     EXPECT_EQ(cache.Count(), c.loaded);
     for (size_t i = 0; i < c.entries.size(); ++i) {
       int w = -1, h = -1;
-      EXPECT_FALSE(cache.GetThumb(files[i].c_str(), w, h)) << i;
+      auto t = cache.GetThumb(files[i].c_str(), w, h);
+      EXPECT_TRUE(!t || !t->m_hBitmap) << i;
     }
+    EXPECT_EQ(cache.Count(), 0u) << "damaged entries are dropped";
+    CThumbThread::Stop();
   }
   // A truncated index.
+  ::unlink((base + ".thj").c_str());
   std::vector<uint8_t> thi;
   PutIndex(thi, {{keys[0], 0}, {keys[1], 0}}, 0, 0);
   thi.resize(thi.size() - 3);
@@ -338,4 +344,48 @@ TEST(ThumbCache, AThumbnailRemovedAfterAKeptDateStaysGoneAfterARestart) {
   ASSERT_TRUE(made);
   EXPECT_EQ(made->Width(), 160);
   EXPECT_TRUE(Near(CentreColour(*made), 0xFF0000)) << std::hex << CentreColour(*made);
+}
+
+TEST(ThumbCache, ADamagedRecordIsMadeAgain) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, "python3");
+  const std::string dir = Fresh("damaged");
+  const std::string base = dir + "/KXThumb";
+  const std::vector<std::string> files = {dir + "/a.jpg", dir + "/b.jpg", dir + "/c.jpg"};
+  for (const auto& f : files) ASSERT_TRUE(MakeImage(f, 320, 240));
+  {
+    CThumbCache cache;
+    ASSERT_EQ(cache.Open(base.c_str()), 1);
+    ASSERT_EQ(StoreAll(cache, files), 3);
+  }
+  const ThumbFiles tf = ReadThumbFiles(base, "");
+  ASSERT_EQ(tf.entries.size(), 3u);
+  std::vector<uint8_t> thd = testenv::ReadBytes(base + ".thd");
+  uint32_t last = 0;
+  for (const auto& e : tf.entries) {
+    std::string path;
+    ASSERT_TRUE(CThumbCache::PathFromKey(e.key, path));
+    const size_t at = e.offset;
+    if (path == files[0]) std::fill(thd.begin() + at + 14, thd.begin() + at + 12 + e.n, 0);  // JPEG data lost
+    if (path == files[1]) thd[at + 11] = 0x7F;                                             // length past the end
+    last = std::max(last, e.offset);
+  }
+  thd.resize(last + 20);  // the last record cut short
+  ASSERT_TRUE(testenv::WriteBytes(base + ".thd", thd));
+
+  CThumbCache cache;
+  ASSERT_EQ(cache.Open(base.c_str()), 1);
+  for (const auto& f : files) {
+    int w = 0, h = 0;
+    auto shown = cache.GetThumb(f.c_str(), w, h);
+    ASSERT_TRUE(shown) << f;
+    EXPECT_EQ(shown->Width(), 40) << f;  // the placeholder, the file queued
+  }
+  Drain();
+  for (const auto& f : files) {
+    int w = 0, h = 0;
+    auto made = cache.GetThumb(f.c_str(), w, h);
+    ASSERT_TRUE(made) << f;
+    EXPECT_EQ(made->Width(), 160) << f;
+    EXPECT_EQ(w, 320) << f;
+  }
 }
