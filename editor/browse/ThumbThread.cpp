@@ -143,7 +143,9 @@ void CThumbThread::Helper() {
           r.path = job.path.c_str();
           r.width = w;
           r.height = h;
-          job.cache->Append(r);
+          // Not stored (the cache files can't be written): asking again at
+          // every paint would not change that.
+          if (!job.cache->Append(r)) job.cache->Failed(job.path.c_str());
         } else {
           job.cache->Failed(job.path.c_str());
         }
