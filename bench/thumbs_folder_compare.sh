@@ -28,8 +28,13 @@ echo "== $N pictures 4000x3000 from $k corpus camera JPEGs, $(nproc) cores"
 QT_QPA_PLATFORM=offscreen "$BIN/browse_ThumbPane_bench" --folder="$WORK/folder" 2>/dev/null | grep -E "^BM_"
 out=$(KALVERO_THUMB_DIR="$WORK/folder" "$BIN/ThumbCache_bench" --benchmark_filter=FirstVisit 2>/dev/null |
   grep -E "^BM_FirstVisit.*repeats:3 " | sed -n 's/.*per_image_ms=\([0-9.]*\).*/\1/p' | sort -n | head -1)
-start=$(date +%s.%N)
-ls "$WORK"/folder/*.jpg | xargs -P "$(nproc)" -n 20 vipsthumbnail --size 160 -o "$WORK/vips/%s.jpg"
-end=$(date +%s.%N)
-vips=$(echo "($end - $start) * 1000 / $N" | bc -l)
-echo "whole folder: Kalvero's worker $out ms per picture, vipsthumbnail --size 160 on all cores $(echo "$vips" | cut -c1-6) ms per picture, ratio $(echo "$out / $vips" | bc -l | cut -c1-5)"
+# vipsthumbnail with its own thread pool, and with one thread a process (as
+# Kalvero's helpers, one per core); both with their CPU time.
+for conc in "" 1; do
+  rm -rf "$WORK/vips" && mkdir -p "$WORK/vips"
+  /usr/bin/time -f "%e %U %S" -o "$WORK/time" sh -c \
+    "ls '$WORK'/folder/*.jpg | VIPS_CONCURRENCY=$conc xargs -P $(nproc) -n 20 vipsthumbnail --size 160 -o '$WORK/vips/%s.jpg'"
+  read -r wall user sys < "$WORK/time"
+  vips=$(echo "$wall * 1000 / $N" | bc -l)
+  echo "whole folder: Kalvero's worker $out ms per picture; vipsthumbnail --size 160 on all cores${conc:+ (VIPS_CONCURRENCY=$conc)} $(echo "$vips" | cut -c1-6) ms per picture ($(echo "($user + $sys) * 1000 / $N" | bc -l | cut -c1-5) ms CPU), ratio $(echo "$out / $vips" | bc -l | cut -c1-5)"
+done
