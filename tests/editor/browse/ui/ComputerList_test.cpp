@@ -337,6 +337,8 @@ CellColours CellAt(Pane& p, const QImage& shot, int item) {
 TEST(ComputerList, AFileThatCannotBeReadIsAskedForOnceAndShownAsSuch) {
   std::vector<std::string> broken;
   for (int i = 0; i < 12; ++i) broken.push_back("b" + std::to_string(i) + ".jpg");
+  // Nothing cached from an earlier run in this process.
+  testenv::RunTool({"rm", "-rf", testenv::TempFolder("broken"), testenv::TempFolder("thumbs")});
   Pane p(PictureFolder("broken", 2, broken), false);
   ASSERT_EQ(p.pane.List()->ItemCount(), 14);
   // Each round: the worker ends its queue, its notification repaints the
