@@ -25,6 +25,7 @@
 #include "editor/browse/ui/ThumbCellDelegate.h"
 #include "bench/OffscreenApp.h"
 #include "editor/shell/ProgramSettings.h"
+#include "editor/shell/WindowBroadcast.h"
 
 namespace {
 
@@ -78,6 +79,16 @@ struct PaneOn {
   }
 };
 
+// Notes the arrival of "KX_NEWTHUMBS" at the pane.
+struct NewThumbsSeen : QObject {
+  bool seen = false;
+  bool eventFilter(QObject*, QEvent* e) override {
+    static const QEvent::Type newThumbs = WindowBroadcast::RegisterMessage(WindowBroadcast::kNewThumbs);
+    if (e->type() == newThumbs) seen = true;
+    return false;
+  }
+};
+
 // Shows the folder and waits for the paint with every visible thumbnail; the
 // seconds taken and the visible cells.
 double FirstPaint(const std::string& base, int& cells, int& requests) {
@@ -86,9 +97,13 @@ double FirstPaint(const std::string& base, int& cells, int& requests) {
   PaneOn p(g_Folder, base);
   p.pane->List()->viewport()->repaint();
   const std::vector<std::string> visible = p.Visible();
-  while (!p.AllCached(visible) && t.elapsed() < 60000)
-    QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-  QApplication::sendPostedEvents();
+  // Idle until the worker's notifications, as the program is.
+  NewThumbsSeen seen;
+  p.pane->installEventFilter(&seen);
+  while (!p.AllCached(visible) && t.elapsed() < 60000) {
+    seen.seen = false;
+    while (!seen.seen && t.elapsed() < 60000) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   p.pane->List()->viewport()->repaint();
   const double s = double(t.nsecsElapsed()) / 1e9;
   cells = int(visible.size());
