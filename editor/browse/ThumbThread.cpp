@@ -94,7 +94,7 @@ void CThumbThread::run() {
     return;
   }
   std::unique_lock<std::mutex> lock(m_Lock);
-  if (m_Queue.empty() && m_Busy == 0) {  // the first wait
+  if (m_Queue.empty() && m_Busy == 0 && !m_Done) {  // the first wait, unless a batch already ended
     lock.unlock();
     Notify();
     lock.lock();
