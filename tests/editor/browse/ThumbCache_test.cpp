@@ -389,3 +389,56 @@ TEST(ThumbCache, ADamagedRecordIsMadeAgain) {
     EXPECT_EQ(w, 320) << f;
   }
 }
+
+TEST(ThumbCache, ATornJournalTailIsIgnoredAndCutOffByTheNextWriter) {
+  const std::string dir = Fresh("torn");
+  const std::string base = dir + "/KXThumb";
+  CThumbCache writer;  // holds the cache, so no one folds the journal
+  ASSERT_EQ(writer.Open(base.c_str()), 1);
+  CDib thumb(16, 12, 24);
+  auto store = [&](const std::string& path) {
+    ThumbRequest r;
+    r.thumb = &thumb;
+    r.path = path.c_str();
+    r.width = r.height = 16;
+    return writer.Append(r);
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> tail;
+  } tails[] = {
+      {"a length cut short", {40, 0}},
+      {"an entry cut short", {40, 0, 0, 0, 'a', 'b', 'c'}},
+      {"a length below 5", {3, 0, 0, 0, 0, 0, 0, 0}},
+      {"a length above 524", {0x2D, 0x02, 0, 0, 'x', 'y'}},
+      {"a key without its zero byte", {9, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 1, 2, 3, 4}},
+  };
+  size_t files = 0;
+  for (const auto& t : tails) {
+    const std::string file = dir + "/f" + std::to_string(files);
+    ASSERT_TRUE(testenv::WriteBytes(file, {1}));
+    ASSERT_EQ(store(file), 1) << t.what;
+    ++files;
+    const std::vector<uint8_t> whole = testenv::ReadBytes(base + ".thj");
+    std::vector<uint8_t> torn = whole;
+    torn.insert(torn.end(), t.tail.begin(), t.tail.end());
+    ASSERT_TRUE(testenv::WriteBytes(base + ".thj", torn));
+    CThumbCache reader;
+    ASSERT_EQ(reader.Open(base.c_str()), 1);
+    EXPECT_EQ(reader.Count(), files) << t.what;
+    // The next entry goes where the torn one began.
+    const std::string next = dir + "/g" + std::to_string(files);
+    ASSERT_TRUE(testenv::WriteBytes(next, {2}));
+    ASSERT_EQ(store(next), 1) << t.what;
+    ++files;
+    EXPECT_EQ(reader.Count(), files) << t.what;
+    int w = 0, h = 0;
+    auto seen = reader.GetThumb(next.c_str(), w, h);
+    ASSERT_TRUE(seen) << t.what;
+    EXPECT_EQ(seen->Width(), 16) << t.what;
+    std::string key;
+    ASSERT_TRUE(CThumbCache::MakeKey(next.c_str(), key));
+    EXPECT_EQ(testenv::ReadBytes(base + ".thj").size(), whole.size() + key.size() + 9) << t.what;
+  }
+  CThumbThread::Stop();
+}
