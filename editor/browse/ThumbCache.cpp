@@ -203,7 +203,7 @@ int CThumbCache::Open(const char* base) {
   while (::flock(m_UseFd, LOCK_SH) != 0 && errno == EINTR) {
   }
   ReloadLocked();
-  if (!m_Journal.Empty() && AloneLocked()) FoldLocked();
+  if (!m_Journal.Empty() && AloneLocked() && WriteIndexFileLocked()) m_Journal.Clear();
   return 1;
 }
 
@@ -287,11 +287,10 @@ std::string CThumbCache::IndexBytes(const std::unordered_map<std::string, uint32
   return out;
 }
 
-bool CThumbCache::FoldLocked() {
+bool CThumbCache::WriteIndexFileLocked() {
   const std::string out = IndexBytes(m_Index);
   plat::File f;
-  if (!f.CreateReplacing(Ext(".thi")) || !f.Write(out.data(), out.size()) || !f.Commit()) return false;
-  return m_Journal.Clear();
+  return f.CreateReplacing(Ext(".thi")) && f.Write(out.data(), out.size()) && f.Commit();
 }
 
 int CThumbCache::WriteIndex(const char* base) {
@@ -300,9 +299,7 @@ int CThumbCache::WriteIndex(const char* base) {
   SyncLocked();
   // The index is whole for every reader; the journal goes with the last
   // program (replaying it over the new index changes nothing meanwhile).
-  const std::string out = IndexBytes(m_Index);
-  plat::File f;
-  if (!f.CreateReplacing(Ext(".thi")) || !f.Write(out.data(), out.size()) || !f.Commit()) return 0;
+  if (!WriteIndexFileLocked()) return 0;
   if (AloneLocked()) m_Journal.Clear();
   return 1;
 }

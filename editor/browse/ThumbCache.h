@@ -19,9 +19,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "editor/browse/ThumbJournal.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Jpeg.h"
-#include "editor/browse/ThumbJournal.h"
 #include "imagelib/ops/Dib24Work.h"
 
 class WindowBroadcast;
@@ -127,7 +127,7 @@ class CThumbCache : public CDib24Work {
   bool AloneLocked();
   void ApplyLocked(std::string&& key, uint32_t offset);
   std::string IndexBytes(const std::unordered_map<std::string, uint32_t>& index) const;
-  bool FoldLocked();
+  bool WriteIndexFileLocked();
   void DropDamagedLocked(const std::string& key);
   // The record at offset as a codec memory stream, its source size in w, h.
   bool ReadRecordLocked(uint32_t offset, std::vector<uint8_t>& blob, int& w, int& h);
