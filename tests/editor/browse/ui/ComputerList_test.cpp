@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include "editor/browse/FolderWatch.h"
+#include "editor/browse/ThumbCache.h"
+#include "editor/browse/ThumbThread.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/CopyMove.h"
 #include "editor/browse/ui/FileFinder.h"
@@ -407,4 +409,66 @@ TEST(FileDialogs, ImageListTakesTheSelectedNameWithoutExtension) {
   EXPECT_EQ(list.m_ChosenName, "p101");
   EXPECT_EQ(list.result(), QDialog::Accepted);
   EXPECT_FALSE(store.GetString("Options", "FileLeft", "").empty()) << "the placement \"File\" kept";
+}
+
+namespace {
+
+// Pixels of the item's thumbnail cell: the cross of the "cannot be read"
+// picture, and the yellow of the picture shown while a thumbnail is made.
+struct CellColours {
+  int cross = 0, waiting = 0;
+};
+
+CellColours CellAt(Pane& p, const QImage& shot, int item) {
+  const QRect r = p.pane.List()->visualRect(p.pane.List()->model()->index(item, 0));
+  const int box = p.settings.ThumbWidth;
+  CellColours c;
+  for (int y = r.top(); y < r.top() + box; ++y)
+    for (int x = r.left() + (r.width() - box) / 2; x < r.left() + (r.width() + box) / 2; ++x) {
+      const QColor px = shot.pixelColor(x, y);
+      c.cross += px.red() > 0xB0 && px.green() < 0x30 && px.blue() < 0x30;
+      c.waiting += px.red() > 0xE0 && px.green() > 0xE0 && px.blue() < 0x30;
+    }
+  return c;
+}
+
+}  // namespace
+
+TEST(ComputerList, AFileThatCannotBeReadIsAskedForOnceAndShownAsSuch) {
+  std::vector<std::string> broken;
+  for (int i = 0; i < 12; ++i) broken.push_back("b" + std::to_string(i) + ".jpg");
+  // Nothing cached from an earlier run in this process.
+  testenv::RunTool({"rm", "-rf", testenv::TempFolder("broken"), testenv::TempFolder("thumbs")});
+  Pane p(PictureFolder("broken", 2, broken), false);
+  ASSERT_EQ(p.pane.List()->ItemCount(), 14);
+  // Each round: the worker ends its queue, its notification repaints the
+  // list, and what the repaint asks for is handed to the worker again.
+  QImage shot;
+  for (int round = 0; round < 4; ++round) {
+    CThumbThread::Stop();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    shot = p.pane.List()->viewport()->grab().toImage();
+  }
+  EXPECT_EQ(p.pane.Cache()->Requests(), 14) << "one request per file";
+  for (const std::string& name : broken) {
+    const CellColours c = CellAt(p, shot, FindItemByName(p.pane.View(), name));
+    EXPECT_GT(c.cross, 20) << name;
+    EXPECT_EQ(c.waiting, 0) << name;
+  }
+  const CellColours good = CellAt(p, shot, FindItemByName(p.pane.View(), "p101.png"));
+  EXPECT_EQ(good.cross + good.waiting, 0);
+  // Repaired under its name: asked for again, and shown.
+  const std::string repaired = p.folder + "/b0.jpg";
+  ASSERT_EQ(testenv::RunTool({"cp", p.folder + "/p101.png", repaired}), 0);
+  ASSERT_EQ(testenv::RunTool({"touch", "-d", "2020-01-01 00:00:00", repaired}), 0);
+  for (int round = 0; round < 3; ++round) {
+    shot = p.pane.List()->viewport()->grab().toImage();
+    CThumbThread::Stop();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(p.pane.Cache()->Requests(), 15);
+  const CellColours fixed = CellAt(p, shot, FindItemByName(p.pane.View(), "b0.jpg"));
+  EXPECT_EQ(fixed.cross + fixed.waiting, 0);
 }
