@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr int IDS_FINISH_FIGURE_HINT = 66221;  // "Right click: finish the figure"
 enum : int { kCursorGradient = 1122, kCursorEllipse = 1123, kCursorRectangle = 1124, kCursorPolygon = 1125,
              kCursorFill = 979 };
 
@@ -54,7 +55,7 @@ void CMaskEditorModel::UpdateHint() {
   if (drawing == hinted_) return;
   if (drawing) lineBefore_ = view_.m_strStatusLine;
   hinted_ = drawing;
-  view_.SetStatusLine(drawing ? KalveroStrings().Get(IDS_RIGHT_CLICK_HINT) : lineBefore_);
+  view_.SetStatusLine(drawing ? KalveroStrings().Get(IDS_FINISH_FIGURE_HINT) : lineBefore_);
 }
 
 void CMaskEditorModel::SetToolCursor() {
