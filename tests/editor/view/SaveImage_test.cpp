@@ -379,6 +379,8 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
   // A small real disk when this may mount one, else the write fault hook
   // with the error a full disk gives.
   const bool mounted = ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") == 0;
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> unmount(
+      mounted ? &full : nullptr, [](const std::string* at) { ::umount(at->c_str()); });
   const std::vector<uint8_t> old = {'o', 'l', 'd'};
   for (const std::string& p : {readOnly, closedDir + "/x.png", full + "/big.bmp"}) ASSERT_TRUE(testenv::WriteBytes(p, old));
   ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
@@ -412,5 +414,4 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
   ::chmod(closedDir.c_str(), 0755);
-  if (mounted) ::umount(full.c_str());
 }
