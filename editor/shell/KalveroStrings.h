@@ -25,4 +25,5 @@ enum : int {
   IDS_TEMPLATE_TOO_LARGE = 500,
   IDS_LIGHT_SOURCES = 543,   // EXIF LightSource names, comma-separated
   IDS_WHITE_BALANCES = 544,  // EXIF WhiteBalance names, comma-separated
+  IDS_RIGHT_CLICK_HINT = 66220,  // "Right click: apply, Esc: cancel"
 };

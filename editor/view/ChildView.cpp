@@ -7,6 +7,7 @@
 #include "editor/browse/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/tools_retouch/LabelingLayout.h"
+#include "editor/view/FileFailure.h"
 #include "editor/view/Iptc.h"
 #include "editor/view/NewImageNames.h"
 
@@ -66,9 +67,14 @@ bool CChildView::TakeImage(std::unique_ptr<CDib> image) {
 int CChildView::OpenImage(const char* path) {
   if (!path || !*path) return 0;
   if (!AskSaveModified()) return 0;
-  // Loaded aside first: a file that can't be read leaves everything as it was.
+  // Loaded aside first: a file that can't be read leaves everything as it
+  // was, and the message says which file failed and why.
   auto loaded = std::make_unique<CDib>();
-  if (!loaded->LoadFile(path) || !To24Bits(*loaded)) return 0;
+  if (!loaded->LoadFile(path) || !To24Bits(*loaded)) {
+    plat::MessageBox(services_.prompter, OpenFailureText(path), "", plat::MB_OK | plat::MB_ICONERROR);
+    return 0;
+  }
+  const bool damaged = loaded->m_Damaged != 0;
   if (!TakeImage(std::move(loaded))) return 0;
   m_Undo.Clear();
   ResetLabelingPlacement();
@@ -92,6 +98,8 @@ int CChildView::OpenImage(const char* path) {
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
   if (settings_.LoadFS) settings_.FitScreen = 1;
   RefreshOrFit();
+  // A picture that decoded only in part is shown with a warning.
+  SetStatusLine(damaged ? DamagedPictureText(path) : std::string());
   return 1;
 }
 
@@ -105,6 +113,7 @@ int CChildView::InstallNewImage(std::unique_ptr<CDib> image, const std::string& 
   m_bModified = true;
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
   RefreshOrFit();
+  SetStatusLine(std::string());
   return 1;
 }
 

@@ -156,7 +156,9 @@ void UpdateStatusBar(int flags, plat::ColorRef colour) {
     SetPane(*bar, 7, QString(), 0);
   }
   if (flags & STATUS_PROGRESS) {
-    bar->SetPaneText(CMainStatusBar::kProgressPane, QString());
+    // The free pane keeps the view's status line (a warning or an input's hint).
+    bar->SetPaneText(CMainStatusBar::kProgressPane,
+                     view ? QString::fromStdString(view->m_strStatusLine) : QString());
     bar->EnableProgress(false);
   }
 }

@@ -268,3 +268,17 @@ TEST(RefreshImageView, RepaintsTheViewportWithTheNewPixels) {
   QApplication::processEvents();
   EXPECT_EQ(shown(0, 0), QColor(90, 90, 0));
 }
+
+// The free pane shows the view's status line (a warning, an input's hint)
+// and keeps it through the updates that empty it of progress.
+TEST_F(StatusBarTest, FreePaneShowsTheViewsStatusLine) {
+  view.onStatusLine = [] { UpdateStatusBar(STATUS_PROGRESS, 0); };  // as the view's widget sets it
+  view.SetStatusLine("Right click: apply, Esc: cancel");
+  EXPECT_EQ(bar->PaneText(8), "Right click: apply, Esc: cancel");
+  bar->EnableProgress(true, 10);
+  UpdateStatusBar(STATUS_ALL, 0);
+  EXPECT_FALSE(bar->IsProgressOn());
+  EXPECT_EQ(bar->PaneText(8), "Right click: apply, Esc: cancel");
+  view.SetStatusLine("");
+  EXPECT_EQ(bar->PaneText(8), "");
+}
