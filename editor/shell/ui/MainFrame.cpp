@@ -28,6 +28,7 @@
 #include "editor/shell/ui/AboutDlg.h"
 #include "editor/shell/ui/CommandIcons.h"
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/KeyboardMapDlg.h"
 #include "editor/shell/ui/Looks.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/MainToolBar.h"
@@ -64,7 +65,8 @@
 
 namespace {
 
-constexpr const char* kMainMenus[] = {"File", "Edit", "View", "Image", "Transform", "Effects", "Extras"};
+// The menu bar's menus with their mnemonics.
+constexpr const char* kMainMenus[] = {"&File", "&Edit", "&View", "&Image", "&Transform", "Effe&cts", "E&xtras"};
 constexpr int kUndo = 32881, kRedo = 32882, kCrop = 32883, kZoomButton = 32879, kZoom11 = 517,
               kOptimizer = 33038, kCustomize = 33088, kToolbarList = 32863, kLookFirst = 33208, kLookLast = 33214;
 const char kSection[] = "Settings";
@@ -117,6 +119,10 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterAutomationCommands();
   RegisterAviToolsCommands();
   RegisterMaskEditCommands();
+  RegisterCommandHandler("keymap", [](CMainFrame& frame, int) { frame.OnKeyboardMap(); });
+  RegisterCommandHandler("toolbarlist", [](CMainFrame& frame, int) { frame.OnToolbarList(); });
+  // The zoom button of the View toolbar stands for Zoom 1:1.
+  RegisterCommandHandler("zoombutton", [](CMainFrame& frame, int) { frame.OnCommand(kZoom11); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -166,7 +172,7 @@ bool CMainFrame::Create(const CAppFolders& folders) {
 
   // Commands, then the menu bar from their paths.
   for (const CommandInfo& info : CCommandTable::Program().All()) {
-    auto* action = new QAction(QString::fromStdString(info.text), this);
+    auto* action = new QAction(QString::fromStdString(info.label), this);
     action->setData(info.id);
     if (!info.shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(info.shortcut)));
     QIcon icon = BitmapIcon(info.bitmap);
@@ -182,7 +188,11 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   }
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MenuBar%1").arg(kMenuBarId));
-  for (const char* root : kMainMenus) bar->addMenu(SubmenuOf(root));
+  for (const char* root : kMainMenus) {
+    QMenu* menu = SubmenuOf(StripMnemonic(root));
+    menu->setTitle(QString::fromUtf8(root));
+    bar->addMenu(menu);
+  }
 
   CreateToolbars();
   auto* status = new CMainStatusBar(this);
@@ -243,7 +253,7 @@ void CMainFrame::CreatePanes() {
 QMenu* CMainFrame::SubmenuOf(const std::string& path) {
   if (auto it = menus_.find(path); it != menus_.end()) return it->second;
   const size_t depth = size_t(std::count(path.begin(), path.end(), '/'));
-  QMenu* menu = BuildMenu(QString::fromStdString(path.substr(path.rfind('/') + 1)),
+  QMenu* menu = BuildMenu(QString::fromStdString(CCommandTable::Program().Label(path)),
                           CCommandTable::Program().Under(path), depth + 1);
   menus_[path] = menu;
   return menu;
@@ -620,8 +630,18 @@ void CMainFrame::OnCustomize() {
   customize_->raise();
 }
 
+void CMainFrame::OnKeyboardMap() {
+  CKeyboardMapDlg map(CCommandTable::Program(), services_.help, this);
+  map.exec();
+}
+
+void CMainFrame::OnToolbarList() {
+  std::unique_ptr<QMenu> menu(createPopupMenu());
+  menu->exec(QCursor::pos());
+}
+
 void CMainFrame::OnAppAbout() {
-  CAboutDlg about(folders_.ProgramFolder(), this);
+  CAboutDlg about(folders_.ProgramFolder(), this, services_.help);
   about.exec();
 }
 
