@@ -1,10 +1,11 @@
 #pragma once
 // What a user sees wrong in a shown dialog's layout: a control (a widget
 // with a control id) outside the dialog, a caption broken over lines or cut
-// off (a wrapping label is a message, not a caption), two controls of one
-// parent on top of each other.
+// off (a wrapping label is a message, not a caption), a button too narrow
+// for its text, two controls of one parent on top of each other.
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ inline std::vector<std::string> LayoutFaults(const QWidget& dialog) {
   for (QWidget* w : shown) {
     const QRect r(w->mapTo(&dialog, QPoint(0, 0)), w->size());
     if (!dialog.rect().contains(r)) faults.push_back(name(w) + " runs past the dialog's edge");
+    if (const auto* button = qobject_cast<const QPushButton*>(w); button && !button->text().isEmpty() &&
+                                                          button->width() < button->sizeHint().width())
+      faults.push_back(name(w) + " cuts its text (" + std::to_string(button->width()) + " < " + std::to_string(button->sizeHint().width()) + ")");
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
       const QFontMetrics fm(label->font());
       if (!label->wordWrap() && (label->text().contains(u'\n') || label->height() >= 2 * fm.lineSpacing()))

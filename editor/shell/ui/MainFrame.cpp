@@ -413,7 +413,7 @@ void CMainFrame::OnShowPopupMenu(QMenu* menu, int parentButton) {
   std::vector<PopupItem> items;
   for (QAction* a : entries) {
     const CommandInfo* info = CCommandTable::Program().Find(CommandId(a));
-    items.push_back({info ? info->id : 0, info ? info->text : a->text().toStdString()});
+    items.push_back({info ? info->id : 0, info ? info->label : a->text().toStdString()});
   }
   PopupContext context = MakePopupContext(parentButton);
   if (!items.empty()) {

@@ -117,6 +117,7 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
       Invalidate();
     });
   NewCaption(this, tr("Transparency"), 1011);
+  DecorateButton(*path_, 516);  // before the layout reads its size
   hint_->setWordWrap(true);
   hint_->setFixedWidth(list_->width());
   hint_->hide();
@@ -181,7 +182,6 @@ void CGetMask::BuildLayout() {
   ShowStrength(true);
   rotation_[0]->setChecked(true);
   ShowColour();
-  DecorateButton(*path_, 516);
   FillFileList();
 }
 

@@ -29,6 +29,7 @@ CGetVerlauf::CGetVerlauf(const AdjustDialogEnv& env, CImageDocument& doc, const 
   // The preview shows what OK gives: the whole image, not merged through the mask.
   m_bUseMask = false;
   for (QLineEdit* e : {angleEdit_, brightEdit_, satuEdit_}) e->setFixedWidth(56);
+  DecorateButton(*reset_, 190);  // before the layout reads its size
   NewCaption(this, tr("Angle"), kAngleCaption);
   NewCaption(this, tr("Brightness"), kBrightCaption);
   NewCaption(this, tr("Saturation"), kSatuCaption);
@@ -115,7 +116,6 @@ void CGetVerlauf::BuildLayout() {
   preDiv_->SetSelectionColor(0x808080);
   m_nPreDiv = model_.preDiv;
   ShowValues(nullptr);
-  DecorateButton(*reset_, 190);
 }
 
 void CGetVerlauf::AfterInit() {

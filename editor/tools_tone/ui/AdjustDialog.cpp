@@ -29,6 +29,10 @@ CAdjustDialog::CAdjustDialog(const AdjustDialogEnv& env, const QString& caption,
   preview_->setMinimumSize(160, 160);
   edit_->setFixedWidth(60);
   ok_->setDefault(true);
+  // Decorated before the layout reads their sizes.
+  DecorateButton(*ok_, 186);
+  DecorateButton(*cancel_, 188);
+  DecorateButton(*reset_, 190);
   SetPreviewServices(env_.services.clock, env_.program ? env_.program->PreviewDelay : 50, env_.histogram);
   resize(420, 340);
 
@@ -219,9 +223,6 @@ bool CAdjustDialog::OnInitDialog() {
     QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
     return false;
   }
-  DecorateButton(*ok_, 186);
-  DecorateButton(*cancel_, 188);
-  if (withReset_) DecorateButton(*reset_, 190);
   initialised_ = true;
   edit_->selectAll();
   edit_->setFocus();

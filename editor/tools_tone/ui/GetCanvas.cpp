@@ -28,7 +28,7 @@ CGetCanvas::CGetCanvas(const CServices& services, const CProgramSettings* progra
       program_(program),
       view_(view),
       preview_(WithId(new QWidget(this), IDC_PREVIEW)),
-      colour_(WithId(new QPushButton(this), IDC_COLOUR)),
+      colour_(WithId(new QPushButton(tr("Color"), this), IDC_COLOUR)),
       execute_(WithId(new QPushButton(tr("Execute"), this), IDC_EXECUTE)),
       undo_(WithId(new QPushButton(tr("Undo"), this), IDC_UNDO)),
       redo_(WithId(new QPushButton(tr("Redo"), this), IDC_REDO)),

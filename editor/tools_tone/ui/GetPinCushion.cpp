@@ -13,6 +13,9 @@ CGetPinCushion::CGetPinCushion(const AdjustDialogEnv& env, CLensCalibration& cal
       table_(new QComboBox(this)),
       autoColor_(new QPushButton(tr("autom. correction incl. color-border"), this)) {
   // Two rows, each list beside the button that uses it.
+  // Decorated before the layout reads the buttons' sizes.
+  DecorateButtonFromCommand(*auto_btn_, 33271);
+  DecorateButton(*autoColor_, 418);
   AddRowControl(raster_, IDC_RASTER);
   AddRowControl(curve_, IDC_CURVE);
   AddRowButton(auto_btn_, IDC_AUTO);
@@ -63,8 +66,6 @@ void CGetPinCushion::SetupControls() {
     combo->setCurrentIndex(at > 0 ? at : 0);
   }
   raster_->setChecked(false);
-  DecorateButtonFromCommand(*auto_btn_, 33271);
-  DecorateButton(*autoColor_, 418);
   ReadControls();
 }
 
