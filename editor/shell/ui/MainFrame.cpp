@@ -527,11 +527,11 @@ void CMainFrame::UpdateCommandUI() {
   if (QAction* undo = Action(kUndo))
     undo->setToolTip(view_ && view_->m_Undo.CanUndo(nullptr, text)
                          ? QString::fromStdString(KalveroStrings().Format(387, {std::string(text)}))
-                         : undo->text());
+                         : undo->iconText());
   if (QAction* redo = Action(kRedo))
     redo->setToolTip(view_ && view_->m_Undo.CanRedo(nullptr, text)
                          ? QString::fromStdString(KalveroStrings().Format(389, {std::string(text)}))
-                         : redo->text());
+                         : redo->iconText());
 }
 
 bool CMainFrame::RouteToView(int id) {

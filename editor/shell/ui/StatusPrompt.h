@@ -1,6 +1,10 @@
 #pragma once
 // A line in the main window's status bar telling the user what a command
-// waits for (an area to draw, a line to drag), shown while the object lives.
+// waits for (an area to draw, a line to drag), shown while the object lives;
+// the status tips of the widgets under the mouse do not replace it meanwhile.
+#include <memory>
+
+class QObject;
 class QWidget;
 
 class CStatusPrompt {
@@ -16,4 +20,5 @@ class CStatusPrompt {
 
  private:
   QWidget* window_;
+  std::unique_ptr<QObject> tips_;  // swallows status tips while shown
 };

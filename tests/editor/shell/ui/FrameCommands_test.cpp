@@ -23,6 +23,7 @@
 #include "editor/tools_retouch/ui/TouchUp.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
+#include "editor/view/ui/Interaction.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -167,16 +168,17 @@ TEST(FrameCommands, AreaCommandsSayWhatTheyWaitFor) {
   const struct {
     int command;
     const char* starts;
-  } cases[] = {{33036, "White balance: click the corners"}};
+  } cases[] = {{32880, "Red eyes: drag a line"}, {33036, "White balance: click the corners"}};
   for (const auto& c : cases) {
     QString shown;
-    QTimer answer;  // ends with this case, fired or not
-    answer.setSingleShot(true);
+    QTimer answer;  // ends with this case; acts once the command waits for the mouse
     QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (!CInteraction::AnyRunning()) return;
+      answer.stop();
       shown = f.frame->statusBar()->currentMessage();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
-    answer.start(0);
+    answer.start(5);
     f.frame->OnCommand(c.command);
     EXPECT_TRUE(shown.startsWith(QString::fromLatin1(c.starts))) << c.command << ": " << shown.toStdString();
     EXPECT_TRUE(f.frame->statusBar()->currentMessage().isEmpty());  // gone once the command ends
