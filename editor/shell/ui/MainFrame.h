@@ -120,6 +120,11 @@ class CMainFrame : public QMainWindow {
   void OnHelpManual();
   void OnCustomize();
   void OnAppAbout();
+  // Extras/Help/Keyboard-Mapping: the keyboard map of the command table.
+  void OnKeyboardMap();
+  // View/Toolbars/Toolbar list (shown while customising): the toolbar menu
+  // at the cursor.
+  void OnToolbarList();
   // File/Settings: the settings dialog; OK refreshes the image view.
   void OnFileSettings();
 

@@ -13,6 +13,7 @@
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/Wallpaper.h"
+#include "editor/shell/ui/StatusPrompt.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/GetPath.h"
 #include "editor/shell/ui/MainFrame.h"
@@ -33,6 +34,9 @@
 #include "platform/Prompter.h"
 
 namespace {
+// The status-bar lines while the command waits for the mouse.
+constexpr int kWhiteBalancePrompt = 66926;
+
 
 constexpr int kNewFolder = 32877, kCopyTitle = 304, kMoveTitle = 305, kNotEmpty = 538, kMove = 32870,
               kViewImageFullScreen = 564, kEditor = 32900, kUnavailable = 62865,
@@ -272,7 +276,10 @@ void RunWhiteBalance(CMainFrame& frame, int) {
   }
   CPolyTracker tracker(*widget);
   const plat::Rect bounds = view->ImageRectOnScreen();
-  if (!tracker.Track(nullptr, &bounds)) return;
+  {
+    const CStatusPrompt prompt(widget, kWhiteBalancePrompt);
+    if (!tracker.Track(nullptr, &bounds)) return;
+  }
   CPoly2D polygon = tracker.m_poly;
   view->ScreenToImage(polygon);
   DoWhiteBalanceArea(*view, &polygon, view->m_Wb, WorkerEnv(*view));

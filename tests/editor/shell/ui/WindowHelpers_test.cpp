@@ -118,7 +118,7 @@ TEST(WindowHelpers, ButtonsAndControlIds) {
   EXPECT_EQ(plain->toolTip(), "Reset");
   for (QPushButton* b : {ok, plain, check, radio}) {
     EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_TRUE(b->isFlat());
+    EXPECT_FALSE(b->isFlat());  // the frame shows it can be pressed
   }
   EXPECT_TRUE(check->isCheckable() && check->isChecked());
   EXPECT_TRUE(radio->isCheckable() && !radio->isChecked());

@@ -133,7 +133,7 @@ TEST_F(FrameFixture, ContextMenuNamesTheNewestSteps) {
   ASSERT_GE(items.size(), 2);
   EXPECT_EQ(items[0]->text(), QStringLiteral("Undo: Gamma correction"));
   EXPECT_TRUE(items[0]->isEnabled());
-  EXPECT_EQ(items[1]->text(), QStringLiteral("Redo"));  // nothing to redo: the plain item, disabled
+  EXPECT_EQ(items[1]->text(), QStringLiteral("&Redo"));  // nothing to redo: the plain item, disabled
   EXPECT_FALSE(items[1]->isEnabled());
   QStringList submenus;
   for (QAction* a : items)
@@ -143,7 +143,7 @@ TEST_F(FrameFixture, ContextMenuNamesTheNewestSteps) {
   EXPECT_EQ(View().m_Undo.UndoCount(), 0);
   EXPECT_EQ(View().m_Undo.RedoCount(), 1);
   // The main menu's own Undo item keeps its text.
-  EXPECT_EQ(frame->Action(32881)->text(), QStringLiteral("Undo"));
+  EXPECT_EQ(frame->Action(32881)->text(), QStringLiteral("&Undo"));
 
   // Help on the view: its page, no anchor.
   frame->ViewWidget()->setFocus();
