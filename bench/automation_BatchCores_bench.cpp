@@ -1,5 +1,5 @@
 // The batch on every core: 200 camera JPEGs of 4000 x 3000 (made from
-// corpus photos with ImageMagick, EXIF kept), resized to 1600 pixels,
+// corpus photos with ImageMagick, noise added, EXIF kept), resized to 1600 pixels,
 // sharpened, given a copyright text, renamed and saved at quality 85; all
 // cores beside one worker and beside vips (thumbnail + sharpen + save at
 // Q=85, one process chain a file, xargs -P over the cores) in the same run.
@@ -7,6 +7,7 @@
 // KALVERO_CORPUS names the corpus (default ../shared/corpus).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -84,6 +85,13 @@ std::string Dest(const char* name) {
   return d.string();
 }
 
+// CPU seconds (user + system) of this process or of its ended children.
+double CpuSeconds(int who) {
+  rusage u{};
+  getrusage(who, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 struct All : IOverwriteAsker {
   int AskOverwrite(const std::string&, const std::string&) override { return 4; }
 };
@@ -110,11 +118,16 @@ struct Setup {
   }
 };
 
+// Argument: workers (0 one per core); -1: one per core without the text
+// step (its drawing is serialised).
 void BM_Batch(benchmark::State& state) {
   Setup s(Sources(), "ours");
-  s.env.workers = int(state.range(0));
+  s.env.workers = std::max(0, int(state.range(0)));
+  if (state.range(0) < 0) s.job.steps.erase(s.job.steps.begin() + 2);
+  const double cpu = CpuSeconds(RUSAGE_SELF);
   for (auto _ : state)
     if (RunBatch(s.job, s.env) != BatchResult::Done) state.SkipWithError("batch failed");
+  state.counters["cpu_s"] = CpuSeconds(RUSAGE_SELF) - cpu;
   state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
 }
 
@@ -131,23 +144,24 @@ void BM_VipsParallel(benchmark::State& state) {
   const std::string cores = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
   const std::string script = "t=\"" + dest + "/$(basename \"$1\" .JPG)\"; vips thumbnail \"$1\" \"$t.v\" 1600 && "
                              "vips sharpen \"$t.v\" \"$t.jpg[Q=85]\" && rm \"$t.v\"";
+  const double cpu = CpuSeconds(RUSAGE_CHILDREN);
   for (auto _ : state)
     if (Spawn({"xargs", "-a", list, "-P", cores, "-n", "1", "sh", "-c", script, "vips"}) != 0)
       state.SkipWithError("vips failed");
+  state.counters["cpu_s"] = CpuSeconds(RUSAGE_CHILDREN) - cpu;
   state.counters["files/s"] = benchmark::Counter(double(kFiles), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// From Cancel (while the third of eight 24-megapixel files is being worked
-// on) to the end of the run.
+// From Cancel (100 ms after the second of 32 24-megapixel files became the
+// current one, so the workers are inside their operations) to the end of
+// the run.
 void BM_CancelLatency24MP(benchmark::State& state) {
   const fs::path src = Root() / "big";
   fs::create_directories(src);
   std::vector<std::string> files;
-  for (int i = 0; i < 8; ++i) {
-    const std::string path = (src / ("big" + std::to_string(i) + ".jpg")).string();
-    if (!fs::exists(path)) bench::Picture24().SaveFile(path.c_str(), 0, 90);
-    files.push_back(path);
-  }
+  const std::string first = (src / "big.jpg").string();
+  if (!fs::exists(first)) bench::Picture24().SaveFile(first.c_str(), 0, 90);
+  for (int i = 0; i < 32; ++i) files.push_back(first);
   double worst = 0;
   for (auto _ : state) {
     Setup s(files, "cancel");
@@ -156,7 +170,7 @@ void BM_CancelLatency24MP(benchmark::State& state) {
     std::condition_variable cv;
     bool third = false;
     s.env.onFile = [&](int n, int, const std::string&) {
-      if (n != 3) return;
+      if (n != 2) return;
       std::lock_guard<std::mutex> lock(m);
       third = true;
       cv.notify_all();
@@ -168,7 +182,7 @@ void BM_CancelLatency24MP(benchmark::State& state) {
       cv.wait(lock, [&] { return third; });
       lock.unlock();
       // Into the middle of the operations.
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
       asked = std::chrono::steady_clock::now();
       run.Cancel();
     });
@@ -182,6 +196,6 @@ void BM_CancelLatency24MP(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_Batch)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Batch)->Arg(0)->Arg(1)->Arg(-1)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_VipsParallel)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CancelLatency24MP)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

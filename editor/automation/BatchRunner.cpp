@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "editor/automation/RenamePattern.h"
@@ -101,19 +102,22 @@ void SplitName(const std::string& base, std::string& name, std::string& ext) {
 
 std::string BaseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
-// The program's text drawing for the workers: one call at a time, and the
-// screen's resolution read once on the run's thread.
-class SerialRaster : public ITextRaster {
+// The program's text drawing for the workers: the screen's resolution read
+// once on the run's thread, and one call at a time unless the drawing may
+// run on several threads.
+class WorkerRaster : public ITextRaster {
  public:
-  explicit SerialRaster(ITextRaster& inner) : inner_(inner), dpi_(inner.LogicalDpiY()) {}
+  explicit WorkerRaster(ITextRaster& inner) : inner_(inner), dpi_(inner.LogicalDpiY()) {}
   int LogicalDpiY() override { return dpi_; }
   plat::Size Measure(const std::string& text, const TextFont& font) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    if (!inner_.AnyThread()) lock.lock();
     return inner_.Measure(text, font);
   }
   bool Draw(CDib& image, int x, int y, bool centred, const std::string& text, const TextFont& font,
             plat::ColorRef colour, bool opaque, plat::ColorRef back) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    if (!inner_.AnyThread()) lock.lock();
     return inner_.Draw(image, x, y, centred, text, font, colour, opaque, back);
   }
 
@@ -139,7 +143,7 @@ class CBatchRun::Impl {
     steps_ = env.steps;
     steps_.cancel = &cancel_;
     if (env.steps.raster) {
-      raster_ = std::make_unique<SerialRaster>(*env.steps.raster);
+      raster_ = std::make_unique<WorkerRaster>(*env.steps.raster);
       steps_.raster = raster_.get();
     }
   }
@@ -283,7 +287,12 @@ class CBatchRun::Impl {
     CExif exif;
     std::vector<uint8_t> iptc;
     state.image = std::make_unique<CDib>();
-    if (!state.image->LoadFile(source.c_str()) || (state.image->Bits() != 24 && !state.image->Convert(24))) {
+    StepCancelSink sink(&cancel_);
+    std::optional<rastel::RowSinkScope> scope(&sink);
+    const bool loaded = state.image->LoadFile(source.c_str());
+    scope.reset();
+    if (cancel_) return out;
+    if (!loaded || (state.image->Bits() != 24 && !state.image->Convert(24))) {
       out.state = Pixels::Failed;
       out.cause = "can't be decoded";
       return out;
@@ -508,7 +517,7 @@ class CBatchRun::Impl {
   std::unique_ptr<StatusProgress> progress_;
   std::string current_;  // "n of N" and the current file's name
   BatchReport* report_ = nullptr;
-  std::unique_ptr<SerialRaster> raster_;
+  std::unique_ptr<WorkerRaster> raster_;
   mutable std::mutex serial_;  // steps whose engines must not run twice at once
   int counter_;
   bool overwriteAll_ = false;

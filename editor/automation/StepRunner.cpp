@@ -18,7 +18,6 @@
 #include "editor/tools_tone/LensDistortion.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/HSVWork.h"
-#include "imagelib/ops/RowParallel.h"
 
 namespace {
 constexpr int kIfd0 = 1;
@@ -27,16 +26,6 @@ constexpr int kExifIfd = 3;
 // a * b / c, cut to an int's range (no image has such a size, so the step
 // then fails).
 int Ratio(int a, int b, int c) { return int(std::clamp<int64_t>(int64_t(a) * b / c, INT_MIN, INT_MAX)); }
-
-// Stops an operation's row loops once the flag is set.
-class CancelSink : public rastel::RowSink {
- public:
-  explicit CancelSink(const std::atomic<bool>* flag) : flag_(flag) {}
-  bool Stop() override { return flag_ && flag_->load(); }
-
- private:
-  const std::atomic<bool>* flag_;
-};
 
 bool Replace(StepState& s, std::unique_ptr<CDib> result) {
   if (!result) return false;
@@ -161,7 +150,7 @@ bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, con
   if (!CheckStep(code, text).empty()) return false;
   if (!StepRuns(mode, code)) return true;
   if (env.cancel && env.cancel->load()) return false;
-  CancelSink sink(env.cancel);
+  StepCancelSink sink(env.cancel);
   std::optional<rastel::RowSinkScope> scope;
   if (env.cancel) scope.emplace(&sink);
   const std::vector<StepValue> v = ParseStep(code, text);

@@ -11,6 +11,7 @@
 #include "editor/shell/ImageCompose.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
+#include "imagelib/ops/RowParallel.h"
 
 class CExtensionManager;
 class CLensCalibration;
@@ -18,6 +19,16 @@ class CProgramSettings;
 class ITextRaster;
 
 enum class StepMode { Batch, Macro };
+
+// Stops the row loops (and the JPEG decoding) of its scope once the flag is set.
+class StepCancelSink : public rastel::RowSink {
+ public:
+  explicit StepCancelSink(const std::atomic<bool>* flag) : flag_(flag) {}
+  bool Stop() override { return flag_ && flag_->load(); }
+
+ private:
+  const std::atomic<bool>* flag_;
+};
 
 // What the steps reach beyond the image; null members make the steps that
 // need them fail (the lens curve: factor 0).

@@ -10,6 +10,7 @@
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/JpegGuard.h"
 #include "imagelib/core/JpegStream.h"
+#include "imagelib/ops/RowParallel.h"
 #include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
@@ -183,9 +184,12 @@ plat::HSection Decode(Decoder& d, CJpeg& self, int scale) {
     }
   } else {
     // Straight into the section: picture row i is stored row height-1-i.
+    // A stop asked for through the thread's row sink ends the decoding.
+    rastel::RowSink* sink = rastel::CurrentRowSink();
     JSAMPROW rows[16];
     while (c->output_scanline < c->output_height) {
       const unsigned y = c->output_scanline;
+      if (sink && y % 256 == 0 && sink->Stop()) return nullptr;
       unsigned n = c->output_height - y;
       if (n > 16) n = 16;
       for (unsigned k = 0; k < n; ++k) rows[k] = bits + size_t(height - 1 - int(y + k)) * bpl;
