@@ -59,8 +59,21 @@ struct BmpInfo {
   RgbQuad colors[1];
 };
 
-// Bytes per row of a bitmap: rows padded to 4 bytes.
-constexpr int RowBytes(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
+// Bytes per row of a bitmap: rows padded to 4 bytes. Only meaningful for
+// sizes SectionFits accepts (beyond them the value is cut, never undefined).
+constexpr int64_t RowBytes64(int64_t width, int bits) { return ((width * bits + 31) / 32) * 4; }
+constexpr int RowBytes(int width, int bits) { return int(RowBytes64(width, bits)); }
+
+// Largest pixel block of one section.
+constexpr uint64_t kMaxPixelBytes = uint64_t(1) << 31;
+// True when a width x height (absolute) bitmap of bits per pixel can be
+// made: both sides at least 1, its rows and its block within the limits.
+constexpr bool SectionFits(int64_t width, int64_t height, int bits) {
+  if (height < 0) height = -height;
+  if (width <= 0 || height <= 0 || bits <= 0 || bits > 32 || width > INT32_MAX || height > INT32_MAX) return false;
+  const int64_t row = RowBytes64(width, bits);
+  return row <= INT32_MAX && uint64_t(row) * uint64_t(height) <= kMaxPixelBytes;
+}
 
 // The description of a bitmap section.
 struct BitmapDesc {

@@ -12,7 +12,7 @@
 namespace plat {
 
 // Largest section the store makes (pixel bytes); larger requests fail.
-constexpr size_t kMaxSectionBytes = size_t(1) << 31;
+constexpr size_t kMaxSectionBytes = size_t(kMaxPixelBytes);
 
 // Depth of the screen and of contexts that are compatible with it.
 constexpr int kScreenBits = 32;

@@ -9,16 +9,25 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
+#include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "editor/automation/RenamePattern.h"
 #include "editor/automation/StepTable.h"
+#include "editor/automation/WorkWait.h"
 #include "editor/browse/KeepFileDate.h"
+#include "editor/shell/ITextRaster.h"
+#include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/RotateFile.h"
 #include "editor/shell/StatusProgress.h"
 #include "editor/view/Iptc.h"
 #include "imagelib/core/FileType.h"
+#include "platform/StringTable.h"
 
 namespace {
 bool Exists(const std::string& path) {
@@ -75,27 +84,126 @@ void MakeWritable(const std::string& path) {
 
 int RotationAngle(int code) { return code == 12 ? 270 : code == 13 ? 90 : 180; }
 
-class Run {
- public:
-  Run(const BatchJob& job, const BatchEnv& env, std::string* why)
-      : job_(job), env_(env), why_(why), progress_(env.bar), counter_(job.startNumber == 0 ? 1 : job.startNumber) {}
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 
-  BatchResult Go() {
-    if (job_.files.empty() || job_.steps.empty()) return BatchResult::Nothing;
-    if (!IsFolder(job_.destination)) return Fail(job_.destination, "the destination folder does not exist");
-    progress_.SetTotal(uint64_t(job_.files.size()) * job_.steps.size());
-    decodeList_ = StepsNeedImage(job_.steps);
-    for (const Step& s : job_.steps) hasRotation_ = hasRotation_ || (s.code >= 12 && s.code <= 14);
-    for (const std::string& file : job_.files) {
-      const BatchResult r = OneFile(file);
-      if (r != BatchResult::Done) return r;
-    }
-    return BatchResult::Done;
+// Name without extension and extension with its dot, split at the last dot
+// (a leading dot starts no extension).
+void SplitName(const std::string& base, std::string& name, std::string& ext) {
+  name = base;
+  ext.clear();
+  if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) {
+    name = base.substr(0, dot);
+    ext = base.substr(dot);
+  }
+}
+
+std::string BaseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The program's text drawing for the workers: the screen's resolution read
+// once on the run's thread, and one call at a time unless the drawing may
+// run on several threads.
+class WorkerRaster : public ITextRaster {
+ public:
+  explicit WorkerRaster(ITextRaster& inner) : inner_(inner), dpi_(inner.LogicalDpiY()) {}
+  int LogicalDpiY() override { return dpi_; }
+  plat::Size Measure(const std::string& text, const TextFont& font) override {
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    if (!inner_.AnyThread()) lock.lock();
+    return inner_.Measure(text, font);
+  }
+  bool Draw(CDib& image, int x, int y, bool centred, const std::string& text, const TextFont& font,
+            plat::ColorRef colour, bool opaque, plat::ColorRef back) override {
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    if (!inner_.AnyThread()) lock.lock();
+    return inner_.Draw(image, x, y, centred, text, font, colour, opaque, back);
   }
 
  private:
+  ITextRaster& inner_;
+  const int dpi_;
+  std::mutex mutex_;
+};
+
+// The worker's result for one decoded file.
+struct Pixels {
+  enum State { Waiting, Ready, Failed, Stopped } state = Waiting;
+  std::string temp;  // the saved result in the destination folder
+  std::string targetExt;
+  std::string cause;
+};
+}  // namespace
+
+class CBatchRun::Impl {
+ public:
+  Impl(const BatchJob& job, const BatchEnv& env)
+      : job_(job), env_(env), wait_(env.events), counter_(job.startNumber == 0 ? 1 : job.startNumber) {
+    steps_ = env.steps;
+    steps_.cancel = &cancel_;
+    if (env.steps.raster) {
+      raster_ = std::make_unique<WorkerRaster>(*env.steps.raster);
+      steps_.raster = raster_.get();
+    }
+  }
+  ~Impl() { StopWorkers(); }
+
+  void Cancel() {
+    cancel_ = true;
+    work_.notify_all();
+    wait_.Wake();
+  }
+
+  BatchResult Go(BatchReport& report) {
+    report = BatchReport{};
+    report.total = int(job_.files.size());
+    report_ = &report;
+    if (job_.files.empty() || job_.steps.empty()) return BatchResult::Nothing;
+    if (!IsFolder(job_.destination)) return Fail(job_.destination, "the destination folder does not exist");
+    for (size_t i = 0; i < job_.steps.size(); ++i)
+      if (const std::string fault = CheckStep(job_.steps[i].code, job_.steps[i].text); !fault.empty())
+        return Fail("step " + std::to_string(i + 1), fault + ": " + job_.steps[i].text);
+    progress_ = std::make_unique<StatusProgress>(env_.bar);
+    progress_->SetTotal(uint64_t(job_.files.size()) * job_.steps.size());
+    const bool decodeList = StepsNeedImage(job_.steps);
+    bool hasRotation = false;
+    for (const Step& s : job_.steps) hasRotation = hasRotation || (s.code >= 12 && s.code <= 14);
+    decoded_.resize(job_.files.size());
+    redo_.assign(job_.files.size(), false);
+    pixels_.resize(job_.files.size());
+    for (size_t i = 0; i < job_.files.size(); ++i) {
+      decoded_[i] = decodeList || (hasRotation && CDib::Identify(job_.files[i].c_str()) != FT_JPEG);
+      if (decoded_[i]) queue_.push_back(i);
+    }
+    StartWorkers();
+    BatchResult result = BatchResult::Done;
+    for (size_t i = 0; i < job_.files.size() && result == BatchResult::Done; ++i) {
+      if (cancel_) {
+        result = BatchResult::Stopped;
+        break;
+      }
+      const std::string base = BaseOf(job_.files[i]);
+      current_ = KalveroStrings().Format(66600, {int(i + 1), int(job_.files.size())}) + " " + base;
+      progress_->SetText(current_.c_str());
+      if (env_.onFile) env_.onFile(int(i + 1), int(job_.files.size()), base);
+      result = decoded_[i] ? Commit(i) : FileLevel(i);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        committed_ = i + 1;
+      }
+      work_.notify_all();
+    }
+    if (result == BatchResult::Error) report.failed = 1;
+    StopWorkers();
+    return result;
+  }
+
+  std::string why;
+
+ private:
   BatchResult Fail(const std::string& file, const std::string& cause) {
-    if (why_) *why_ = file + ": " + cause;
+    why = file + ": " + cause;
     return BatchResult::Error;
   }
 
@@ -103,126 +211,344 @@ class Run {
   // skip the file, Cancelled to stop.
   BatchResult MayOverwrite(const std::string& target) {
     if (overwriteAll_) return BatchResult::Done;
-    const std::string name = target.substr(target.rfind('/') + 1);
-    const int answer = env_.asker ? env_.asker->AskOverwrite(name, FolderOf(target)) : 7;
+    const int answer = env_.asker ? env_.asker->AskOverwrite(BaseOf(target), FolderOf(target)) : 7;
     if (answer == 4) overwriteAll_ = true;
     if (answer == 1 || answer == 4) return BatchResult::Done;
     return answer == 7 ? BatchResult::Nothing : BatchResult::Cancelled;
   }
 
-  BatchResult OneFile(const std::string& source) {
+  BatchResult Skip() {
+    ++report_->skipped;
+    return BatchResult::Done;
+  }
+
+  // A file about to be replaced may be a later file's source: that file is
+  // then worked on again from its new content, as a serial run would.
+  void Replacing(const std::string& target, size_t current) {
+    for (size_t j = current + 1; j < job_.files.size(); ++j)
+      if (decoded_[j] && !redo_[j] && SameFile(job_.files[j], target)) redo_[j] = true;
+  }
+
+  // ---- decoded files: workers ----
+
+  void StartWorkers() {
+    if (queue_.empty()) return;
+    int n = env_.workers > 0 ? env_.workers : int(std::max(1u, std::thread::hardware_concurrency()));
+    n = std::min<int>(n, int(queue_.size()));
+    window_ = size_t(n) * 2;
+    for (int k = 0; k < n; ++k) threads_.emplace_back([this] { Worker(); });
+  }
+
+  void StopWorkers() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    cancel_ = true;
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    for (Pixels& p : pixels_)
+      if (!p.temp.empty()) {
+        ::unlink(p.temp.c_str());
+        p.temp.clear();
+      }
+  }
+
+  void Worker() {
+    for (;;) {
+      size_t index;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // A file is begun only a few places ahead of the one being taken.
+        work_.wait(lock, [&] {
+          return quit_ || cancel_ || next_ >= queue_.size() || queue_[next_] < committed_ + window_;
+        });
+        if (quit_ || cancel_ || next_ >= queue_.size()) return;
+        index = queue_[next_++];
+      }
+      Pixels result = Work(index);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pixels_[index] = std::move(result);
+        if (pixels_[index].state == Pixels::Waiting) pixels_[index].state = Pixels::Stopped;
+      }
+      wait_.Wake();
+    }
+  }
+
+  // Decodes the file, carries out its steps (renames are named later) and
+  // saves the result into a temporary file of the destination folder.
+  Pixels Work(size_t index) const {
+    Pixels out;
+    const std::string& source = job_.files[index];
     const CProgramSettings& settings = *env_.settings;
     StepState state;
     CExif exif;
     std::vector<uint8_t> iptc;
-    std::string path = source;
-    const std::string base = source.substr(source.rfind('/') + 1);
-    progress_.SetText(base.c_str());
-
-    const bool decode = decodeList_ || (hasRotation_ && CDib::Identify(source.c_str()) != FT_JPEG);
-    if (decode) {
-      state.image = std::make_unique<CDib>();
-      if (!state.image->LoadFile(source.c_str()) ||
-          (state.image->Bits() != 24 && !state.image->Convert(24)))
-        return Fail(source, "can't be decoded");
+    state.image = std::make_unique<CDib>();
+    StepCancelSink sink(&cancel_);
+    std::optional<rastel::RowSinkScope> scope(&sink);
+    const bool loaded = state.image->LoadFile(source.c_str());
+    scope.reset();
+    if (cancel_) return out;
+    if (!loaded || (state.image->Bits() != 24 && !state.image->Convert(24))) {
+      out.state = Pixels::Failed;
+      out.cause = "can't be decoded";
+      return out;
     }
+    // Carried into a JPEG as the file holds them: the colour profile, and an
+    // EXIF block the reader could not take apart (sizes and all).
+    const std::vector<std::vector<uint8_t>> icc = state.image->m_Icc;
+    const std::vector<uint8_t> rawExif = state.image->m_App1;
+    std::string name, ext;
+    SplitName(BaseOf(source), name, ext);
+    state.targetExt = ext;
+    state.path = source;
+    if (IsJpegExtension(ext)) {
+      exif.Read(source.c_str());
+      state.exif = &exif;
+      CopyIptcFromImage(iptc, *state.image);
+    }
+    for (const Step& step : job_.steps) {
+      if (step.code == 15) continue;
+      if (cancel_) return out;
+      // Extensions are foreign code: one call at a time.
+      std::unique_lock<std::mutex> one(serial_, std::defer_lock);
+      if (step.code == 32) one.lock();
+      if (!RunStep(StepMode::Batch, step.code, step.text, state, steps_)) {
+        if (cancel_) return out;
+        out.state = Pixels::Failed;
+        out.cause = "the step failed: " + step.text;
+        return out;
+      }
+    }
+    if (!IsPlainFileName("x" + state.targetExt)) {
+      out.state = Pixels::Failed;
+      out.cause = "\"" + state.targetExt + "\" is no file extension";
+      return out;
+    }
+    CDib& image = *state.image;
+    if (!iptc.empty()) CopyIptcToImage(iptc, image);
+    image.m_JpegSubsample = settings.JPEGColorSubSample;
+    if (IsJpegExtension(state.targetExt) && exif.HasExif() &&
+        !exif.UpdateImageInfo(&image, nullptr, settings.ThumbQual)) {
+      out.state = Pixels::Failed;
+      out.cause = "its EXIF data can't be written";
+      return out;
+    }
+    if (IsJpegExtension(state.targetExt)) {
+      image.m_Icc = icc;
+      if (!exif.HasExif()) image.m_App1 = rawExif;
+    } else {
+      image.m_App1.clear();
+    }
+    if (cancel_) return out;
+    const std::string temp = Join(job_.destination, TempName(index) + state.targetExt);
+    if (!image.SaveFile(temp.c_str(), 0, job_.quality)) {
+      ::unlink(temp.c_str());
+      out.state = Pixels::Failed;
+      out.cause = "can't be saved in " + job_.destination;
+      return out;
+    }
+    out.state = Pixels::Ready;
+    out.temp = temp;
+    out.targetExt = state.targetExt;
+    return out;
+  }
+
+  std::string TempName(size_t index) const {
+    static std::atomic<unsigned> serial{0};
+    return ".kxbatch-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)) + "-" +
+           std::to_string(index);
+  }
+
+  // ---- decoded files: taken in list order ----
+
+  BatchResult Commit(size_t index) {
+    const std::string& source = job_.files[index];
+    wait_.Wait([&] {
+      std::lock_guard<std::mutex> lock(mutex_);
+      return cancel_ || pixels_[index].state != Pixels::Waiting;
+    });
+    Pixels result;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (cancel_ || pixels_[index].state == Pixels::Waiting) return BatchResult::Stopped;
+      result = std::move(pixels_[index]);
+      pixels_[index] = Pixels{};
+      pixels_[index].state = Pixels::Stopped;
+    }
+    // The source was replaced by an earlier file of the run: again from it.
+    if (redo_[index] && result.state != Pixels::Stopped) {
+      if (!result.temp.empty()) ::unlink(result.temp.c_str());
+      result = Work(index);
+    }
+    if (result.state == Pixels::Stopped || (cancel_ && result.state != Pixels::Ready)) {
+      if (!result.temp.empty()) ::unlink(result.temp.c_str());
+      return BatchResult::Stopped;
+    }
+    if (result.state == Pixels::Failed) return Fail(source, result.cause);
+    // From here on the temporary file is this function's.
+    struct Drop {
+      std::string& path;
+      ~Drop() {
+        if (!path.empty()) ::unlink(path.c_str());
+      }
+    } drop{result.temp};
+
+    std::string name, ext;
+    SplitName(BaseOf(source), name, ext);
+    for (const Step& step : job_.steps) {
+      if (step.code != 15) continue;
+      const std::string newName = RenamePattern(source, step.text, counter_++);
+      if (!IsPlainFileName(newName) || !IsPlainFileName(newName + result.targetExt))
+        return Fail(source, "the new name \"" + newName + "\" is no file name");
+      name = newName;
+    }
+    const std::string target = Join(job_.destination, name + result.targetExt);
+    struct stat st;
+    const bool exists = lstat(target.c_str(), &st) == 0;
+    if (exists) {
+      const BatchResult answer = MayOverwrite(target);
+      if (answer == BatchResult::Nothing) {
+        progress_->AddPos(int64_t(job_.steps.size()));
+        return Skip();
+      }
+      if (answer != BatchResult::Done) return answer;
+      MakeWritable(target);
+      // The target keeps its access mode, and the data is on disk before
+      // the rename replaces the old file.
+      if (stat(target.c_str(), &st) == 0) chmod(result.temp.c_str(), st.st_mode & 07777);
+      if (const int fd = ::open(result.temp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+      }
+    }
+    CKeepFileDate times(source.c_str(), env_.settings->KeepFileDate, env_.cache);
+    Replacing(target, index);
+    if (::rename(result.temp.c_str(), target.c_str()) != 0) return Fail(source, "can't be saved as " + target);
+    result.temp.clear();
+    times.Restore(target.c_str());
+    ++report_->written;
+    progress_->AddPos(int64_t(job_.steps.size()));
+    return BatchResult::Done;
+  }
+
+  // ---- files whose pixels the list does not need: here, in order ----
+
+  BatchResult FileLevel(size_t index) {
+    const std::string& source = job_.files[index];
+    const CProgramSettings& settings = *env_.settings;
+    StepState state;
+    CExif exif;
+    std::string path = source;
+    const std::string base = BaseOf(source);
     CKeepFileDate times(source.c_str(), settings.KeepFileDate, env_.cache);
 
     const std::string folder = FolderOf(source);
-    std::string name = base, ext;
-    if (const size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) {
-      name = base.substr(0, dot);
-      ext = base.substr(dot);
-    }
+    std::string name, ext;
+    SplitName(base, name, ext);
     state.targetExt = ext;
     if (IsJpegExtension(ext)) {
       exif.Read(source.c_str());
       state.exif = &exif;
-      if (decode) CopyIptcFromImage(iptc, *state.image);
     }
 
-    const bool inDestination = SameFolder(folder, job_.destination);
-    if (!decode && !inDestination) {
+    if (!SameFolder(folder, job_.destination)) {
       const std::string copy = Join(job_.destination, base);
       if (Exists(copy)) {
         const BatchResult answer = MayOverwrite(copy);
-        if (answer != BatchResult::Done) return answer == BatchResult::Nothing ? SkipFile() : answer;
+        if (answer == BatchResult::Nothing) return Skip();
+        if (answer != BatchResult::Done) return answer;
         MakeWritable(copy);
       }
+      Replacing(copy, index);
       if (!CopyFile(source, copy)) return Fail(source, "can't be copied to " + copy);
       path = copy;
     }
     state.path = path;
 
     for (const Step& step : job_.steps) {
-      progress_.SetText((base + ": " + step.text).c_str());
+      if (cancel_) return BatchResult::Stopped;
+      progress_->SetText((current_ + ": " + step.text).c_str());
       if (step.code == 15) {
         const std::string newName = RenamePattern(path, step.text, counter_++);
         if (!IsPlainFileName(newName) || !IsPlainFileName(newName + state.targetExt))
           return Fail(source, "the new name \"" + newName + "\" is no file name");
         name = newName;
-        if (!decode) {
-          const std::string moved = Join(job_.destination, name + state.targetExt);
-          if (moved != path) {
-            bool replace = false;
-            if (Exists(moved)) {
-              const BatchResult answer = MayOverwrite(moved);
-              if (answer != BatchResult::Done) return answer == BatchResult::Nothing ? SkipFile() : answer;
-              replace = true;
-            }
-            if (!MoveFile(path, moved, replace)) return Fail(source, "can't be renamed to " + moved);
-            path = moved;
-            state.path = path;
+        const std::string moved = Join(job_.destination, name + state.targetExt);
+        if (moved != path) {
+          bool replace = false;
+          if (Exists(moved)) {
+            const BatchResult answer = MayOverwrite(moved);
+            if (answer == BatchResult::Nothing) return Skip();
+            if (answer != BatchResult::Done) return answer;
+            replace = true;
           }
+          Replacing(moved, index);
+          if (!MoveFile(path, moved, replace)) return Fail(source, "can't be renamed to " + moved);
+          path = moved;
+          state.path = path;
         }
-      } else if (step.code >= 12 && step.code <= 14 && !decode) {
+      } else if (step.code >= 12 && step.code <= 14) {
         if (!RotateJpegLossless(path.c_str(), RotationAngle(step.code), nullptr, settings))
           return Fail(source, "the lossless rotation failed");
-      } else if (!RunStep(StepMode::Batch, step.code, step.text, state, env_.steps)) {
+      } else if (!RunStep(StepMode::Batch, step.code, step.text, state, steps_)) {
+        if (cancel_) return BatchResult::Stopped;
         return Fail(source, "the step failed: " + step.text);
       }
-      progress_.AddPos(1);
+      progress_->AddPos(1);
     }
 
     const std::string target = Join(job_.destination, name + state.targetExt);
-    if (decode) {
-      if (Exists(target)) {
-        const BatchResult answer = MayOverwrite(target);
-        if (answer != BatchResult::Done) return answer == BatchResult::Nothing ? SkipFile() : answer;
-      }
-      MakeWritable(target);
-      CDib& image = *state.image;
-      if (!iptc.empty()) CopyIptcToImage(iptc, image);
-      image.m_JpegSubsample = settings.JPEGColorSubSample;
-      if (IsJpegExtension(state.targetExt) && exif.HasExif() &&
-          !exif.UpdateImageInfo(&image, nullptr, settings.ThumbQual))
-        return Fail(source, "its EXIF data can't be written");
-      if (!IsJpegExtension(state.targetExt)) image.m_App1.clear();
-      if (!image.SaveFile(target.c_str(), 0, job_.quality)) return Fail(source, "can't be saved as " + target);
-    } else {
-      MakeWritable(target);
-      if (state.exifChanged && !exif.UpdateImageInfo(target.c_str(), nullptr, settings.ThumbQual))
-        return Fail(source, "its EXIF data can't be written");
-    }
+    MakeWritable(target);
+    if (state.exifChanged && !exif.UpdateImageInfo(target.c_str(), nullptr, settings.ThumbQual))
+      return Fail(source, "its EXIF data can't be written");
     times.Restore(target.c_str());
-    return BatchResult::Done;
-  }
-
-  BatchResult SkipFile() {
-    progress_.AddPos(0);
+    ++report_->written;
     return BatchResult::Done;
   }
 
   const BatchJob& job_;
   const BatchEnv& env_;
-  std::string* why_;
-  StatusProgress progress_;
+  StepEnv steps_;
+  CWorkWait wait_;
+  std::unique_ptr<StatusProgress> progress_;
+  std::string current_;  // "n of N" and the current file's name
+  BatchReport* report_ = nullptr;
+  std::unique_ptr<WorkerRaster> raster_;
+  mutable std::mutex serial_;  // steps whose engines must not run twice at once
   int counter_;
-  bool decodeList_ = false;
-  bool hasRotation_ = false;
   bool overwriteAll_ = false;
+  std::vector<bool> decoded_;
+  std::vector<bool> redo_;
+
+  // Shared with the workers (under mutex_, cancel_ also without).
+  std::atomic<bool> cancel_{false};
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::vector<size_t> queue_;  // the decoded files' indexes in list order
+  size_t next_ = 0;            // the next of queue_ to begin
+  size_t committed_ = 0;       // files taken so far
+  size_t window_ = 0;
+  bool quit_ = false;
+  std::vector<Pixels> pixels_;
+  std::vector<std::thread> threads_;
 };
-}  // namespace
+
+CBatchRun::CBatchRun(const BatchJob& job, const BatchEnv& env) : impl_(std::make_unique<Impl>(job, env)) {}
+CBatchRun::~CBatchRun() = default;
+
+BatchResult CBatchRun::Run(std::string* why, BatchReport* report) {
+  BatchReport local;
+  if (!report) report = &local;
+  const BatchResult result = impl_->Go(*report);
+  if (why) *why = impl_->why;
+  return result;
+}
+
+void CBatchRun::Cancel() { impl_->Cancel(); }
 
 bool StepsNeedImage(const std::vector<Step>& steps) {
   for (const Step& s : steps)
@@ -241,8 +567,8 @@ bool SameFolder(const std::string& a, const std::string& b) {
   return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-BatchResult RunBatch(const BatchJob& job, const BatchEnv& env, std::string* why) {
+BatchResult RunBatch(const BatchJob& job, const BatchEnv& env, std::string* why, BatchReport* report) {
   if (!env.settings) return BatchResult::Nothing;
-  Run run(job, env, why);
-  return run.Go();
+  CBatchRun run(job, env);
+  return run.Run(why, report);
 }

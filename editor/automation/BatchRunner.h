@@ -5,6 +5,17 @@
 // file and EXIF texts are written in place. Files are first copied into the
 // destination, which must exist; nothing is written outside it, nothing is
 // replaced without the overwrite question.
+//
+// Decoded files are worked on in parallel, one file a worker (its steps may
+// still split rows over the row pool); each worker writes its result into a
+// temporary file in the destination, and the thread that runs the batch
+// takes the files in list order: it names them (rename counter), asks the
+// overwrite question and renames the temporary file over the target. The
+// outputs, names, counters and progress are those of a serial run, and a
+// stopped run leaves only finished targets.
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,11 +43,16 @@ struct BatchJob {
 };
 
 struct BatchEnv {
-  StepEnv steps;
+  StepEnv steps;                               // its cancel is the run's own
   const CProgramSettings* settings = nullptr;  // required
   IOverwriteAsker* asker = nullptr;            // null: No to every question
-  IStatusPanes* bar = nullptr;
+  IStatusPanes* bar = nullptr;                 // user-interface thread only
   CThumbCache* cache = nullptr;
+  int workers = 0;      // files worked on at once; 0: one per core
+  bool events = false;  // the run's thread serves its Qt events while it waits
+  // Told on the run's thread, in list order, as file n (from 1) of total
+  // becomes the current one.
+  std::function<void(int n, int total, const std::string& file)> onFile;
 };
 
 enum class BatchResult {
@@ -44,6 +60,14 @@ enum class BatchResult {
   Done,       // every file handled (some may have been skipped by No)
   Error,      // stopped at a run error (why names the file and the cause)
   Cancelled,  // Cancel at the overwrite question
+  Stopped,    // stopped by CBatchRun::Cancel
+};
+
+struct BatchReport {
+  int total = 0;    // files of the run
+  int written = 0;  // files whose target was written
+  int skipped = 0;  // files left by No at the overwrite question
+  int failed = 0;   // the file of a run error
 };
 
 // True when a step of the list needs the decoded image.
@@ -53,4 +77,24 @@ bool IsJpegExtension(const std::string& ext);
 // Same folder by device and inode (false when either can't be read).
 bool SameFolder(const std::string& a, const std::string& b);
 
-BatchResult RunBatch(const BatchJob& job, const BatchEnv& env, std::string* why = nullptr);
+class CBatchRun {
+ public:
+  CBatchRun(const BatchJob& job, const BatchEnv& env);
+  ~CBatchRun();
+  CBatchRun(const CBatchRun&) = delete;
+  CBatchRun& operator=(const CBatchRun&) = delete;
+
+  // Runs the batch on the calling thread (with its workers) to its end.
+  BatchResult Run(std::string* why = nullptr, BatchReport* report = nullptr);
+  // Any thread, also from an event served while Run waits: no further file
+  // begins, running operations stop between row bands, unfinished results
+  // are deleted; Run then returns Stopped.
+  void Cancel();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+BatchResult RunBatch(const BatchJob& job, const BatchEnv& env, std::string* why = nullptr,
+                     BatchReport* report = nullptr);

@@ -34,7 +34,8 @@ std::string FileDate(const std::string& path) {
   {
     CExif exif;
     std::string text;
-    if (exif.Read(path.c_str()) && exif.HasExif() && exif.ReadTag(kExifIfd, kDateTimeOriginal, text) &&
+    // A block that is damaged further on still gives the date read before.
+    if (exif.Read(path.c_str()) && exif.ReadTag(kExifIfd, kDateTimeOriginal, text) &&
         text.size() > 10) {
       int v[6] = {};
       if (std::sscanf(text.c_str(), "%d:%d:%d %d:%d:%d", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) == 6)

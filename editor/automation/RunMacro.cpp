@@ -1,13 +1,15 @@
 #include "editor/automation/RunMacro.h"
 
 #include "editor/automation/StepList.h"
+#include "editor/automation/StepTable.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/StatusProgress.h"
 #include "editor/view/ImageDocument.h"
 #include "platform/StringTable.h"
 
 std::unique_ptr<CDib> RunMacroFile(CDib& image, const std::string& path, const std::string& viewPath,
-                                   const StepEnv& env, StatusProgress* progress, std::string* why) {
+                                   const StepEnv& env, StatusProgress* progress, std::string* why,
+                                   const std::function<void(size_t, size_t)>& onLine) {
   std::vector<std::string> lines;
   if (!ReadStepFileLines(path, lines)) {
     if (why) *why = path + ": can't be read";
@@ -34,26 +36,39 @@ std::unique_ptr<CDib> RunMacroFile(CDib& image, const std::string& path, const s
     const std::string& line = lines[i];
     const std::string where = path + ", line " + std::to_string(i + 1) + ": ";
     if (!line.empty()) {
-      const size_t blank = line.find(' ');
-      size_t digits = 0;
-      while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
-      if (blank == std::string::npos || blank + 1 >= line.size() || digits == 0 || digits != blank) {
-        if (why) *why = where + "no step: " + line;
+      Step step;
+      std::string fault;
+      if (!CStepList::ParseLine(line, step, &fault) || !(fault = CheckStep(step.code, step.text)).empty()) {
+        if (why) *why = where + fault + ": " + line;
         return nullptr;
       }
-      const std::string rest = line.substr(blank + 1);
-      if (progress) progress->SetText(rest.c_str());
-      const int code = digits > 3 ? 1000 : std::stoi(line.substr(0, digits));
-      if (!RunStep(StepMode::Macro, code, rest, state, env)) {
-        if (why) *why = where + "the step failed: " + line;
+      if (progress) progress->SetText(step.text.c_str());
+      if (!RunStep(StepMode::Macro, step.code, step.text, state, env)) {
+        if (why) *why = where + (env.cancel && env.cancel->load() ? "stopped" : "the step failed: " + line);
         return nullptr;
       }
     }
     if (progress) progress->AddPos(1);
+    if (onLine) onLine(i + 1, lines.size());
+    if (env.cancel && env.cancel->load() && i + 1 < lines.size()) {
+      if (why) *why = path + ", line " + std::to_string(i + 2) + ": stopped";
+      return nullptr;
+    }
   }
   if (!state.image) state.image = std::make_unique<CDib>(image);
   if (!state.image->Adr()) return nullptr;
   return std::move(state.image);
+}
+
+bool TakeMacroResult(CImageDocument& doc, std::unique_ptr<CDib> result, std::string* why) {
+  if (!result) return false;
+  if (!doc.m_Undo.Push(doc.m_Image, nullptr, KalveroStrings().Get(442).c_str())) {
+    if (why) *why = "no room for the undo step";
+    return false;
+  }
+  doc.m_Image.Copy(*result);
+  doc.m_bModified = true;
+  return true;
 }
 
 bool ApplyMacro(CImageDocument& doc, const std::string& path, const StepEnv& env, StatusProgress* progress,
@@ -61,11 +76,9 @@ bool ApplyMacro(CImageDocument& doc, const std::string& path, const StepEnv& env
   if (!doc.HasImage()) return false;
   std::unique_ptr<CDib> result = RunMacroFile(doc.m_Image, path, doc.m_szPath, env, progress, why);
   if (!result) return false;
-  if (!doc.m_Undo.Push(doc.m_Image, nullptr, KalveroStrings().Get(442).c_str())) {
-    if (why) *why = path + ": no room for the undo step";
+  if (!TakeMacroResult(doc, std::move(result), why)) {
+    if (why) *why = path + ": " + *why;
     return false;
   }
-  doc.m_Image.Copy(*result);
-  doc.m_bModified = true;
   return true;
 }

@@ -85,14 +85,23 @@ bool CStepList::Delete(int index) {
   return true;
 }
 
-bool CStepList::ParseLine(const std::string& line, Step& step) {
+bool CStepList::ParseLine(const std::string& line, Step& step, std::string* why) {
   size_t at = 0;
-  while (at < line.size() && line[at] >= '0' && line[at] <= '9' && at < 3) ++at;
-  if (at == 0 || at >= line.size() || (line[at] != ' ' && line[at] != '\t')) return false;
-  const int code = std::stoi(line.substr(0, at));
-  if (!FindStepDef(code)) return false;
+  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
+  if (at == 0 || at >= line.size() || (line[at] != ' ' && line[at] != '\t')) {
+    if (why) *why = "no step";
+    return false;
+  }
+  const int code = at > 3 ? kStepCodes : std::stoi(line.substr(0, at));
+  if (!FindStepDef(code)) {
+    if (why) *why = "unknown step code " + line.substr(0, at);
+    return false;
+  }
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-  if (at >= line.size()) return false;
+  if (at >= line.size()) {
+    if (why) *why = "no step text";
+    return false;
+  }
   step = {code, line.substr(at)};
   return true;
 }
@@ -107,8 +116,10 @@ bool CStepList::Load(const std::string& path, std::string* why) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     Step step;
-    if (!ParseLine(lines[i], step)) {
-      if (why) *why = path + ", line " + std::to_string(i + 1) + ": no step: " + lines[i];
+    const std::string where = path + ", line " + std::to_string(i + 1) + ": ";
+    std::string fault;
+    if (!ParseLine(lines[i], step, &fault) || !(fault = CheckStep(step.code, step.text)).empty()) {
+      if (why) *why = where + fault + ": " + lines[i];
       return false;
     }
     steps.push_back(std::move(step));

@@ -31,16 +31,17 @@ class CStepList {
   const std::vector<Step>& Steps() const { return steps_; }
 
   // Loads a step file in place of the list. False (list unchanged) when the
-  // file can't be read or a line is no step (no leading code 0..34 and
-  // blank and text); why then names the line. Empty lines are skipped.
+  // file can't be read, a line is no step (no leading code 0..34 and blank
+  // and text) or its text fails CheckStep; why then names the line. Empty
+  // lines are skipped.
   bool Load(const std::string& path, std::string* why = nullptr);
   // Writes every step as one line (beside the target, then renamed over
   // it). False when it can't be written.
   bool Save(const std::string& path) const;
 
-  // One step line without its line end: code, blank, text. False when it
-  // isn't a step.
-  static bool ParseLine(const std::string& line, Step& step);
+  // One step line without its line end: code, blanks or tabs, text. False
+  // when it isn't a step (why then says why: no step, an unknown code).
+  static bool ParseLine(const std::string& line, Step& step, std::string* why = nullptr);
 
  private:
   std::vector<Step> steps_;

@@ -1,6 +1,9 @@
 #include "editor/automation/StepRunner.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "editor/automation/ExtensionManager.h"
@@ -19,6 +22,10 @@
 namespace {
 constexpr int kIfd0 = 1;
 constexpr int kExifIfd = 3;
+
+// a * b / c, cut to an int's range (no image has such a size, so the step
+// then fails).
+int Ratio(int a, int b, int c) { return int(std::clamp<int64_t>(int64_t(a) * b / c, INT_MIN, INT_MAX)); }
 
 bool Replace(StepState& s, std::unique_ptr<CDib> result) {
   if (!result) return false;
@@ -113,14 +120,14 @@ bool OverlayStep(int code, const std::vector<StepValue>& v, StepState& s, CDib& 
 
 void ResizeTarget(StepMode mode, int w0, int h0, int& W, int& H) {
   if (mode == StepMode::Macro) {
-    if (W == 0 && h0) W = int(int64_t(w0) * H / h0);
-    if (H == 0 && w0) H = int(int64_t(h0) * W / w0);
+    if (W == 0 && h0) W = Ratio(w0, H, h0);
+    if (H == 0 && w0) H = Ratio(h0, W, w0);
     return;
   }
   if (W == 0) {
-    if (h0) W = int(int64_t(H) * w0 / h0);
+    if (h0) W = Ratio(H, w0, h0);
   } else if (H == 0) {
-    if (w0) H = int(int64_t(W) * h0 / w0);
+    if (w0) H = Ratio(W, h0, w0);
   } else {
     const int big = std::max(W, H), small = std::min(W, H);
     if (w0 > h0) {
@@ -140,7 +147,12 @@ bool StepRuns(StepMode mode, int code) {
 }
 
 bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, const StepEnv& env) {
+  if (!CheckStep(code, text).empty()) return false;
   if (!StepRuns(mode, code)) return true;
+  if (env.cancel && env.cancel->load()) return false;
+  StepCancelSink sink(env.cancel);
+  std::optional<rastel::RowSinkScope> scope;
+  if (env.cancel) scope.emplace(&sink);
   const std::vector<StepValue> v = ParseStep(code, text);
   const StepDef* def = FindStepDef(code);
   CDib* img = s.image ? s.image.get() : s.source;
@@ -182,6 +194,7 @@ bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, con
     case 11: {
       int W = v[0].num, H = v[1].num;
       ResizeTarget(mode, img->Width(), img->Lines(), W, H);
+      if (!plat::SectionFits(W, H, 24)) return false;
       if (mode == StepMode::Macro) return Replace(s, ops.HQScale(*img, W, H, 0));
       return Replace(s, ScaleWithFilter(*img, W, H, env.settings ? env.settings->ScaleMode : 0, 0));
     }

@@ -4,12 +4,14 @@
 // table). The batch and the macro differ in resizing, and the macro skips
 // the batch-only codes; the file-level work (rename, lossless rotation of
 // undecoded files) is the batch runner's.
+#include <atomic>
 #include <memory>
 #include <string>
 
 #include "editor/shell/ImageCompose.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
+#include "imagelib/ops/RowParallel.h"
 
 class CExtensionManager;
 class CLensCalibration;
@@ -17,6 +19,16 @@ class CProgramSettings;
 class ITextRaster;
 
 enum class StepMode { Batch, Macro };
+
+// Stops the row loops (and the JPEG decoding) of its scope once the flag is set.
+class StepCancelSink : public rastel::RowSink {
+ public:
+  explicit StepCancelSink(const std::atomic<bool>* flag) : flag_(flag) {}
+  bool Stop() override { return flag_ && flag_->load(); }
+
+ private:
+  const std::atomic<bool>* flag_;
+};
 
 // What the steps reach beyond the image; null members make the steps that
 // need them fail (the lens curve: factor 0).
@@ -26,6 +38,9 @@ struct StepEnv {
   const CExtensionManager* extensions = nullptr;
   ITextRaster* raster = nullptr;
   ImageDateText dateText;
+  // Set (from any thread) to stop: no step begins, and a running operation
+  // stops between its row bands and fails.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 // The interpreter's state for one image.
@@ -44,8 +59,8 @@ struct StepState {
 // rename and convert, and every code above 34).
 bool StepRuns(StepMode mode, int code);
 
-// Carries out the step; false when it fails (the image then stays). A
-// skipped code does nothing and succeeds.
+// Carries out the step; false when it fails (the image then stays) or its
+// text fails CheckStep. A skipped code does nothing and succeeds.
 bool RunStep(StepMode mode, int code, const std::string& text, StepState& state, const StepEnv& env);
 
 // The new size of resize step (W, H) on a w0 x h0 image by mode.

@@ -1,6 +1,10 @@
 #include "editor/automation/StepTable.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,41 +15,77 @@
 
 namespace {
 using F = StepForm;
-constexpr StepField I(const char* name, double scale = 1, int offset = 0) { return {name, F::Int, 0, scale, offset}; }
+constexpr double kNoRange = 0;
+// A number whose range is the tool's (through scale and offset).
+constexpr StepField I(const char* name, double scale = 1, int offset = 0) {
+  return {name, F::Int, 0, scale, offset, kNoRange, kNoRange, false};
+}
+// A number of the step's own with its range.
+constexpr StepField N(const char* name, double lo, double hi) { return {name, F::Int, 0, 1, 0, lo, hi, false}; }
+constexpr StepField R(const char* name, double scale, double lo = kNoRange, double hi = kNoRange) {
+  return {name, F::Real, 0, scale, 0, lo, hi, false};
+}
+constexpr StepField L(const char* name, char letter, int offset) {
+  return {name, F::Lettered, letter, 1, offset, kNoRange, kNoRange, false};
+}
+constexpr StepField T(const char* name, StepForm form) { return {name, form, 0, 1, 0, kNoRange, kNoRange, true}; }
 
-const StepField kGammaF[] = {{"value", F::Real, 0, 0.01, 0}, I("mode")};
-const StepField kLinContrastF[] = {{"value", F::Real, 0, 0.01, 0}};
+// Image sides a step may ask for: the largest a section holds.
+constexpr double kSide = 65535;
+constexpr double kColour = 0xFFFFFF;
+constexpr double kAnyInt = 2147483647;
+
+const StepField kGammaF[] = {R("value", 0.01), {"mode", F::Int, 0, 1, 0, kNoRange, kNoRange, true}};
+const StepField kLinContrastF[] = {R("value", 0.01)};
 const StepField kContrastUpF[] = {I("value")};
 const StepField kDeNoiseF[] = {I("threshold")};
 const StepField kSaturationF[] = {I("saturation")};
-const StepField kColorF[] = {{"red", F::Lettered, 'R', 1, -128},
-                             {"green", F::Lettered, 'G', 1, -128},
-                             {"blue", F::Lettered, 'B', 1, -128}};
+const StepField kColorF[] = {L("red", 'R', -128), L("green", 'G', -128), L("blue", 'B', -128)};
 const StepField kSharpF[] = {I("value", 1, -128)};
-const StepField kResizeF[] = {I("width"), I("height")};
-const StepField kRenameF[] = {{"pattern", F::Rest, 0, 1, 0}};
-const StepField kConvertF[] = {{"extension", F::Word, 0, 1, 0}};
-const StepField kTextF[] = {{"text", F::Rest, 0, 1, 0}};
-const StepField kCopyrightF[] = {{"photographer", F::UpToBar, 0, 1, 0}, {"editor", F::Rest, 0, 1, 0}};
-const StepField kCutF[] = {I("left"), I("top"), I("width"), I("height")};
-const StepField kWatermarkF[] = {I("strength"), {"text", F::Rest, 0, 1, 0}};
-const StepField kLogoMixF[] = {{"file", F::Quoted, 0, 1, 0}, I("size"), I("hpos"), I("vpos"), I("trans"),
-                               I("transparent"), I("key"), I("soft")};
-const StepField kWhiteF[] = {{"red", F::Lettered, 'R', 1, 0}, {"green", F::Lettered, 'G', 1, 0},
-                             {"blue", F::Lettered, 'B', 1, 0}};
-const StepField kZt519F[] = {I("strength")};
-const StepField kDatumMixF[] = {I("size"),     I("hpos"),   I("vpos"),  I("trans"),  I("transparent"),
-                                I("key"),      I("soft"),   I("colour"), I("withtime"), I("unused"),
-                                {"font", F::Quoted, 0, 1, 0}, I("bold"), I("italic"), I("underline")};
+const StepField kResizeF[] = {N("width", 0, kSide), N("height", 0, kSide)};
+const StepField kRenameF[] = {T("pattern", F::Rest)};
+const StepField kConvertF[] = {T("extension", F::Word)};
+const StepField kTextF[] = {T("text", F::Rest)};
+const StepField kCopyrightF[] = {T("photographer", F::UpToBar), T("editor", F::Rest)};
+const StepField kCutF[] = {N("left", 0, kSide), N("top", 0, kSide), N("width", 1, kSide), N("height", 1, kSide)};
+const StepField kWatermarkF[] = {I("strength"), T("text", F::Rest)};
+const StepField kLogoMixF[] = {{"file", F::Quoted, 0, 1, 0, kNoRange, kNoRange, false},
+                               I("size"),
+                               I("hpos"),
+                               I("vpos"),
+                               I("trans"),
+                               N("transparent", 0, 1),
+                               N("key", -1, kColour),
+                               N("soft", 0, 1)};
+const StepField kWhiteF[] = {L("red", 'R', 0), L("green", 'G', 0), L("blue", 'B', 0)};
+const StepField kZt519F[] = {N("strength", 0, 100)};
+constexpr StepField kFont = {"font", F::Quoted, 0, 1, 0, kNoRange, kNoRange, false};
+const StepField kDatumMixF[] = {I("size"),           I("hpos"),           I("vpos"),
+                                I("trans"),          N("transparent", 0, 1), N("key", -1, kColour),
+                                N("soft", 0, 1),     N("colour", -1, kColour), N("withtime", 0, 1),
+                                N("unused", -kAnyInt, kAnyInt), kFont,   N("bold", 0, 1),
+                                N("italic", 0, 1),   N("underline", 0, 1)};
 const StepField kChannelSharpF[] = {I("value", 1, -128), I("red"), I("green"), I("blue")};
-const StepField kTextMixF[] = {I("size"),   I("hpos"),  I("vpos"),  I("trans"), I("transparent"),
-                               I("key"),    I("soft"),  I("colour"), I("unused"),
-                               {"text", F::Quoted, 0, 1, 0}, {"font", F::Quoted, 0, 1, 0},
-                               I("bold"),   I("italic"), I("underline")};
-const StepField kStuckF[] = {{"path", F::Quoted, 0, 1, 0}};
+const StepField kTextMixF[] = {I("size"),
+                               I("hpos"),
+                               I("vpos"),
+                               I("trans"),
+                               N("transparent", 0, 1),
+                               N("key", -1, kColour),
+                               N("soft", 0, 1),
+                               N("colour", -1, kColour),
+                               N("unused", -kAnyInt, kAnyInt),
+                               {"text", F::Quoted, 0, 1, 0, kNoRange, kNoRange, false},
+                               kFont,
+                               N("bold", 0, 1),
+                               N("italic", 0, 1),
+                               N("underline", 0, 1)};
+const StepField kStuckF[] = {{"path", F::Quoted, 0, 1, 0, kNoRange, kNoRange, false}};
 const StepField kDarkLightF[] = {I("black"), I("white")};
 const StepField kMaskingF[] = {I("value"), I("black"), I("white")};
-const StepField kLongestF[] = {{"length", F::Real, 0, 1, 0}};
+// Down to a tenth of a millimetre: the resolution of the longest side then
+// still fits an int.
+const StepField kLongestF[] = {R("length", 1, 0.01, 100000)};
 
 // code, name id, skip, decoded, batch only, tool, suffix, fields
 const StepDef kSteps[kStepCodes] = {
@@ -115,13 +155,20 @@ void SkipBlanks(std::string_view s, size_t& at) {
   while (at < s.size() && IsBlank(s[at])) ++at;
 }
 
-// A decimal number at the front of s (strtol/strtod rules, C locale).
-void ReadNumber(std::string_view s, StepValue& v) {
+// A decimal number at the front of s (strtol/strtod rules, C locale);
+// whole when the number takes all of s.
+bool ReadNumber(std::string_view s, StepValue& v, bool integer) {
   const std::string piece(s.substr(0, 64));
-  v.num = int(std::strtol(piece.c_str(), nullptr, 10));
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(piece.c_str(), &end, 10);
+  const bool wholeInt = !piece.empty() && *end == 0 && errno == 0 && n >= INT_MIN && n <= INT_MAX;
+  v.num = int(std::clamp<long>(n, INT_MIN, INT_MAX));
   locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-  v.real = strtod_l(piece.c_str(), nullptr, c);
+  v.real = strtod_l(piece.c_str(), &end, c);
   freelocale(c);
+  const bool wholeReal = !piece.empty() && *end == 0 && std::isfinite(v.real);
+  return piece.size() == s.size() && (integer ? wholeInt : wholeReal);
 }
 }  // namespace
 
@@ -173,18 +220,20 @@ std::vector<StepValue> ParseStep(int code, std::string_view text) {
     if (at >= text.size()) break;
     switch (f.form) {
       case F::Lettered:
-        ++at;
-        [[fallthrough]];
       case F::Int:
       case F::Real: {
+        const bool letterOk = f.form != F::Lettered || text[at] == f.letter;
+        if (f.form == F::Lettered) ++at;
         size_t end = at;
         while (end < text.size() && !IsBlank(text[end])) ++end;
         v.text = std::string(text.substr(at, end - at));
-        ReadNumber(text.substr(at), v);
+        v.number = ReadNumber(v.text, v, f.form != F::Real) && letterOk;
+        v.present = true;
         at = end;
         break;
       }
       case F::Word: {
+        v.present = true;
         size_t end = at;
         while (end < text.size() && !IsBlank(text[end])) ++end;
         v.text = std::string(text.substr(at, end - at));
@@ -194,12 +243,14 @@ std::vector<StepValue> ParseStep(int code, std::string_view text) {
       case F::Quoted: {
         if (text[at] != '"') break;
         const size_t end = text.find('"', at + 1);
+        v.present = end != std::string_view::npos;
         const size_t stop = end == std::string_view::npos ? text.size() : end;
         v.text = std::string(text.substr(at + 1, stop - at - 1));
         at = end == std::string_view::npos ? text.size() : end + 1;
         break;
       }
       case F::UpToBar: {
+        v.present = true;
         const size_t end = text.find('|', at);
         const size_t stop = end == std::string_view::npos ? text.size() : end;
         v.text = std::string(text.substr(at, stop - at));
@@ -207,11 +258,59 @@ std::vector<StepValue> ParseStep(int code, std::string_view text) {
         break;
       }
       case F::Rest:
+        v.present = true;
         v.text = std::string(text.substr(at));
         at = text.size();
         break;
     }
-    if (f.form == F::Word || f.form == F::Quoted || f.form == F::UpToBar || f.form == F::Rest) ReadNumber(v.text, v);
+    if (f.form == F::Word || f.form == F::Quoted || f.form == F::UpToBar || f.form == F::Rest) ReadNumber(v.text, v, true);
   }
   return out;
+}
+
+
+void StepFieldRange(const StepDef& def, const StepField& field, double& lo, double& hi) {
+  lo = field.lo;
+  hi = field.hi;
+  const CToolInfo* tool = StepTool(def);
+  const ToolField* tf = tool ? tool->Find(field.name) : nullptr;
+  if (!tf) return;
+  lo = tf->lo * field.scale + field.offset;
+  hi = tf->hi * field.scale + field.offset;
+}
+
+std::string CheckStep(int code, std::string_view text) {
+  const StepDef* def = FindStepDef(code);
+  if (!def) return "unknown step code " + std::to_string(code);
+  const std::vector<StepValue> v = ParseStep(code, text);
+  for (size_t i = 0; i < def->fields.size(); ++i) {
+    const StepField& f = def->fields[i];
+    const std::string name = f.name;
+    if (!v[i].present) {
+      if (f.optional) continue;
+      return "the value \"" + name + "\" is missing";
+    }
+    const bool number = f.form == F::Int || f.form == F::Real || f.form == F::Lettered;
+    if (!number) continue;
+    if (!v[i].number) return "the value \"" + name + "\" is no number: " + v[i].text;
+    double lo, hi;
+    StepFieldRange(*def, f, lo, hi);
+    // Gamma's factor modes write the factor ((g - 20) * 256) / 480 of the
+    // tool's value g in place of g / 100.
+    if (code == 0 && i == 0 && v.size() > 1 && v[1].num != 0) {
+      const ToolField* g = StepTool(*def) ? StepTool(*def)->Find("value") : nullptr;
+      if (g) {
+        lo = (g->lo - 20) * 256 / 480;
+        hi = (g->hi - 20) * 256 / 480;
+      }
+    }
+    const double value = f.form == F::Real ? v[i].real : v[i].num;
+    // The "%.2f" of a scaled value may round up or down by half a hundredth.
+    const double slack = f.form == F::Real && f.scale != 1 ? 0.005 : 0;
+    if (value < lo - slack || value > hi + slack) {
+      return "the value \"" + name + "\" is out of range: " + v[i].text + " (" + CFormat("%g", lo) + " to " +
+             CFormat("%g", hi) + ")";
+    }
+  }
+  return {};
 }

@@ -29,6 +29,8 @@ struct StepField {
   char letter;        // Lettered: the letter
   double scale;       // step value = tool value * scale + offset
   int offset;
+  double lo, hi;      // a number's range when the tool's table has no such field
+  bool optional;      // may be missing from the text (the texts always may)
 };
 
 struct StepDef {
@@ -64,10 +66,20 @@ struct StepValue {
   std::string text;
   int num = 0;
   double real = 0;
+  bool present = false;  // the text supplied the field
+  bool number = false;   // the whole field reads as a decimal number
 };
 // The fields of a step text by the table (name words dropped). A field the
 // text does not supply reads empty, 0.
 std::vector<StepValue> ParseStep(int code, std::string_view text);
+
+// The range a number field of def takes in a step text: the tool's range
+// through scale and offset, else the field's own.
+void StepFieldRange(const StepDef& def, const StepField& field, double& lo, double& hi);
+
+// Empty when the step text of code supplies every field it needs, each
+// number whole and within its range; else what is wrong with it.
+std::string CheckStep(int code, std::string_view text);
 
 // The text of the step's name words from the string table.
 std::string StepName(int code);

@@ -31,6 +31,7 @@ bool CViewExtensionHost::Install(std::unique_ptr<CDib> image, const std::string&
     view_.m_szPath = newPath;
     view_.m_Exif.Cleanup();
     view_.m_Iptc.clear();
+    view_.m_Icc.clear();
   }
   view_.RefreshOrFit();
   return true;

@@ -31,4 +31,6 @@ class ITextRaster {
   // image can't be drawn on.
   virtual bool Draw(CDib& image, int x, int y, bool centred, const std::string& text, const TextFont& font,
                     plat::ColorRef colour, bool opaque, plat::ColorRef back) = 0;
+  // True when Measure and Draw may run on several threads at once.
+  virtual bool AnyThread() const { return false; }
 };

@@ -337,7 +337,7 @@ int ClipLineToRect(CPoly2D& line, const RECT& rect) {
 
 std::unique_ptr<CDib> ScaleWithFilter(CDib& image, int width, int height, int filter, int keepAspect) {
   const int w = image.Width(), h = image.Lines();
-  if (w <= 0 || h <= 0 || width <= 0 || height <= 0) return nullptr;
+  if (w <= 0 || h <= 0 || !plat::SectionFits(width, height, 24)) return nullptr;
   if (keepAspect) {
     const double f = double(h) / height < double(w) / width ? double(w) / width : double(h) / height;
     width = std::max(1, Rounded(w / f));

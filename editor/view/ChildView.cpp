@@ -61,6 +61,7 @@ bool CChildView::TakeImage(std::unique_ptr<CDib> image) {
   m_Image.m_JpegSubsample = subsample;
   m_Exif.Cleanup();
   m_Iptc.clear();
+  m_Icc.clear();
   return true;
 }
 
@@ -89,6 +90,7 @@ int CChildView::OpenImage(const char* path) {
       }
     }
     CopyIptcFromImage(m_Iptc, m_Image);
+    m_Icc = m_Image.m_Icc;
   } else if (settings_.ExifFromJPG) {
     const std::string jpg = std::filesystem::path(path).replace_extension(".jpg").string();
     std::error_code ec;
@@ -149,6 +151,7 @@ int CChildView::ClearScreen() {
   m_Image.Exit();
   m_Exif.Cleanup();
   m_Iptc.clear();
+  m_Icc.clear();
   m_szPath.clear();
   m_bModified = false;
   RefreshOrFit();

@@ -119,6 +119,7 @@ int ReplaceWithClipboard(IClipboard& clipboard, CImageDocument& doc, const std::
   doc.m_bModified = true;
   doc.m_Exif.Read(std::vector<uint8_t>());
   doc.m_Iptc.clear();
+  doc.m_Icc.clear();
   doc.m_szPath = newPath;
   return 1;
 }

@@ -33,6 +33,7 @@ class CImageDocument {
   CDib m_Image;
   CExif m_Exif;
   std::vector<uint8_t> m_Iptc;
+  std::vector<std::vector<uint8_t>> m_Icc;  // the file's colour profile (JPEG APP2), written back at saving
   CImageUndo m_Undo;
   bool m_bModified = false;
   std::string m_szPath;

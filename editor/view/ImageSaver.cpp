@@ -15,6 +15,7 @@ bool IsJpgExtension(const std::string& path) {
 bool WriteDocumentImage(CImageDocument& doc, const std::string& path, int quality, const CProgramSettings& settings) {
   doc.m_Image.m_JpegSubsample = settings.JPEGColorSubSample ? 1 : 0;
   doc.m_Image.m_App13 = doc.m_Iptc;
+  doc.m_Image.m_Icc = doc.m_Icc;
   const bool jpg = IsJpgExtension(path);
   if (jpg && !doc.m_Exif.HasExif()) doc.m_Exif.Import(path.c_str());
   if (jpg && doc.m_Exif.HasExif() && !doc.m_Exif.UpdateImageInfo(&doc.m_Image, nullptr, settings.ThumbQual))

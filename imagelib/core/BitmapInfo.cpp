@@ -62,7 +62,7 @@ int CBitmapInfo::SetColor(int i, plat::ColorRef color) {
 int CBitmapInfo::Create(int width, int height, int bits, int dpiX, int dpiY) {
   Exit();
   if (bits == 0) bits = plat::kScreenBits;
-  if (bits < 0 || bits > 32) return 0;
+  if (bits < 0 || bits > 32 || !plat::SectionFits(width, height, bits)) return 0;
   const int colors = bits <= 8 ? (1 << bits) : 0;
   const uint32_t size = 40 + 4 * uint32_t(colors);
   m_pInfo = static_cast<plat::BmpInfo*>(std::calloc(1, size));

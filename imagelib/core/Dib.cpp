@@ -24,6 +24,7 @@ void CDib::ClearMeta() {
   m_BmpExtra.clear();
   m_App1.clear();
   m_App13.clear();
+  m_Icc.clear();
   m_DpiX = m_DpiY = 0;
   m_Scrambled = 0;
 }
@@ -58,6 +59,7 @@ void CDib::CopyMeta(const CDib& src) {
   m_BmpExtra = src.m_BmpExtra;
   m_App1 = src.m_App1;
   m_App13 = src.m_App13;
+  m_Icc = src.m_Icc;
   m_DpiX = src.m_DpiX;
   m_DpiY = src.m_DpiY;
   m_Scrambled = src.m_Scrambled;

@@ -93,6 +93,7 @@ class CDib : public CDibSection {
   std::vector<uint8_t> m_BmpExtra;
   std::vector<uint8_t> m_App1;
   std::vector<uint8_t> m_App13;
+  std::vector<std::vector<uint8_t>> m_Icc;  // a JPEG's colour profile: its APP2 payloads
   int32_t m_DpiX = 0;
   int32_t m_DpiY = 0;
   int32_t m_Scrambled = 0;

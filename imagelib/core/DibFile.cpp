@@ -23,6 +23,7 @@ int LoadJpeg(CDib& dib, plat::File& file) {
   if (!dib.Init(jpeg.LoadJPG(file, 1))) return 0;
   if (!jpeg.m_App1.empty()) dib.m_App1 = jpeg.m_App1;
   if (!jpeg.m_App13.empty()) dib.m_App13 = jpeg.m_App13;
+  if (!jpeg.m_Icc.empty()) dib.m_Icc = jpeg.m_Icc;
   dib.m_Damaged = jpeg.m_Warnings > 0;
   int x = 0, y = 0;
   if (!jpeg.GetDPI(x, y)) x = y = 0;
@@ -45,6 +46,7 @@ int SaveJpeg(const CDib& dib, const char* path, int quality) {
   if (dib.m_DpiX || dib.m_DpiY) jpeg.m_App0 = ResolutionBlock(dib.m_DpiX, dib.m_DpiY);
   if (!dib.m_App1.empty()) jpeg.m_App1 = dib.m_App1;
   if (!dib.m_App13.empty()) jpeg.m_App13 = dib.m_App13;
+  jpeg.m_Icc = dib.m_Icc;
   return jpeg.SaveJPG(dib.m_hBitmap, path, quality);
 }
 

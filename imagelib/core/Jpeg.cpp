@@ -10,6 +10,7 @@
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/JpegGuard.h"
 #include "imagelib/core/JpegStream.h"
+#include "imagelib/ops/RowParallel.h"
 #include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
@@ -18,11 +19,13 @@ namespace {
 
 constexpr int kApp0 = JPEG_APP0;
 constexpr int kApp1 = JPEG_APP0 + 1;
+constexpr int kApp2 = JPEG_APP0 + 2;
 constexpr int kApp13 = JPEG_APP0 + 13;
 // Largest payload a segment can hold (its length field counts itself).
 constexpr size_t kMaxPayload = 65533;
 
 bool IsExif(const uint8_t* p, size_t n) { return n >= 6 && std::memcmp(p, "Exif", 5) == 0; }
+bool IsIcc(const uint8_t* p, size_t n) { return n >= 14 && std::memcmp(p, "ICC_PROFILE", 12) == 0; }
 
 // A decompressor and what it holds; released on every path, including the
 // return after a fatal libjpeg error.
@@ -83,6 +86,7 @@ struct Encoder {
 void KeepSegments(j_decompress_ptr c) {
   jpeg_save_markers(c, kApp0, 0xFFFF);
   jpeg_save_markers(c, kApp1, 0xFFFF);
+  jpeg_save_markers(c, kApp2, 0xFFFF);
   jpeg_save_markers(c, kApp13, 0xFFFF);
 }
 
@@ -97,6 +101,8 @@ void CopySegments(j_decompress_ptr c, CJpeg& self) {
       haveApp0 = true;
     } else if (m->marker == kApp1 && IsExif(p, n)) {
       self.m_App1.assign(p, p + n);
+    } else if (m->marker == kApp2 && IsIcc(p, n)) {
+      self.m_Icc.emplace_back(p, p + n);
     } else if (m->marker == kApp13) {
       self.m_App13.assign(p, p + n);
     }
@@ -178,9 +184,12 @@ plat::HSection Decode(Decoder& d, CJpeg& self, int scale) {
     }
   } else {
     // Straight into the section: picture row i is stored row height-1-i.
+    // A stop asked for through the thread's row sink ends the decoding.
+    rastel::RowSink* sink = rastel::CurrentRowSink();
     JSAMPROW rows[16];
     while (c->output_scanline < c->output_height) {
       const unsigned y = c->output_scanline;
+      if (sink && y % 256 == 0 && sink->Stop()) return nullptr;
       unsigned n = c->output_height - y;
       if (n > 16) n = 16;
       for (unsigned k = 0; k < n; ++k) rows[k] = bits + size_t(height - 1 - int(y + k)) * bpl;
@@ -255,9 +264,12 @@ bool Encode(Encoder& e, const CJpeg& self, plat::HSection h, int quality) {
   if (!self.m_App0.empty() || !self.m_App1.empty()) c->write_JFIF_header = FALSE;
   for (const std::vector<uint8_t>* seg : {&self.m_App0, &self.m_App1, &self.m_App13})
     if (seg->size() > kMaxPayload) return false;
+  for (const std::vector<uint8_t>& seg : self.m_Icc)
+    if (seg.size() > kMaxPayload) return false;
   jpeg_start_compress(c, TRUE);
   if (!self.m_App0.empty()) jpeg_write_marker(c, kApp0, self.m_App0.data(), unsigned(self.m_App0.size()));
   if (!self.m_App1.empty()) jpeg_write_marker(c, kApp1, self.m_App1.data(), unsigned(self.m_App1.size()));
+  for (const std::vector<uint8_t>& seg : self.m_Icc) jpeg_write_marker(c, kApp2, seg.data(), unsigned(seg.size()));
   if (!self.m_App13.empty())
     jpeg_write_marker(c, kApp13, self.m_App13.data(), unsigned(self.m_App13.size()));
 
@@ -327,6 +339,7 @@ void CJpeg::Cleanup() {
   m_App0.clear();
   m_App1.clear();
   m_App13.clear();
+  m_Icc.clear();
 }
 
 plat::HSection CJpeg::LoadJPG(const char* path, int scale) {

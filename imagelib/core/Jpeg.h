@@ -8,8 +8,9 @@
 // JPEG blob: one malloc block, a 32-bit little-endian count n, then n bytes
 // of a complete stream; whoever receives one frees it with free().
 // Segments: readers fill m_App0 (first APP0), m_App1 (last APP1 that begins
-// "Exif\0"), m_App13 (last APP13) with the payloads after marker and length;
-// writers write what the arrays hold. Every member returns 1 / a pointer on
+// "Exif\0"), m_App13 (last APP13) with the payloads after marker and length,
+// and m_Icc with every APP2 that begins "ICC_PROFILE\0" (the chunks of a
+// colour profile), in file order; writers write what the arrays hold. Every member returns 1 / a pointer on
 // success and 0 / nullptr on failure; none throws. Files are written beside
 // their target and renamed over it, so a failure leaves the old file intact.
 #include <cstdint>
@@ -90,6 +91,7 @@ class CJpeg {
   std::vector<uint8_t> m_App0;
   std::vector<uint8_t> m_App1;
   std::vector<uint8_t> m_App13;
+  std::vector<std::vector<uint8_t>> m_Icc;
   int32_t m_Subsample = 1;
   // libjpeg's warnings of the last decode: damaged or missing data that the
   // decoder filled in (a truncated file ends in grey rows).

@@ -92,7 +92,7 @@ std::unique_ptr<CDib> CDib24Work::Scale(CDib& src, int W, int H, int keepAspect)
 
 std::unique_ptr<CDib> CDib24Work::HQScale(CDib& src, int W, int H, int keepAspect) {
   return rastel::Guarded([&]() -> std::unique_ptr<CDib> {
-    if (!src.Adr() || src.Bits() != 24 || W < 1 || H < 1) return nullptr;
+    if (!src.Adr() || src.Bits() != 24 || !plat::SectionFits(W, H, 24)) return nullptr;
     const int sw = src.Width(), sh = src.Lines();
     if (keepAspect && !KeepAspect(sw, sh, W, H)) return nullptr;
     return rastel::HQPasses(src, sw, sh, W, H, [&](CDib& img, int w, int h, bool shrink) {

@@ -133,6 +133,8 @@ int RowThreads() {
   return limit == 0 ? all : std::min(limit, all);
 }
 
+RowSink* CurrentRowSink() { return t_sink; }
+
 RowSinkScope::RowSinkScope(RowSink* sink) : previous_(t_sink) { t_sink = sink; }
 RowSinkScope::~RowSinkScope() { t_sink = previous_; }
 

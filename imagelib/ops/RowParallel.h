@@ -40,6 +40,10 @@ class RowSinkScope {
   RowSink* previous_;
 };
 
+// The sink the calling thread's scope set, or null. Long loops that are no
+// row jobs (the JPEG decoder) ask its Stop between groups of rows.
+RowSink* CurrentRowSink();
+
 // body(first, last) handles rows first..last-1. costPerRow is the work of one
 // row in pixel visits (usually the row's width); it decides the band count.
 // With a sink (given, or the thread's current one) a serial run is split

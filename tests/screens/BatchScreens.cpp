@@ -4,9 +4,13 @@
 // Settings go to a temporary folder, never the user's.
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
+#include "editor/automation/SelectedFiles.h"
 #include "editor/automation/StepTable.h"
 #include "editor/automation/ui/BatchDialog.h"
 #include "editor/automation/ui/BatchNamePage.h"
@@ -16,6 +20,15 @@
 #include "editor/view/ChildView.h"
 #include "tests/screens/Shoot.h"
 #include "tests/support/ServiceFakes.h"
+
+namespace {
+class ListSelection : public ISelectedFiles {
+ public:
+  std::vector<std::string> files;
+  std::vector<std::string> GetSelectedImages() override { return files; }
+  void Refresh() override {}
+};
+}  // namespace
 
 int main(int argc, char** argv) {
   QTemporaryDir temp;
@@ -58,5 +71,27 @@ int main(int argc, char** argv) {
   CGetPart part(640, 480, 10, 20, 300, 200, nullptr);
   part.move(10, 10);
   screens::Shoot(part, out + "/define_part.png");
+
+  // A run over five corpus photos, shot while the third is the current one.
+  QTemporaryDir dest;
+  testenv::ScriptedPrompter prompter;
+  ListSelection selection;
+  for (const char* name : {"DSCN0021.jpg", "DSCN0027.jpg", "Nikon_D70.jpg", "Canon_40D.jpg", "Kodak_CX7530.jpg"})
+    selection.files.push_back(std::string(argv[1]) + "/jpeg/camera/exif-samples/" + name);
+  env.services.prompter = &prompter;
+  env.selection = &selection;
+  CBatchDialog* shown = nullptr;
+  env.onFile = [&](int n, int) {
+    if (n == 3) screens::Shoot(*shown, out + "/batch_running.png");
+  };
+  CBatchDialog run(nullptr, env);
+  shown = &run;
+  run.AddStep(0, FormatStep(0, {1.2, 0}));
+  run.AddStep(11, FormatStep(11, {320, 0}));
+  run.Destination()->setText(dest.path());
+  run.move(10, 10);
+  run.show();
+  run.OnExecute();
+  for (const auto& asked : prompter.asked) std::printf("%s\n", asked.text.c_str());
   return 0;
 }

@@ -62,7 +62,8 @@ CBatchDialog::CBatchDialog(QWidget* parent, BatchDialogEnv env)
       dest_(new QLineEdit(this)),
       quality_(new QLineEdit(this)),
       slider_(new CPaintedSliderCtrl(Qt::Horizontal, this)),
-      tabs_(new QTabWidget(this)) {
+      tabs_(new QTabWidget(this)),
+      progress_(new QLabel(this)) {
   setWindowTitle(tr("Batch processing"));
   // The open image is kept as the undo entry the closing takes back.
   if (env_.view && env_.view->HasImage())
@@ -86,6 +87,7 @@ CBatchDialog::CBatchDialog(QWidget* parent, BatchDialogEnv env)
   auto* browse = Button(this, QStringLiteral("..."), IDC_BROWSE, 0);
   auto* execute = Button(this, tr("Execute"), 1, 186);
   auto* cancel = Button(this, tr("Cancel"), 2, 188);
+  cancel_ = cancel;
   for (QPushButton* b : {up, down, del}) b->installEventFilter(this);
   SetControlId(dest_, IDC_DEST);
   SetControlId(quality_, IDC_QUALITY);
@@ -145,7 +147,7 @@ CBatchDialog::CBatchDialog(QWidget* parent, BatchDialogEnv env)
   qualityRow->addWidget(quality_);
   qualityRow->addWidget(slider_, 1);
   auto* endRow = new QHBoxLayout;
-  endRow->addStretch(1);
+  endRow->addWidget(progress_, 1);
   endRow->addWidget(execute);
   endRow->addWidget(cancel);
   auto* left = new QVBoxLayout;
@@ -174,8 +176,18 @@ void CBatchDialog::CloseUndo() {
 }
 
 void CBatchDialog::done(int result) {
+  if (running_) return;
   CloseUndo();
   QDialog::done(result);
+}
+
+void CBatchDialog::reject() {
+  if (running_) {
+    running_->Cancel();
+    progress_->setText(Text(66603));
+    return;
+  }
+  QDialog::reject();
 }
 
 void CBatchDialog::keyPressEvent(QKeyEvent* e) {
@@ -324,12 +336,38 @@ void CBatchDialog::OnExecute() {
                      plat::MB_OK | plat::MB_ICONERROR);
     return;
   }
+  env.workers = env_.workers;
+  env.events = true;
+  env.onFile = [this](int n, int total, const std::string& file) {
+    progress_->setText(QString::fromStdString(KalveroStrings().Format(66600, {n, total}) + " " + file));
+    if (env_.onFile) env_.onFile(n, total);
+  };
+  if (job.files.empty() || job.steps.empty()) return;
+
+  // Only Cancel stays live while the run lasts.
+  std::vector<QWidget*> locked;
+  for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (w != cancel_ && w != progress_ && w->isEnabled()) {
+      w->setEnabled(false);
+      locked.push_back(w);
+    }
   std::string why;
-  const BatchResult result = RunBatch(job, env, &why);
+  BatchReport report;
+  CBatchRun run(job, env);
+  running_ = &run;
+  const BatchResult result = run.Run(&why, &report);
+  running_ = nullptr;
+  for (QWidget* w : locked) w->setEnabled(true);
+  progress_->clear();
   if (result == BatchResult::Nothing) return;
-  if (result == BatchResult::Error)
-    plat::MessageBox(env_.services.prompter, KalveroStrings().Get(176) + "\n" + why, "Kalvero",
-                     plat::MB_OK | plat::MB_ICONERROR);
+
+  const plat::StringTable& strings = KalveroStrings();
+  std::string text = strings.Format(66601, {report.written, report.skipped, report.failed});
+  if (result == BatchResult::Stopped)
+    text = strings.Format(66602, {report.written + report.skipped, report.total}) + "\n" + text;
+  if (result == BatchResult::Error) text = strings.Get(176) + "\n" + why + "\n" + text;
+  plat::MessageBox(env_.services.prompter, text, "Kalvero",
+                   plat::MB_OK | (result == BatchResult::Error ? plat::MB_ICONERROR : plat::MB_ICONINFORMATION));
   if (env_.selection) env_.selection->Refresh();
   accept();
 }

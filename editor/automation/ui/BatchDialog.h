@@ -26,6 +26,7 @@ class IHistogramFeed;
 class ISelectedFiles;
 class IStatusPanes;
 class ITextRaster;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -46,6 +47,9 @@ struct BatchDialogEnv {
   std::function<void()> reloadMacroNames;
   IOverwriteAsker* asker = nullptr;  // null: the Yes/All/No/Cancel dialog
   CThumbCache* cache = nullptr;      // the file list's thumbnails, dropped for rewritten files
+  int workers = 0;                   // files worked on at once (0: one per core)
+  // Told as each file of a run becomes the current one (after the label shows it).
+  std::function<void(int n, int total)> onFile;
 };
 
 class CBatchDialog : public QDialog, public IOverwriteAsker {
@@ -87,12 +91,17 @@ class CBatchDialog : public QDialog, public IOverwriteAsker {
   CPaintedSliderCtrl* Slider() const { return slider_; }
   QLineEdit* Destination() const { return dest_; }
   QTabWidget* Tabs() const { return tabs_; }
+  // "n of N" and the current file while a run lasts.
+  QLabel* ProgressLabel() const { return progress_; }
+  bool Running() const { return running_ != nullptr; }
   CBatchStepsPage* StepsPage() const { return stepsPage_; }
   CBatchNamePage* NamePage() const { return namePage_; }
   CBatchExifPage* ExifPage() const { return exifPage_; }
   const BatchDialogEnv& Env() const { return env_; }
 
   void done(int result) override;
+  // While a run lasts, Cancel, Escape and the close box stop it.
+  void reject() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -118,6 +127,9 @@ class CBatchDialog : public QDialog, public IOverwriteAsker {
   CBatchStepsPage* stepsPage_;
   CBatchNamePage* namePage_;
   CBatchExifPage* exifPage_;
+  QLabel* progress_;
+  QPushButton* cancel_ = nullptr;
+  CBatchRun* running_ = nullptr;
 };
 
 // The 16 x 16 icon of a step code from bitmap 295.

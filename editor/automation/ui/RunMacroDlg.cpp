@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <sys/stat.h>
 
 #include "editor/automation/MacroFiles.h"
 #include "editor/automation/RunMacro.h"
+#include "editor/automation/WorkWait.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/StatusProgress.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -101,19 +104,73 @@ void CRunMacro::OnOK() {
   const std::string path = MacroPath(*env_.folders, name);
   std::string why;
   bool ok = false;
+  bool stopped = false;
   if (FileExists(path)) {
-    StatusProgress progress(env_.bar);
-    ok = ApplyMacro(*env_.view, path, env_.steps, &progress, &why);
+    std::unique_ptr<CDib> result = RunOnWorker(path, &why, &stopped);
+    ok = !stopped && result && TakeMacroResult(*env_.view, std::move(result), &why);
   } else {
     why = path + ": not found";
   }
   QApplication::restoreOverrideCursor();
+  if (stopped) return;
   if (!ok) {
     plat::MessageBox(env_.services.prompter, why, "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
     return;
   }
   env_.view->RefreshOrFit();
   accept();
+}
+
+std::unique_ptr<CDib> CRunMacro::RunOnWorker(const std::string& path, std::string* why, bool* stopped) {
+  if (!env_.view->HasImage()) return nullptr;
+  StatusProgress progress(env_.bar);
+  progress.SetText(KalveroStrings().Get(339).c_str());
+  std::atomic<bool> stop{false}, finished{false};
+  std::atomic<size_t> done{0}, total{0};
+  StepEnv steps = env_.steps;
+  steps.cancel = &stop;
+  CWorkWait wait(true);
+  std::unique_ptr<CDib> result;
+  // The view's image is only read meanwhile: the dialog is modal.
+  CDib& image = env_.view->m_Image;
+  const std::string viewPath = env_.view->m_szPath;
+  std::thread worker([&] {
+    size_t shown = 0;
+    result = RunMacroFile(image, path, viewPath, steps, nullptr, why, [&](size_t d, size_t t) {
+      done = d;
+      total = t;
+      // The progress is redrawn once a percent.
+      if (const size_t percent = d * 100 / t; percent != shown) {
+        shown = percent;
+        wait.Wake();
+      }
+    });
+    finished = true;
+    wait.Wake();
+  });
+  stop_ = &stop;
+  wake_ = &wait;
+  size_t seen = 0;
+  while (!finished) {
+    wait.Wait([&] { return finished || done != seen; });
+    seen = done;
+    progress.SetTotal(total);
+    progress.SetPos(int64_t(seen));
+  }
+  worker.join();
+  stop_ = nullptr;
+  wake_ = nullptr;
+  *stopped = stop;
+  return result;
+}
+
+void CRunMacro::reject() {
+  if (stop_) {
+    *stop_ = true;
+    wake_->Wake();
+    return;
+  }
+  CResizableDialog::reject();
 }
 
 void CRunMacro::OnDelete() {

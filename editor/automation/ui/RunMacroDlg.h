@@ -2,7 +2,9 @@
 // Dialog 1150 "KXMacros": the frame's macro names; Execute (or a double
 // click) runs the chosen macro on the view's image as one undo step,
 // Delete removes the user's macro file.
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "editor/shell/ui/ResizableDialog.h"
 
 class CAppFolders;
+class CWorkWait;
 class CChildView;
 class IStatusPanes;
 class QListWidget;
@@ -39,13 +42,21 @@ class CRunMacro : public CResizableDialog {
   void Fill();
   void OnOK();
   void OnDelete();
+  // While a macro runs, Cancel, Escape and the close box stop it.
+  void reject() override;
 
  protected:
   bool OnInitDialog() override;
   void OnDestroy() override;
 
  private:
+  // The macro on the view's image on a worker thread while this thread
+  // serves its events; stopped tells whether reject stopped it.
+  std::unique_ptr<CDib> RunOnWorker(const std::string& path, std::string* why, bool* stopped);
+
   Env env_;
+  std::atomic<bool>* stop_ = nullptr;
+  CWorkWait* wake_ = nullptr;
   QListWidget* list_;
   QPushButton* execute_;
   QPushButton* delete_;

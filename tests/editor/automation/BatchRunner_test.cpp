@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <map>
 
 #include "editor/automation/RenamePattern.h"
 #include "editor/automation/StepTable.h"
@@ -337,6 +338,181 @@ TEST(BatchRunner, KeepFileDateGivesTheSourcesTimes) {
       struct stat st;
       ASSERT_EQ(stat((dest + "/" + name).c_str(), &st), 0);
       EXPECT_EQ(st.st_mtim.tv_sec, 1100000000) << name;
+    }
+  }
+}
+
+namespace {
+// The names and bytes of every file of a folder.
+std::map<std::string, std::vector<uint8_t>> Contents(const std::string& folder) {
+  std::map<std::string, std::vector<uint8_t>> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    out[e.path().filename().string()] = testenv::ReadBytes(e.path().string());
+  return out;
+}
+
+std::string Corpus(const std::string& name) { return testenv::CorpusDir() + "/" + name; }
+
+// A corpus file copied under another name.
+std::string CopyAs(const std::string& from, const std::string& to) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  return to;
+}
+}  // namespace
+
+TEST(BatchRunner, ParallelFilesGiveTheBytesNamesAndCountersOfASerialRun) {
+  KALVERO_REQUIRE_CORPUS();
+  const std::string src = Folder("par-src");
+  std::vector<std::string> files;
+  const char* camera[] = {"jpeg/camera/exif-samples/Nikon_D70.jpg", "jpeg/camera/exiv2/exiv2-bug443.jpg",
+                          "jpeg/camera/exiv2/exiv2-bug855.jpg", "jpeg/iptc/exiv2/Reagan.jpg"};
+  for (int i = 0; i < 12; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    if (i % 3 == 2)
+      files.push_back(Picture(src, name + ".png", 90 + i, 70));
+    else
+      files.push_back(CopyAs(Corpus(camera[i % 4]), src + "/" + name + ".jpg"));
+  }
+  const std::vector<Step> steps = {MakeStep(11, {60, 0}), MakeStep(8, {40}), MakeStep(15, {std::string("p_%num2%_%name%")}),
+                                   MakeStep(16, {std::string(".jpg")})};
+  std::map<std::string, std::vector<uint8_t>> serial;
+  for (const int workers : {1, 6}) {
+    const std::string dest = Folder("par-dest-" + std::to_string(workers));
+    Batch b(dest, files, steps);
+    b.env.workers = workers;
+    b.job.quality = 85;
+    b.job.startNumber = 7;
+    std::vector<std::string> order;
+    b.env.onFile = [&](int n, int total, const std::string& file) {
+      EXPECT_EQ(total, 12);
+      EXPECT_EQ(n, int(order.size()) + 1);
+      order.push_back(file);
+    };
+    BatchReport report;
+    ASSERT_EQ(RunBatch(b.job, b.env, &b.why, &report), BatchResult::Done) << b.why;
+    EXPECT_EQ(report.written, 12);
+    ASSERT_EQ(order.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(order[i], fs::path(files[i]).filename().string());
+    const auto got = Contents(dest);
+    ASSERT_EQ(got.size(), 12u);
+    for (int i = 0; i < 12; ++i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "p_%02d_f%d.jpg", 7 + i, i);
+      EXPECT_EQ(got.count(name), 1u) << name;
+    }
+    if (workers == 1) {
+      serial = got;
+    } else {
+      EXPECT_TRUE(got == serial);
+    }
+  }
+}
+
+TEST(BatchRunner, CancelKeepsTheFinishedFilesAndNoHalfWrittenOnes) {
+  const std::string src = Folder("stop-src"), dest = Folder("stop-dest");
+  std::vector<std::string> files;
+  for (int i = 0; i < 10; ++i) files.push_back(Picture(src, "s" + std::to_string(i) + ".png", 300, 200));
+  Batch b(dest, files, {MakeStep(0, {1.2, 0}), MakeStep(16, {std::string(".jpg")})});
+  b.env.workers = 4;
+  CBatchRun* run = nullptr;
+  b.env.onFile = [&](int n, int, const std::string&) {
+    if (n == 4) run->Cancel();  // the fourth is the current file: three are done
+  };
+  CBatchRun third(b.job, b.env);
+  run = &third;
+  BatchReport report;
+  EXPECT_EQ(third.Run(&b.why, &report), BatchResult::Stopped);
+  EXPECT_EQ(report.written, 3);
+  const auto got = Contents(dest);
+  EXPECT_EQ(got.size(), 3u);
+  for (const char* name : {"s0.jpg", "s1.jpg", "s2.jpg"}) EXPECT_EQ(got.count(name), 1u) << name;
+  // Nothing else in the folder: no temporary file is left behind.
+  for (const auto& [name, bytes] : got) EXPECT_NE(name[0], '.') << name;
+}
+
+namespace {
+// A JPEG segment's payloads as our reader keeps them.
+std::vector<uint8_t> ExifBlock(const std::string& path) {
+  CDib d;
+  d.LoadFile(path.c_str());
+  return d.m_App1;
+}
+}  // namespace
+
+// Camera files whose EXIF block our reader can't take apart to its end
+// (a bad Interop directory, a value offset outside the block).
+TEST(BatchRunner, AnUnreadableExifBlockIsCarriedAndItsDateNamesTheFile) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  const std::string src = Folder("rawexif-src"), dest = Folder("rawexif-dest");
+  const std::string kodak = CopyAs(Corpus("jpeg/camera/exiv2/exiv2-bug443.jpg"), src + "/kodak.jpg");
+  const std::string pentax = CopyAs(Corpus("jpeg/camera/exiv2/exiv2-bug855.jpg"), src + "/pentax.jpg");
+  for (const std::string& f : {kodak, pentax}) {
+    CExif exif;
+    ASSERT_TRUE(exif.Read(f.c_str()));
+    ASSERT_FALSE(exif.HasExif()) << f;  // else this test shows nothing
+  }
+  Batch b(dest, {kodak, pentax}, {MakeStep(0, {1.2, 0}), MakeStep(15, {std::string("%date%")})});
+  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+  const std::string outKodak = dest + "/2003-07-27_16-22-28.jpg", outPentax = dest + "/2012-01-22_01-54-26.jpg";
+  ASSERT_TRUE(fs::exists(outKodak));
+  ASSERT_TRUE(fs::exists(outPentax));
+  EXPECT_EQ(ExifBlock(outKodak), ExifBlock(kodak));
+  EXPECT_EQ(ExifBlock(outPentax), ExifBlock(pentax));
+  EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-Model", outKodak}), "KODAK DX3600 DIGITAL CAMERA");
+  EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-DateTimeOriginal", outPentax}), "2012:01:22 01:54:26");
+}
+
+TEST(BatchRunner, ColourProfilesSurviveImageSteps) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool, testenv::tools::kMagick);
+  const std::string src = Folder("icc-src"), dest = Folder("icc-dest");
+  // One profile in one segment, and one of 400 KB in several.
+  const std::vector<std::string> files = {CopyAs(Corpus("jpeg/iptc/exiv2/Reagan.jpg"), src + "/one.jpg"),
+                                          CopyAs(Corpus("jpeg/codec/pillow/icc_profile_big.jpg"), src + "/big.jpg")};
+  Batch b(dest, files, {MakeStep(0, {1.2, 0})});
+  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+  for (const std::string& f : files) {
+    const std::string out = dest + "/" + fs::path(f).filename().string();
+    std::vector<uint8_t> theirs, ours;
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-b", "-ICC_Profile", f}, &theirs), 0);
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-b", "-ICC_Profile", out}, &ours), 0);
+    ASSERT_GT(theirs.size(), 100u) << f;
+    EXPECT_TRUE(ours == theirs) << out;
+    // ImageMagick finds the same profile.
+    std::vector<uint8_t> icc;
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, out, "icc:-"}, &icc), 0);
+    EXPECT_TRUE(icc == theirs) << out;
+  }
+}
+
+TEST(BatchRunner, ANameWithTwoDotsKeepsItsFirstPartAndItsExif) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  const std::string src = Folder("dots-src");
+  const std::string photo = CopyAs(Corpus("jpeg/camera/exif-samples/Nikon_D70.jpg"), src + "/holiday.2024.jpg");
+  const std::string date = Tool({testenv::tools::kExiftool, "-s3", "-DateTimeOriginal", photo});
+  ASSERT_FALSE(date.empty());
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"rename", {MakeStep(15, {std::string("%name%_x")})}, "holiday.2024_x.jpg"},
+      {"convert", {MakeStep(16, {std::string(".png")}), MakeStep(15, {std::string("%name%")})}, "holiday.2024.png"},
+      {"both", {MakeStep(16, {std::string(".jpg")}), MakeStep(15, {std::string("%name%_%num1%")})},
+       "holiday.2024_1.jpg"},
+  };
+  for (const Case& c : cases) {
+    const std::string dest = Folder(std::string("dots-") + c.name);
+    Batch b(dest, {photo}, c.steps);
+    ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+    const auto got = Contents(dest);
+    ASSERT_EQ(got.size(), 1u) << c.name;
+    EXPECT_EQ(got.begin()->first, c.out);
+    if (std::string(c.out).ends_with(".jpg")) {
+      EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-DateTimeOriginal", dest + "/" + c.out}), date) << c.name;
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "editor/automation/StepList.h"
 #include "editor/automation/StepTable.h"
 #include "editor/shell/ProgramSettings.h"
@@ -50,7 +52,7 @@ TEST(RunMacro, AppliesTheImageStepsAsOneUndoStep) {
 }
 
 TEST(RunMacro, SkippedCodesGiveAnUnchangedCopy) {
-  const std::string path = Macro("skipped", "15 Rename x\n16 Convert .png\n7 Negativ\n40 Future step\n\n");
+  const std::string path = Macro("skipped", "15 Rename x\n16 Convert .png\n7 Negativ\n\n");
   CImageDocument doc;
   doc.m_Image.Copy(Pattern(20, 10));
   const CDib before(doc.m_Image);
@@ -70,6 +72,17 @@ TEST(RunMacro, AFailingLineLeavesTheImageAndIsNamed) {
       {"noword", "0 Gamma-correction 1.20 0\nGamma-correction 1.2 0\n", "line 2"},
       {"failing", "34 longest side 0 cm\n", "line 1"},
       {"nodravos", "3 Contrast-automatic\n32 Dravos50\n", "line 2"},
+      {"unknown", "3 Contrast-automatic\n40 Future step\n", "line 2: unknown step code 40"},
+      {"truncated", "11 Resizing 16\n", "line 1: the value \"height\" is missing"},
+      // Values the operations can't take: refused before any arithmetic.
+      {"hugeresize", "11 Resizing 2000000000 2000000000\n", "line 1: the value \"width\" is out of range"},
+      {"wideresize", "11 Resizing 65535 0\n", "line 1: the step failed"},
+      {"factor", "0 Gamma-correction 1e12 1\n", "line 1: the value \"value\" is out of range"},
+      {"linear", "1 Contrast linear 1e300\n", "line 1: the value \"value\" is out of range"},
+      {"zt519", "24 Zt519 2000000000\n", "line 1: the value \"strength\" is out of range"},
+      {"mask", "31 Contrast-masking 2147483647 0 0\n", "line 1: the value \"value\" is out of range"},
+      {"longest", "34 longest side 0.0000001 cm\n", "line 1: the value \"length\" is out of range"},
+      {"watermark", "21 Copyright 2147483647 x\n", "line 1: the value \"strength\" is out of range"},
   };
   for (const Case& c : cases) {
     const std::string path = Macro(c.name, c.text);
@@ -99,4 +112,34 @@ TEST(RunMacro, TheGivenImageIsNeverChanged) {
   EXPECT_EQ(image.m_DpiX, 72);
   EXPECT_TRUE(SamePixels(image, before));
   EXPECT_NE(out->Adr(), image.Adr());
+}
+
+TEST(RunMacro, ATabMaySeparateTheCodeFromTheText) {
+  const std::string path = Macro("tab", "11\tResizing 16 12\n");
+  CImageDocument doc;
+  doc.m_Image.Copy(Pattern(40, 30));
+  std::string why;
+  ASSERT_TRUE(ApplyMacro(doc, path, StepEnv{}, nullptr, &why)) << why;
+  EXPECT_EQ(doc.m_Image.Width(), 16);
+  EXPECT_EQ(doc.m_Image.Lines(), 12);
+}
+
+TEST(RunMacro, AMillionStepsCanBeStopped) {
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "3 Contrast-automatic\n";
+  const std::string path = Macro("million", text);
+  CDib image = Pattern(8, 8);
+  std::atomic<bool> stop{false};
+  StepEnv env;
+  env.cancel = &stop;
+  size_t last = 0;
+  std::string why;
+  std::unique_ptr<CDib> out = RunMacroFile(image, path, "", env, nullptr, &why, [&](size_t done, size_t total) {
+    EXPECT_EQ(total, 1000000u);
+    last = done;
+    if (done == 1000) stop = true;
+  });
+  EXPECT_FALSE(out);
+  EXPECT_EQ(last, 1000u);
+  EXPECT_NE(why.find("line 1001: stopped"), std::string::npos) << why;
 }

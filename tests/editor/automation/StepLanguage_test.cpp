@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 
 #include "editor/automation/StepList.h"
@@ -210,6 +211,9 @@ TEST(StepList, FileRoundTripAndForeignFiles) {
       {"nocode.txt", "3 Contrast-automatic\nhello\n", {}, "line 2"},
       {"high.txt", "35 Something\n", {}, "line 1"},
       {"notext.txt", "7\n", {}, "line 1"},
+      {"tab.txt", "11\tResizing 16 12\n", {{11, "Resizing 16 12"}}, nullptr},
+      {"truncated.txt", "3 Contrast-automatic\n11 Resizing 16\n", {}, "line 2: the value \"height\" is missing"},
+      {"range.txt", "24 Zt519 400\n", {}, "line 1: the value \"strength\" is out of range"},
   };
   for (const Case& c : cases) {
     const std::string file = testenv::WriteTemp(std::string("steps/") + c.name,
@@ -228,4 +232,70 @@ TEST(StepList, FileRoundTripAndForeignFiles) {
   EXPECT_FALSE(back.Load(testenv::TempPath("steps/missing.txt")));
   EXPECT_EQ(back.Count(), 3);
   EXPECT_FALSE(list.Save(testenv::TempPath("steps/no-such-folder") + "/x/y.txt"));
+}
+
+// Every number field at the ends of its range passes the check, one step
+// beyond either end fails it; a field left out fails unless it may be.
+TEST(StepTable, EveryNumberIsCheckedAgainstItsDeclaredRange) {
+  for (int code = 0; code < kStepCodes; ++code) {
+    const StepDef& def = *FindStepDef(code);
+    std::vector<StepArg> base;
+    std::vector<double> lo(def.fields.size()), hi(def.fields.size());
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+      const StepField& f = def.fields[i];
+      StepFieldRange(def, f, lo[i], hi[i]);
+      if (f.form == StepForm::Int || f.form == StepForm::Lettered) {
+        ASSERT_LT(lo[i], hi[i]) << code << " " << f.name;
+        base.emplace_back(int(lo[i]));
+      } else if (f.form == StepForm::Real) {
+        ASSERT_LT(lo[i], hi[i]) << code << " " << f.name;
+        base.emplace_back(lo[i]);
+      } else {
+        base.emplace_back(std::string("x"));
+      }
+    }
+    EXPECT_EQ(CheckStep(code, FormatStep(code, base)), "") << FormatStep(code, base);
+    for (size_t i = 0; i < def.fields.size(); ++i) {
+      const StepField& f = def.fields[i];
+      const bool real = f.form == StepForm::Real;
+      if (f.form != StepForm::Int && f.form != StepForm::Lettered && !real) continue;
+      const double step = real ? 0.01 : 1;
+      for (const double value : {lo[i], hi[i], lo[i] - step, hi[i] + step}) {
+        if (value < INT_MIN || value > INT_MAX) continue;
+        std::vector<StepArg> args = base;
+        args[i] = real ? StepArg(value) : StepArg(int(value));
+        const std::string text = FormatStep(code, args);
+        const bool inside = value >= lo[i] && value <= hi[i];
+        EXPECT_EQ(CheckStep(code, text).empty(), inside) << text;
+      }
+      std::vector<StepArg> cut(base.begin(), base.begin() + long(i));
+      if (!f.optional) {
+        EXPECT_NE(CheckStep(code, FormatStep(code, cut)), "") << FormatStep(code, cut);
+      }
+    }
+  }
+  EXPECT_NE(CheckStep(35, "Something"), "");
+  // Gamma's factor modes hold the factor of the tool's range (0 to 256).
+  EXPECT_EQ(CheckStep(0, "Gamma-correction 256 2"), "");
+  EXPECT_NE(CheckStep(0, "Gamma-correction 257 1"), "");
+  EXPECT_EQ(CheckStep(0, "Gamma-correction 0.80"), "");  // the mode may be left out
+}
+
+TEST(StepTable, ATextThatIsNoNumberOrIsCutShortFails) {
+  const std::pair<int, const char*> bad[] = {
+      {11, "Resizing 16"},
+      {11, "Resizing 16 abc"},
+      {11, "Resizing 16 12x"},
+      {11, "Resizing 99999999999 12"},
+      {0, "Gamma-correction nan 0"},
+      {0, "Gamma-correction inf 0"},
+      {1, "Contrast linear 1e300"},
+      {6, "Color-adjustment R10 X5 B0"},
+      {20, "Cut 1 2 3"},
+      {22, "LogoMix \"/p/logo.bmp 15 5 5 75 0 0 0"},
+      {34, "longest side 25,4 cm"},
+  };
+  for (const auto& [code, text] : bad) EXPECT_NE(CheckStep(code, text), "") << text;
+  EXPECT_NE(CheckStep(11, "Resizing 16").find("\"height\" is missing"), std::string::npos);
+  EXPECT_EQ(CheckStep(11, "Resizing\t16\t12"), "");
 }

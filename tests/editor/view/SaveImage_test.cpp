@@ -415,3 +415,26 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
   }
   ::chmod(closedDir.c_str(), 0755);
 }
+
+TEST_F(SaveFixture, TheColourProfileOfTheOpenedJpegSurvivesAnEditAndTheSave) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool, testenv::tools::kMagick);
+  const char* kProfiled = "jpeg/iptc/exiv2/Reagan.jpg";  // Adobe RGB (1998)
+  Open(kProfiled);
+  // An edit replaces the picture by a new one without segments.
+  auto edited = std::make_unique<CDib>();
+  ASSERT_TRUE(edited->Create(100, 65, 24));
+  edited->Clear(0x00336699);
+  ASSERT_TRUE(view->m_Dib.Replace(edited.get()));
+  edited.release();
+  settings.Overwrite = 1;
+  const std::string out = Fresh("profiled.jpg");
+  view->m_Path = out;
+  ASSERT_EQ(view->SaveImage(0), plat::IDYES);
+  std::vector<uint8_t> theirs, ours;
+  ASSERT_EQ(testenv::RunTool({"exiftool", "-b", "-ICC_Profile", Corpus(kProfiled)}, &theirs), 0);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, out, "icc:-"}, &ours), 0);
+  ASSERT_GT(theirs.size(), 100u);
+  EXPECT_TRUE(ours == theirs);
+  EXPECT_EQ(Tool({"exiftool", "-s3", "-ProfileDescription", out}), "Adobe RGB (1998)\n");
+}

@@ -1,11 +1,14 @@
 #include "editor/automation/ui/BatchDialog.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QtTest/QtTest>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "editor/automation/SelectedFiles.h"
 #include "editor/automation/ui/BatchExifPage.h"
@@ -208,4 +211,37 @@ TEST_F(BatchDialogTest, ExecuteRunsOverTheSelectionAndCloses) {
   ASSERT_TRUE(out.LoadFile((dest + "/one.png").c_str()));
   EXPECT_EQ(out.Width(), 32);
   EXPECT_EQ(view.m_Undo.UndoCount(), 0);
+}
+
+TEST_F(BatchDialogTest, TheRunShowsNOfNAndEscapeStopsIt) {
+  const std::string src = testenv::TempFolder("dlg-stop-src"), dest = testenv::TempFolder("dlg-stop-dest");
+  ListSelection selection;
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    CDib pic = steptest::Pattern(64, 48);
+    ASSERT_TRUE(pic.SaveFile((src + "/" + name + ".png").c_str()));
+    selection.files.push_back(src + "/" + name + ".png");
+  }
+  BatchDialogEnv env = Env();
+  env.selection = &selection;
+  env.workers = 2;
+  CBatchDialog* shown = nullptr;
+  std::vector<std::string> labels;
+  env.onFile = [&](int n, int) {
+    labels.push_back(shown->ProgressLabel()->text().toStdString());
+    if (n == 3) QTest::keyClick(shown, Qt::Key_Escape);
+  };
+  CBatchDialog dlg(nullptr, env);
+  shown = &dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  dlg.Destination()->setText(QString::fromStdString(dest));
+  dlg.AddStep(0, "Gamma-correction 1.20 0");
+  dlg.OnExecute();
+  EXPECT_EQ(labels, (std::vector<std::string>{"1 of 5 a.png", "2 of 5 b.png", "3 of 5 c.png"}));
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, "Stopped: 2 of 5 files done.\n2 files written, 0 skipped, 0 failed.");
+  EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  EXPECT_TRUE(std::filesystem::exists(dest + "/b.png"));
+  EXPECT_FALSE(std::filesystem::exists(dest + "/c.png"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dest), std::filesystem::directory_iterator()), 2);
 }

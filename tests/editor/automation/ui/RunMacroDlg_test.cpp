@@ -113,3 +113,25 @@ TEST_F(RunMacroTest, DeleteRemovesOnlyTheUsersFileAfterAsking) {
   EXPECT_EQ(prompter.asked.size(), 2u);
   EXPECT_GE(Row(dlg.List(), "Shipped"), 0);
 }
+
+TEST_F(RunMacroTest, EscapeStopsALongMacroAndLeavesTheImage) {
+  {
+    std::ofstream out(folders.DataFolder() + "/Long.kxm");
+    for (int i = 0; i < 1000000; ++i) out << "3 Contrast-automatic\n";
+  }
+  const CDib before(view.m_Image);
+  CRunMacro dlg(nullptr, Env());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  dlg.List()->setCurrentRow(Row(dlg.List(), "Long"));
+  // Delivered by the loop that serves events while the macro runs.
+  QCoreApplication::postEvent(&dlg, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  dlg.OnOK();
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_TRUE(steptest::SamePixels(view.m_Image, before));
+  EXPECT_EQ(view.m_Undo.UndoCount(), 0);
+  EXPECT_TRUE(prompter.asked.empty());
+  // The dialog still closes by Escape once nothing runs.
+  QTest::keyClick(&dlg, Qt::Key_Escape);
+  EXPECT_FALSE(dlg.isVisible());
+}
