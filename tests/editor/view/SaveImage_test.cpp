@@ -234,7 +234,9 @@ TEST_F(SaveFixture, OverwriteQuestionGivesItsAnswer) {
     EXPECT_TRUE(view->m_Modified);
   }
   ASSERT_EQ(prompter.asked.size(), 2u);
-  EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {"asked.png", testenv::TempDir()}));
+  // The target is read-only: the question says so.
+  EXPECT_EQ(prompter.asked[0].text,
+            KalveroStrings().Format(IDS_CONFIRM_OVERWRITE_READONLY, {"asked.png", testenv::TempDir()}));
   prompter.answers = {plat::IDYES};
   EXPECT_EQ(view->SaveImage(0), plat::IDYES);
   EXPECT_FALSE(view->m_Modified);

@@ -55,6 +55,7 @@ const std::map<int, const char*> kLeftOut = {
     {33270, "print-service formats: edits the provider list, not the image"},
     {33252, "after-crop size: a setting, not the image"},
     {32960, "mix images: needs two pictures selected in the file list"},
+    {33037, "mask image: needs a mask picture in its folder (OK with none stays open and says so)"},
 };
 
 bool LeftOut(int id) {
