@@ -107,12 +107,10 @@ const std::string& Tiff24Deflated() {
   return path;
 }
 
-// 16384 x 16384 RGB of one colour: a valid picture at the pixel cap in a
-// file of under a megabyte.
 const std::string& TiffBomb() {
   static std::string path = [] {
     std::string p = Folder() + "/kalvero_bomb.tif";
-    WriteDeflated(p, 16384, 16384, [](uint32_t, uint8_t* out) { std::memset(out, 0x40, size_t(16384) * 3); });
+    hostile::WriteTiffBomb(p);
     return p;
   }();
   return path;
