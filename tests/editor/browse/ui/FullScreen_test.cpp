@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
+#include <memory>
 #include <QTest>
 #include <QTimer>
 
@@ -45,16 +47,24 @@ struct Env {
   }
 };
 
-// Waits until the view shows its current picture.
-void WaitShown(const CFullScreenView& view) {
-  for (int i = 0; i < 200 && !view.List().current.m_hBitmap; ++i) QTest::qWait(10);
+// Runs f once the view shows its first picture: queued, so that it runs
+// from the event loop and never inside the decode (which pumps events).
+void WhenShown(CFullScreenView& view, std::function<void()> f) {
+  auto done = std::make_shared<bool>(false);
+  QObject::connect(
+      &view, &CFullScreenView::PictureShown, &view,
+      [done, f = std::move(f)] {
+        if (*done) return;
+        *done = true;
+        f();
+      },
+      Qt::QueuedConnection);
 }
 
 // Runs the view until its picture shows; the frame it paints.
 QImage ShownFrame(CFullScreenView& view) {
   QImage frame;
-  QTimer::singleShot(50, &view, [&] {
-    WaitShown(view);
+  WhenShown(view, [&] {
     frame = view.Frame();
     view.OnKey(Qt::Key_Escape);
   });
@@ -64,8 +74,7 @@ QImage ShownFrame(CFullScreenView& view) {
 
 // Runs the view with the keys pressed once it shows.
 int RunWithKeys(CFullScreenView& view, std::vector<int> keys) {
-  QTimer::singleShot(50, &view, [&view, keys] {
-    WaitShown(view);
+  WhenShown(view, [&view, keys] {
     for (int k : keys) view.OnKey(k);
   });
   return view.DoModal();
@@ -98,8 +107,7 @@ TEST(FullScreenView, DeletingTheLastShowsTheNewLastAndTheOnlyOneEnds) {
   const std::vector<std::string> files = view.m_Files;
   view.m_Current = 1;
   int afterFirst = -1;
-  QTimer::singleShot(50, &view, [&] {
-    WaitShown(view);
+  WhenShown(view, [&] {
     view.OnKey(Qt::Key_Delete);
     afterFirst = view.List().index;
     view.OnKey(Qt::Key_Delete);
@@ -192,16 +200,24 @@ TEST(FullScreenBrowser, NewThumbnailsReplaceThePlaceholdersAndAClickPicks) {
   browser.m_pCache = &cache;
   browser.m_Current = 3;
   browser.screenRect = QRect(0, 0, 400, 300);  // 5 x 3 cells, margins 0 and 30
+  browser.ownBlinkClock = true;
   int cachedBefore = -1, cachedAfter = -1, blinks = 0;
-  QTimer::singleShot(100, &browser, [&] {
+  QImage mixed, back;
+  QTimer::singleShot(0, &browser, [&] {
     browser.Frame();
     cachedBefore = browser.CachedCells();
     static const QEvent::Type newThumbs = WindowBroadcast::RegisterMessage(WindowBroadcast::kNewThumbs);
     broadcast.PostToAll(newThumbs);
     QApplication::processEvents();
     cachedAfter = browser.CachedCells();
-    QTest::qWait(600);
+    const QImage before = browser.Frame();
+    browser.Blink();
+    mixed = browser.Frame();
+    browser.Blink();
+    back = browser.Frame();
     blinks = browser.BlinkCount();
+    EXPECT_NE(mixed, before) << "the first tick mixes the current cell";
+    EXPECT_NE(back, mixed) << "the second tick takes the mix away";
     QTest::mouseClick(&browser, Qt::LeftButton, {}, QPoint(2 * 80 + 10, 30 + 80 + 10));
   });
   EXPECT_EQ(browser.DoModal(), plat::IDOK);
@@ -209,7 +225,7 @@ TEST(FullScreenBrowser, NewThumbnailsReplaceThePlaceholdersAndAClickPicks) {
   EXPECT_EQ(browser.Geometry().top, 30);
   EXPECT_EQ(cachedBefore, 15);
   EXPECT_EQ(cachedAfter, 0);
-  EXPECT_GE(blinks, 2);
+  EXPECT_EQ(blinks, 2);
   EXPECT_EQ(browser.m_Current, 7);
 }
 
@@ -260,8 +276,7 @@ TEST(ViewerBrowser, BlackFramedCellsBlinkWhiteAndTheCacheIsKalverosFiles) {
       int w = 0, h = 0;
       made.GetThumb(f.c_str(), w, h);
     }
-    for (int i = 0; i < 200 && made.Count() < files.size(); ++i) QTest::qWait(20);
-    ASSERT_EQ(made.Count(), files.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.Count() == files.size(); }, testenv::kHangMs));
   }
   WindowBroadcast broadcast;
   CThumbCache cache(CThumbCache::Config::Kvshow(&broadcast));
@@ -270,11 +285,13 @@ TEST(ViewerBrowser, BlackFramedCellsBlinkWhiteAndTheCacheIsKalverosFiles) {
   browser.m_pList = &files;
   browser.m_pCache = &cache;
   browser.screenRect = QRect(0, 0, 640, 480);
+  browser.ownBlinkClock = true;
   QImage cell, blinkFrame;
   QRect first;
-  QTimer::singleShot(50, &browser, [&] {
+  QTimer::singleShot(0, &browser, [&] {
     cell = browser.Cell(files[0]);
-    while (browser.BlinkCount() < 1) QTest::qWait(20);
+    browser.Frame();
+    browser.Blink();
     blinkFrame = browser.Frame();
     first = browser.CurrentCell();
     browser.OnKey(Qt::Key_Space);  // nothing in the viewer
