@@ -34,7 +34,7 @@ bool WaitFor(Done done, int ms = 15000) {
 }  // namespace
 
 TEST(VideoDlg, PlaysAClipAndFollowsItsSize) {
-  if (!testenv::HaveTool("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+  if (!testenv::HaveTool("ffmpeg")) KALVERO_SKIP(testenv::SkipKind::kTool) << "no ffmpeg";
   const std::string clip = testenv::TempDir() + "/dlg.mpg";
   ASSERT_EQ(testenv::RunTool({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=352x288",
                               "-frames:v", "50", "-c:v", "mpeg1video", clip}),
