@@ -53,7 +53,10 @@ TEST(ExactTimer, RunsOnItsOwnThreadAndRefusesASecondStart) {
   EXPECT_NE(id, 0u);
   EXPECT_EQ(t.Start(5, 1), 0);
   EXPECT_EQ(t.TimerId(), id);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // At least five ticks, however slowly they come.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testenv::kHangMs);
+       t.ticks < 5 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   t.Stop();
   const int ticks = t.ticks;
   EXPECT_GE(ticks, 5);

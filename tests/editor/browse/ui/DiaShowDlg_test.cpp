@@ -190,7 +190,7 @@ std::string StubViewer(const std::string& folder, const std::string& record) {
 std::string WaitForFile(const std::string& path) {
   QElapsedTimer t;
   t.start();
-  while (!QFile::exists(QString::fromStdString(path)) && t.elapsed() < 10000) QThread::msleep(20);
+  while (!QFile::exists(QString::fromStdString(path)) && t.elapsed() < testenv::kHangMs) QThread::msleep(20);
   const std::vector<uint8_t> bytes = testenv::ReadBytes(path);
   QFile::remove(QString::fromStdString(path));
   return std::string(bytes.begin(), bytes.end());
