@@ -182,7 +182,7 @@ TEST(ComputerList, ExternalViewerGetsTheFileAsOneArgument) {
   p.Click(0);
   ASSERT_TRUE(p.pane.IsCommandEnabled(32899));
   p.pane.OnCommand(32899);
-  QTest::qWaitFor([&] { return !testenv::ReadBytes(record).empty(); }, testenv::kHangMs);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !testenv::ReadBytes(record).empty(); }, testenv::kHangMs));
   const std::vector<uint8_t> got = testenv::ReadBytes(record);
   EXPECT_EQ(std::string(got.begin(), got.end()), "1\n" + dir + "/a b;c.jpg\n");
 }

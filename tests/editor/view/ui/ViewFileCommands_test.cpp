@@ -44,7 +44,7 @@ std::string RecordingProgram(const std::string& dir, const std::string& name, co
 
 // The arguments the program recorded, once it has run.
 std::vector<std::string> Recorded(const std::string& out) {
-  QTest::qWaitFor([&] { return fs::exists(out); }, testenv::kHangMs);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(out); }, testenv::kHangMs)) << out;
   std::vector<std::string> args;
   std::ifstream in(out, std::ios::binary);
   std::string arg;
