@@ -204,6 +204,9 @@ TEST(FullScreenBrowser, NewThumbnailsReplaceThePlaceholdersAndAClickPicks) {
   int cachedBefore = -1, cachedAfter = -1, blinks = 0;
   QImage mixed, back;
   QTimer::singleShot(0, &browser, [&] {
+    // Up and painted first, so that no first paint renders the cells again below.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser, testenv::kHangMs));
+    QApplication::processEvents();
     browser.Frame();
     cachedBefore = browser.CachedCells();
     static const QEvent::Type newThumbs = WindowBroadcast::RegisterMessage(WindowBroadcast::kNewThumbs);
