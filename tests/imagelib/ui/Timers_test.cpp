@@ -22,9 +22,10 @@ TEST(MeasTime, MeasuresMillisecondsAndSetsTheText) {
   QLabel label;
   t.Stop(plat::ToHWnd(&label));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+  // Within the time that really passed around it, however late the
+  // scheduler woke the test.
   EXPECT_GE(t.Elapsed(), 1500);
   EXPECT_LE(t.Elapsed(), int(ms.count()) + 1);
-  EXPECT_LE(t.Elapsed(), 1501 + 20);  // scheduler slack on a shared machine
   char want[64];
   std::snprintf(want, sizeof want, "elapsed time: %d msec", t.Elapsed());
   EXPECT_STREQ(t.Text(), want);
