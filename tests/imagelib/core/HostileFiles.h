@@ -99,6 +99,22 @@ inline std::vector<uint8_t> EmptyScansJpeg(int scans, int size = 16384, bool ful
   return f;
 }
 
+// A new w x h 8-bit RGB TIFF to be written deflated in strips of 64 rows;
+// null when it can't be created. The caller closes it.
+inline TIFF* CreateDeflatedRgbTiff(const std::string& path, uint32_t w, uint32_t h) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (!t) return nullptr;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
+  return t;
+}
+
 // 16384 x 16384 RGB of one colour, deflated in strips of 64 rows: a valid
 // picture at the pixel cap in a file of under a megabyte. Every strip holds
 // the same bytes, so the data is deflated once.
@@ -113,16 +129,8 @@ inline std::vector<uint8_t> TiffBombStrip() {
 
 inline bool WriteTiffBomb(const std::string& path) {
   const std::vector<uint8_t> strip = TiffBombStrip();
-  TIFF* t = TIFFOpen(path.c_str(), "w");
+  TIFF* t = CreateDeflatedRgbTiff(path, 16384, 16384);
   if (!t || strip.empty()) return false;
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 16384);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, 16384);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
   bool ok = true;
   for (uint32_t s = 0; s < 16384 / 64; ++s)
     ok = ok && TIFFWriteRawStrip(t, s, const_cast<uint8_t*>(strip.data()), tmsize_t(strip.size())) >= 0;
