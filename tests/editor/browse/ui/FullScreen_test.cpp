@@ -211,7 +211,8 @@ TEST(FullScreenBrowser, NewThumbnailsReplaceThePlaceholdersAndAClickPicks) {
     cachedBefore = browser.CachedCells();
     static const QEvent::Type newThumbs = WindowBroadcast::RegisterMessage(WindowBroadcast::kNewThumbs);
     broadcast.PostToAll(newThumbs);
-    QApplication::processEvents();
+    // That event alone: a paint now would render the cells again.
+    QCoreApplication::sendPostedEvents(&browser, newThumbs);
     cachedAfter = browser.CachedCells();
     const QImage before = browser.Frame();
     browser.Blink();
