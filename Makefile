@@ -21,10 +21,12 @@ testbuild: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVERO_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 
-# A test that fails is run once more before the run counts as failed: SANE's
-# test backend can hang in its cancelled reader thread under heavy load.
+# Every test runs once; a failure fails the run. The last line says how many
+# tests were skipped and why.
 test: testbuild
-	cd build/test && ctest --output-on-failure -j $(JOBS) --timeout 300 --repeat until-pass:2
+	rm -f build/test/skipped.log
+	cd build/test && KALVERO_SKIP_LOG=$(CURDIR)/build/test/skipped.log ctest --output-on-failure -j $(JOBS) \
+	  --timeout 300; rc=$$?; bash $(CURDIR)/tools/skip-summary.sh $(CURDIR)/build/test/skipped.log; exit $$rc
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVERO_TESTS=OFF -DKALVERO_BENCH=ON

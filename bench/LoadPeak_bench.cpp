@@ -73,15 +73,8 @@ const std::string& Tiff24() {
 // A w x h RGB TIFF, deflated in strips of 64 rows; row(y, buffer) fills a row.
 template <class Row>
 void WriteDeflated(const std::string& p, uint32_t w, uint32_t h, Row row) {
-  TIFF* t = TIFFOpen(p.c_str(), "w");
-  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
-  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
-  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
+  TIFF* t = hostile::CreateDeflatedRgbTiff(p, w, h);
+  if (!t) return;
   std::vector<uint8_t> buf(size_t(w) * 3);
   for (uint32_t y = 0; y < h; ++y) {
     row(y, buf.data());
@@ -107,12 +100,10 @@ const std::string& Tiff24Deflated() {
   return path;
 }
 
-// 16384 x 16384 RGB of one colour: a valid picture at the pixel cap in a
-// file of under a megabyte.
 const std::string& TiffBomb() {
   static std::string path = [] {
     std::string p = Folder() + "/kalvero_bomb.tif";
-    WriteDeflated(p, 16384, 16384, [](uint32_t, uint8_t* out) { std::memset(out, 0x40, size_t(16384) * 3); });
+    hostile::WriteTiffBomb(p);
     return p;
   }();
   return path;

@@ -87,7 +87,7 @@ struct BitmapDesc {
 };
 
 struct Section;                // opaque; owned by the section store
-using HSection = Section*;     // a bitmap section handle; nullptr = none
+using HSection = Section*;     // a section store token, not an address; nullptr = none
 
 struct SectionDesc {
   BitmapDesc bm;

@@ -71,8 +71,8 @@ int DrawContext::Impl::Size(bool width) const {
 }
 
 bool DrawContext::Impl::SectionSurface(Surface* s) const {
-  if (!IsSection(selected)) return false;
-  Section* sec = selected;
+  Section* sec = LookupSection(selected);
+  if (!sec) return false;
   s->bits = sec->bits;
   s->rowBytes = size_t(sec->rowBytes);
   s->width = sec->header.width;

@@ -4,6 +4,10 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace plat {
 
 namespace {
@@ -24,6 +28,13 @@ Registry::Registry(const std::string& app) {
   const QString dir = QString::fromStdString(SettingsFolder());
   QDir().mkpath(dir);
   path_ = (dir + QLatin1Char('/') + QString::fromStdString(app) + QStringLiteral(".conf")).toStdString();
+  // The file may hold account details: only its owner reads it. Made here
+  // so that it never exists with the umask's mode; the rewrites keep the mode.
+  const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
   s_ = std::make_unique<QSettings>(QString::fromStdString(path_), QSettings::IniFormat);
 }
 

@@ -3,7 +3,7 @@
 // <settings folder>/<app>.conf. The settings folder is KALVERO_SETTINGS_DIR
 // when set, else "<user config folder>/Orvalis Software". Integers are stored
 // as decimal text; a value that is missing, or not an integer where one is
-// read, gives the default.
+// read, gives the default. The file is its owner's alone (mode 0600).
 #include <memory>
 #include <string>
 
@@ -34,7 +34,7 @@ class Registry : public SettingsStore {
   bool DeleteTree() override;
   std::vector<Value> AllValues() const override;
   // Writes pending changes to the file; false when it can't be written.
-  bool Flush();
+  bool Flush() override;
 
  private:
   std::string path_;

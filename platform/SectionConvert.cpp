@@ -249,25 +249,25 @@ int SetSectionBits(HSection h, int startScan, int scans, const void* bits, size_
   try {
     const uint8_t* data = static_cast<const uint8_t*>(bits);
     if (hd.compression == kCompRle8 || hd.compression == kCompRle4)
-      return ExpandRle(h, startScan, scans, data, srcSize, srcInfo, src);
+      return ExpandRle(pin.get(), startScan, scans, data, srcSize, srcInfo, src);
 
-    const px::Codec dst = SectionCodec(h);
+    const px::Codec dst = SectionCodec(pin.get());
     const px::Converter conv(src, dst);
     const int srcRows = hd.height < 0 ? -hd.height : hd.height;
     const size_t srcRowBytes = size_t(RowBytes(hd.width, hd.bitCount));
-    const int w = hd.width < h->header.width ? hd.width : h->header.width;
+    const int w = hd.width < pin->header.width ? hd.width : pin->header.width;
     std::vector<uint32_t> buf(static_cast<size_t>(w)), out(static_cast<size_t>(w));
     int set = 0;
     for (int i = 0; i < scans; ++i) {
       const int r = startScan + i;
-      if (r >= h->rows || r >= srcRows) break;
+      if (r >= pin->rows || r >= srcRows) break;
       const size_t srcIndex = size_t(hd.height < 0 ? scans - 1 - i : i);
       if ((srcIndex + 1) * srcRowBytes > srcSize) {
         if (hd.height < 0) continue;  // top-down: a later row in memory may still fit
         break;
       }
       const uint8_t* srow = data + srcIndex * srcRowBytes;
-      uint8_t* drow = SectionRow(h, r);
+      uint8_t* drow = SectionRow(pin.get(), r);
       if (conv.Same() && dst.Bits() >= 8) {
         std::memcpy(drow, srow, size_t(w) * size_t(dst.Bits() / 8));
       } else {
@@ -288,22 +288,22 @@ int GetSectionBits(HSection h, int startScan, int scans, void* bits, size_t bits
   const SectionPin pin(h);
   if (!pin) return 0;
   BmpInfoHeader& hd = info->header;
-  if (!HeaderSane(hd) || hd.width != h->header.width) return 0;
-  if ((hd.height < 0 ? -int64_t(hd.height) : int64_t(hd.height)) != h->rows) return 0;
+  if (!HeaderSane(hd) || hd.width != pin->header.width) return 0;
+  if ((hd.height < 0 ? -int64_t(hd.height) : int64_t(hd.height)) != pin->rows) return 0;
   const int tbits = hd.bitCount;
   if (!ValidDepth(tbits)) return 0;
   const bool rle = hd.compression == kCompRle8 || hd.compression == kCompRle4;
-  if (rle && (startScan != 0 || scans != h->rows || hd.height < 0)) return 0;
-  if (startScan >= h->rows) return 0;
-  if (scans > h->rows - startScan) scans = h->rows - startScan;
+  if (rle && (startScan != 0 || scans != pin->rows || hd.height < 0)) return 0;
+  if (startScan >= pin->rows) return 0;
+  if (scans > pin->rows - startScan) scans = pin->rows - startScan;
 
   try {
-    const px::Codec src = SectionCodec(h);
+    const px::Codec src = SectionCodec(pin.get());
     // Target table: the section's own at the same depth, else a standard one.
     if (tbits <= 8) {
       RgbQuad* table = reinterpret_cast<RgbQuad*>(reinterpret_cast<uint8_t*>(info) + hd.size);
-      if (tbits == h->header.bitCount) {
-        std::memcpy(table, h->colors.data(), h->colors.size() * sizeof(RgbQuad));
+      if (tbits == pin->header.bitCount) {
+        std::memcpy(table, pin->colors.data(), pin->colors.size() * sizeof(RgbQuad));
       } else {
         const std::vector<RgbQuad> standard = px::StandardTable(tbits);
         std::memcpy(table, standard.data(), standard.size() * sizeof(RgbQuad));
@@ -317,13 +317,13 @@ int GetSectionBits(HSection h, int startScan, int scans, void* bits, size_t bits
 
     if (rle) {
       std::vector<uint8_t> packed;
-      packed.reserve(size_t(h->rows) * (size_t(w) / 2 + 4));
-      for (int r = 0; r < h->rows; ++r) {
-        src.Read(SectionRow(h, r), 0, w, buf.data());
+      packed.reserve(size_t(pin->rows) * (size_t(w) / 2 + 4));
+      for (int r = 0; r < pin->rows; ++r) {
+        src.Read(SectionRow(pin.get(), r), 0, w, buf.data());
         conv.Run(buf.data(), w, out.data());
         CompressRow(out.data(), w, hd.compression == kCompRle4, packed);
         packed.push_back(0);
-        packed.push_back(r + 1 < h->rows ? 0 : 1);  // end of line; end of bitmap after the last
+        packed.push_back(r + 1 < pin->rows ? 0 : 1);  // end of line; end of bitmap after the last
       }
       if (packed.size() > UINT32_MAX) return 0;
       hd.sizeImage = uint32_t(packed.size());
@@ -335,14 +335,14 @@ int GetSectionBits(HSection h, int startScan, int scans, void* bits, size_t bits
     }
 
     const size_t rowBytes = size_t(RowBytes(w, tbits));
-    hd.sizeImage = uint32_t(rowBytes * size_t(h->rows));
+    hd.sizeImage = uint32_t(rowBytes * size_t(pin->rows));
     if (!bits) return scans;
     if (bitsSize < rowBytes * size_t(scans)) return 0;
     uint8_t* base = static_cast<uint8_t*>(bits);
     for (int i = 0; i < scans; ++i) {
       const int r = startScan + i;
       uint8_t* orow = base + size_t(hd.height < 0 ? scans - 1 - i : i) * rowBytes;
-      const uint8_t* srow = SectionRow(h, r);
+      const uint8_t* srow = SectionRow(pin.get(), r);
       std::memset(orow, 0, rowBytes);
       if (conv.Same() && tbits >= 8) {
         std::memcpy(orow, srow, size_t(w) * size_t(tbits / 8));
@@ -360,9 +360,9 @@ int GetSectionBits(HSection h, int startScan, int scans, void* bits, size_t bits
 
 ColorRef SectionPixel(HSection h, int x, int y) {
   const SectionPin pin(h);
-  if (!pin || x < 0 || y < 0 || x >= h->header.width || y >= h->rows) return 0xFFFFFFFFu;
-  const px::Codec c = SectionCodec(h);
-  return c.ToColor(c.Get(SectionRow(h, h->rows - 1 - y), x));
+  if (!pin || x < 0 || y < 0 || x >= pin->header.width || y >= pin->rows) return 0xFFFFFFFFu;
+  const px::Codec c = SectionCodec(pin.get());
+  return c.ToColor(c.Get(SectionRow(pin.get(), pin->rows - 1 - y), x));
 }
 
 }  // namespace plat

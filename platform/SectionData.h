@@ -31,9 +31,15 @@ class SectionPin {
   SectionPin(const SectionPin&) = delete;
   SectionPin& operator=(const SectionPin&) = delete;
   explicit operator bool() const { return s_ != nullptr; }
+  Section* get() const { return s_; }
+  Section* operator->() const { return s_; }
 
  private:
   Section* s_ = nullptr;
 };
+
+// The section a live handle names (null otherwise), not pinned: for holders
+// that keep the section alive themselves.
+Section* LookupSection(HSection h);
 
 }  // namespace plat

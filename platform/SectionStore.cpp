@@ -2,11 +2,11 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/SectionData.h"
@@ -20,9 +20,69 @@ std::mutex& StoreLock() {
   return m;
 }
 
-std::unordered_set<Section*>& Live() {
-  static std::unordered_set<Section*> live;
-  return live;
+// The live sections by handle. A handle is a slot number and the slot's
+// generation, never an address: a slot freed by a delete gets a new
+// generation before it holds the next section, so an old handle never
+// names a new section. A slot whose generation would wrap is retired.
+struct Slot {
+  Section* section = nullptr;
+  uint32_t generation = 1;
+};
+
+struct Table {
+  std::vector<Slot> slots;
+  std::vector<uint32_t> free;  // indices of empty slots
+};
+
+Table& Live() {
+  static Table table;
+  return table;
+}
+
+static_assert(sizeof(HSection) == sizeof(uint64_t), "handles hold a slot and a generation");
+
+HSection MakeHandle(uint32_t index, uint32_t generation) {
+  return reinterpret_cast<HSection>(static_cast<uintptr_t>((uint64_t(generation) << 32) | (uint64_t(index) + 1)));
+}
+
+// The section a handle names, or null; the store's lock is held.
+Section* Find(HSection h) {
+  const uint64_t v = reinterpret_cast<uintptr_t>(h);
+  const uint64_t low = v & 0xFFFFFFFFu;
+  if (low == 0) return nullptr;
+  const Table& t = Live();
+  const uint64_t index = low - 1;
+  if (index >= t.slots.size()) return nullptr;
+  const Slot& slot = t.slots[size_t(index)];
+  return slot.generation == uint32_t(v >> 32) ? slot.section : nullptr;
+}
+
+// Files s under a new handle; null when no slot can be had.
+HSection Insert(Section* s) {
+  Table& t = Live();
+  uint32_t index;
+  if (!t.free.empty()) {
+    index = t.free.back();
+    t.free.pop_back();
+  } else {
+    if (t.slots.size() >= 0xFFFFFFFEu) return nullptr;
+    t.slots.emplace_back();
+    index = uint32_t(t.slots.size() - 1);
+  }
+  t.slots[index].section = s;
+  return MakeHandle(index, t.slots[index].generation);
+}
+
+// Empties the handle's slot; the section it held, or null.
+Section* Remove(HSection h) {
+  Section* s = Find(h);
+  if (!s) return nullptr;
+  Table& t = Live();
+  const uint32_t index = uint32_t((reinterpret_cast<uintptr_t>(h) & 0xFFFFFFFFu) - 1);
+  Slot& slot = t.slots[index];
+  slot.section = nullptr;
+  if (++slot.generation != 0) t.free.push_back(index);
+  return s;
 }
 
 bool ValidDepth(int bits) {
@@ -103,16 +163,22 @@ HSection CreateSection(const BmpInfo* info) {
     s->masks[2] = 0x000000FF;
   }
   if (h.bitCount > 8) s->header.clrUsed = 0;
-  std::lock_guard<std::mutex> lock(StoreLock());
-  Live().insert(s);
-  return s;
+  HSection handle = nullptr;
+  try {
+    std::lock_guard<std::mutex> lock(StoreLock());
+    handle = Insert(s);
+  } catch (const std::bad_alloc&) {
+    handle = nullptr;
+  }
+  if (!handle) delete s;
+  return handle;
 }
 
 SectionPin::SectionPin(HSection h) {
   std::lock_guard<std::mutex> lock(StoreLock());
-  if (h && Live().count(h) != 0) {
-    ++h->pins;
-    s_ = h;
+  if (Section* s = Find(h)) {
+    ++s->pins;
+    s_ = s;
   }
 }
 
@@ -127,21 +193,28 @@ SectionPin::~SectionPin() {
 }
 
 bool DeleteSection(HSection h) {
+  Section* s = nullptr;
   {
     std::lock_guard<std::mutex> lock(StoreLock());
-    if (!h || Live().erase(h) == 0) return false;
-    if (h->pins > 0) {
-      h->doomed = true;
+    s = Remove(h);
+    if (!s) return false;
+    if (s->pins > 0) {
+      s->doomed = true;
       return true;
     }
   }
-  delete h;
+  delete s;
   return true;
 }
 
 bool IsSection(HSection h) {
   std::lock_guard<std::mutex> lock(StoreLock());
-  return h && Live().count(h) != 0;
+  return Find(h) != nullptr;
+}
+
+Section* LookupSection(HSection h) {
+  std::lock_guard<std::mutex> lock(StoreLock());
+  return Find(h);
 }
 
 bool QuerySection(HSection h, SectionDesc* out) {
@@ -150,14 +223,14 @@ bool QuerySection(HSection h, SectionDesc* out) {
   if (!pin) return false;
   std::memset(out, 0, sizeof(*out));
   out->bm.type = 0;
-  out->bm.width = h->header.width;
-  out->bm.height = h->rows;
-  out->bm.widthBytes = h->rowBytes;
+  out->bm.width = pin->header.width;
+  out->bm.height = pin->rows;
+  out->bm.widthBytes = pin->rowBytes;
   out->bm.planes = 1;
-  out->bm.bitsPixel = h->header.bitCount;
-  out->bm.bits = h->bits;
-  out->bmih = h->header;
-  std::memcpy(out->bitfields, h->masks, sizeof(out->bitfields));
+  out->bm.bitsPixel = pin->header.bitCount;
+  out->bm.bits = pin->bits;
+  out->bmih = pin->header;
+  std::memcpy(out->bitfields, pin->masks, sizeof(out->bitfields));
   out->section = h;
   out->offset = 0;
   return true;
@@ -166,29 +239,29 @@ bool QuerySection(HSection h, SectionDesc* out) {
 bool FlipSectionRowOrder(HSection h) {
   const SectionPin pin(h);
   if (!pin) return false;
-  h->header.height = -h->header.height;
+  pin->header.height = -pin->header.height;
   return true;
 }
 
 int GetSectionColors(HSection h, int start, int n, RgbQuad* out) {
   if (!out || start < 0 || n <= 0) return 0;
   const SectionPin pin(h);
-  if (!pin || h->colors.empty()) return 0;
-  const int total = int(h->colors.size());
+  if (!pin || pin->colors.empty()) return 0;
+  const int total = int(pin->colors.size());
   if (start >= total) return 0;
   if (n > total - start) n = total - start;
-  std::memcpy(out, h->colors.data() + start, size_t(n) * sizeof(RgbQuad));
+  std::memcpy(out, pin->colors.data() + start, size_t(n) * sizeof(RgbQuad));
   return n;
 }
 
 int SetSectionColors(HSection h, int start, int n, const RgbQuad* in) {
   if (!in || start < 0 || n <= 0) return 0;
   const SectionPin pin(h);
-  if (!pin || h->colors.empty()) return 0;
-  const int total = int(h->colors.size());
+  if (!pin || pin->colors.empty()) return 0;
+  const int total = int(pin->colors.size());
   if (start >= total) return 0;
   if (n > total - start) n = total - start;
-  std::memcpy(h->colors.data() + start, in, size_t(n) * sizeof(RgbQuad));
+  std::memcpy(pin->colors.data() + start, in, size_t(n) * sizeof(RgbQuad));
   return n;
 }
 

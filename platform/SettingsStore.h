@@ -26,6 +26,8 @@ class SettingsStore {
   virtual bool WriteBytes(const std::string& section, const std::string& key, const std::vector<uint8_t>& value) {
     return WriteString(section, key, std::string(value.begin(), value.end()));
   }
+  // Writes pending changes to the store's file, for a store that keeps one.
+  virtual bool Flush() { return true; }
   // Removes every section and value of the tree.
   virtual bool DeleteTree() = 0;
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <unordered_set>
 
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/Tokenizer.h"
@@ -90,20 +91,30 @@ bool CStuckPixelMap::Load(const std::string& path) {
   std::string text;
   if (!plat::ReadWholeFile(path, &text, size_t(64) << 20)) return false;
   m_Entries.clear();
+  // The defects seen so far, so that each line costs the same whatever the
+  // map's length.
+  std::unordered_set<uint64_t> defects;
+  const auto key = [](int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); };
   size_t pos = 0;
-  while (pos < text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    Tokenizer tok;
-    tok.separator = ',';
-    tok.Init(line.data());
-    int x, y;
-    if (!tok.NextInt(x) || !tok.NextInt(y) || !AddDefect(x, y)) break;
-    int nx, ny;
-    while (tok.NextInt(nx) && tok.NextInt(ny)) AddNeighbour(x, y, nx, ny);
+  try {
+    while (pos < text.size()) {
+      size_t end = text.find('\n', pos);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(pos, end - pos);
+      pos = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      Tokenizer tok;
+      tok.separator = ',';
+      tok.Init(line.data());
+      int x, y;
+      if (!tok.NextInt(x) || !tok.NextInt(y) || !defects.insert(key(x, y)).second) break;
+      std::string entry = Pair(x, y);
+      int nx, ny;
+      while (tok.NextInt(nx) && tok.NextInt(ny)) entry += Pair(nx, ny);
+      m_Entries.push_back(std::move(entry));
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the entries read so far stay, as for a bad line.
   }
   return true;
 }

@@ -19,7 +19,7 @@ struct CFTPSettings {
   std::string FTPPwd;
 
   // In the order above; a clear password of an earlier version moves into
-  // the keyring here.
+  // the keyring here and leaves the settings file in any case.
   void Load(plat::SettingsStore& settings, ISecretStore* secrets);
   // Writes the flags as 0/1 and the texts as typed, in the same order. False
   // with *why when the password could not go into the keyring: then it is

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/File.h"
+
 namespace {
 
 struct FileCloser {
@@ -40,12 +42,14 @@ bool ReadSlideList(const std::string& path, std::vector<std::string>& list) {
 }
 
 bool WriteSlideList(const std::string& path, const std::vector<std::string>& list) {
-  FilePtr f(std::fopen(path.c_str(), "wb"));
-  if (!f) return false;
+  std::string text;
   for (const std::string& p : list) {
-    if (std::fprintf(f.get(), "%s\n", p.c_str()) < 0) return false;
+    // "%s\n": a path ends at its first NUL.
+    text.append(p.c_str());
+    text.push_back('\n');
   }
-  return std::fclose(f.release()) == 0;
+  plat::File f;
+  return f.CreateReplacing(path) && f.Write(text.data(), text.size()) && f.Commit();
 }
 
 void InsertSlides(std::vector<std::string>& list, int at, const std::vector<std::string>& paths) {

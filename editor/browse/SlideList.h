@@ -8,7 +8,8 @@
 
 // False when the file does not open; list is left as it was then.
 bool ReadSlideList(const std::string& path, std::vector<std::string>& list);
-// Every path as "%s\n". False when the file can't be written.
+// Every path as "%s\n", written beside the file and renamed over it. False
+// (the old file kept) when it can't be written.
 bool WriteSlideList(const std::string& path, const std::vector<std::string>& list);
 
 // Inserts paths, in their order, before index at (clamped to the list).

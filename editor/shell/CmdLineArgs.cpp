@@ -15,7 +15,7 @@ int CCmdLineArgs::Parse(const char* commandLine) {
       quoted = !quoted;
       inToken = true;
     } else if (c == ' ' && !quoted) {
-      if (inToken) push_back(token.substr(0, kMaxArg));
+      if (inToken) push_back(token);
       token.clear();
       inToken = false;
     } else {
@@ -23,7 +23,7 @@ int CCmdLineArgs::Parse(const char* commandLine) {
       inToken = true;
     }
   }
-  if (inToken) push_back(token.substr(0, kMaxArg));
+  if (inToken) push_back(token);
   return int(size());
 }
 

@@ -5,11 +5,10 @@
 
 class CCmdLineArgs : public std::vector<std::string> {
  public:
-  static constexpr size_t kMaxArg = 259;
   // Cuts the text at its first newline and appends its blank-separated
   // tokens; a double quote toggles a state in which blanks don't separate,
-  // and every double quote is removed. A token keeps at most kMaxArg
-  // characters. Returns the number of arguments held.
+  // and every double quote is removed. Tokens are kept whole (a path may be
+  // longer than any fixed buffer). Returns the number of arguments held.
   int Parse(const char* commandLine);
   // The text after prefix of the first argument starting with prefix
   // (ignoring ASCII case), or null.

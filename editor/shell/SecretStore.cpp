@@ -10,7 +10,11 @@ std::string ReadSecretSetting(plat::SettingsStore& settings, ISecretStore* secre
   const std::string legacy = settings.GetString(kSection, key, "");
   std::string why;
   if (!legacy.empty()) {
-    if (secrets && secrets->Store(key, legacy, &why)) settings.WriteString(kSection, key, "");
+    // Out of the file at once, whether the keyring takes it or not: then
+    // the password is asked for the next time.
+    if (secrets) secrets->Store(key, legacy, &why);
+    settings.WriteString(kSection, key, "");
+    settings.Flush();
     return legacy;
   }
   std::string secret;

@@ -20,8 +20,8 @@ class ISecretStore {
 };
 
 // The secret of the Options value key. A clear value an earlier version
-// left in the settings moves into the keyring at this read and the setting
-// is emptied; when the keyring can't take it, it stays and is returned.
+// left in the settings is returned, moved into the keyring when it can take
+// it, and emptied in the settings file at once either way.
 std::string ReadSecretSetting(plat::SettingsStore& settings, ISecretStore* secrets, const std::string& key);
 // Keeps secret in the keyring (an empty one removes the stored secret) and
 // empties the setting, so it never holds the secret. False with *why when

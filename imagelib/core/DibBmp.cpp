@@ -9,6 +9,7 @@
 #include "imagelib/core/BitmapInfo.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/DibPayload.h"
+#include "imagelib/core/PixelLimit.h"
 #include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
@@ -17,7 +18,6 @@ namespace {
 
 // Decoded pictures larger than this many pixels are refused: a few bytes of
 // run-length data could otherwise ask for gigabytes.
-constexpr int64_t kMaxPixels = int64_t(1) << 28;
 
 int DpiFromPelsPerMeter(int32_t ppm) { return int(std::lround(ppm * 0.0254)); }
 
@@ -87,7 +87,7 @@ int CDibBmp::Load(CDib& dib, const char* path) {
   if (!fh.LoadFile(&f) || !info.LoadFile(&f)) return 0;
   plat::BmpInfoHeader& h = info.m_pInfo->header;
   const int64_t rows = info.Lines();
-  if (int64_t(h.width) * rows > kMaxPixels) return 0;
+  if (h.width > 0 && rows > 0 && !rastel::PixelsAllowed(uint64_t(h.width), uint64_t(rows))) return 0;
 
   if (h.xPelsPerMeter || h.yPelsPerMeter) {
     dib.m_DpiX = DpiFromPelsPerMeter(h.xPelsPerMeter);

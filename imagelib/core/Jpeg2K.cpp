@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imagelib/core/Dib.h"
+#include "imagelib/core/PixelLimit.h"
 #include "imagelib/core/RastelModule.h"
 #include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
 struct CodecCloser {
   void operator()(opj_codec_t* c) const { opj_destroy_codec(c); }
@@ -130,7 +130,7 @@ plat::HSection CJpeg2K::LoadJP2(const char* path, int reduce) {
     // three through a JP2 palette, which the decoder applies.
     if ((image->numcomps != 3 && image->numcomps != 1) || !image->comps) return nullptr;
     if (image->x1 <= image->x0 || image->y1 <= image->y0 ||
-        uint64_t(image->x1 - image->x0) * (image->y1 - image->y0) > kMaxPixels)
+        !rastel::PixelsAllowed(image->x1 - image->x0, image->y1 - image->y0))
       return nullptr;
 
     if (reduce > 0) {
@@ -154,7 +154,7 @@ plat::HSection CJpeg2K::LoadJP2(const char* path, int reduce) {
     if (n != 3 || !image->comps) return nullptr;
     const opj_image_comp_t& c0 = image->comps[0];
     const uint32_t w = c0.w, h = c0.h;
-    if (w == 0 || h == 0 || uint64_t(w) * h > kMaxPixels || w > 0x7FFFFFFF) return nullptr;
+    if (!rastel::PixelsAllowed(w, h) || w > 0x7FFFFFFF) return nullptr;
     SampleScale scale[3];
     for (uint32_t c = 0; c < n; ++c) {
       const opj_image_comp_t& comp = image->comps[c];

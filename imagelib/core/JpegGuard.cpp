@@ -1,5 +1,7 @@
 #include "imagelib/core/JpegGuard.h"
 
+#include "imagelib/core/PixelLimit.h"
+
 #include <cstring>
 
 CJpegGuard::CJpegGuard() {
@@ -15,8 +17,7 @@ void CJpegGuard::Limit(j_common_ptr cinfo) {
 }
 
 bool CJpegGuard::SizeOk(j_decompress_ptr cinfo) {
-  return cinfo->image_width > 0 && cinfo->image_height > 0 &&
-         uint64_t(cinfo->image_width) * cinfo->image_height <= kMaxPixels;
+  return rastel::PixelsAllowed(cinfo->image_width, cinfo->image_height);
 }
 
 void CJpegGuard::ErrorExit(j_common_ptr cinfo) {

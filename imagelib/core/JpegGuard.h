@@ -18,8 +18,6 @@ class CJpegGuard {
   static constexpr long kMaxMemory = 1L << 30;
   // Scans a multi-scan file may hold before it is refused.
   static constexpr int kMaxScans = 1000;
-  // Largest picture decoded to pixels.
-  static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
   // Work of one decode: the blocks of every scan added up. Ten scans over
   // all the coefficient blocks that kMaxMemory holds fit.
   static constexpr uint64_t kMaxScanBlocks = uint64_t(kMaxMemory) / (64 * sizeof(JCOEF)) * 10;
@@ -34,7 +32,7 @@ class CJpegGuard {
   jpeg_error_mgr* Err() { return &m_Err; }
   // After jpeg_create_*: the memory cap and, for a decompressor, the scan count check.
   void Limit(j_common_ptr cinfo);
-  // True when the header's picture is within kMaxPixels.
+  // True when the header's picture is within the pixel limit (PixelLimit.h).
   static bool SizeOk(j_decompress_ptr cinfo);
 
   jpeg_error_mgr m_Err;  // first member: the exit finds the guard through cinfo->err

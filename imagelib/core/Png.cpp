@@ -11,28 +11,19 @@
 
 #include "imagelib/core/BitmapInfo.h"
 #include "imagelib/core/JpegStream.h"
+#include "imagelib/core/PixelLimit.h"
 #include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
 
 namespace {
 
-// Largest picture decoded (pixels).
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 // Largest ancillary chunk libpng may allocate (admits large ICC profiles).
 constexpr size_t kMaxChunkBytes = size_t(32) << 20;
 // Most ancillary chunks kept (text, palettes, unknown chunks).
 constexpr png_uint_32 kMaxChunks = 1000;
 
-// Where a decode reads from: an open file or the memory of the CPng.
-struct PngSource {
-  CPng* self = nullptr;
-  std::FILE* file = nullptr;
-  png_uint_32 height = 0;
-  bool interlaced = false;
-  bool stopped = false;  // image data after the last row was refused
-  uint64_t fileLeft = 0;  // bytes of the file not read yet
-};
+using PngSource = CPng::Source;
 
 constexpr png_uint_32 kIdat = 0x49444154;  // "IDAT"
 
@@ -83,6 +74,23 @@ int DpiFromMetres(png_uint_32 v) { return int(std::lround(double(v) * 0.0254)); 
 CPng::CPng() = default;
 CPng::~CPng() = default;
 
+bool CPng::PrepareRead(png_struct_def* png, Source& src, std::FILE* file) {
+  src.self = this;
+  src.file = file;
+  if (file) {
+    struct stat st;
+    const long at = std::ftell(file);
+    if (at < 0 || ::fstat(::fileno(file), &st) != 0 || st.st_size < at) return false;
+    src.fileLeft = uint64_t(st.st_size - at);
+  }
+  png_set_user_limits(png, png_uint_32(rastel::kMaxPixels), png_uint_32(rastel::kMaxPixels));
+  png_set_chunk_malloc_max(png, kMaxChunkBytes);
+  png_set_chunk_cache_max(png, kMaxChunks);
+  png_set_read_fn(png, &src, &CPng::ReadData);
+  if (file) png_set_sig_bytes(png, 8);
+  return true;
+}
+
 void CPng::ReadData(png_struct_def* png, unsigned char* data, size_t n) {
   PngSource& src = *static_cast<PngSource*>(png_get_io_ptr(png));
   // Image data that goes on after the last row is not inflated: it could
@@ -128,14 +136,7 @@ plat::HSection CPng::Decode(std::FILE* file) {
   st.info = png_create_info_struct(st.png);
   if (!st.info) return nullptr;
   PngSource src;
-  src.self = this;
-  src.file = file;
-  if (file) {
-    struct stat st;
-    const long at = std::ftell(file);
-    if (at < 0 || ::fstat(::fileno(file), &st) != 0 || st.st_size < at) return nullptr;
-    src.fileLeft = uint64_t(st.st_size - at);
-  }
+  if (!PrepareRead(st.png, src, file)) return nullptr;
   if (setjmp(png_jmpbuf(st.png))) {
     // Stopped after the last row: the picture is complete.
     if (!st.section || !src.stopped) return nullptr;
@@ -143,16 +144,11 @@ plat::HSection CPng::Decode(std::FILE* file) {
     st.section = nullptr;
     return s;
   }
-  png_set_user_limits(st.png, png_uint_32(kMaxPixels), png_uint_32(kMaxPixels));
-  png_set_chunk_malloc_max(st.png, kMaxChunkBytes);
-  png_set_chunk_cache_max(st.png, kMaxChunks);
-  png_set_read_fn(st.png, &src, &CPng::ReadData);
-  if (file) png_set_sig_bytes(st.png, 8);
   png_read_info(st.png, st.info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, type = 0, interlace = 0;
   png_get_IHDR(st.png, st.info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
-  if (w == 0 || h == 0 || uint64_t(w) * h > kMaxPixels) return nullptr;
+  if (!rastel::PixelsAllowed(w, h)) return nullptr;
   src.interlaced = interlace != PNG_INTERLACE_NONE;
 
   if (depth == 16) png_set_strip_16(st.png);
@@ -304,9 +300,9 @@ int CPng::GetSize(const char* path, int& w, int& h) {
   if (!st.png) return 0;
   st.info = png_create_info_struct(st.png);
   if (!st.info) return 0;
+  PngSource src;
+  if (!PrepareRead(st.png, src, st.file)) return 0;
   if (setjmp(png_jmpbuf(st.png))) return 0;
-  png_init_io(st.png, st.file);
-  png_set_sig_bytes(st.png, 8);
   png_read_info(st.png, st.info);
   const png_uint_32 ww = png_get_image_width(st.png, st.info);
   const png_uint_32 hh = png_get_image_height(st.png, st.info);

@@ -40,6 +40,21 @@ class CPng {
   // Width and height from the header; written only on success.
   int GetSize(const char* path, int& w, int& h);
 
+  // Where a read of PNG data comes from, and how far it has got.
+  struct Source {
+    CPng* self = nullptr;
+    std::FILE* file = nullptr;
+    uint32_t height = 0;
+    bool interlaced = false;
+    bool stopped = false;   // image data after the last row was refused
+    uint64_t fileLeft = 0;  // bytes of the file not read yet
+  };
+  // Makes png read from file (its signature already read), or from m_pData
+  // when file is null, under the limits every PNG read keeps: picture size,
+  // chunk sizes and counts, and no chunk longer than the data left. src
+  // must live as long as the read. False when the file can't be measured.
+  bool PrepareRead(png_struct_def* png, Source& src, std::FILE* file);
+
   // Memory stream of the blob forms: for reading the PNG data inside the
   // caller's blob, for writing the blob being built.
   unsigned char* m_pData = nullptr;

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "imagelib/core/Dib.h"
+#include "imagelib/core/PixelLimit.h"
 #include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
 #include "platform/SectionStore.h"
 
 namespace {
 
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 // Largest single allocation libtiff may make for us (strip and tile buffers).
 constexpr tmsize_t kMaxLibtiffAlloc = tmsize_t(512) << 20;
 
@@ -135,7 +135,7 @@ plat::HSection CTiff::LoadTIF(const char* path, int page) {
     uint32_t w = 0, h = 0;
     if (!TIFFGetField(t.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(t.get(), TIFFTAG_IMAGELENGTH, &h))
       return nullptr;
-    if (w == 0 || h == 0 || uint64_t(w) * h > kMaxPixels) return nullptr;
+    if (!rastel::PixelsAllowed(w, h)) return nullptr;
     uint16_t unit = RESUNIT_INCH;
     TIFFGetField(t.get(), TIFFTAG_RESOLUTIONUNIT, &unit);
     m_DpiX = Dpi(t.get(), TIFFTAG_XRESOLUTION, unit);

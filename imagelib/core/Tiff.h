@@ -2,8 +2,8 @@
 // TIFF reader and writer on libtiff. Reads any page libtiff can render as
 // RGBA into a new 24-bit bottom-up section (alpha ignored); writes a 24-bit
 // section as uncompressed 8-bit RGB with the resolution in inches. Pictures
-// of more than 2^28 pixels are refused, and libtiff's own allocations are
-// capped, so a damaged file can't ask for gigabytes. libtiff's default
+// over the pixel limit (PixelLimit.h) are refused, and libtiff's own
+// allocations are capped, so a damaged file can't ask for gigabytes. libtiff's default
 // warning and error handlers stay in force.
 #include <cstdint>
 

@@ -18,13 +18,14 @@
 
 #include "imagelib/core/Jpeg2K.h"
 #include "imagelib/core/JpegGuard.h"
+#include "imagelib/core/PixelLimit.h"
+#include "imagelib/core/Png.h"
 #include "imagelib/ui/FastView.h"
 #include "platform/File.h"
 
 namespace {
 
 constexpr int kBand = 32;
-constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
 // One helper thread that runs one job at a time: the horizontal pass of a
 // band while the next band decodes.
@@ -186,14 +187,15 @@ int CFastView::LoadPNG(const char* path) {
   if (!d.png) return 0;
   d.info = png_create_info_struct(d.png);
   if (!d.info) return 0;
+  CPng limits;
+  CPng::Source src;
+  if (!limits.PrepareRead(d.png, src, d.file)) return 0;
   if (setjmp(png_jmpbuf(d.png))) return 0;
-  png_init_io(d.png, d.file);
-  png_set_sig_bytes(d.png, 8);
   png_read_info(d.png, d.info);
   png_uint_32 w = 0, h = 0;
   int depth = 0, type = 0, interlace = 0;
   png_get_IHDR(d.png, d.info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
-  if (uint64_t(w) * h > kMaxPixels) return 0;
+  if (!rastel::PixelsAllowed(w, h)) return 0;
   png_set_strip_16(d.png);
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(d.png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(d.png);
@@ -233,7 +235,7 @@ int CFastView::LoadTIF(const char* path) {
   uint32_t w = 0, h = 0;
   std::vector<uint32_t> raster;
   bool ok = TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) == 1 && TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) == 1 &&
-            w > 0 && h > 0 && uint64_t(w) * h <= kMaxPixels;
+            rastel::PixelsAllowed(w, h);
   if (ok) {
     try {
       raster.resize(size_t(w) * h);

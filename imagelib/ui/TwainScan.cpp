@@ -1,6 +1,7 @@
 #include "imagelib/ui/TwainScan.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -10,6 +11,10 @@
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
+
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include "imagelib/ui/ScanFrames.h"
 #include "platform/WindowHandle.h"
@@ -95,6 +100,32 @@ class CFrameReader {
   uint8_t m_Buf[kChunk];
 };
 
+// Cancelling a scan whose reader thread still runs stops that thread
+// wherever it is (backends cancel it asynchronously), even inside the
+// allocator, which then stays locked for good. So the rest of the scan is
+// read and dropped first, for at most kStopLimit, and the reader ends on its
+// own; one that can't be read is at least waited for until its data flows.
+constexpr auto kStopLimit = std::chrono::seconds(3);
+
+void StopReader(SANE_Handle h) {
+  const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
+  const bool blocking = sane_set_io_mode(h, SANE_FALSE) == SANE_STATUS_GOOD;
+  std::vector<SANE_Byte> buf(kChunk);
+  for (;;) {
+    SANE_Int n = 0;
+    const SANE_Status st = sane_read(h, buf.data(), SANE_Int(buf.size()), &n);
+    if (st == SANE_STATUS_EOF) return;
+    if (st != SANE_STATUS_GOOD) break;
+    if (std::chrono::steady_clock::now() >= deadline) return;
+    if (n == 0 && !blocking) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  SANE_Int fd = -1;
+  if (sane_get_select_fd(h, &fd) == SANE_STATUS_GOOD && fd >= 0) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, int(std::chrono::milliseconds(kStopLimit).count()));
+  }
+}
+
 }  // namespace
 
 CTwainScan::CTwainScan() = default;
@@ -140,6 +171,7 @@ int CTwainScan::Open(plat::HWnd parent, const char* productName) {
   if (m_rcSource != 0) return 0;
   m_Handle = h;
 
+  m_ReadToEnd = false;
   m_rcEnabled = sane_start(h);
   return m_rcEnabled == 0 ? 1 : 0;
 }
@@ -177,6 +209,7 @@ std::unique_ptr<CDib> CTwainScan::Read(void* handle, bool keepEventsFlowing) {
     if (state == CFrameReader::kRunning && reader->Fd() < 0) QCoreApplication::processEvents();
   }
   if (state != CFrameReader::kDone) return nullptr;
+  m_ReadToEnd = true;
   return reader->Image(ReadResolution(h));
 }
 
@@ -191,7 +224,11 @@ std::unique_ptr<CDib> CTwainScan::Scan(plat::HWnd parent, const char* productNam
 }
 
 void CTwainScan::Close() {
-  if (m_rcEnabled == 0 && m_Handle) sane_cancel(static_cast<SANE_Handle>(m_Handle));
+  if (m_rcEnabled == 0 && m_Handle) {
+    if (!m_ReadToEnd) StopReader(static_cast<SANE_Handle>(m_Handle));
+    sane_cancel(static_cast<SANE_Handle>(m_Handle));
+  }
+  m_ReadToEnd = false;
   m_rcEnabled = 1;
   if (m_rcSource == 0 && m_Handle) sane_close(static_cast<SANE_Handle>(m_Handle));
   m_Handle = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // Acquires one image from a scanner through SANE: sane_init opens the
 // source manager, sane_open the chosen device, sane_start enables it; the
-// frames read become a new CDib. Close undoes exactly the steps reached.
+// frames read become a new CDib. Close undoes exactly the steps reached; a
+// scan not read to its end is drained (for a few seconds at most) before it
+// is cancelled, so the backend's reader thread is never cut off mid-work.
 // The base image itself is not used for the scan.
 #include <cstdint>
 #include <functional>
@@ -75,4 +77,5 @@ class CTwainScan : public CDib {
   int ChooseSource(const std::vector<std::string>& labels);
 
   Chooser m_Chooser;
+  bool m_ReadToEnd = false;  // the started scan's last frame was read
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <algorithm>
 #include <QFile>
+#include <sys/stat.h>
 
 #include "platform/Registry.h"
 #include "tests/support/TestEnv.h"
@@ -75,4 +76,28 @@ TEST(Registry, AllValuesListsEverySectionAndKey) {
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(seen, (std::vector<std::string>{"Computer/StartupDir=/home/p", "Options/ExternView=a, b",
                                             "Options/JPEGQual=97"}));
+}
+
+// The settings file is its owner's alone: made so, made so again when an
+// older file is found open to others, and kept so by every rewrite.
+TEST(Registry, FileIsOnlyTheOwners) {
+  const std::string dir = plat::Registry::SettingsFolder();
+  QDir().mkpath(QString::fromStdString(dir));
+  const std::string older = dir + "/Older.conf";
+  ASSERT_TRUE(testenv::WriteBytes(older, {'[', 'A', ']', '\n'}));
+  ASSERT_EQ(::chmod(older.c_str(), 0644), 0);
+  for (const char* app : {"Fresh", "Older"}) {
+    SCOPED_TRACE(app);
+    plat::Registry reg(app);
+    const auto mode = [&] {
+      struct stat st {};
+      return ::stat(reg.FilePath().c_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
+    };
+    EXPECT_EQ(mode(), 0600u);
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(reg.WriteInt("Options", "N", i));
+      ASSERT_TRUE(reg.Flush());
+      EXPECT_EQ(mode(), 0600u);
+    }
+  }
 }

@@ -78,6 +78,26 @@ TEST(SectionStore, ConcurrentCreateQueryDelete) {
   EXPECT_GT(created.load(), 100);
 }
 
+// The memory of a deleted section comes back for the next one at once (the
+// allocator's free lists are last in, first out): its old handle must still
+// be refused, and deleting through it must leave the new section alive.
+TEST(SectionStore, StaleHandlesNeverNameANewSection) {
+  const auto header = packtest::Header(4, 4, 24);
+  plat::HSection stale = plat::CreateSection(packtest::Info(header));
+  ASSERT_NE(stale, nullptr);
+  ASSERT_TRUE(plat::DeleteSection(stale));
+  for (int i = 0; i < 1000; ++i) {
+    plat::HSection fresh = plat::CreateSection(packtest::Info(header));
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, stale) << "after " << i << " sections";
+    EXPECT_FALSE(plat::IsSection(stale));
+    EXPECT_FALSE(plat::DeleteSection(stale));
+    ASSERT_TRUE(plat::IsSection(fresh));
+    ASSERT_TRUE(plat::DeleteSection(fresh));
+    stale = fresh;
+  }
+}
+
 TEST(SectionStore, StaleAndForeignHandlesAreRefused) {
   const auto header = packtest::Header(4, 4, 8);
   plat::HSection s = plat::CreateSection(packtest::Info(header));

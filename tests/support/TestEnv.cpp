@@ -56,6 +56,57 @@ std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes
 
 bool Strict() { return qEnvironmentVariable("KALVERO_STRICT") == "1"; }
 
+const char* SkipLabel(SkipKind kind) {
+  switch (kind) {
+    case SkipKind::kCorpus: return "corpus not found: ";
+    case SkipKind::kTool: return "tool missing: ";
+    case SkipKind::kSystem: return "not possible here: ";
+    case SkipKind::kNotHere: return "not for this run: ";
+  }
+  return "";
+}
+
+::testing::TestPartResult::Type SkipResult(SkipKind kind) {
+  return Strict() && kind != SkipKind::kNotHere ? ::testing::TestPartResult::kFatalFailure
+                                                : ::testing::TestPartResult::kSkip;
+}
+
+namespace {
+
+// Writes one line a skipped test to the skip log.
+class SkipRecorder : public ::testing::EmptyTestEventListener {
+ public:
+  explicit SkipRecorder(QString path) : path_(std::move(path)) {}
+  void OnTestPartResult(const ::testing::TestPartResult& r) override {
+    if (r.skipped() && message_.empty()) message_ = r.message();
+  }
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    const std::string message = std::move(message_);
+    message_.clear();
+    if (!info.result()->Skipped()) return;
+    std::string line = std::string(info.test_suite_name()) + "." + info.name() + "\t" + message;
+    for (char& c : line)
+      if (c == '\n') c = ' ';
+    line += '\n';
+    // One write in append mode: lines of test programs running side by side
+    // don't mix.
+    QFile f(path_);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) f.write(line.data(), qint64(line.size()));
+  }
+
+ private:
+  QString path_;
+  std::string message_;
+};
+
+}  // namespace
+
+void RecordSkips() {
+  const QString path = qEnvironmentVariable("KALVERO_SKIP_LOG");
+  if (path.isEmpty()) return;
+  ::testing::UnitTest::GetInstance()->listeners().Append(new SkipRecorder(path));
+}
+
 std::string MissingTool(std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (!HaveTool(n)) return n;

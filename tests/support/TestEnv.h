@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by all test programs.
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -34,32 +36,57 @@ inline constexpr char kPdfinfo[] = "pdfinfo";
 inline constexpr char kPdftoppm[] = "pdftoppm";
 }  // namespace tools
 
-// KALVERO_STRICT=1: a missing corpus or oracle fails the test instead of
-// skipping it.
+// KALVERO_STRICT=1: a missing corpus, oracle or system feature fails the
+// test instead of skipping it.
 bool Strict();
 
 // The first of the programs not found on PATH; empty when all are there.
 std::string MissingTool(std::initializer_list<const char*> names);
 
+// Why a test is skipped. Every skip goes through KALVERO_SKIP, which fails
+// the test in strict mode unless it is kNotHere.
+enum class SkipKind {
+  kCorpus,   // the image corpus is not there
+  kTool,     // an oracle program, package, locale or font is missing
+  kSystem,   // the machine can't do it (mount, screen, second file system)
+  kNotHere,  // the test does not apply to this run (a stage another test
+             // starts, a processor feature, running as root)
+};
+// The label a skip message starts with ("corpus not found: ", ...).
+const char* SkipLabel(SkipKind kind);
+// The result a skip of this kind gives now: a skip, or a fatal failure in
+// strict mode.
+::testing::TestPartResult::Type SkipResult(SkipKind kind);
+
+// Skips the current test (fails it in strict mode); a message can follow:
+//   KALVERO_SKIP(testenv::SkipKind::kTool) << "ffmpeg";
+#define KALVERO_SKIP(kind)                                                           \
+  return ::testing::internal::AssertHelper(testenv::SkipResult(kind), __FILE__, __LINE__, "") = \
+             ::testing::Message() << testenv::SkipLabel(kind)
+
 // Skips the current test (fails it in strict mode) for a missing input.
-#define KALVERO_SKIP_MISSING(what)                                          \
-  do {                                                                      \
-    if (testenv::Strict()) FAIL() << "missing " << (what) << " (strict)"; \
-    GTEST_SKIP() << "missing " << (what);                                 \
-  } while (0)
+#define KALVERO_SKIP_MISSING(what) KALVERO_SKIP(testenv::SkipKind::kTool) << (what)
 
 // Use as the first statements of a test that needs them:
 //   KALVERO_REQUIRE_CORPUS();
 //   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kDjpeg);
-#define KALVERO_REQUIRE_CORPUS()                                     \
-  do {                                                               \
-    if (testenv::CorpusDir().empty()) KALVERO_SKIP_MISSING("corpus"); \
+#define KALVERO_REQUIRE_CORPUS()                                                          \
+  do {                                                                                    \
+    if (testenv::CorpusDir().empty()) KALVERO_SKIP(testenv::SkipKind::kCorpus) << "corpus"; \
   } while (0)
 #define KALVERO_REQUIRE_TOOL(...)                                           \
   do {                                                                      \
     const std::string missing_tool_ = testenv::MissingTool({__VA_ARGS__}); \
     if (!missing_tool_.empty()) KALVERO_SKIP_MISSING(missing_tool_);        \
   } while (0)
+
+// Appends every skipped test (whatever skipped it) with its message to the
+// file KALVERO_SKIP_LOG names, for the summary at the end of "make test".
+void RecordSkips();
+
+// The bound of a wait on an event (QTest::qWaitFor): reached only when the
+// event never comes, never by a slow machine.
+inline constexpr int kHangMs = 120000;
 
 // A fresh temporary folder for this test program, removed at exit.
 std::string TempDir();

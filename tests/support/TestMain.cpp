@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
   QDir().mkpath(tmp + "/share");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  testenv::RecordSkips();
   return RUN_ALL_TESTS();
 }

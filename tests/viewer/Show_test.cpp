@@ -179,7 +179,7 @@ TEST_F(ShowFixture, SharpensOnlyImagesLargerThanTheScreen) {
 
 TEST_F(ShowFixture, KeyDuringSlowLoadShowsTheImageAskedFor) {
   const std::string corpus = testenv::CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  if (corpus.empty()) KALVERO_SKIP(testenv::SkipKind::kCorpus) << "no corpus";
   const std::string big = corpus + "/jpeg/camera/exif-samples/67-0_length_string.jpg";
   const std::string red = Picture("a.png", "64x48", "red");
   auto show = Start({red, big, red});

@@ -39,6 +39,8 @@ namespace {
 CDiaShowDlg* g_Instance = nullptr;
 constexpr const char* kOptions = "Options";
 constexpr const char* kProgram = "kvshow";
+constexpr int kIdsListNotSaved = 66700;   // file
+constexpr int kIdsListNotPlayed = 66701;  // file
 
 int AtoI(const QLineEdit* edit) { return std::atoi(edit->text().toUtf8().constData()); }
 
@@ -315,7 +317,11 @@ void CDiaShowDlg::OnSave() {
   if (!ctx_.files->ChooseFiles(request, &paths) || paths.empty()) return;
   std::string path = paths.front();
   if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".dia";
-  WriteSlideList(path, m_Slides);
+  if (!WriteSlideList(path, m_Slides)) ReportWriteFailure(kIdsListNotSaved, path);
+}
+
+void CDiaShowDlg::ReportWriteFailure(int id, const std::string& path) {
+  plat::MessageBox(ctx_.prompter, KalveroStrings().Format(id, {path}), "", plat::MB_OK | plat::MB_ICONERROR);
 }
 
 void CDiaShowDlg::OnLoad() {
@@ -330,7 +336,10 @@ void CDiaShowDlg::OnLoad() {
 void CDiaShowDlg::OnPlay() {
   if (!ctx_.folders) return;
   const std::string listPath = ctx_.folders->SlideShowList();
-  if (!WriteSlideList(listPath, m_Slides)) return;
+  if (!WriteSlideList(listPath, m_Slides)) {
+    ReportWriteFailure(kIdsListNotPlayed, listPath);
+    return;
+  }
   const std::vector<int> rows = SelectedRows();
   const int start = rows.size() == 1 ? rows.front() : 0;
   const QString folder = QString::fromStdString(ctx_.folders->ProgramFolder());

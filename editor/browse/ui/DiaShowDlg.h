@@ -107,6 +107,8 @@ class CDiaShowDlg : public CResizableDialog {
   // The index where paths dropped at listPoint go; -1 = appended.
   int InsertIndex(QPoint listPoint) const;
   std::vector<int> SelectedRows() const;
+  // Tells the user that the slide list file could not be written.
+  void ReportWriteFailure(int id, const std::string& path);
 
   Context ctx_;
   CSlideListModel* model_;

@@ -51,7 +51,7 @@ int CFullScreenBrowser::DoModal() {
   geometry_ = FullScreenBrowserGeometry::Make(screenRect.width(), screenRect.height(),
                                               renderCell ? cellSize : kViewerCell);
   m_Current = std::clamp(m_Current, 0, int(m_pList->size()) - 1);
-  timer_.start(250);
+  if (!ownBlinkClock) timer_.start(250);
   const int rc = exec();
   timer_.stop();
   return rc == QDialog::Accepted ? plat::IDOK : plat::IDCANCEL;

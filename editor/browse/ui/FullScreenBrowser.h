@@ -40,6 +40,9 @@ class CFullScreenBrowser : public QDialog {
   std::function<QImage(const std::string& path, bool sharpen)> renderCell;
   // Space; null: nothing.
   std::function<void(const std::string& path)> showImageInfo;
+  // The blink clock: DoModal ticks Blink() every 250 ms unless the owner
+  // ticks it itself (tests).
+  bool ownBlinkClock = false;
 
   // IDOK with m_Current chosen; IDCANCEL. Ends at once without list or cache.
   virtual int DoModal();
@@ -52,6 +55,8 @@ class CFullScreenBrowser : public QDialog {
   QImage Cell(const std::string& path);
   // The picture as painted (the blink included).
   QImage Frame();
+  // One tick of the blink clock: the current cell turns mixed or back.
+  void Blink();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -62,7 +67,6 @@ class CFullScreenBrowser : public QDialog {
 
  private:
   QImage Render(const std::string& path, bool sharpen);
-  void Blink();
 
   FullScreenBrowserGeometry geometry_;
   QHash<QString, QImage> cells_;

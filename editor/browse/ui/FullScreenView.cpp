@@ -150,6 +150,7 @@ void CFullScreenView::SetPicture() {
   picture_ = list_.current.m_hBitmap ? SectionToImage(list_.current.m_hBitmap) : QImage();
   text_ = TextLine();
   update();
+  emit PictureShown();
 }
 
 void CFullScreenView::ShowThenPreload() {

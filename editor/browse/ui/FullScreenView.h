@@ -45,6 +45,10 @@ class CFullScreenView : public QDialog {
   // Hook: the folder for F5/F6 (title, start); empty when cancelled.
   std::function<std::string(const std::string& title, const std::string& start)> chooseFolder;
 
+ signals:
+  // A picture (or none, when it could not be read) is up with its text line.
+  void PictureShown();
+
  protected:
   void showEvent(QShowEvent* e) override;
   void paintEvent(QPaintEvent* e) override;

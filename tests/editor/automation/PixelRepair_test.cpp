@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -230,6 +232,28 @@ TEST(StuckPixelMap, EntriesAndFiles) {
   EXPECT_FALSE(back.Load(testenv::TempPath("none/missing.spd")));
   EXPECT_EQ(back.m_Entries, (std::vector<std::string>{"1,2,"}));
   EXPECT_FALSE(back.Save(testenv::TempPath("none") + "/dir/x.spd"));
+}
+
+// A map of 80,000 defects loads in linear time (a quadratic load takes
+// minutes); the bound leaves room for sanitizers and a loaded machine.
+TEST(StuckPixelMap, LongMapLoadsQuickly) {
+  constexpr int kLines = 80000;
+  std::string text;
+  for (int i = 0; i < kLines; ++i) {
+    const int x = i % 4000, y = i / 4000;
+    text += std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(x + 1) + "," + std::to_string(y) + ",\n";
+  }
+  text += "3999,19,1,1,\n";  // repeats the last defect: reading stops
+  const std::string path = testenv::WriteTemp("long.spd", {text.begin(), text.end()});
+  CStuckPixelMap map;
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(map.Load(path));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(map.m_Entries.size(), size_t(kLines));
+  EXPECT_EQ(map.m_Entries.back(), "3999,19,4000,19,");
+  EXPECT_EQ(map.Find(3999, 19), kLines - 1);
+  EXPECT_LT(seconds, 5.0);
+  std::printf("stuck-pixel map of %d lines loaded in %.3f s\n", kLines, seconds);
 }
 
 TEST(StuckPixelMap, FilesOfBothFolders) {

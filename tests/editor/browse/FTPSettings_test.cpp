@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <sys/stat.h>
+
 #include "editor/browse/FTPSettings.h"
 #include "editor/shell/SecretStore.h"
+#include "platform/Registry.h"
 #include "tests/support/FakeSecretStore.h"
 #include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
 
 TEST(FTPSettings, WritesInOrderAndThePasswordOnlyToTheKeyring) {
   testenv::RecordingStore store;
@@ -53,13 +58,46 @@ TEST(FTPSettings, ClearLegacyPasswordsMoveIntoTheKeyringAtFirstRead) {
     EXPECT_EQ(store.GetString("Options", key, "?"), "");
     EXPECT_EQ(ReadSecretSetting(store, &keyring, key), "legacy");
 
-    // No keyring to take it: it stays where it is, nothing is lost.
+    // No keyring to take it: it is used this once and leaves the settings
+    // all the same; the next time it is asked for.
     testenv::RecordingStore old;
     testenv::FakeSecretStore away;
     away.reachable = false;
     old.values[{"Options", key}] = "legacy";
     EXPECT_EQ(ReadSecretSetting(old, &away, key), "legacy");
-    EXPECT_EQ(old.GetString("Options", key, "?"), "legacy");
+    EXPECT_EQ(old.GetString("Options", key, "?"), "");
+    EXPECT_EQ(ReadSecretSetting(old, &away, key), "");
+  }
+}
+
+// The settings file of an earlier version, mode 0644, with the password in
+// clear: the first read leaves it without the password and only its owner's.
+TEST(FTPSettings, LegacyPasswordLeavesTheSettingsFileAtFirstRead) {
+  const std::string dir = plat::Registry::SettingsFolder();
+  QDir().mkpath(QString::fromStdString(dir));
+  const std::string file = dir + "/LegacyFtp.conf";
+  const std::string ini = "[Options]\nFTPServer=ftp.example.org\nFTPUser=me\nFTPPwd=legacy-s3cret\n";
+  ASSERT_TRUE(testenv::WriteBytes(file, {ini.begin(), ini.end()}));
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  for (bool reachable : {false, true}) {
+    SCOPED_TRACE(reachable);
+    plat::Registry settings("LegacyFtp");
+    settings.WriteString("Options", "FTPPwd", "legacy-s3cret");
+    ASSERT_TRUE(settings.Flush());
+    testenv::FakeSecretStore keyring;
+    keyring.reachable = reachable;
+    CFTPSettings v;
+    v.Load(settings, &keyring);
+    EXPECT_EQ(v.FTPPwd, "legacy-s3cret");
+    EXPECT_EQ(v.FTPUser, "me");
+    const std::vector<uint8_t> bytes = testenv::ReadBytes(file);
+    const std::string text(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find("legacy-s3cret"), std::string::npos) << text;
+    EXPECT_NE(text.find("FTPUser=me"), std::string::npos) << text;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(keyring.items.count("FTPPwd"), reachable ? 1u : 0u);
   }
 }
 

@@ -193,7 +193,7 @@ TEST(CopyMoveSelected, AcrossFileSystemsKeepsBytesAndRemovesTheSourceAtTheEnd) {
   const std::string shm = "/dev/shm";
   struct stat a {}, b {};
   if (::stat(shm.c_str(), &a) != 0 || ::stat(testenv::TempDir().c_str(), &b) != 0 || a.st_dev == b.st_dev)
-    GTEST_SKIP() << "no second file system";
+    KALVERO_SKIP(testenv::SkipKind::kSystem) << "no second file system";
   const std::string other = shm + "/kxmove" + std::to_string(::getpid());
   fs::create_directories(other);
   std::vector<uint8_t> big(3 << 20);
@@ -217,7 +217,7 @@ TEST(CopyMoveSelected, AcrossFileSystemsKeepsBytesAndRemovesTheSourceAtTheEnd) {
 
 TEST(CopyMoveSelected, AMoveOntoAFullDiskKeepsSourceAndTarget) {
   const std::string disk = testenv::TempFolder("fulldisk");
-  if (testenv::RunTool({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", disk}) != 0) GTEST_SKIP() << "no tmpfs";
+  if (testenv::RunTool({"mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", disk}) != 0) KALVERO_SKIP(testenv::SkipKind::kSystem) << "no tmpfs";
   testenv::WriteBytes(disk + "/big.jpg", Bytes("old"));
   const std::string src = MakeFolder("full", {});
   const std::vector<uint8_t> big(3 << 20, 0x5A);
@@ -244,7 +244,7 @@ TEST(CopyMoveSelected, AFailureStopsTheRunWithOneMessage) {
   }
   if (!mounted) {
     ::chmod(target.c_str(), 0555);
-    if (::geteuid() == 0) GTEST_SKIP() << "no read-only folder for root";
+    if (::geteuid() == 0) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "no read-only folder for root";
   }
   for (bool move : {false, true}) {
     const std::string src = MakeFolder("fail", kFour);

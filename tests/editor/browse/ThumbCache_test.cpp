@@ -86,7 +86,7 @@ TEST(ThumbCache, BasePathIsTheSettingElseTheDataFolder) {
 }
 
 TEST(ThumbCache, FilesAfterThreeThumbnailsParseAndHoldTheJpegs) {
-  if (!HaveOracles()) GTEST_SKIP() << "no python3 or ImageMagick";
+  if (!HaveOracles()) KALVERO_SKIP(testenv::SkipKind::kTool) << "no python3 or ImageMagick";
   const std::string dir = Fresh("three");
   const std::string files[] = {dir + "/land.jpg", dir + "/port.jpg", dir + "/small.png"};
   ASSERT_TRUE(MakeImage(files[0], 1600, 1200));
@@ -138,7 +138,7 @@ TEST(ThumbCache, FilesAfterThreeThumbnailsParseAndHoldTheJpegs) {
 }
 
 TEST(ThumbCache, TwentyRequestsOneNotificationAndTwoMissesOneRecord) {
-  if (!HaveOracles()) GTEST_SKIP() << "no ImageMagick";
+  if (!HaveOracles()) KALVERO_SKIP(testenv::SkipKind::kTool) << "no ImageMagick";
   const std::string dir = Fresh("twenty");
   ASSERT_TRUE(MakeImage(dir + "/big.jpg", 4000, 3000));
   WindowBroadcast broadcast;
@@ -172,7 +172,7 @@ TEST(ThumbCache, TwentyRequestsOneNotificationAndTwoMissesOneRecord) {
 }
 
 TEST(ThumbCache, ChangedFilesGetNewKeysAndCompactDropsOnlyThem) {
-  if (!HaveOracles()) GTEST_SKIP() << "no python3 or ImageMagick";
+  if (!HaveOracles()) KALVERO_SKIP(testenv::SkipKind::kTool) << "no python3 or ImageMagick";
   const std::string dir = Fresh("compact");
   const std::string card = dir + "/card";
   ASSERT_EQ(::mkdir(card.c_str(), 0755), 0);

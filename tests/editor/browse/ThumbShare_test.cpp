@@ -199,7 +199,7 @@ TEST(ThumbShare, AProgramKilledAtAnyMomentLosesNoStoredThumbnail) {
 }
 
 TEST(ThumbShare, ACompactionThatDiesAtAnyStepLeavesAMatchingPair) {
-  if (!HaveOracles()) GTEST_SKIP() << "no python3 or ImageMagick";
+  if (!HaveOracles()) KALVERO_SKIP(testenv::SkipKind::kTool) << "no python3 or ImageMagick";
   const std::string src = Fresh("switch-src");
   const std::vector<std::string> files = {src + "/a.jpg", src + "/b.jpg", src + "/c.jpg"};
   for (const auto& f : files) ASSERT_TRUE(MakeImage(f, 320, 240));

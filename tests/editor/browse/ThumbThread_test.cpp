@@ -20,7 +20,7 @@ TEST(ThumbThread, JpegsAreDecodedAtTheLargestScaleThatKeepsTheBox) {
 
 TEST(ThumbThread, EachFileTypeGetsItsThumbnail) {
   if (!HaveOracles() || !testenv::HaveTool("exiftool") || !testenv::HaveTool("ffmpeg"))
-    GTEST_SKIP() << "no ImageMagick, exiftool or ffmpeg";
+    KALVERO_SKIP(testenv::SkipKind::kTool) << "no ImageMagick, exiftool or ffmpeg";
   const std::string dir = Fresh("types");
   ASSERT_TRUE(MakeImage(dir + "/land.jpg", 4000, 3000));
   ASSERT_TRUE(MakeImage(dir + "/port.jpg", 3000, 4000));
@@ -82,7 +82,7 @@ TEST(ThumbThread, EachFileTypeGetsItsThumbnail) {
 
 TEST(ThumbThread, ReducedJpegLooksLikeImageMagicksReduction) {
   KALVERO_REQUIRE_CORPUS();
-  if (!testenv::HaveTool("convert-im6.q16")) GTEST_SKIP() << "no ImageMagick";
+  if (!testenv::HaveTool("convert-im6.q16")) KALVERO_SKIP(testenv::SkipKind::kTool) << "no ImageMagick";
   const std::string file = testenv::CorpusDir() + "/jpeg/camera/exif-samples/45-gps_ifd.jpg";
   CThumbCache cache(CThumbCache::Config::Kalvero(75, 1, nullptr));
   int w = 0, h = 0;

@@ -20,7 +20,7 @@ bool Ffmpeg(const std::vector<std::string>& args) {
 }  // namespace
 
 TEST(VideoGrabber, FirstFrameMatchesFfmpegsDecoding) {
-  if (!testenv::HaveTool("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+  if (!testenv::HaveTool("ffmpeg")) KALVERO_SKIP(testenv::SkipKind::kTool) << "no ffmpeg";
   const std::string dir = Fresh("video");
   const std::string clip = dir + "/clip.mpg";
   ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "testsrc=size=352x288", "-frames:v", "5", "-c:v", "mpeg1video", clip}));
@@ -59,7 +59,7 @@ TEST(VideoGrabber, FirstFrameMatchesFfmpegsDecoding) {
 }
 
 TEST(VideoGrabber, FilesWithoutVideoDoNotOpen) {
-  if (!testenv::HaveTool("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+  if (!testenv::HaveTool("ffmpeg")) KALVERO_SKIP(testenv::SkipKind::kTool) << "no ffmpeg";
   const std::string dir = Fresh("novideo");
   ASSERT_TRUE(Ffmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "mp2", "-f", "mpeg", dir + "/audio.mpg"}));
   std::vector<uint8_t> noise;

@@ -20,7 +20,7 @@ TEST(CmdLineArgs, ParseTable) {
       {"/edit:\"a b\"c", {"/edit:a bc"}},
       {"one\ntwo three", {"one"}},
       {"\"\"", {""}},
-      {long300 + " y", {std::string(259, 'x'), "y"}},
+      {long300 + " y", {long300, "y"}},
   };
   for (const auto& c : cases) {
     CCmdLineArgs args;
@@ -33,6 +33,20 @@ TEST(CmdLineArgs, ParseTable) {
   EXPECT_STREQ(args.FindValue("/edit:"), "/tmp/a b.jpg");
   EXPECT_EQ(args[1], "xy");
   EXPECT_EQ(args.FindValue("/view:"), nullptr);
+}
+
+// "/edit:" with a path far longer than 259 characters opens that file.
+TEST(CommandLine, LongEditPathIsTakenWhole) {
+  const std::string folder = testenv::TempFolder(std::string(120, 'f') + "/" + std::string(120, 'g'));
+  const std::string file = folder + "/" + std::string(40, 'p') + ".jpg";
+  ASSERT_TRUE(testenv::WriteBytes(file, {0xFF, 0xD8}));
+  ASSERT_GT(file.size(), 283u);
+  CCmdLineArgs args;
+  args.Parse(CCmdLineArgs::Join({"/edit:" + file}).c_str());
+  const CommandLineStart start = PlanCommandLine(args, CProgramSettings());
+  EXPECT_EQ(start.kind, CommandLineStart::Edit);
+  EXPECT_EQ(start.file, file);
+  EXPECT_EQ(start.folder, folder + "/");
 }
 
 class CommandLineRules : public ::testing::Test {

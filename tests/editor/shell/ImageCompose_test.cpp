@@ -5,6 +5,7 @@
 #include "editor/shell/RasterHelpers.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "tests/editor/shell/ImageFixtures.h"
+#include "tests/support/TestEnv.h"
 
 using fixtures::At;
 using fixtures::Busy;
@@ -207,7 +208,7 @@ TEST(ImageCompose, ScalingSizes) {
 TEST(ImageCompose, ScreenFraction) {
   SetDesktopSizeSource([] { return plat::Size{1280, 1024}; });
   const plat::Size desk = DesktopSize();
-  if (desk.cx <= 0) GTEST_SKIP() << "no screen";
+  if (desk.cx <= 0) KALVERO_SKIP(testenv::SkipKind::kSystem) << "no screen";
   const bool wideDesk = desk.cx > desk.cy;
   // A quarter of the long side and a third of the short one.
   auto out = ScaleToScreenFraction(*Busy(64, 48), 100, 100, 400, 300);

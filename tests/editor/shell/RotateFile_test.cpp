@@ -191,7 +191,7 @@ TEST(RotateJpegLossless, ReadOnlyOrFullDiskKeepsTheOriginal) {
     SCOPED_TRACE(readOnly ? "read-only folder" : "full disk");
     // Room for the file and a few kilobytes (tmpfs counts whole pages).
     SmallDisk disk(std::to_string((bytes / 4096 + 2) * 4096));
-    if (!disk.mounted) GTEST_SKIP() << "can't mount a tmpfs";
+    if (!disk.mounted) KALVERO_SKIP(testenv::SkipKind::kSystem) << "can't mount a tmpfs";
     const std::string path = disk.dir + "/disk.jpg";
     ASSERT_TRUE(testenv::WriteBytes(path, testenv::ReadBytes(src)));
     if (readOnly) {

@@ -19,7 +19,7 @@ inline bool HavePython() {
 }
 
 #define KALVERO_REQUIRE_NUMPY() \
-  if (!oracle::HavePython()) GTEST_SKIP() << "no python3-numpy"
+  if (!oracle::HavePython()) KALVERO_SKIP(testenv::SkipKind::kTool) << "no python3-numpy"
 
 // Writes the grid (rows top first, blue green red) to a file; its path.
 inline std::string WriteGrid(const undofix::Grid& g, const std::string& name) {

@@ -317,7 +317,7 @@ TEST(DibDraw, LoadResourceReadsAProgramResource) {
 
 TEST(DibDraw, ScreenCaptureFailsCleanlyOrGivesTheSize) {
   CDib d(plat::HWnd(nullptr), 0, 0, 4, 3);
-  if (!d.m_hBitmap) GTEST_SKIP() << "this platform can't grab the screen";
+  if (!d.m_hBitmap) KALVERO_SKIP(testenv::SkipKind::kSystem) << "this platform can't grab the screen";
   EXPECT_EQ(d.Width(), 4);
   EXPECT_EQ(d.Lines(), 3);
 }

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <tiffio.h>
+
 #include <atomic>
+#include <cstdio>
+#include <functional>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -14,8 +18,11 @@
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/core/Jpeg2K.h"
+#include "imagelib/core/JpegStream.h"
+#include "imagelib/core/PixelLimit.h"
 #include "imagelib/core/Png.h"
 #include "imagelib/core/Tiff.h"
+#include "platform/File.h"
 #include "platform/SectionStore.h"
 #include "tests/imagelib/core/CodecTestSupport.h"
 #include "tests/imagelib/core/CodecTestUtil.h"
@@ -123,7 +130,8 @@ void Deflate(z_stream& z, const std::vector<uint8_t>& in, int flush, std::vector
 }  // namespace
 
 TEST(Hardening, PngDamagedAncillaryLengthFailsSmall) {
-  // A real 16 x 16 picture, with a tEXt chunk claiming almost 2 GB.
+  // A real 16 x 16 picture, with a tEXt chunk claiming almost 2 GB: every
+  // way into the PNG reader keeps the same limits, the size query too.
   CDib dib;
   codectest::FillPattern(dib, 16, 16);
   const std::string good = Temp("good.png");
@@ -132,13 +140,44 @@ TEST(Hardening, PngDamagedAncillaryLengthFailsSmall) {
   const std::vector<uint8_t> f = WithHugeText(testenv::ReadBytes(good));
   const std::string path = Temp("text.png");
   ASSERT_TRUE(testenv::WriteBytes(path, f));
-  Watch watch;
-  CPng png;
-  plat::HSection s = png.LoadPNG(path.c_str());
-  if (s) plat::DeleteSection(s);
-  EXPECT_EQ(s, nullptr);
-  EXPECT_LT(watch.Seconds(), 1.0);
-  EXPECT_LT(watch.Largest(), size_t(64) << 20);
+  const auto section = [](plat::HSection s) {
+    if (s) plat::DeleteSection(s);
+    return s != nullptr;
+  };
+  const struct {
+    const char* what;
+    std::function<bool()> read;
+  } entries[] = {
+      {"LoadPNG", [&] { return section(CPng().LoadPNG(path.c_str())); }},
+      {"LoadPNG(File)", [&] {
+         plat::File file;
+         return file.OpenRead(path) && section(CPng().LoadPNG(file));
+       }},
+      {"LoadPNG_Mem", [&] {
+         std::vector<uint8_t> blob(4);
+         CJpegStream::SetBlobCount(blob.data(), uint32_t(f.size()));
+         blob.insert(blob.end(), f.begin(), f.end());
+         return section(CPng().LoadPNG_Mem(blob.data()));
+       }},
+      {"CPng::GetSize", [&] {
+         int w = 0, h = 0;
+         return CPng().GetSize(path.c_str(), w, h) != 0;
+       }},
+      {"CDib::GetSize", [&] {
+         int w = 0, h = 0;
+         return CDib::GetSize(path.c_str(), w, h) != 0;
+       }},
+  };
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.what);
+    Watch watch;
+    EXPECT_FALSE(e.read());
+    EXPECT_LT(watch.Seconds(), 1.0);
+    EXPECT_LT(watch.Largest(), size_t(64) << 20);
+  }
+  int w = 0, h = 0;
+  EXPECT_EQ(CDib::GetSize(good.c_str(), w, h), 1);
+  EXPECT_EQ(w * 100 + h, 1616);
 }
 
 TEST(Hardening, PngDataAfterTheLastRowIsNotRead) {
@@ -258,6 +297,41 @@ TEST(Hardening, TiffRenderedBandByBand) {
     EXPECT_TRUE(std::equal(got.begin() + long(y * row), got.begin() + long((y + 1) * row),
                            want.begin() + long((h - 1 - y) * row)))
         << y;
+}
+
+// A picture whose section does not fit the memory at hand is refused at
+// once, before anything is decoded; one that fits still loads.
+TEST(Hardening, TiffBombOverTheMemoryAtHandIsRefused) {
+  const std::string bomb = Temp("bomb.tif");
+  ASSERT_TRUE(WriteTiffBomb(bomb));
+  ASSERT_LT(testenv::ReadBytes(bomb).size(), size_t(1) << 20);
+  struct Restore {
+    ~Restore() { rastel::SetMemoryAtHand(0); }
+  } restore;
+  rastel::SetMemoryAtHand(size_t(300) << 20);
+  {
+    Watch watch;
+    CTiff tiff;
+    plat::HSection s = tiff.LoadTIF(bomb.c_str(), 0);
+    if (s) plat::DeleteSection(s);
+    EXPECT_EQ(s, nullptr);
+    EXPECT_LT(watch.Seconds(), 1.0);
+    EXPECT_LT(watch.Largest(), size_t(16) << 20);
+    std::printf("deflate bomb refused in %.3f s\n", watch.Seconds());
+  }
+  int w = 0, h = 0;
+  EXPECT_EQ(CDib::GetSize(bomb.c_str(), w, h), 1) << "the size is still told";
+  CDib small;
+  codectest::FillPattern(small, 1001, 767);
+  const std::string fits = Temp("fits.tif");
+  ASSERT_EQ(CTiff().SaveTIF(small, fits.c_str()), 1);
+  CDib back(CTiff().LoadTIF(fits.c_str(), 0));
+  EXPECT_EQ(back.Width(), 1001);
+  EXPECT_FALSE(rastel::PixelsAllowed(16384, 16384));
+  EXPECT_TRUE(rastel::PixelsAllowed(1001, 767));
+  rastel::SetMemoryAtHand(uint64_t(64) << 30);
+  EXPECT_TRUE(rastel::PixelsAllowed(16384, 16384)) << "the cap itself fits in 64 GB";
+  EXPECT_FALSE(rastel::PixelsAllowed(16385, 16384));
 }
 
 TEST(Hardening, Jpeg2KPaletteLoads) {

@@ -1,10 +1,12 @@
 #pragma once
 // Small hostile files built in memory, for the hardening tests and the
 // benchmarks that time them.
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace hostile {
@@ -95,6 +97,45 @@ inline std::vector<uint8_t> EmptyScansJpeg(int scans, int size = 16384, bool ful
   }
   f.insert(f.end(), {0xFF, 0xD9});
   return f;
+}
+
+// A new w x h 8-bit RGB TIFF to be written deflated in strips of 64 rows;
+// null when it can't be created. The caller closes it.
+inline TIFF* CreateDeflatedRgbTiff(const std::string& path, uint32_t w, uint32_t h) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (!t) return nullptr;
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 64);
+  return t;
+}
+
+// 16384 x 16384 RGB of one colour, deflated in strips of 64 rows: a valid
+// picture at the pixel cap in a file of under a megabyte. Every strip holds
+// the same bytes, so the data is deflated once.
+inline std::vector<uint8_t> TiffBombStrip() {
+  const std::vector<uint8_t> rows(size_t(16384) * 3 * 64, 0x40);
+  uLongf n = compressBound(uLong(rows.size()));
+  std::vector<uint8_t> z(n);
+  if (compress2(z.data(), &n, rows.data(), uLong(rows.size()), 9) != Z_OK) return {};
+  z.resize(n);
+  return z;
+}
+
+inline bool WriteTiffBomb(const std::string& path) {
+  const std::vector<uint8_t> strip = TiffBombStrip();
+  TIFF* t = CreateDeflatedRgbTiff(path, 16384, 16384);
+  if (!t || strip.empty()) return false;
+  bool ok = true;
+  for (uint32_t s = 0; s < 16384 / 64; ++s)
+    ok = ok && TIFFWriteRawStrip(t, s, const_cast<uint8_t*>(strip.data()), tmsize_t(strip.size())) >= 0;
+  TIFFClose(t);
+  return ok;
 }
 
 }  // namespace hostile

@@ -11,6 +11,7 @@
 #include "imagelib/core/Jpeg.h"
 #include "tests/imagelib/core/CodecTestSupport.h"
 #include "tests/imagelib/core/CodecTestUtil.h"
+#include "tests/support/TestEnv.h"
 
 using codectest::Corpus;
 using codectest::Picture;
@@ -233,7 +234,7 @@ TEST(Jpeg, HostileSizesAndScansAreRefused) {
   ASSERT_EQ(dib.SaveFile((dir + "/p.bmp").c_str()), 1);
   std::vector<uint8_t> prog;
   if (testenv::RunTool({testenv::tools::kCjpeg, "-progressive", dir + "/p.bmp"}, &prog) != 0 || prog.size() < 100)
-    GTEST_SKIP() << "cjpeg can't read our BMP yet";
+    KALVERO_SKIP(testenv::SkipKind::kTool) << "cjpeg can't read our BMP yet";
   size_t lastSos = 0;
   for (size_t i = 0; i + 1 < prog.size(); ++i)
     if (prog[i] == 0xFF && prog[i + 1] == 0xDA) lastSos = i;

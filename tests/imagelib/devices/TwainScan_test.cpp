@@ -236,7 +236,9 @@ TEST(TwainScan, CancelledChoiceFailsOpenAfterInitOnly) {
 
 void CheckCancelledTransfer() {
   for (bool eventLoop : {true, false}) {
-    SaneConfig("cancelled", "mode Gray\nenable-test-options true\nread-status-code \"SANE_STATUS_CANCELLED\"\n");
+    // The descriptor lets the close wait for the backend's reader thread.
+    SaneConfig("cancelled",
+               "mode Gray\nenable-test-options true\nread-status-code \"SANE_STATUS_CANCELLED\"\nselect-fd true\n");
     CTwainScan scan;
     scan.SetChooser(PickTest0);
     EXPECT_EQ(ScanWith(scan, eventLoop), nullptr);

@@ -11,6 +11,7 @@
 #include "imagelib/core/Dib.h"
 #include "imagelib/ui/VWCapture.h"
 #include "tests/imagelib/devices/FakeVideoDevice.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -151,7 +152,9 @@ TEST(VWCapture, StopFromTheCaptureThreadEndsStreaming) {
   CStopOnFirst cap(dev);
   ASSERT_EQ(cap.Init(nullptr, 0), 1);
   ASSERT_EQ(cap.Start(30), 1);
-  for (int i = 0; i < 500 && cap.IsRun(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testenv::kHangMs);
+       cap.IsRun() && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(cap.IsRun(), 0);
   EXPECT_EQ(cap.frames.load(), 1);
   cap.Exit();

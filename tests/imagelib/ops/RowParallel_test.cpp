@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imagelib/ops/RowParallel.h"
+#include "tests/support/TestEnv.h"
 
 TEST(RowParallel, EveryRowOnceNestedAndFromSeveralThreads) {
   auto run = [] {
@@ -45,7 +46,7 @@ TEST(RowParallel, ABandsExceptionReachesTheCaller) {
 // disjoint, in order and cover every row; more bands than rows give one row
 // a band.
 TEST(RowParallel, ForcedBandsCoverAPrimeRowCount) {
-  if (rastel::RowThreads() < 2) GTEST_SKIP() << "one core: every job is serial";
+  if (rastel::RowThreads() < 2) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "one core: every job is serial";
   for (int bands : {2, 3, 7, 8, 16, 2000}) {
     SCOPED_TRACE(bands);
     rastel::SetRowBands(bands);

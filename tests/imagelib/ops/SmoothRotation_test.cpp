@@ -3,6 +3,7 @@
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/SmoothRotation.h"
 #include "tests/imagelib/ops/OpsTestImages.h"
+#include "tests/support/TestEnv.h"
 
 using namespace opstest;
 
@@ -19,7 +20,7 @@ struct ScalarKernels {
 // (below 4095 pixels) and the floating-point sizes, both row orders, widths
 // whose last pixel ends the pixel memory (3 * 4 bytes a row).
 TEST(SmoothRotation, VectorKernelEqualsScalarKernel) {
-  if (!rastel::VectorKernelsAvailable()) GTEST_SKIP() << "no vector kernel on this processor";
+  if (!rastel::VectorKernelsAvailable()) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "no vector kernel on this processor";
   struct Case {
     int w, h, sign;
     double angle;

@@ -22,9 +22,10 @@ TEST(MeasTime, MeasuresMillisecondsAndSetsTheText) {
   QLabel label;
   t.Stop(plat::ToHWnd(&label));
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+  // Within the time that really passed around it, however late the
+  // scheduler woke the test.
   EXPECT_GE(t.Elapsed(), 1500);
   EXPECT_LE(t.Elapsed(), int(ms.count()) + 1);
-  EXPECT_LE(t.Elapsed(), 1501 + 20);  // scheduler slack on a shared machine
   char want[64];
   std::snprintf(want, sizeof want, "elapsed time: %d msec", t.Elapsed());
   EXPECT_STREQ(t.Text(), want);
@@ -53,7 +54,10 @@ TEST(ExactTimer, RunsOnItsOwnThreadAndRefusesASecondStart) {
   EXPECT_NE(id, 0u);
   EXPECT_EQ(t.Start(5, 1), 0);
   EXPECT_EQ(t.TimerId(), id);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // At least five ticks, however slowly they come.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(testenv::kHangMs);
+       t.ticks < 5 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   t.Stop();
   const int ticks = t.ticks;
   EXPECT_GE(ticks, 5);

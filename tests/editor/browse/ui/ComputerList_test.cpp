@@ -284,7 +284,7 @@ TEST(ComputerList, ExternalViewerGetsTheFileAsOneArgument) {
   p.Click(0);
   ASSERT_TRUE(p.pane.IsCommandEnabled(32899));
   p.pane.OnCommand(32899);
-  for (int i = 0; i < 100 && testenv::ReadBytes(record).empty(); ++i) QTest::qWait(50);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !testenv::ReadBytes(record).empty(); }, testenv::kHangMs));
   const std::vector<uint8_t> got = testenv::ReadBytes(record);
   EXPECT_EQ(std::string(got.begin(), got.end()), "1\n" + dir + "/a b;c.jpg\n");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "platform/File.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -118,7 +120,7 @@ TEST_F(DiaShowFixture, DropsAndDrags) {
 
 TEST_F(DiaShowFixture, HoverShowsTheDescription) {
   const std::string corpus = testenv::CorpusDir();
-  if (corpus.empty()) GTEST_SKIP() << "no corpus";
+  if (corpus.empty()) KALVERO_SKIP(testenv::SkipKind::kCorpus) << "no corpus";
   KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const std::string photo = corpus + "/jpeg/camera/exif-samples/45-gps_ifd.jpg";
   std::vector<uint8_t> out;
@@ -192,7 +194,7 @@ std::string StubViewer(const std::string& folder, const std::string& record) {
 std::string WaitForFile(const std::string& path) {
   QElapsedTimer t;
   t.start();
-  while (!QFile::exists(QString::fromStdString(path)) && t.elapsed() < 10000) QThread::msleep(20);
+  while (!QFile::exists(QString::fromStdString(path)) && t.elapsed() < testenv::kHangMs) QThread::msleep(20);
   const std::vector<uint8_t> bytes = testenv::ReadBytes(path);
   QFile::remove(QString::fromStdString(path));
   return std::string(bytes.begin(), bytes.end());
@@ -230,6 +232,38 @@ TEST_F(DiaShowFixture, PlayStartsKvshowWithTheList) {
   dlg->OnPlay();  // an empty list still starts the viewer
   EXPECT_EQ(WaitForFile(record), folders.ProgramFolder() + "\n" + list + "\n/t0\n/s0\n/i0\n");
   EXPECT_TRUE(testenv::ReadBytes(list).empty());
+}
+
+// A failed write keeps the old list file whole and says so, for Save and Play.
+TEST_F(DiaShowFixture, FailedWritesKeepTheOldListAndTellTheUser) {
+  testenv::ScriptedPrompter prompter;
+  ctx.prompter = &prompter;
+  const std::string record = testenv::TempPath("failed-argv.txt");
+  StubViewer(folders.ProgramFolder(), record);
+  CDiaShowDlg* dlg = OpenWith(kFive);
+  const std::string dia = testenv::TempPath("kept.dia");
+  const std::string list = folders.SlideShowList();
+  const std::string old = "/p/old-1.jpg\n/p/old-2.jpg\n";
+  for (const std::string& path : {dia, list}) testenv::WriteBytes(path, {old.begin(), old.end()});
+  for (plat::FileFault fault : {plat::FileFault::kWrite, plat::FileFault::kSync, plat::FileFault::kRename}) {
+    prompter.asked.clear();
+    plat::SetFileFault(fault);
+    chooser.files.push_back({dia});
+    dlg->OnSave();
+    dlg->OnPlay();
+    plat::SetFileFault(plat::FileFault::kNone);
+    for (const std::string& path : {dia, list}) {
+      const std::vector<uint8_t> bytes = testenv::ReadBytes(path);
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), old) << path;
+    }
+    ASSERT_EQ(prompter.asked.size(), 2u) << int(fault);
+    EXPECT_EQ(prompter.asked[0].text, "The slide list could not be written to <" + dia + ">.");
+    EXPECT_EQ(prompter.asked[1].text,
+              "The slide show was not started: its slide list could not be written to <" + list + ">.");
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(record))) << "the viewer is not started";
+  EXPECT_EQ(QDir(QString::fromStdString(testenv::TempDir())).entryList({"*kept.dia*"}, QDir::Files | QDir::Hidden),
+            QStringList{"kept.dia"}) << "no temporary file is left";
 }
 
 TEST_F(DiaShowFixture, CreateCDWithoutSlidesOrViewerShowsNothing) {

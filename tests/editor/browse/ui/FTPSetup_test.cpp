@@ -89,7 +89,7 @@ TEST(FTPSetup, NoSessionBusStoresNoPasswordAndSaysWhy) {
 // unlocked gnome-keyring, runs the FTPSetupInKeyring tests.
 TEST(FTPSetup, UnderGnomeKeyring) {
   KALVERO_REQUIRE_TOOL("dbus-run-session", "gnome-keyring-daemon", "secret-tool");
-  if (InKeyring()) GTEST_SKIP() << "inside already";
+  if (InKeyring()) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "inside already";
   const std::string home = testenv::TempFolder("keyring/home");
   const std::string runtime = testenv::TempFolder("keyring/run");
   char self[4096] = {};
@@ -108,7 +108,7 @@ TEST(FTPSetup, UnderGnomeKeyring) {
 }
 
 TEST(FTPSetupInKeyring, OkPutsThePasswordInTheKeyringOnly) {
-  if (!InKeyring()) GTEST_SKIP() << "run by FTPSetup.UnderGnomeKeyring";
+  if (!InKeyring()) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "run by FTPSetup.UnderGnomeKeyring";
   plat::Registry registry("Kalvero");
   CSecretStoreLibsecret keyring;
   testenv::ScriptedPrompter prompter;
@@ -128,7 +128,7 @@ TEST(FTPSetupInKeyring, OkPutsThePasswordInTheKeyringOnly) {
 }
 
 TEST(FTPSetupInKeyring, LegacyClearValueMovesAtFirstRead) {
-  if (!InKeyring()) GTEST_SKIP() << "run by FTPSetup.UnderGnomeKeyring";
+  if (!InKeyring()) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "run by FTPSetup.UnderGnomeKeyring";
   plat::Registry registry("Kalvero");
   registry.WriteString("Options", "FTPPwd", "Legacy-Pw-0815");
   ASSERT_TRUE(registry.Flush());
@@ -143,7 +143,7 @@ TEST(FTPSetupInKeyring, LegacyClearValueMovesAtFirstRead) {
 }
 
 TEST(FTPSetupInKeyring, EmptyPasswordStoresNone) {
-  if (!InKeyring()) GTEST_SKIP() << "run by FTPSetup.UnderGnomeKeyring";
+  if (!InKeyring()) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "run by FTPSetup.UnderGnomeKeyring";
   plat::Registry registry("Kalvero");
   CSecretStoreLibsecret keyring;
   std::string why;

@@ -34,7 +34,7 @@ std::string Folder(const std::string& name, const Names& files) {
   return dir;
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
+bool WaitFor(const std::function<bool()>& done, int ms = testenv::kHangMs) {
   QElapsedTimer t;
   t.start();
   while (!done()) {
@@ -69,7 +69,7 @@ struct Selector {
   void Open() {
     dlg->show();
     QApplication::setActiveWindow(dlg.get());
-    WaitFor([&] { return Listed().size() == Expected(); }, 3000);
+    WaitFor([&] { return Listed().size() == Expected(); });
   }
   // What the filter lets through on disk, to know when the list is loaded.
   size_t Expected() { return CFileSelectorModel(dlg->model).ListFolder(dlg->ListedFolder()).size(); }

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <functional>
+#include <memory>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/KalveroBrowser.h"
@@ -46,18 +47,18 @@ struct Env {
   }
 };
 
-// Runs fn from the view's event loop once it shows its current picture (a
-// poll that returns at once while the picture is still decoding, so it never
-// blocks inside the decoder's own event processing).
-void WhenShown(CFullScreenView& view, std::function<void()> fn) {
-  auto* poll = new QTimer(&view);
-  QObject::connect(poll, &QTimer::timeout, &view, [&view, poll, fn = std::move(fn)] {
-    if (!view.List().current.m_hBitmap) return;
-    poll->stop();
-    poll->deleteLater();
-    fn();
-  });
-  poll->start(10);
+// Runs f once the view shows its first picture: queued, so that it runs
+// from the event loop and never inside the decode (which pumps events).
+void WhenShown(CFullScreenView& view, std::function<void()> f) {
+  auto done = std::make_shared<bool>(false);
+  QObject::connect(
+      &view, &CFullScreenView::PictureShown, &view,
+      [done, f = std::move(f)] {
+        if (*done) return;
+        *done = true;
+        f();
+      },
+      Qt::QueuedConnection);
 }
 
 // Runs the view until its picture shows; the frame it paints.
@@ -224,16 +225,28 @@ TEST(FullScreenBrowser, NewThumbnailsReplaceThePlaceholdersAndAClickPicks) {
   browser.m_pCache = &cache;
   browser.m_Current = 3;
   browser.screenRect = QRect(0, 0, 400, 300);  // 5 x 3 cells, margins 0 and 30
+  browser.ownBlinkClock = true;
   int cachedBefore = -1, cachedAfter = -1, blinks = 0;
-  QTimer::singleShot(100, &browser, [&] {
+  QImage mixed, back;
+  QTimer::singleShot(0, &browser, [&] {
+    // Up and painted first, so that no first paint renders the cells again below.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser, testenv::kHangMs));
+    QApplication::processEvents();
     browser.Frame();
     cachedBefore = browser.CachedCells();
     static const QEvent::Type newThumbs = WindowBroadcast::RegisterMessage(WindowBroadcast::kNewThumbs);
     broadcast.PostToAll(newThumbs);
-    QApplication::processEvents();
+    // That event alone: a paint now would render the cells again.
+    QCoreApplication::sendPostedEvents(&browser, newThumbs);
     cachedAfter = browser.CachedCells();
-    QTest::qWait(600);
+    const QImage before = browser.Frame();
+    browser.Blink();
+    mixed = browser.Frame();
+    browser.Blink();
+    back = browser.Frame();
     blinks = browser.BlinkCount();
+    EXPECT_NE(mixed, before) << "the first tick mixes the current cell";
+    EXPECT_NE(back, mixed) << "the second tick takes the mix away";
     QTest::mouseClick(&browser, Qt::LeftButton, {}, QPoint(2 * 80 + 10, 30 + 80 + 10));
   });
   EXPECT_EQ(browser.DoModal(), plat::IDOK);
@@ -241,7 +254,7 @@ TEST(FullScreenBrowser, NewThumbnailsReplaceThePlaceholdersAndAClickPicks) {
   EXPECT_EQ(browser.Geometry().top, 30);
   EXPECT_EQ(cachedBefore, 15);
   EXPECT_EQ(cachedAfter, 0);
-  EXPECT_GE(blinks, 2);
+  EXPECT_EQ(blinks, 2);
   EXPECT_EQ(browser.m_Current, 7);
 }
 
@@ -292,8 +305,7 @@ TEST(ViewerBrowser, BlackFramedCellsBlinkWhiteAndTheCacheIsKalverosFiles) {
       int w = 0, h = 0;
       made.GetThumb(f.c_str(), w, h);
     }
-    for (int i = 0; i < 200 && made.Count() < files.size(); ++i) QTest::qWait(20);
-    ASSERT_EQ(made.Count(), files.size());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.Count() == files.size(); }, testenv::kHangMs));
   }
   WindowBroadcast broadcast;
   CThumbCache cache(CThumbCache::Config::Kvshow(&broadcast));
@@ -302,11 +314,13 @@ TEST(ViewerBrowser, BlackFramedCellsBlinkWhiteAndTheCacheIsKalverosFiles) {
   browser.m_pList = &files;
   browser.m_pCache = &cache;
   browser.screenRect = QRect(0, 0, 640, 480);
+  browser.ownBlinkClock = true;
   QImage cell, blinkFrame;
   QRect first;
-  QTimer::singleShot(50, &browser, [&] {
+  QTimer::singleShot(0, &browser, [&] {
     cell = browser.Cell(files[0]);
-    while (browser.BlinkCount() < 1) QTest::qWait(20);
+    browser.Frame();
+    browser.Blink();
     blinkFrame = browser.Frame();
     first = browser.CurrentCell();
     browser.OnKey(Qt::Key_Space);  // nothing in the viewer

@@ -21,7 +21,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 template <class Done>
-bool WaitFor(Done done, int ms = 15000) {
+bool WaitFor(Done done, int ms = testenv::kHangMs) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < ms) {
@@ -34,7 +34,7 @@ bool WaitFor(Done done, int ms = 15000) {
 }  // namespace
 
 TEST(VideoDlg, PlaysAClipAndFollowsItsSize) {
-  if (!testenv::HaveTool("ffmpeg")) GTEST_SKIP() << "no ffmpeg";
+  if (!testenv::HaveTool("ffmpeg")) KALVERO_SKIP(testenv::SkipKind::kTool) << "no ffmpeg";
   const std::string clip = testenv::TempDir() + "/dlg.mpg";
   ASSERT_EQ(testenv::RunTool({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=352x288",
                               "-frames:v", "50", "-c:v", "mpeg1video", clip}),
@@ -51,7 +51,7 @@ TEST(VideoDlg, PlaysAClipAndFollowsItsSize) {
            s == QMediaPlayer::BufferingMedia;
   })) << "status " << int(status()) << " " << dlg.Player()->errorString().toStdString();
   // It goes on playing.
-  EXPECT_TRUE(WaitFor([&] { return dlg.Player()->position() >= 500; }, 10000))
+  EXPECT_TRUE(WaitFor([&] { return dlg.Player()->position() >= 500; }))
       << dlg.Player()->errorString().toStdString();
   EXPECT_FALSE(dlg.ErrorLabel()->isVisible());
   dlg.resize(500, 400);

@@ -58,7 +58,7 @@ bool Rasterise(const std::string& pdf, Gray* g) {
 }  // namespace
 
 TEST(QtPrinterDevice, PdfPrinterCapabilitiesAndStoredSetup) {
-  if (!testenv::HaveTool("pdfinfo") || !testenv::HaveTool("pdftoppm")) GTEST_SKIP() << "no poppler-utils";
+  if (!testenv::HaveTool("pdfinfo") || !testenv::HaveTool("pdftoppm")) KALVERO_SKIP(testenv::SkipKind::kTool) << "no poppler-utils";
   const std::string pdf = testenv::TempDir() + "/frame.pdf";
   const std::string prt = testenv::TempDir() + "/Default.prt";
 

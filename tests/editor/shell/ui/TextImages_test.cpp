@@ -113,7 +113,7 @@ TEST(Wallpaper, StandInGsettingsReceivesTheFile) {
   ASSERT_EQ(ok, 1);
   QElapsedTimer t;
   t.start();
-  while (!QFile::exists(log) && t.elapsed() < 10000) QThread::msleep(20);
+  while (!QFile::exists(log) && t.elapsed() < testenv::kHangMs) QThread::msleep(20);
   QFile f(log);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QStringList args = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 
@@ -106,7 +107,9 @@ struct MaskWindow : ::testing::Test {
   template <class W>
   void OnNext(std::function<void(W&)> step) {
     Later([step] {
-      for (int i = 0; i < 200; ++i) {
+      QElapsedTimer t;
+      t.start();
+      while (t.elapsed() < testenv::kHangMs) {
         QWidget* w = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
                                                        : QApplication::activeModalWidget();
         if (auto* typed = qobject_cast<W*>(w)) return step(*typed);

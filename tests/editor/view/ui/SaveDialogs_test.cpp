@@ -69,7 +69,7 @@ TEST_F(DialogFixture, SaveAsFormatsQualityAndOptions) {
     EXPECT_EQ(slider->value(), 97);
     EXPECT_EQ(dlg.TreeFolder(), folder);
     // The 1 ms start renders the preview.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.PreviewImage().isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dlg.PreviewImage().isNull(); }, testenv::kHangMs));
     // Typing a name ending in .tif selects ".tif" and disables the quality.
     name->setText(QString());
     QTest::keyClicks(name, "Other.tif");

@@ -59,7 +59,7 @@ std::string RecordingProgram(const std::string& dir, const std::string& name, co
 
 // The arguments the program recorded, once it has run.
 std::vector<std::string> Recorded(const std::string& out) {
-  for (int i = 0; i < 500 && !fs::exists(out); ++i) QTest::qWait(10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(out); }, testenv::kHangMs)) << out;
   std::vector<std::string> args;
   std::ifstream in(out, std::ios::binary);
   std::string arg;
