@@ -13,7 +13,7 @@
 
 class CExtensionManager;
 class CLensCalibration;
-class CProgramSettings;
+struct CProgramSettings;
 class ITextRaster;
 
 enum class StepMode { Batch, Macro };
