@@ -14,7 +14,7 @@ bool HasLargeNumber(const uint8_t* data, size_t size) {
   size_t digits = 0;
   for (size_t i = 0; i < size; ++i) {
     digits = std::isdigit(data[i]) ? digits + 1 : 0;
-    if (digits > 4) return true;
+    if (digits > 3) return true;
   }
   return false;
 }
