@@ -8,8 +8,8 @@
 #include "fuzz/FuzzInput.h"
 
 namespace {
-// Numbers above this would make legitimately huge pictures: such inputs are
-// only read, not played.
+// Numbers of four digits and more make pictures too large to play quickly:
+// such inputs are only read, not played.
 bool HasLargeNumber(const uint8_t* data, size_t size) {
   size_t digits = 0;
   for (size_t i = 0; i < size; ++i) {
