@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
   CQtClipboard clipboard;
   CQtLauncher launcher;
   CQtHelp help(folders.ProgramFile("help"));
-  CFileSelectorChooser files(folderChooser, &registry, &prompter, &help, folders.ProgramFolder());
+  // Choosers start in the data folder (the program folder may be read-only).
+  CFileSelectorChooser files(folderChooser, &registry, &prompter, &help, folders.DataFolder());
   CQtClock clock;
   CSecretStoreLibsecret secrets;
   CServices services;

@@ -16,8 +16,21 @@ namespace plat {
 namespace {
 
 std::atomic<FileFault> g_fault{FileFault::kNone};
+std::atomic<int> g_faultError{EIO};
+thread_local int t_lastError = 0;
 
-bool Faulty(FileFault f) { return g_fault.load(std::memory_order_relaxed) == f; }
+// A step the test hook fails gets the hook's error code.
+bool Faulty(FileFault f) {
+  if (g_fault.load(std::memory_order_relaxed) != f) return false;
+  errno = g_faultError.load(std::memory_order_relaxed);
+  return true;
+}
+
+// Notes errno of a failed step and returns false.
+bool Failed() {
+  t_lastError = errno ? errno : EIO;
+  return false;
+}
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -41,7 +54,13 @@ std::string ResolveLinks(std::string path) {
 
 }  // namespace
 
-void SetFileFault(FileFault fault) { g_fault.store(fault); }
+void SetFileFault(FileFault fault, int error) {
+  g_faultError.store(error);
+  g_fault.store(fault);
+}
+
+int LastReplaceError() { return t_lastError; }
+void ClearReplaceError() { t_lastError = 0; }
 
 File::~File() { Close(); }
 
@@ -55,10 +74,10 @@ bool File::OpenRead(const std::string& path) {
 
 bool File::CreateReplacing(const std::string& path) {
   Close();
-  if (path.empty()) return false;
+  if (path.empty()) return errno = ENOENT, Failed();
   // A link stays a link: the file it points at is the one replaced.
   const std::string target = ResolveLinks(path);
-  if (target.empty()) return false;
+  if (target.empty()) return errno = ELOOP, Failed();
   const size_t slash = target.rfind('/');
   const std::string prefix = FolderOf(target) + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
   // Created with 0666 so the kernel applies the umask (and a default ACL):
@@ -76,15 +95,17 @@ bool File::CreateReplacing(const std::string& path) {
       temp += kChars[(seed >> 33) % (sizeof(kChars) - 1)];
     }
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
+    if (fd < 0 && errno != EEXIST) return Failed();
   }
-  if (fd < 0) return false;
+  if (fd < 0) return Failed();
   struct stat st;
   if (::fstat(fd, &st) != 0 || !(f_ = ::fdopen(fd, "wb"))) {
+    Failed();
     ::close(fd);
     ::unlink(temp.c_str());
     return false;
   }
+  t_lastError = 0;
   newMode_ = st.st_mode & 07777;
   temp_ = temp;
   target_ = target;
@@ -94,20 +115,22 @@ bool File::CreateReplacing(const std::string& path) {
 
 bool File::Commit() {
   if (!f_ || temp_.empty()) return false;
-  bool ok = !failed_ && std::fflush(f_) == 0;
+  bool ok = !failed_ && (std::fflush(f_) == 0 || Failed());
   mode_t mode = mode_t(newMode_);
   struct stat st;
   if (::stat(target_.c_str(), &st) == 0) {
     // The data must be on disk before the rename replaces the old file.
-    ok = ok && !Faulty(FileFault::kSync) && ::fdatasync(::fileno(f_)) == 0;
+    ok = ok && ((!Faulty(FileFault::kSync) && ::fdatasync(::fileno(f_)) == 0) || Failed());
     mode = st.st_mode & 07777;
   } else {
-    ok = ok && !Faulty(FileFault::kSync);
+    ok = ok && (!Faulty(FileFault::kSync) || Failed());
   }
-  ok = ok && ::fchmod(::fileno(f_), mode) == 0;
-  ok = (std::fclose(f_) == 0) && ok;
+  ok = ok && (::fchmod(::fileno(f_), mode) == 0 || Failed());
+  const bool closed = std::fclose(f_) == 0;
+  if (!closed && ok) Failed();
+  ok = closed && ok;
   f_ = nullptr;
-  if (ok) ok = !Faulty(FileFault::kRename) && ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (ok) ok = (!Faulty(FileFault::kRename) && ::rename(temp_.c_str(), target_.c_str()) == 0) || Failed();
   if (!ok) ::unlink(temp_.c_str());
   temp_.clear();
   target_.clear();
@@ -136,7 +159,7 @@ bool File::Write(const void* buf, size_t n) {
   if (n == 0) return true;
   if ((!temp_.empty() && Faulty(FileFault::kWrite)) || std::fwrite(buf, 1, n, f_) != n) {
     failed_ = true;
-    return false;
+    return Failed();
   }
   return true;
 }

@@ -46,9 +46,16 @@ class File {
 };
 
 // Test hook: makes every replacing file fail at one step (a write, the sync
-// before the rename, or the rename) until reset with kNone.
+// before the rename, or the rename) with the error code given, until reset
+// with kNone.
 enum class FileFault { kNone, kWrite, kSync, kRename };
-void SetFileFault(FileFault fault);
+void SetFileFault(FileFault fault, int error = 5 /* EIO */);
+
+// The errno of the last step of a replacing file that failed on this
+// thread (creating, writing, syncing, closing or renaming); 0 after a
+// replacing file was created.
+int LastReplaceError();
+void ClearReplaceError();
 
 // Whole-file helpers.
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes = size_t(1) << 31);

@@ -45,8 +45,8 @@ packages=(
   binutils
   # locale sources: tests build a decimal-comma locale with localedef
   locales
-  # peak memory in the benchmark comparison scripts
-  time
+  # peak memory in the benchmark comparison scripts, and their arithmetic
+  time bc
   # screenshots of windows (xvfb-run; import comes with imagemagick)
   xvfb xdotool
   # file-type registration: xdg-mime, update-desktop-database, desktop-file-validate

@@ -197,13 +197,19 @@ void CShowDlg::ToggleControl() {
     delete m_Control.data();
   } else {
     m_Control = new CControl(this, settings_);
-    connect(m_Control, &QObject::destroyed, this, [this] { setCursor(Qt::BlankCursor); });
+    connect(m_Control, &QObject::destroyed, this, [this] {
+      setCursor(Qt::BlankCursor);
+      update();
+    });
     if (!m_Control->Init()) {
       delete m_Control.data();
     } else {
+      // The overlays move out of its way wherever it goes.
+      m_Control->installEventFilter(this);
       m_Control->show();
     }
   }
+  update();
   UpdateCursor();
 }
 
@@ -366,7 +372,15 @@ QImage CShowDlg::Frame() const {
   p.end();
   if (m_List.empty() || m_Index < 0 || m_Index >= static_cast<int>(m_List.size())) return frame;
   const std::string& path = m_List[static_cast<size_t>(m_Index)];
-  if (m_Set.nameSize > 0) DrawOutlinedText(frame, OverlayFont(m_Set.nameSize), 2, 2, NameText(path));
+  const QRect cover = ControlArea();
+  const QSize screen(m_ScreenWidth, m_ScreenHeight);
+  if (m_Set.nameSize > 0) {
+    const QFont font = OverlayFont(m_Set.nameSize);
+    const QFontMetrics fm(font);
+    const QString text = NameText(path);
+    const QPoint at = ClearOf(QRect(2, 2, fm.horizontalAdvance(text) + 2, fm.height() + 2), cover, screen);
+    DrawOutlinedText(frame, font, at.x(), at.y(), text);
+  }
   if (m_Set.exifSize > 0) {
     const QString text = QString::fromStdString(Description(path));
     if (!text.isEmpty()) {
@@ -374,10 +388,42 @@ QImage CShowDlg::Frame() const {
       const QFontMetrics fm(font);
       const int w = fm.horizontalAdvance(text) + 2;
       const int h = fm.height() + 2;
-      DrawOutlinedText(frame, font, m_ScreenWidth - w - 1, m_ScreenHeight - h - 1, text);
+      const QPoint at = ClearOf(QRect(m_ScreenWidth - w - 1, m_ScreenHeight - h - 1, w, h), cover, screen);
+      DrawOutlinedText(frame, font, at.x(), at.y(), text);
     }
   }
   return frame;
+}
+
+QPoint CShowDlg::ClearOf(const QRect& box, const QRect& cover, const QSize& screen) {
+  if (cover.isEmpty() || !box.intersects(cover)) return box.topLeft();
+  const QRect area(QPoint(0, 0), screen);
+  const QPoint candidates[] = {
+      {box.left(), cover.bottom() + 3},
+      {cover.right() + 3, box.top()},
+      {box.left(), cover.top() - box.height() - 2},
+      {cover.left() - box.width() - 2, box.top()},
+  };
+  for (const QPoint& at : candidates) {
+    const QRect moved(at, box.size());
+    if (area.contains(moved) && !moved.intersects(cover)) return at;
+  }
+  return box.topLeft();
+}
+
+QRect CShowDlg::ControlArea() const {
+  if (!m_Control || !m_Control->isVisible()) return {};
+  const QRect frame = m_Control->frameGeometry();
+  return QRect(mapFromGlobal(frame.topLeft()), frame.size());
+}
+
+bool CShowDlg::eventFilter(QObject* watched, QEvent* e) {
+  // qobject_cast: a control window being destroyed is no CControl any more.
+  if (qobject_cast<CControl*>(watched) &&
+      (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show ||
+       e->type() == QEvent::Hide))
+    update();
+  return QWidget::eventFilter(watched, e);
 }
 
 void CShowDlg::paintEvent(QPaintEvent*) {

@@ -50,6 +50,13 @@ class CShowDlg : public QWidget {
   QFont OverlayFont(int size) const;
   // "folder • file" without the extension.
   static QString NameText(const std::string& path);
+  // Where a text box wanted at box's place goes so that cover (the control
+  // window) leaves it visible: its own place, else below, right of, above
+  // or left of cover, the first that lies on screen clear of cover.
+  static QPoint ClearOf(const QRect& box, const QRect& cover, const QSize& screen);
+  // The control window's frame in this window's coordinates; empty when
+  // closed.
+  QRect ControlArea() const;
 
   // The whole picture as painted (background, image, overlays).
   QImage Frame() const;
@@ -86,6 +93,7 @@ class CShowDlg : public QWidget {
   void paintEvent(QPaintEvent* e) override;
   void timerEvent(QTimerEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   void Navigate(int key);

@@ -33,7 +33,6 @@ bool CViewExtensionHost::Install(std::unique_ptr<CDib> image, const std::string&
     view_.m_Iptc.clear();
   }
   view_.RefreshOrFit();
-  if (view_.onChanged) view_.onChanged(true);
   return true;
 }
 

@@ -1,11 +1,13 @@
 #include "editor/browse/FileListOps.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "editor/browse/FileOps.h"
+#include "editor/browse/KeepFileDate.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/ILauncher.h"
@@ -19,6 +21,14 @@ namespace {
 
 enum : int { kAskYes = 1, kAskAll = 4, kAskNo = 7, kAskCancel = 2 };
 constexpr int kListedNames = 20;
+constexpr int kReadOnlyQuestion = IDS_CONFIRM_OVERWRITE_READONLY;
+
+// No write permission bit on the file a name leads to (the read-only
+// attribute; root may write anyway, so the bits decide, not access(2)).
+bool IsReadOnly(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
 
 bool HasJpegContent(const std::string& path) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -101,8 +111,14 @@ void CFileListOps::CopyMoveSelected(const std::string& folder, bool move) {
     const std::string name = DisplayName(source);
     const std::string target = dir + "/" + name;
     progress.SetText(name.c_str());
-    if (!all && access(target.c_str(), F_OK) == 0) {
-      const int answer = ctx_.askAll ? ctx_.askAll(strings.Format(120, {name, dir})) : kAskCancel;
+    // lstat: a link whose file is gone is still a name the copy replaces.
+    // A read-only target is asked for even after All.
+    struct stat st {};
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    const bool readOnly = exists && IsReadOnly(target);
+    if (exists && (!all || readOnly)) {
+      const std::string question = strings.Format(readOnly ? kReadOnlyQuestion : 120, {name, dir});
+      const int answer = ctx_.askAll ? ctx_.askAll(question) : kAskCancel;
       if (answer == kAskCancel) break;
       if (answer == kAskNo) {
         progress.AddPos(1);
@@ -111,7 +127,11 @@ void CFileListOps::CopyMoveSelected(const std::string& folder, bool move) {
       if (answer == kAskAll) all = true;
     }
     std::string reason;
-    if (TransferFile(source, target, move, reason) == TransferResult::kFailed) {
+    // "KeepFileDate": the copy gets the times of its source.
+    CKeepFileDate keep(source.c_str(), SettingsOf(ctx_).KeepFileDate, ctx_.cache);
+    const TransferResult result = TransferFile(source, target, move, reason);
+    if (result == TransferResult::kDone) keep.Restore(target.c_str());
+    if (result == TransferResult::kFailed) {
       plat::MessageBox(ctx_.prompter, strings.Format(move ? 62441 : 62440, {source, reason}), "",
                        plat::MB_OK | plat::MB_ICONERROR);
       break;

@@ -9,6 +9,7 @@
 
 #include "editor/browse/SelectionModel.h"
 
+class CThumbCache;
 class ILauncher;
 class IStatusPanes;
 struct CProgramSettings;
@@ -32,6 +33,8 @@ struct FileListOpsContext {
   std::function<void(const std::string& path)> playVideo;
   // True while the touch-up tool or the mask editor is open.
   std::function<bool()> editToolOpen;
+  // The thumbnail cache whose entry of a copy with kept times is dropped.
+  CThumbCache* cache = nullptr;
 };
 
 class CFileListOps {
@@ -52,9 +55,11 @@ class CFileListOps {
   void SelectAllItems(bool select);
   void InvertSelection();
 
-  // Each selected file into folder. An existing target is asked for
-  // (string 120) unless All was chosen; the first failure stops the run with
-  // one message naming the file and the reason. Then Refresh.
+  // Each selected file into folder. An existing target (a dangling link
+  // too) is asked for (string 120) unless All was chosen; a read-only one
+  // always, with a question that says so. With "KeepFileDate" a copy keeps
+  // its source's times. The first failure stops the run with one message
+  // naming the file and the reason. Then Refresh.
   void CopyMoveSelected(const std::string& folder, bool move);
   // After the question (string 129 with up to 20 names): each file deleted
   // or put in the trash; then Refresh and the item after the deleted block

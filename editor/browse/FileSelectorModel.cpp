@@ -126,6 +126,16 @@ CFileSelectorModel::Ok CFileSelectorModel::OnOK(const std::string& typedPath, co
                                                 plat::Prompter* prompter, plat::SettingsStore* store) {
   path = typedPath;
   name = typedName;
+  // A full path typed as the name: a folder is opened, a file's folder and
+  // name are taken apart.
+  if (!name.empty() && name.front() == '/') {
+    if (IsFolder(name)) {
+      path = name;
+      name.clear();
+      return Ok::Navigate;
+    }
+    SetPath(name);
+  }
   if (focusInPath) {
     if (IsFolder(path)) return Ok::Navigate;
     if (IsFile(path)) SetPath(path);

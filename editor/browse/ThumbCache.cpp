@@ -24,7 +24,7 @@
 namespace {
 
 constexpr uint32_t kMaxJpeg = 16u << 20;  // a thumbnail record's JPEG bytes
-constexpr uint32_t kMinEntry = 5, kMaxEntry = 524;
+constexpr uint32_t kMinEntry = CThumbJournal::kMinEntry, kMaxEntry = CThumbJournal::kMaxEntry;
 
 uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 void PutLe32(std::string& out, uint32_t v) {
@@ -177,11 +177,13 @@ int CThumbCache::Open(const char* base) {
   CThumbThread::Stop();
   {
     std::lock_guard<std::mutex> guard(m_Lock);
+    m_Journal.Close();
     if (m_UseFd >= 0) ::close(m_UseFd);
     if (m_LockFd >= 0) ::close(m_LockFd);
     m_UseFd = m_LockFd = -1;
     m_Index.clear();
-    m_Removed.clear();
+    m_Failed.clear();
+    m_Remade.clear();
     m_Base = base ? base : "";
     m_Dead = false;
     if (m_Base.empty()) return 0;
@@ -189,73 +191,104 @@ int CThumbCache::Open(const char* base) {
     if (slash != std::string::npos && slash > 0) QDir().mkpath(QString::fromStdString(m_Base.substr(0, slash)));
     m_LockFd = ::open(Ext(".lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     m_UseFd = ::open(Ext(".use").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_LockFd < 0 || m_UseFd < 0) {
+    if (m_LockFd < 0 || m_UseFd < 0 || !m_Journal.Open(Ext(".thj"))) {
+      m_Journal.Close();
       m_Base.clear();
       return 0;
     }
-    while (::flock(m_UseFd, LOCK_SH) != 0 && errno == EINTR) {
-    }
   }
   Locked lock(*this);
-  RecoverLocked();
-  ReadIndexLocked(Ext(".thi"), m_Index, false);
+  // Under the file lock, so that a program folding the journal at its exit
+  // sees this one.
+  while (::flock(m_UseFd, LOCK_SH) != 0 && errno == EINTR) {
+  }
+  ReloadLocked();
+  if (!m_Journal.Empty() && AloneLocked() && WriteIndexFileLocked()) m_Journal.Clear();
   return 1;
 }
 
+uint64_t CThumbCache::GenerationLocked() const {
+  uint8_t b[8] = {};
+  if (m_LockFd < 0 || !ReadAt(m_LockFd, b, 8, 0)) return 0;
+  uint64_t g = 0;
+  for (int i = 7; i >= 0; --i) g = g << 8 | b[i];
+  return g;
+}
+
+void CThumbCache::BumpGenerationLocked() {
+  const uint64_t g = GenerationLocked() + 1;
+  uint8_t b[8];
+  for (int i = 0; i < 8; ++i) b[i] = uint8_t(g >> (8 * i));
+  if (m_LockFd >= 0 && WriteAt(m_LockFd, b, 8, 0)) m_Generation = g;
+}
+
+bool CThumbCache::AloneLocked() {
+  if (m_UseFd < 0) return false;
+  const bool alone = ::flock(m_UseFd, LOCK_EX | LOCK_NB) == 0;
+  while (::flock(m_UseFd, LOCK_SH) != 0 && errno == EINTR) {
+  }
+  return alone;
+}
+
+void CThumbCache::ApplyLocked(std::string&& key, uint32_t offset) {
+  if (offset == CThumbJournal::kDropped)
+    m_Index.erase(key);
+  else
+    m_Index[std::move(key)] = offset;
+}
+
 void CThumbCache::RecoverLocked() {
-  // A compaction that died: with ".thx" still there the old pair is intact;
-  // without it ".thd" is the new record file and ".thn" its index.
+  // A compaction that died: with ".thx" still there the old files are
+  // intact; without it ".thd" is the new record file, ".thn" its index, and
+  // the journal's offsets point into the old records.
   const std::string thx = Ext(".thx"), thn = Ext(".thn");
   if (plat::FileExists(thx)) {
     ::unlink(thx.c_str());
     ::unlink(thn.c_str());
   } else if (plat::FileExists(thn)) {
+    m_Journal.Clear();
     ::rename(thn.c_str(), Ext(".thi").c_str());
   }
 }
 
-void CThumbCache::ReadIndexLocked(const std::string& path, std::unordered_map<std::string, uint32_t>& into,
-                                  bool onlyNew) {
+void CThumbCache::ReloadLocked() {
+  RecoverLocked();
+  m_Generation = GenerationLocked();
+  m_Index.clear();
+  const auto apply = [this](std::string&& key, uint32_t offset) { ApplyLocked(std::move(key), offset); };
   std::string data;
-  if (!plat::ReadWholeFile(path, &data, size_t(1) << 30) || data.size() < 12) return;
-  const auto* p = reinterpret_cast<const uint8_t*>(data.data());
-  const size_t size = data.size();
-  const uint32_t count = Le32(p);
-  if (!onlyNew) {
+  if (plat::ReadWholeFile(Ext(".thi"), &data, size_t(1) << 30) && data.size() >= 12) {
+    const auto* p = reinterpret_cast<const uint8_t*>(data.data());
     const uint32_t bw = Le32(p + 4), bh = Le32(p + 8);
     if (bw > 0 && bw <= 4096 && bh > 0 && bh <= 4096) m_BoxWidth = int(bw), m_BoxHeight = int(bh);
-  }
-  size_t at = 12;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (size - at < 4) break;
-    const uint32_t len = Le32(p + at);
     // The entries before a damaged one are kept.
-    if (len < kMinEntry || len > kMaxEntry || size - at < size_t(len) + 4) break;
-    const char* key = reinterpret_cast<const char*>(p + at + 4);
-    const size_t keyLen = len - 5;
-    if (key[keyLen] != '\0' || std::memchr(key, '\0', keyLen)) break;
-    std::string k(key, keyLen);
-    const uint32_t offset = Le32(p + at + len);
-    at += size_t(len) + 4;
-    if (onlyNew && m_Removed.count(k)) continue;
-    into.emplace(std::move(k), offset);  // an entry already held wins
+    CThumbJournal::ParseEntries(p + 12, data.size() - 12, Le32(p), apply);
   }
+  m_Journal.Rewind();
+  m_Journal.ReadNew(apply);
 }
 
-bool CThumbCache::WriteIndexLocked() {
-  // Entries the other program added since our Open.
-  ReadIndexLocked(Ext(".thi"), m_Index, true);
+void CThumbCache::SyncLocked() {
+  if (m_Base.empty() || m_Dead) return;
+  if (GenerationLocked() != m_Generation) {
+    ReloadLocked();
+    return;
+  }
+  m_Journal.ReadNew([this](std::string&& key, uint32_t offset) { ApplyLocked(std::move(key), offset); });
+}
+
+std::string CThumbCache::IndexBytes(const std::unordered_map<std::string, uint32_t>& index) const {
   std::string out;
-  out.reserve(12 + m_Index.size() * 80);
-  PutLe32(out, uint32_t(m_Index.size()));
+  out.reserve(12 + index.size() * 80);
+  PutLe32(out, uint32_t(index.size()));
   PutLe32(out, uint32_t(m_BoxWidth));
   PutLe32(out, uint32_t(m_BoxHeight));
-  for (const auto& [key, offset] : m_Index) {
-    PutLe32(out, uint32_t(key.size() + 5));
-    out.append(key);
-    out.push_back('\0');
-    PutLe32(out, offset);
-  }
+  for (const auto& [key, offset] : index) CThumbJournal::PutEntry(out, key, offset);
+  return out;
+}
+
+bool CThumbCache::WriteIndexFileLocked() {
+  const std::string out = IndexBytes(m_Index);
   plat::File f;
   return f.CreateReplacing(Ext(".thi")) && f.Write(out.data(), out.size()) && f.Commit();
 }
@@ -263,47 +296,84 @@ bool CThumbCache::WriteIndexLocked() {
 int CThumbCache::WriteIndex(const char* base) {
   if (!base || m_Base.empty() || m_Dead || m_Base != base) return 0;
   Locked lock(*this);
-  return WriteIndexLocked() ? 1 : 0;
+  SyncLocked();
+  // The index is whole for every reader; the journal goes with the last
+  // program (replaying it over the new index changes nothing meanwhile).
+  if (!WriteIndexFileLocked()) return 0;
+  if (AloneLocked()) m_Journal.Clear();
+  return 1;
 }
 
 size_t CThumbCache::Count() {
-  std::lock_guard<std::mutex> guard(m_Lock);
+  Locked lock(*this);
+  SyncLocked();
   return m_Index.size();
+}
+
+bool CThumbCache::ReadRecordLocked(uint32_t offset, std::vector<uint8_t>& blob, int& w, int& h) {
+  Fd f(::open(Ext(".thd").c_str(), O_RDONLY | O_CLOEXEC));
+  const int64_t size = f.fd >= 0 ? FileSize(f.fd) : -1;
+  uint8_t head[14];
+  const uint64_t at = offset;
+  if (size < 0 || uint64_t(size) < at + sizeof head || !ReadAt(f.fd, head, sizeof head, at)) return false;
+  const uint32_t n = Le32(head + 8);
+  // A JPEG stream starts with its SOI marker.
+  if (n < 2 || n > kMaxJpeg || at + 12 + n > uint64_t(size) || head[12] != 0xFF || head[13] != 0xD8) return false;
+  blob.resize(size_t(n) + 4);
+  CJpegStream::SetBlobCount(blob.data(), n);
+  if (!ReadAt(f.fd, blob.data() + 4, n, at + 12)) return false;
+  w = int(Le32(head));
+  h = int(Le32(head + 4));
+  return true;
+}
+
+void CThumbCache::DropDamagedLocked(const std::string& key) {
+  m_Index.erase(key);
+  m_Journal.Append(key, CThumbJournal::kDropped);
+  // A record made again that fails once more: the file counts as unreadable.
+  if (!m_Remade.insert(key).second) m_Failed.insert(key);
 }
 
 std::unique_ptr<CDib> CThumbCache::GetThumb(const char* path, int& width, int& height) {
   std::string key;
   if (!MakeKey(path, key)) return nullptr;
   std::vector<uint8_t> blob;
-  bool hit = false;
+  uint32_t offset = 0;
+  bool hit = false, failed = false;
   {
     Locked lock(*this);
+    SyncLocked();
     auto it = m_Index.find(key);
     if (it != m_Index.end() && !m_Base.empty()) {
-      hit = true;
-      Fd f(::open(Ext(".thd").c_str(), O_RDONLY | O_CLOEXEC));
-      const int64_t size = f.fd >= 0 ? FileSize(f.fd) : -1;
-      uint8_t head[12];
-      const uint64_t at = it->second;
-      if (size < 0 || uint64_t(size) < at + 12 || !ReadAt(f.fd, head, 12, at)) return nullptr;
-      const uint32_t n = Le32(head + 8);
-      if (n == 0 || n > kMaxJpeg || at + 12 + n > uint64_t(size)) return nullptr;
-      blob.resize(size_t(n) + 4);
-      CJpegStream::SetBlobCount(blob.data(), n);
-      if (!ReadAt(f.fd, blob.data() + 4, n, at + 12)) return nullptr;
-      width = int(Le32(head));
-      height = int(Le32(head + 4));
+      offset = it->second;
+      int w = 0, h = 0;
+      if (ReadRecordLocked(offset, blob, w, h)) {
+        hit = true;
+        width = w, height = h;
+      } else {
+        DropDamagedLocked(key);
+      }
     }
+    failed = !hit && m_Failed.count(key);
   }
   if (hit) {
     CJpeg codec;  // decoding outside the lock
     auto dib = std::make_unique<CDib>(codec.LoadJPG_Mem(blob.data(), 1));
-    if (!dib->m_hBitmap || !dib->Convert(24)) return nullptr;
-    return dib;
+    if (dib->m_hBitmap && dib->Convert(24)) return dib;
+    Locked lock(*this);
+    SyncLocked();
+    auto it = m_Index.find(key);
+    if (it != m_Index.end() && it->second == offset) DropDamagedLocked(key);
+    failed = m_Failed.count(key) != 0;
   }
-  Request(path);
-  std::unique_ptr<CDib> shown = m_Config.viewer ? std::make_unique<CDib>() : Placeholder();
-  if (!shown) return nullptr;
+  std::unique_ptr<CDib> shown;
+  if (m_Config.viewer) {
+    shown = std::make_unique<CDib>();
+  } else {
+    shown = failed ? Unreadable() : Placeholder();
+    if (!shown) return nullptr;
+  }
+  if (!failed) Request(path);
   int w = 0, h = 0;
   if (CDib::GetSize(path, w, h) && w > 0 && h > 0) {
     width = w, height = h;
@@ -314,7 +384,24 @@ std::unique_ptr<CDib> CThumbCache::GetThumb(const char* path, int& width, int& h
 }
 
 void CThumbCache::Request(const char* path) {
-  if (path) CThumbThread::Post(path, this);
+  if (!path) return;
+  ++m_Requests;
+  CThumbThread::Post(path, this);
+}
+
+bool CThumbCache::Has(const char* path) {
+  std::string key;
+  if (!MakeKey(path, key)) return false;
+  Locked lock(*this);
+  SyncLocked();
+  return m_Index.count(key) != 0;
+}
+
+void CThumbCache::Failed(const char* path) {
+  std::string key;
+  if (!MakeKey(path, key)) return;
+  std::lock_guard<std::mutex> guard(m_Lock);
+  m_Failed.insert(key);
 }
 
 int CThumbCache::Append(const ThumbRequest& request) {
@@ -344,6 +431,7 @@ int CThumbCache::Append(const ThumbRequest& request) {
 
   Locked lock(*this);
   if (m_Base.empty() || m_Dead) return 0;
+  SyncLocked();  // the other program may have stored it meanwhile
   if (m_Index.count(key)) return 1;
   Fd f(::open(Ext(".thd").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
   const int64_t end = f.fd >= 0 ? FileSize(f.fd) : -1;
@@ -353,13 +441,17 @@ int CThumbCache::Append(const ThumbRequest& request) {
   PutLe32(head, uint32_t(request.width));
   PutLe32(head, uint32_t(request.height));
   PutLe32(head, n);
-  if (!WriteAt(f.fd, head.data(), 12, uint64_t(end)) || !WriteAt(f.fd, jpeg.get() + 4, n, uint64_t(end) + 12)) {
+  // The record first, then its journal entry: a kill between the two leaves
+  // a record no entry points to, which the next compaction drops.
+  if (!WriteAt(f.fd, head.data(), 12, uint64_t(end)) || !WriteAt(f.fd, jpeg.get() + 4, n, uint64_t(end) + 12) ||
+      !m_Journal.Append(key, uint32_t(end))) {
     // A partial record is cut off again so that the file stays a record list.
     if (::ftruncate(f.fd, end) != 0) {
     }
     return 0;
   }
-  m_Index.emplace(std::move(key), uint32_t(end));
+  m_Index[key] = uint32_t(end);
+  m_Failed.erase(key);
   return 1;
 }
 
@@ -367,81 +459,66 @@ int CThumbCache::Remove(const char* path) {
   if (m_Config.viewer) return 0;
   std::string key;
   if (!MakeKey(path, key)) return 0;
-  std::lock_guard<std::mutex> guard(m_Lock);
-  m_Removed.insert(key);
-  return m_Index.erase(key) ? 1 : 0;
+  Locked lock(*this);
+  SyncLocked();
+  m_Failed.erase(key);  // rewritten under its old date: worth another try
+  m_Remade.erase(key);
+  if (!m_Index.erase(key)) return 0;
+  // Dropped for the other programs and the next start as well.
+  if (!m_Base.empty() && !m_Dead) m_Journal.Append(key, CThumbJournal::kDropped);
+  return 1;
 }
 
 int CThumbCache::Compact() {
   if (m_Config.viewer) return 0;
   Locked lock(*this);
-  m_CompactRefused = false;
   if (m_Base.empty() || m_Dead) return 0;
-  // Alone or not at all: another open cache holds a shared lock.
-  if (::flock(m_UseFd, LOCK_EX | LOCK_NB) != 0) {
-    m_CompactRefused = true;
-    while (::flock(m_UseFd, LOCK_SH) != 0 && errno == EINTR) {
-    }
-    return 0;
-  }
-  struct Shared {
-    int fd;
-    ~Shared() {
-      while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
-      }
-    }
-  } backToShared{m_UseFd};
-
-  ReadIndexLocked(Ext(".thi"), m_Index, true);
-  std::vector<std::string> stale;
+  SyncLocked();
+  const std::string thd = Ext(".thd"), thx = Ext(".thx"), thn = Ext(".thn"), thi = Ext(".thi");
+  Fd in(::open(thd.c_str(), O_RDONLY | O_CLOEXEC));
+  const int64_t size = in.fd >= 0 ? FileSize(in.fd) : -1;
+  if (size < 0) return 0;
+  // Stale entries (their file changed or went, its folder present) and
+  // entries whose record is damaged go; the rest is kept with its length.
+  std::vector<std::pair<std::string, uint32_t>> kept;  // key, record length
+  uint64_t live = 0;
   for (const auto& [key, offset] : m_Index) {
     std::string path, now;
-    if (!PathFromKey(key, path)) continue;
-    const std::string folder = path.substr(0, path.rfind('/') + 1);
-    struct stat st;
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;  // absent medium
-    if (!MakeKey(path.c_str(), now) || now != key) stale.push_back(key);
+    if (PathFromKey(key, path)) {
+      const std::string folder = path.substr(0, path.rfind('/') + 1);
+      struct stat st;
+      const bool present = ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);  // else an absent medium
+      if (present && (!MakeKey(path.c_str(), now) || now != key)) continue;
+    }
+    uint8_t head[12];
+    if (uint64_t(offset) + 12 > uint64_t(size) || !ReadAt(in.fd, head, 12, offset)) continue;
+    const uint32_t n = Le32(head + 8);
+    if (n == 0 || n > kMaxJpeg || uint64_t(offset) + 12 + n > uint64_t(size)) continue;
+    kept.emplace_back(key, 12 + n);
+    live += 12 + n;
   }
-  if (stale.empty()) return 0;
+  const int dropped = int(m_Index.size() - kept.size());
+  // Nothing to drop and no record that no entry points to: no file is touched.
+  if (dropped == 0 && live == uint64_t(size)) return 0;
 
-  std::unordered_map<std::string, uint32_t> kept = m_Index;
-  for (const auto& k : stale) kept.erase(k);
-  const std::string thd = Ext(".thd"), thx = Ext(".thx"), thn = Ext(".thn"), thi = Ext(".thi");
   std::unordered_map<std::string, uint32_t> moved;
   {
-    Fd in(::open(thd.c_str(), O_RDONLY | O_CLOEXEC));
     Fd out(::open(thx.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    const int64_t size = in.fd >= 0 ? FileSize(in.fd) : -1;
-    if (size < 0 || out.fd < 0) return 0;
+    if (out.fd < 0) return 0;
     std::vector<uint8_t> buf;
     uint64_t end = 0;
-    for (const auto& [key, offset] : kept) {
-      uint8_t head[12];
-      if (uint64_t(offset) + 12 > uint64_t(size) || !ReadAt(in.fd, head, 12, offset)) continue;  // dropped
-      const uint32_t n = Le32(head + 8);
-      if (n == 0 || n > kMaxJpeg || uint64_t(offset) + 12 + n > uint64_t(size)) continue;
-      buf.resize(size_t(n) + 12);
-      std::memcpy(buf.data(), head, 12);
-      if (!ReadAt(in.fd, buf.data() + 12, n, uint64_t(offset) + 12)) return 0;
-      if (end + buf.size() > 0xFFFFFFFFull || !WriteAt(out.fd, buf.data(), buf.size(), end)) return 0;
+    for (const auto& [key, length] : kept) {
+      buf.resize(length);
+      if (!ReadAt(in.fd, buf.data(), length, m_Index[key])) return 0;
+      if (end + length > 0xFFFFFFFFull || !WriteAt(out.fd, buf.data(), length, end)) return 0;
       moved.emplace(key, uint32_t(end));
-      end += buf.size();
+      end += length;
     }
     if (::fsync(out.fd) != 0) return 0;
   }
   if (m_DieAfterStep == 1) return m_Dead = true, 0;
-  const int dropped = int(m_Index.size() - moved.size());
   {
-    std::string idx;
-    PutLe32(idx, uint32_t(moved.size()));
-    PutLe32(idx, uint32_t(m_BoxWidth));
-    PutLe32(idx, uint32_t(m_BoxHeight));
-    for (const auto& [key, offset] : moved) {
-      PutLe32(idx, uint32_t(key.size() + 5));
-      idx.append(key);
-      idx.push_back('\0');
-      PutLe32(idx, offset);
-    }
+    const std::string idx = IndexBytes(moved);
     Fd out(::open(thn.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (out.fd < 0 || !WriteAt(out.fd, idx.data(), idx.size(), 0) || ::fsync(out.fd) != 0) {
       ::unlink(thn.c_str());
@@ -449,23 +526,24 @@ int CThumbCache::Compact() {
     }
   }
   if (m_DieAfterStep == 2) return m_Dead = true, 0;
+  // The other programs read everything anew at their next access.
+  BumpGenerationLocked();
   if (::rename(thx.c_str(), thd.c_str()) != 0) {
     ::unlink(thn.c_str());
     return 0;
   }
-  // From here ".thd" holds the new layout; the dropped keys must not come
-  // back from the old index.
-  for (const auto& entry : m_Index)
-    if (!moved.count(entry.first)) m_Removed.insert(entry.first);
+  // From here ".thd" holds the new layout: the journal's offsets are void.
   m_Index = std::move(moved);
+  m_Remade.clear();
   if (m_DieAfterStep == 3) return m_Dead = true, 0;
-  if (::rename(thn.c_str(), thi.c_str()) != 0) return 0;  // the next Open completes it
+  m_Journal.Clear();
+  if (::rename(thn.c_str(), thi.c_str()) != 0) return 0;  // the next reload completes it
   const std::string folder = m_Base.substr(0, m_Base.rfind('/') + 1);
   SyncFile(folder);
   return dropped;
 }
 
-std::unique_ptr<CDib> CThumbCache::Placeholder() const {
+std::unique_ptr<CDib> CThumbCache::Placeholder() {
   // 40 x 40, 16 colours: a black figure shovelling on a yellow square with a
   // grey frame.
   static const plat::RgbQuad kPalette[16] = {
@@ -507,5 +585,37 @@ std::unique_ptr<CDib> CThumbCache::Placeholder() const {
   for (int x = 24; x <= 35; ++x)  // the pile
     for (int y = 36 - std::min(x - 23, 36 - x) / 2; y <= 35; ++y) put(x, y, kGrey);
   if (!dib->Convert(24)) return nullptr;
+  return dib;
+}
+
+std::unique_ptr<CDib> CThumbCache::Unreadable() {
+  // 40 x 40: a white sheet with a folded corner, crossed out in red, on the
+  // grey of a dialog, in a darker grey frame.
+  auto dib = std::make_unique<CDib>(40, 40, 24);
+  if (!dib->m_hBitmap) return nullptr;
+  uint8_t* bits = dib->Adr();
+  const int bpl = dib->BPL();
+  const bool bottomUp = dib->Height() > 0;
+  auto put = [&](int x, int y, plat::ColorRef c) {
+    if (x < 0 || y < 0 || x >= 40 || y >= 40) return;
+    uint8_t* p = bits + (bottomUp ? 39 - y : y) * bpl + x * 3;
+    p[0] = uint8_t(c >> 16), p[1] = uint8_t(c >> 8), p[2] = uint8_t(c);
+  };
+  constexpr plat::ColorRef kFrame = 0x808080, kGround = 0xC0C0C0, kSheet = 0xFFFFFF, kEdge = 0x404040,
+                           kCross = 0x0000D0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) put(x, y, (x < 2 || y < 2 || x > 37 || y > 37) ? kFrame : kGround);
+  for (int y = 6; y <= 33; ++y)  // the sheet, its top right corner folded
+    for (int x = 10; x <= 29; ++x) {
+      if (x - 23 > y - 6) continue;
+      const bool edge = x == 10 || x == 29 || y == 6 || y == 33 || x - 23 == y - 6 || (x == 23 && y <= 12) ||
+                        (y == 12 && x >= 23);
+      put(x, y, edge ? kEdge : kSheet);
+    }
+  for (int i = 0; i <= 20; ++i)  // the cross
+    for (int t = -1; t <= 1; ++t) {
+      put(10 + i + t, 10 + i, kCross);
+      put(30 - i + t, 10 + i, kCross);
+    }
   return dib;
 }

@@ -1,18 +1,25 @@
 #pragma once
 // The persistent thumbnail cache: small JPEGs of image and video files in
 // "KXThumb.thi" (index) and "KXThumb.thd" (records), found by a key of the
-// file's volume label, local write time and path. Kalvero and Kvshow share
-// the files: every file access is serialised between processes by an
-// exclusive lock on "KXThumb.lck"; each open cache holds a shared lock on
-// "KXThumb.use", so compaction runs only when no other process has the
-// cache open.
+// file's volume label, local write time and path. Entries stored or dropped
+// since the index was written go to the journal "KXThumb.thj" at once, so a
+// killed program loses nothing it stored. Kalvero and Kvshow share the files:
+// every file access is serialised between processes by an exclusive lock on
+// "KXThumb.lck", whose first 8 bytes count the compactions (a program that
+// sees the count change reads the index anew); under the lock each program
+// first reads what the others added to the journal. Each open cache holds a
+// shared lock on "KXThumb.use", so the last one to leave knows it is alone
+// and folds the journal into the index.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
+#include "editor/browse/ThumbJournal.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
@@ -60,19 +67,26 @@ class CThumbCache : public CDib24Work {
   // none yet; 0 when the folder or the lock files can't be made.
   int Open(const char* base);
   // The thumbnail and the source size; on a miss the file is queued and a
-  // placeholder is returned (Kvshow: an image without pixels). Null when the
-  // file has no key or the record can't be read.
+  // placeholder is returned (Kvshow: an image without pixels). A file whose
+  // thumbnail could not be made gives the "cannot be read" picture and is not
+  // queued again until it changes; a record that fails its check is dropped
+  // and made again. Null when the file has no key.
   std::unique_ptr<CDib> GetThumb(const char* path, int& width, int& height);
   void Request(const char* path);
   // Stores a thumbnail (worker threads); 1 when stored or already present.
   int Append(const ThumbRequest& request);
+  // Worker threads: true when the file's thumbnail is stored (by this program
+  // or another), so it need not be made; Failed remembers a file whose
+  // thumbnail can't be made, for as long as it keeps its write time.
+  bool Has(const char* path);
+  void Failed(const char* path);
   int Remove(const char* path);
-  // Drops stale entries and rewrites the records; the number dropped, 0 when
-  // none, on failure or while another process has the cache open.
+  // Drops stale entries and rewrites the records (also reclaiming records no
+  // entry points to), while other programs hold the cache too; the number of
+  // entries dropped, 0 when none or on failure.
   int Compact();
-  // True when the last Compact was refused because another process has the
-  // cache open (the settings dialog then says the cache is in use).
-  bool CompactRefused() const { return m_CompactRefused; }
+  // Writes the index from the map; when no other program holds the cache the
+  // journal is folded into it.
   int WriteIndex(const char* base);
 
   // Key parts. The volume part is the label of the file's file system
@@ -85,7 +99,13 @@ class CThumbCache : public CDib24Work {
   static int PathFromKey(const std::string& key, std::string& out);
 
   const Config& GetConfig() const { return m_Config; }
+  // The entries of all programs on these files.
   size_t Count();
+  // How many times a thumbnail was queued to the worker.
+  int Requests() const { return m_Requests.load(); }
+  // The pictures shown for a thumbnail not made yet and for one that can't be.
+  static std::unique_ptr<CDib> Placeholder();
+  static std::unique_ptr<CDib> Unreadable();
   int m_BoxWidth = 160;
   int m_BoxHeight = 120;
 
@@ -97,19 +117,32 @@ class CThumbCache : public CDib24Work {
   // Holds the cache's mutex and the exclusive file lock.
   class Locked;
   std::string Ext(const char* ext) const { return m_Base + ext; }
-  void ReadIndexLocked(const std::string& path, std::unordered_map<std::string, uint32_t>& into, bool onlyNew);
+  // Brings the map up to the files: everything anew after a compaction,
+  // else the journal's new entries.
+  void SyncLocked();
+  void ReloadLocked();
   void RecoverLocked();
-  bool WriteIndexLocked();
-  std::unique_ptr<CDib> Placeholder() const;
+  uint64_t GenerationLocked() const;
+  void BumpGenerationLocked();
+  bool AloneLocked();
+  void ApplyLocked(std::string&& key, uint32_t offset);
+  std::string IndexBytes(const std::unordered_map<std::string, uint32_t>& index) const;
+  bool WriteIndexFileLocked();
+  void DropDamagedLocked(const std::string& key);
+  // The record at offset as a codec memory stream, its source size in w, h.
+  bool ReadRecordLocked(uint32_t offset, std::vector<uint8_t>& blob, int& w, int& h);
 
   Config m_Config;
   std::mutex m_Lock;
   std::unordered_map<std::string, uint32_t> m_Index;
-  std::set<std::string> m_Removed;  // never merged back from the disk index
+  std::unordered_set<std::string> m_Failed;  // keys whose thumbnail can't be made
+  std::unordered_set<std::string> m_Remade;  // keys whose damaged record was made again
   CJpeg m_Codec;
+  CThumbJournal m_Journal;
   std::string m_Base;
+  uint64_t m_Generation = 0;
   int m_LockFd = -1;
   int m_UseFd = -1;
   bool m_Dead = false;
-  bool m_CompactRefused = false;
+  std::atomic<int> m_Requests{0};
 };

@@ -94,7 +94,7 @@ void CThumbThread::run() {
     return;
   }
   std::unique_lock<std::mutex> lock(m_Lock);
-  if (m_Queue.empty() && m_Busy == 0) {  // the first wait
+  if (m_Queue.empty() && m_Busy == 0 && !m_Done) {  // the first wait, unless a batch already ended
     lock.unlock();
     Notify();
     lock.lock();
@@ -134,17 +134,28 @@ void CThumbThread::Helper() {
     int w = 0, h = 0;
     std::unique_ptr<CDib> thumb;
     try {
-      thumb = Build(job.path, *job.cache, w, h);
-      if (thumb) {
-        ThumbRequest r;
-        r.thumb = thumb.get();
-        r.path = job.path.c_str();
-        r.width = w;
-        r.height = h;
-        job.cache->Append(r);
+      // Another program on the same cache may have made it meanwhile.
+      if (!job.cache->Has(job.path.c_str())) {
+        thumb = Build(job.path, *job.cache, w, h);
+        if (thumb) {
+          ThumbRequest r;
+          r.thumb = thumb.get();
+          r.path = job.path.c_str();
+          r.width = w;
+          r.height = h;
+          // Not stored (the cache files can't be written): asking again at
+          // every paint would not change that.
+          if (!job.cache->Append(r)) job.cache->Failed(job.path.c_str());
+        } else {
+          job.cache->Failed(job.path.c_str());
+        }
       }
     } catch (...) {
-      // a failed request is dropped
+      try {
+        job.cache->Failed(job.path.c_str());
+      } catch (...) {
+        // not even remembered: asked for again at the next paint
+      }
     }
     thumb.reset();
     lock.lock();

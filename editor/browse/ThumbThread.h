@@ -1,7 +1,9 @@
 #pragma once
 // The thumbnail worker: a low-priority thread that builds the thumbnails the
 // cache misses, spread over low-priority helper threads (one per core), and
-// stores them through CThumbCache::Append. When its queue has run empty and
+// stores them through CThumbCache::Append; a file already stored (by another
+// program) is skipped, one that can't be read is reported to the cache as
+// failed, so it is not asked for again. When its queue has run empty and
 // no helper is busy (and once when it first waits) it posts "KX_NEWTHUMBS"
 // to the cache's broadcast registry. A path already waiting or in work is
 // not queued again.

@@ -410,9 +410,10 @@ bool CPrinterOutputModel::ApplyFormat(int longMm, int shortMm) {
     return false;
   const CPrinterSetup& s = Setup();
   if (s.horzSize <= 0 || s.vertSize <= 0 || TotalPxW() <= 0 || TotalPxH() <= 0) return false;
-  const int fwPx = fw * s.horzRes / s.horzSize, fhPx = fh * s.vertRes / s.vertSize;
-  const double u = std::min(double(fwPx) / pw, double(fhPx) / ph);
-  const int64_t printW = Trunc(pw * u), printH = Trunc(ph * u);
+  // The picture fitted into the format in millimetres, then each side in
+  // the printer pixels of its own axis (which may differ in resolution).
+  const double u = std::min(double(fw) / pw, double(fh) / ph);
+  const int64_t printW = Trunc(pw * u * s.horzRes / s.horzSize), printH = Trunc(ph * u * s.vertRes / s.vertSize);
   e->rect.right = e->rect.left + int(int64_t(ViewW()) * printW / TotalPxW());
   e->rect.bottom = e->rect.top + int(int64_t(ViewH()) * printH / TotalPxH());
   const bool rot = e->IsRotated();

@@ -8,8 +8,9 @@ constexpr const char* kPrintDlg = "PRINTDLG";
 constexpr const char* kDevNames = "DEVNAMES";
 constexpr const char* kDevMode = "DEVMODE";
 constexpr int kMaxBlock = 0x10000 + 64;
-// A full print dialog with no print-to-file box, copies kept by the printer,
-// no page numbers and no selection.
+// The flags stored with a setup: a full print dialog, copies kept by the
+// printer, no page numbers and no selection. The hide-print-to-file bit is
+// kept for the files' sake; the dialog offers a PDF file all the same.
 constexpr uint32_t kDialogFlags = 0x14000C;
 
 bool WriteBlock(CProfileFile& f, const char* section, const std::vector<uint8_t>& b) {

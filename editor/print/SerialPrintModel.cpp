@@ -41,13 +41,16 @@ bool CSerialPrintModel::LoadTemplate(const std::string& path) {
 plat::Rect CSerialPrintModel::SlotRect(size_t index) const {
   if (index >= m_Slots.size()) return {};
   const Slot& s = m_Slots[index];
-  CPrintElement e;
-  e.Type = s.Type;
-  e.rect.left = Round(s.left * m_Setup.pxPerMmX);
-  e.rect.top = Round(s.top * m_Setup.pxPerMmY);
-  e.rect.right = e.rect.left + Round(s.width * m_Setup.pxPerMmX);
-  e.rect.bottom = e.rect.top + Round(s.height * m_Setup.pxPerMmY);
-  return e.ShownRect();
+  // The template's rotation turns the slot in millimetres, before each side
+  // takes the resolution of its own axis.
+  const bool turned = (s.Type & CPrintElement::kRotated) != 0;
+  const double across = turned ? s.height : s.width, down = turned ? s.width : s.height;
+  plat::Rect r;
+  r.left = Round(s.left * m_Setup.pxPerMmX);
+  r.top = Round(s.top * m_Setup.pxPerMmY);
+  r.right = r.left + Round(across * m_Setup.pxPerMmX);
+  r.bottom = r.top + Round(down * m_Setup.pxPerMmY);
+  return r;
 }
 
 int CSerialPrintModel::Pages(int files, int copies, int slotCount) {

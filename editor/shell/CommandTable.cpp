@@ -47,7 +47,32 @@ bool ForEachLine(const std::string& text, F f) {
   return true;
 }
 
+std::vector<std::string> SplitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
+    parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  parts.push_back(path.substr(start));
+  return parts;
+}
+
+std::string TextOf(std::string part) {
+  std::replace(part.begin(), part.end(), kTextSlash, '/');
+  return part;
+}
+
 }  // namespace
+
+std::string StripMnemonic(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
 
 bool CCommandTable::LoadText(const std::string& text) {
   std::vector<CommandInfo> rows;
@@ -56,11 +81,12 @@ bool CCommandTable::LoadText(const std::string& text) {
     if (parts.size() != 6 || !ToInt(parts[0], info.id) || !ToInt(parts[3], info.bitmap) || parts[1].empty()) return false;
     // "\/" is a slash inside an item's text ("Soften\/Sharpen"): the path
     // keeps a placeholder there, so that it never splits a menu.
-    info.path = parts[1];
-    for (size_t at = info.path.find("\\/"); at != std::string::npos; at = info.path.find("\\/", at))
-      info.path.replace(at, 2, 1, kTextSlash);
-    info.text = info.path.substr(info.path.rfind('/') + 1);
-    std::replace(info.text.begin(), info.text.end(), kTextSlash, '/');
+    info.labelPath = parts[1];
+    for (size_t at = info.labelPath.find("\\/"); at != std::string::npos; at = info.labelPath.find("\\/", at))
+      info.labelPath.replace(at, 2, 1, kTextSlash);
+    info.path = StripMnemonic(info.labelPath);
+    info.label = TextOf(info.labelPath.substr(info.labelPath.rfind('/') + 1));
+    info.text = TextOf(info.path.substr(info.path.rfind('/') + 1));
     info.shortcut = parts[2];
     info.rule = parts[4];
     info.handler = parts[5];
@@ -82,6 +108,16 @@ std::vector<const CommandInfo*> CCommandTable::Under(const std::string& root) co
   for (const CommandInfo& info : commands_)
     if (info.path.compare(0, root.size() + 1, root + "/") == 0) out.push_back(&info);
   return out;
+}
+
+std::string CCommandTable::Label(const std::string& path) const {
+  const size_t depth = size_t(std::count(path.begin(), path.end(), '/'));
+  for (const CommandInfo& info : commands_) {
+    if (info.path != path && info.path.compare(0, path.size() + 1, path + "/") != 0) continue;
+    const std::vector<std::string> parts = SplitPath(info.labelPath);
+    if (depth < parts.size()) return TextOf(parts[depth]);
+  }
+  return TextOf(path.substr(path.rfind('/') + 1));
 }
 
 bool CCommandTable::ParseToolbars(const std::string& text, std::vector<ToolbarInfo>& out) {

@@ -209,16 +209,20 @@ bool CreateDirectoryPath(const std::string& path) {
 }
 
 int ConfirmOverwrite(const std::string& path, plat::Prompter* prompter) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return plat::IDYES;
+  // A link whose file is gone is still a name that would be replaced.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return plat::IDYES;
+  const bool linked = ::stat(path.c_str(), &st) == 0;
+  const bool readOnly = linked && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
   const std::string folder = FolderPart(path);
   const std::string name = path.substr(folder.size());
   const std::string shownFolder = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
-  const std::string text = KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {name, shownFolder});
+  const std::string text =
+      KalveroStrings().Format(readOnly ? IDS_CONFIRM_OVERWRITE_READONLY : IDS_CONFIRM_OVERWRITE, {name, shownFolder});
   const int answer = plat::MessageBox(prompter, text, "", plat::MB_YESNOCANCEL);
   if (answer == plat::IDCANCEL) return plat::IDCANCEL;
   if (answer == plat::IDNO) return plat::IDNO;
-  if (!(st.st_mode & S_IWUSR)) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+  if (linked && !(st.st_mode & S_IWUSR)) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
   return plat::IDYES;
 }
 

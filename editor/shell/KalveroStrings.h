@@ -7,6 +7,7 @@ const plat::StringTable& KalveroStrings();
 // Ids of the texts the code names.
 enum : int {
   IDS_CONFIRM_OVERWRITE = 120,
+  IDS_CONFIRM_OVERWRITE_READONLY = 66400,
   IDS_NEW_DIRECTORY_IN = 131,
   IDS_IMAGE_MODIFIED = 134,
   IDS_WRITE_ERROR = 132,
@@ -24,4 +25,5 @@ enum : int {
   IDS_TEMPLATE_TOO_LARGE = 500,
   IDS_LIGHT_SOURCES = 543,   // EXIF LightSource names, comma-separated
   IDS_WHITE_BALANCES = 544,  // EXIF WhiteBalance names, comma-separated
+  IDS_RIGHT_CLICK_HINT = 66220,  // "Right click: apply, Esc: cancel"
 };

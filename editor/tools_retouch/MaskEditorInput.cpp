@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editor/shell/KalveroStrings.h"
 #include "editor/tools_retouch/MaskEditorModel.h"
 #include "editor/view/ChildView.h"
 
 namespace {
 
+constexpr int IDS_FINISH_FIGURE_HINT = 66221;  // "Right click: finish the figure"
 enum : int { kCursorGradient = 1122, kCursorEllipse = 1123, kCursorRectangle = 1124, kCursorPolygon = 1125,
              kCursorFill = 979 };
 
@@ -48,10 +50,19 @@ void CMaskEditorModel::RepaintImageRect(plat::Rect r, int g) {
 
 bool CMaskEditorModel::SameAsLast(plat::Point p) const { return m_list.m_current.IsPointAt(p.x, p.y, -1) != 0; }
 
+void CMaskEditorModel::UpdateHint() {
+  const bool drawing = open_ && m_list.m_current.Kind() != kFigureNone;
+  if (drawing == hinted_) return;
+  if (drawing) lineBefore_ = view_.m_strStatusLine;
+  hinted_ = drawing;
+  view_.SetStatusLine(drawing ? KalveroStrings().Get(IDS_FINISH_FIGURE_HINT) : lineBefore_);
+}
+
 void CMaskEditorModel::SetToolCursor() {
   static constexpr int kCursors[6] = {0, kCursorPolygon, kCursorRectangle, kCursorEllipse, kCursorGradient, kCursorFill};
   const uint32_t kind = m_list.m_current.Kind();
   port_.SetToolCursor(kind <= kFigureArea ? kCursors[kind] : 0);
+  UpdateHint();
 }
 
 bool CMaskEditorModel::ClampPointToImage(plat::Point& p) const {
@@ -288,6 +299,7 @@ void CMaskEditorModel::OnViewRButtonUp(const ViewEvent& e) {
       m_bUnsaved = 1;
     }
     EmptyCurrent();
+    UpdateHint();
     if (box.right > box.left) RepaintImageRect(box);
     m_list.m_bMaskValid = 0;
   } else if (m_nTool == kNoTool) {

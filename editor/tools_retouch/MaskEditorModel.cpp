@@ -53,6 +53,7 @@ bool CMaskEditorModel::QueryClose() {
 void CMaskEditorModel::Close() {
   if (!open_) return;
   open_ = false;
+  UpdateHint();
   Capture(false);
   CProgramSettings& s = view_.Settings();
   s.NiceMode = m_nSavedNiceMode;

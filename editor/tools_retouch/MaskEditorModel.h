@@ -142,5 +142,11 @@ class CMaskEditorModel : public CMaskEdit, public IViewInputTool {
   IMaskEditorView& port_;
   bool open_ = false;
   bool leftDown_ = false;
+  // While a polygon, gradient or filled area is being drawn (the right
+  // click finishes it) the view's status line says so; the line before
+  // comes back afterwards.
+  void UpdateHint();
+  bool hinted_ = false;
+  std::string lineBefore_;
   int imageW_ = 0, imageH_ = 0;
 };

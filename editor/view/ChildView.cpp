@@ -7,6 +7,7 @@
 #include "editor/browse/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/tools_retouch/LabelingLayout.h"
+#include "editor/view/FileFailure.h"
 #include "editor/view/Iptc.h"
 #include "editor/view/NewImageNames.h"
 
@@ -66,9 +67,14 @@ bool CChildView::TakeImage(std::unique_ptr<CDib> image) {
 int CChildView::OpenImage(const char* path) {
   if (!path || !*path) return 0;
   if (!AskSaveModified()) return 0;
-  // Loaded aside first: a file that can't be read leaves everything as it was.
+  // Loaded aside first: a file that can't be read leaves everything as it
+  // was, and the message says which file failed and why.
   auto loaded = std::make_unique<CDib>();
-  if (!loaded->LoadFile(path) || !To24Bits(*loaded)) return 0;
+  if (!loaded->LoadFile(path) || !To24Bits(*loaded)) {
+    plat::MessageBox(services_.prompter, OpenFailureText(path), "", plat::MB_OK | plat::MB_ICONERROR);
+    return 0;
+  }
+  const bool damaged = loaded->m_Damaged != 0;
   if (!TakeImage(std::move(loaded))) return 0;
   m_Undo.Clear();
   ResetLabelingPlacement();
@@ -90,13 +96,10 @@ int CChildView::OpenImage(const char* path) {
       m_Exif.Cleanup();
   }
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
-  if (settings_.LoadFS) {
-    settings_.FitScreen = 1;
-    FitZoom();
-  } else {
-    RefreshOrFit();
-  }
-  Changed(true);
+  if (settings_.LoadFS) settings_.FitScreen = 1;
+  RefreshOrFit();
+  // A picture that decoded only in part is shown with a warning.
+  SetStatusLine(damaged ? DamagedPictureText(path) : std::string());
   return 1;
 }
 
@@ -110,7 +113,7 @@ int CChildView::InstallNewImage(std::unique_ptr<CDib> image, const std::string& 
   m_bModified = true;
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
   RefreshOrFit();
-  Changed(true);
+  SetStatusLine(std::string());
   return 1;
 }
 
@@ -128,7 +131,6 @@ int CChildView::ImportFromFile() {
   m_bModified = true;
   m_szPath = NextNewImagePath(CurrentFolder());
   RefreshOrFit();
-  Changed(true);
   return 1;
 }
 
@@ -138,7 +140,6 @@ int CChildView::InstallScan(std::unique_ptr<CDib> image) {
   m_szPath = NextScanImagePath(CurrentFolder());
   m_Geom.m_nScrollX = m_Geom.m_nScrollY = 0;
   RefreshOrFit();
-  Changed(true);
   return 1;
 }
 
@@ -150,10 +151,23 @@ int CChildView::ClearScreen() {
   m_Iptc.clear();
   m_szPath.clear();
   m_bModified = false;
-  if (m_pAux) m_pAux->ShowImage(nullptr);
-  Relayout();
-  Changed(true);
+  RefreshOrFit();
   return 0;
+}
+
+int CChildView::ReloadImage() {
+  if (!HasImage() || m_szPath.empty()) return 0;
+  const bool modified = m_bModified;
+  m_bModified = false;
+  const std::string path = m_szPath;
+  if (OpenImage(path.c_str())) return 1;
+  m_bModified = modified;
+  return 0;
+}
+
+void CChildView::TakeNewPath(const std::string& path) {
+  m_szPath = path;
+  Changed(false);
 }
 
 void CChildView::SetSavedPath(const char* path) {
@@ -171,13 +185,7 @@ void CChildView::SetSavedPath(const char* path) {
   Changed(false);
 }
 
-void CChildView::OnFitRequest() {
-  if (settings_.FitScreen && HasImage())
-    FitZoom();
-  else
-    Relayout();
-  Changed(true);
-}
+void CChildView::OnFitRequest() { RefreshOrFit(); }
 
 void CChildView::Relayout() {
   m_Geom.SetImageSize(m_Image.Width(), m_Image.Lines());
@@ -232,6 +240,8 @@ void CChildView::RefreshOrFit() {
     FitZoom();
   else
     Relayout();
+  if (!HasImage() && m_pAux) m_pAux->ShowImage(nullptr);
+  Changed(true);
 }
 
 void CChildView::SetZoom(double zoom) {
@@ -244,14 +254,12 @@ void CChildView::SetZoom(double zoom) {
 int CChildView::Undo() {
   if (!CImageDocument::Undo()) return 0;
   RefreshOrFit();
-  Changed(true);
   return 1;
 }
 
 int CChildView::Redo() {
   if (!CImageDocument::Redo()) return 0;
   RefreshOrFit();
-  Changed(true);
   return 1;
 }
 

@@ -26,7 +26,8 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // block of a ".jpg" beside it under "ExifFromJPG"). Returns 1 (opened) or
   // 0 (not opened: failed, declined or cancelled; callers that used to tell
   // a cancel from a failure read 0 as "not opened"). A failed open changes
-  // nothing.
+  // nothing and tells the file and the reason; a picture that decoded only
+  // in part opens with a warning in the status bar.
   int OpenImage(const char* path);
   // A delivered image (a drop) with its path: after the save question the
   // image (converted to 24 bits) becomes the current one, modified, with
@@ -46,6 +47,14 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // View/Clear screen: 0 cleared (or nothing to clear), 2 when the save
   // question was cancelled or its save failed.
   int ClearScreen();
+  // The picture opened again from its own file after a command rewrote
+  // the file (no save question: the caller asked; undo emptied). 1 on
+  // success; a file that can't be read leaves the image and its modified
+  // flag as they were.
+  int ReloadImage();
+  // The picture's file was renamed or moved to path: the view takes the
+  // name (the status panes follow); the image and its edit stay.
+  void TakeNewPath(const std::string& path);
   // After a save to path: the path is taken over when its folder is the
   // current one (the file list reloads) or under "ChangeSaveDir" (the tree
   // selects the folder).
@@ -55,7 +64,8 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // Saving. SaveImage writes the image to its path, or with askName to the
   // target the save-as dialog gives: 6 saved, 7 not saved (declined or the
   // write failed, "Write error" shown), 2 cancelled, 0 the dialog could not
-  // start. A failed write leaves an existing file as it was.
+  // start. A failed write tells the file and the reason and leaves an
+  // existing file as it was.
   int SaveImage(int askName);
   // File/Save: SaveImage(0); a 7 posts File/Save as. Returns SaveImage's
   // result (0 without image).
@@ -67,7 +77,10 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   void SetSaveAsAsker(ISaveAsAsker* asker) { saveAsAsker_ = asker; }
   // Name of the print-service photo format last chosen.
   std::string m_strFormatName;
-  // Fits the image when "FitScreen" is on, else lays it out again.
+  // The one path after the image (its pixels, size or file) changed: fits
+  // when "FitScreen" is on, else lays it out again; hides the auxiliary
+  // pane once there is no image; then onChanged (repaint, scroll bars,
+  // status bar, histogram).
   void RefreshOrFit();
   void FitZoom();
   // View/Borderless: the image fills the client (no border left).
@@ -117,6 +130,15 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // Called after the image or the layout changed (the widget repaints and
   // updates the status bar); relayout is false when only pixels changed.
   std::function<void(bool relayout)> onChanged;
+  // The line of the status bar's free pane: a warning about the picture or
+  // how to end a running input ("" none). SetStatusLine stores it and has
+  // it shown (onStatusLine, may be null).
+  std::string m_strStatusLine;
+  void SetStatusLine(const std::string& text) {
+    m_strStatusLine = text;
+    if (onStatusLine) onStatusLine();
+  }
+  std::function<void()> onStatusLine;
 
   CProgramSettings& Settings() { return settings_; }
   const CServices& Services() const { return services_; }

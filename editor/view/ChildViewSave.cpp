@@ -3,9 +3,10 @@
 
 #include "editor/browse/KeepFileDate.h"
 #include "editor/shell/FileHelpers.h"
-#include "editor/shell/KalveroStrings.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/FileFailure.h"
 #include "editor/view/ImageSaver.h"
+#include "platform/File.h"
 
 namespace {
 // A print-service format name is one folder below "ProviderPath".
@@ -28,8 +29,10 @@ int CChildView::SaveImage(int askName) {
     const int answer = ConfirmOverwrite(target, services_.prompter);
     if (answer != plat::IDYES) return answer;
   }
+  plat::ClearReplaceError();
   if (!WriteDocumentImage(*this, target, quality, settings_)) {
-    plat::MessageBox(services_.prompter, KalveroStrings().Get(IDS_WRITE_ERROR), "", plat::MB_OK);
+    plat::MessageBox(services_.prompter, WriteFailureText(target, plat::LastReplaceError()), "",
+                     plat::MB_OK | plat::MB_ICONERROR);
     return plat::IDNO;
   }
   m_bModified = false;

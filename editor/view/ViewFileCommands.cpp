@@ -85,6 +85,40 @@ bool DeleteSelected(CChildView& view, IViewBrowse& browse) {
   return true;
 }
 
+bool HoldsViewPicture(const CChildView& view, const std::vector<std::string>& files) {
+  if (!view.HasImage() || view.m_szPath.empty()) return false;
+  for (const std::string& f : files) {
+    std::error_code ec;
+    if (f == view.m_szPath || std::filesystem::equivalent(f, view.m_szPath, ec)) return true;
+  }
+  return false;
+}
+
+bool RewriteFiles(CChildView& view, const std::vector<std::string>& files, const std::function<void()>& command) {
+  const bool own = HoldsViewPicture(view, files);
+  if (own && !view.AskSaveModified()) return false;
+  command();
+  if (own) view.ReloadImage();
+  return true;
+}
+
+void MoveFiles(CChildView& view, const std::vector<std::string>& files, const std::function<void()>& command,
+               const std::function<std::string(const std::string&)>& where) {
+  std::string own;
+  if (HoldsViewPicture(view, files)) {
+    for (const std::string& f : files) {
+      std::error_code ec;
+      if (f == view.m_szPath || std::filesystem::equivalent(f, view.m_szPath, ec)) own = f;
+    }
+  }
+  command();
+  if (own.empty()) return;
+  const std::string moved = where(own);
+  std::error_code ec;
+  if (!moved.empty() && moved != own && !std::filesystem::exists(own, ec) && std::filesystem::exists(moved, ec))
+    view.TakeNewPath(moved);
+}
+
 std::vector<std::string> ExternalArgs(const std::string& imagePath) { return {imagePath}; }
 
 std::vector<std::string> CameraArgs(const std::string& parameters, const std::string& folder,

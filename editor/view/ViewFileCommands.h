@@ -3,6 +3,7 @@
 // external viewer, editor and camera program. Headless (QtCore); the
 // handlers in ui/ViewFileCommands bind them to the panes and dialogs.
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,21 @@ bool RenameFile(const std::string& oldPath, const std::string& name, std::string
 // list delete its selection, then, when the image's file is gone, releases
 // the image (path, EXIF and undo store stay). True when the list was asked.
 bool DeleteSelected(CChildView& view, IViewBrowse& browse);
+
+// Whether files name the view's picture file (the same file under any
+// spelling of its path).
+bool HoldsViewPicture(const CChildView& view, const std::vector<std::string>& files);
+// A command that rewrites files in place (lossless turns, EXIF import,
+// preview or new EXIF): when the view's picture is among files and
+// modified, the save question comes first (Yes saves, No drops the edit,
+// Cancel: false and the command does not run); after the command the
+// picture is opened again from its file.
+bool RewriteFiles(CChildView& view, const std::vector<std::string>& files, const std::function<void()>& command);
+// A command that may rename or move files: when the view's picture was
+// among them and its file now has another name (where(path) says which,
+// "" for none), the view takes that name; its edit stays.
+void MoveFiles(CChildView& view, const std::vector<std::string>& files, const std::function<void()>& command,
+               const std::function<std::string(const std::string&)>& where);
 
 // The arguments of the external viewer or editor: exactly the image's path.
 std::vector<std::string> ExternalArgs(const std::string& imagePath);

@@ -97,6 +97,9 @@ class CDib : public CDibSection {
   int32_t m_DpiY = 0;
   int32_t m_Scrambled = 0;
   int32_t m_JpegSubsample = 1;
+  // Set by LoadFile when the decoder met damaged or missing data and
+  // filled the rest in (a truncated JPEG); the picture is then partial.
+  int32_t m_Damaged = 0;
 
  private:
   friend class CDibBmp;

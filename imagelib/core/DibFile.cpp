@@ -23,6 +23,7 @@ int LoadJpeg(CDib& dib, plat::File& file) {
   if (!dib.Init(jpeg.LoadJPG(file, 1))) return 0;
   if (!jpeg.m_App1.empty()) dib.m_App1 = jpeg.m_App1;
   if (!jpeg.m_App13.empty()) dib.m_App13 = jpeg.m_App13;
+  dib.m_Damaged = jpeg.m_Warnings > 0;
   int x = 0, y = 0;
   if (!jpeg.GetDPI(x, y)) x = y = 0;
   dib.m_DpiX = x;
@@ -148,6 +149,7 @@ int CDib::LoadFile(const char* path) {
 
 int CDib::LoadFile(plat::File& file, const char* path) {
   Exit();
+  m_Damaged = 0;
   int ok = 0;
   if (!path) return 0;
   switch (Identify(file, path)) {

@@ -188,6 +188,7 @@ plat::HSection Decode(Decoder& d, CJpeg& self, int scale) {
     }
   }
   if (!jpeg_finish_decompress(c)) return nullptr;
+  self.m_Warnings = int32_t(c->err->num_warnings);
   plat::HSection s = d.section;
   d.section = nullptr;
   return s;
@@ -322,6 +323,7 @@ CJpeg::CJpeg() = default;
 CJpeg::~CJpeg() = default;
 
 void CJpeg::Cleanup() {
+  m_Warnings = 0;
   m_App0.clear();
   m_App1.clear();
   m_App13.clear();

@@ -91,6 +91,9 @@ class CJpeg {
   std::vector<uint8_t> m_App1;
   std::vector<uint8_t> m_App13;
   int32_t m_Subsample = 1;
+  // libjpeg's warnings of the last decode: damaged or missing data that the
+  // decoder filled in (a truncated file ends in grey rows).
+  int32_t m_Warnings = 0;
 
  private:
   // The transform flow shared by Transform, Transform_Mem and Crop: into the

@@ -31,6 +31,10 @@ class CPicView::PicWindow : public QAbstractScrollArea {
 
   plat::Point Pos() const { return {m_X, m_Y}; }
   QSize ImageSize() const { return m_Image.size(); }
+  void SetImage(QImage image) {
+    m_Image = std::move(image);
+    viewport()->update();
+  }
 
  protected:
   void resizeEvent(QResizeEvent*) override { Layout(); }
@@ -87,6 +91,14 @@ CPicView::CPicView(CDib& dib) {
 CPicView::~CPicView() = default;
 
 QWidget* CPicView::Window() const { return m_Window.get(); }
+
+QWidget* CPicView::PictureArea() const { return m_Window ? m_Window->viewport() : nullptr; }
+
+void CPicView::Refresh() {
+  if (!m_Window) return;
+  QImage image = SectionToImage(m_hBitmap);
+  if (!image.isNull()) m_Window->SetImage(std::move(image));
+}
 
 plat::Point CPicView::ScrollPos() const { return m_Window ? m_Window->Pos() : plat::Point{0, 0}; }
 

@@ -24,7 +24,11 @@ class CPicView {
   int Init(plat::HSection bitmap, const plat::Rect* rect, const char* title, int exStyle = 0);
 
   QWidget* Window() const;
+  // The window's picture area (its viewport), null without a window.
+  QWidget* PictureArea() const;
   plat::Point ScrollPos() const;
+  // Shows the section again after its pixels changed.
+  void Refresh();
 
  private:
   class PicWindow;

@@ -1,7 +1,8 @@
-// Screenshots of the layout editor with two pictures, a text, the raster
-// and the rulers, of its context menu, poster and printer-settings
-// dialogs, of the index print frame and of the provider editor, for
-// looking at them:
+// Screenshots of the print dialog as it opens without a printer, of the
+// layout editor with two pictures, a text, the raster and the rulers, of
+// its context menu, poster and printer-settings dialogs, of the index
+// print frame and of the provider editor, and PDF files of the layout, the
+// index print and a serial print through the layout, for looking at them:
 //   xvfb-run -s "-screen 0 1280x1024x24" build/test/bin/print_screens PHOTO1 PHOTO2 OUTDIR
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "editor/print/ui/IndexPrint.h"
 #include "editor/print/ui/PosterPages.h"
 #include "editor/print/ui/ProviderEdit.h"
+#include "editor/print/ui/SerialPrint.h"
 #include "editor/print/ui/PrinterOutput.h"
 #include "editor/print/ui/PrinterOutputView.h"
 #include "editor/print/ui/PrinterSettingsDialog.h"
@@ -36,9 +38,21 @@ int main(int argc, char** argv) {
   services.settings = &store;
   services.prompter = &prompter;
   CProgramSettings program;
+  program.SinglePrint = 0;  // one PDF file a job
   CAppFolders folders(progDir.path().toStdString(), dataDir.path().toStdString());
-  const QString pdf = dataDir.filePath(QStringLiteral("screen.pdf"));
-  CQtPrinterDevice::SetDefaultChooser([pdf](QPrinter& p) {
+  {  // The print dialog as the user first sees it; cancelled.
+    CQtPrinterDevice first(&store, &prompter);
+    QTimer::singleShot(0, [&] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) {
+        screens::Shoot(*dialog, out + "/print_dialog.png");
+        dialog->close();
+      }
+    });
+    PrinterData data;
+    first.Select(data);
+  }
+  QString pdf = out + "/layout.pdf";
+  CQtPrinterDevice::SetDefaultChooser([&pdf](QPrinter& p) {
     p.setOutputFormat(QPrinter::PdfFormat);
     p.setOutputFileName(pdf);
     p.setResolution(300);
@@ -64,12 +78,14 @@ int main(int argc, char** argv) {
   m.InsertText(t);
   ed->UpdateCaption(m.Current());
   screens::Shoot(*ed, out + "/layout_editor.png");
+  ed->Print();
 
   m.MenuAt({b.x + 20, b.y + 20});
   std::unique_ptr<QMenu> menu = ed->BuildMenu();
   menu->popup(ed->mapToGlobal(QPoint(b.x + 20, b.y + 20)));
   screens::Shoot(*menu, out + "/layout_menu.png");
   menu->hide();
+  menu.reset();  // before the window it belongs to goes
 
   ed->SaveLayoutAs("Holiday");
   ed->SaveLayoutAs("Portraits");
@@ -84,6 +100,7 @@ int main(int argc, char** argv) {
   poster.hide();
   ed->close();
 
+  pdf = out + "/index.pdf";
   CIndexPrint* index = CIndexPrint::Open(services, folders, program, nullptr, &frame);
   if (!index) return 1;
   std::vector<std::string> files;
@@ -94,7 +111,13 @@ int main(int argc, char** argv) {
   index->Model().Click(2, false);
   index->Relayout();
   screens::Shoot(*index, out + "/index_print.png");
+  index->Print();
   index->close();
+
+  pdf = out + "/serial.pdf";
+  CSerialPrint serial(services, folders, program, files, nullptr);
+  serial.findChild<QWidget*>(QString::number(CSerialPrint::IDC_DATE))->setProperty("checked", true);
+  if (serial.LoadTemplateNamed("Holiday")) serial.Print();
 
   const char ini[] = "[Provider]\r\nName=Lab One\r\nFotoFormat=10x15,300,0,10.00,15.00\r\n"
                      "FotoFormat=13x18,300,0,13.00,18.00\r\n[Provider]\r\nName=Lab Two\r\n"

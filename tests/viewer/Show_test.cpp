@@ -235,6 +235,46 @@ TEST_F(ShowFixture, OverlayContrastsWithTheImage) {
   EXPECT_EQ(CShowDlg::NameText("/photos/summer/beach.1.jpg").toStdString(), "summer \u2022 beach.1");
 }
 
+// The box of the white pixels of frame (the letters on a dark screen).
+QRect WhiteBox(const QImage& frame) {
+  QRect box;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      const QColor c = frame.pixelColor(x, y);
+      if (c.red() >= 245 && c.green() >= 245 && c.blue() >= 245) box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
+TEST_F(ShowFixture, TheNameOverlayStaysClearOfTheControlWindow) {
+  ASSERT_FALSE(CControl::GlyphFamily().isEmpty()) << "no installed font has the media symbols";
+  const std::string red = Picture("name-red.png", "64x48", "red");
+  auto show = Start({red, red}, 0, false);
+  show->m_Set.nameSize = 3;
+  CControl* control = show->Control();
+  ASSERT_NE(control, nullptr);
+  Settle();
+  const auto cover = [&] {
+    const QRect g = control->frameGeometry();
+    return QRect(show->mapFromGlobal(g.topLeft()), g.size());
+  };
+  ASSERT_TRUE(cover().contains(QPoint(3, 3))) << "the control opens at the top left";
+  const QRect name = WhiteBox(show->Frame());
+  ASSERT_FALSE(name.isEmpty()) << "the name is drawn";
+  EXPECT_FALSE(name.intersects(cover())) << "name at " << name.x() << "," << name.y();
+  // Away from the corner, the name goes back to its place.
+  control->move(show->mapToGlobal(QPoint(show->width() - control->frameGeometry().width() - 20, show->height() / 2)));
+  Settle();
+  const QRect back = WhiteBox(show->Frame());
+  EXPECT_FALSE(back.intersects(cover()));
+  show->ToggleControl();  // closed: the name's own place
+  Settle();
+  const QRect own = WhiteBox(show->Frame());
+  EXPECT_EQ(back, own);
+  EXPECT_LE(own.top(), 12);
+  EXPECT_NE(name.topLeft(), own.topLeft());
+}
+
 TEST_F(ShowFixture, ControlWindow) {
   ASSERT_FALSE(CControl::GlyphFamily().isEmpty()) << "no installed font has the media symbols";
   std::vector<std::string> ten(10, Picture("a.png", "64x48", "red"));

@@ -27,7 +27,6 @@
 #include "editor/shell/ui/AskAllDlg.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/view/ChildView.h"
 #include "platform/Prompter.h"
@@ -172,7 +171,6 @@ void CBatchDialog::CloseUndo() {
   char text[256] = "";
   if (!env_.view->m_Undo.CanUndo(nullptr, text) || std::string(text) != kUndoText) return;
   env_.view->Undo();
-  RefreshImageView(nullptr, true, false, true);
 }
 
 void CBatchDialog::done(int result) {
@@ -305,8 +303,6 @@ void CBatchDialog::ShowPreview(std::unique_ptr<CDib> image) {
   if (!env_.view->m_Image.Replace(image.get())) return;
   image.release();
   env_.view->RefreshOrFit();
-  if (env_.view->onChanged) env_.view->onChanged(true);
-  RefreshImageView(nullptr, true, false, true);
 }
 
 void CBatchDialog::OnExecute() {

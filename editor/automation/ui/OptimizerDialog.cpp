@@ -1,6 +1,7 @@
 #include "editor/automation/ui/OptimizerDialog.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 namespace {
 const char kPlacementKey[] = "Zt519";
 constexpr int kPreviewDelayMs = 120;
+constexpr int kStrengthCaption = 66920, kSplitCaption = 66921;
 
 QImage ToQImage(const CDib& d) {
   QImage img(d.Width(), d.Lines(), QImage::Format_RGB888);
@@ -95,6 +97,8 @@ COptimizerDialog::COptimizerDialog(QWidget* parent, CDib* image, plat::SettingsS
   SetControlId(ok_, 1);
   SetControlId(cancel_, 2);
   text_->setFixedWidth(48);
+  NewCaption(this, tr("Strength"), kStrengthCaption);
+  NewCaption(this, tr("Before | After"), kSplitCaption)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   strength_->setFixedWidth(28);
   // Position 0 at the top, as the strength 100 is.
   strength_->setInvertedAppearance(true);
@@ -121,8 +125,12 @@ bool COptimizerDialog::OnInitDialog() {
                                               << (Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0)
                                                   << Item(IDC_STRENGTH, LAYOUT_FIXED_WIDTH, 0, 0, -1, -1)
                                                   << Item(IDC_TEXT, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0,
-                                                          -1, -1)))
-      << Item(IDC_SPLIT, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+                                                          -1, -1)
+                                                  << Item(kStrengthCaption, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT,
+                                                          0, 0, -1, -1)))
+      << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0)
+          << Item(kSplitCaption, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+          << Item(IDC_SPLIT, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1))
       << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0) << Item(1, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
                                                                 << Item(2, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1));
   UpdateLayout();

@@ -4,7 +4,6 @@
 
 #include "editor/automation/ui/PluginsDialog.h"
 #include "editor/shell/ui/MainStatusPanes.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/view/ChildView.h"
 
 namespace {
@@ -24,7 +23,6 @@ int RunPluginsCommand(QWidget* parent, CChildView& view, const CServices& servic
     if (saved) view.m_Undo.Revert(view.m_Image);
     view.m_bModified = wasModified;
     view.RefreshOrFit();
-    RefreshImageView(nullptr, true, false, true);
   }
   return result;
 }

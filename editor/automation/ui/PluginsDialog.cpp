@@ -13,7 +13,6 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/view/ChildView.h"
 #include "platform/Prompter.h"
@@ -138,7 +137,7 @@ void CPluginsDialog::OnRunItem(QTreeWidgetItem* item) {
     m_Undo.Push(view_.m_Dib, nullptr, entry.Name.c_str());
     view_.m_Dib.Copy(*result);
     result.reset();
-    RefreshImageView(nullptr, true, false, true);
+    view_.RefreshOrFit();
   } else {
     status_->setText(QString::fromStdString(KalveroStrings().Format(kFilterFailedText, {entry.Name})));
   }
@@ -157,7 +156,6 @@ void CPluginsDialog::OnRedo() {
 void CPluginsDialog::AfterStep(int changed) {
   if (changed) {
     view_.RefreshOrFit();
-    RefreshImageView(nullptr, true, false, true);
   }
   UpdateButtons();
 }

@@ -12,7 +12,6 @@
 #include "editor/automation/ui/OptimizerDialog.h"
 #include "editor/shell/CommandTable.h"
 #include "editor/shell/ui/MainFrame.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
 #include "editor/view/ChildView.h"
 
 namespace {
@@ -26,7 +25,6 @@ struct WaitCursor {
 
 void ShowResult(CChildView& view) {
   view.RefreshOrFit();
-  RefreshImageView(nullptr, true, false, true);
 }
 
 }  // namespace

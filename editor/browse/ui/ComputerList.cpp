@@ -11,8 +11,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeView>
 
+#include "editor/browse/FolderWatch.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/CopyMove.h"
 #include "editor/browse/ui/FullScreenImage.h"
@@ -153,6 +155,7 @@ CComputerList::CComputerList(QWidget* parent)
             const QModelIndexList rows = selected.indexes();
             if (!rows.isEmpty()) OnItemSelected(rows.front().row());
           });
+  connect(list_, &CFileShellList::refreshRequested, this, &CComputerList::FollowDisk);
   connect(list_->model(), &QAbstractItemModel::modelReset, this, [this] {
     cells_->Clear();
     UpdateCaption();
@@ -194,6 +197,7 @@ void CComputerList::Attach(Env env) {
     cache_->m_BoxHeight = s.ThumbWidth * 3 / 4;
     if (!cache_->Open(env_.thumbBase.c_str())) cache_.reset();
   }
+  c.cache = cache_.get();
   cells_->Clear();
 }
 
@@ -259,6 +263,21 @@ CFileListOps& CComputerList::Ops() {
   return *ops_;
 }
 
+void CComputerList::FollowDisk() {
+  QScrollBar* bar = list_->verticalScrollBar();
+  const int scroll = bar->value();
+  const SavedSelection before = ::SaveSelection(*view_);
+  // A file written over within the second keeps its thumbnail key: its entry goes.
+  for (const std::string& path : list_->Watch().TakeRewritten())
+    if (cache_) cache_->Remove(path.c_str());
+  Refresh();
+  if (before.top.empty() || FindItemByName(*view_, before.top) < 0) {
+    list_->LayoutNow();
+    bar->setValue(std::min(scroll, bar->maximum()));
+  }
+  emit folderFollowed();
+}
+
 void CComputerList::SaveSelection() { saved_ = ::SaveSelection(*view_); }
 
 void CComputerList::RestoreSelection() {
@@ -271,6 +290,15 @@ void CComputerList::RestoreSelection() {
 QImage CComputerList::RenderCell(const std::string& path) {
   EnsureEnv();
   return cache_ && tiles_ ? RenderCaptionCell(*tiles_, *cache_, path) : QImage();
+}
+
+QImage CComputerList::ListThumbnail(const std::string& path) {
+  EnsureEnv();
+  if (!cache_ || !tiles_) return {};
+  CDib tile;
+  int w = 0, h = 0;
+  if (!tiles_->MakeListThumbnail(tile, path.c_str(), *cache_, &w, &h)) return {};
+  return SectionToImage(tile.m_hBitmap);
 }
 
 void CComputerList::UpdateCaption() {
@@ -322,7 +350,11 @@ bool CComputerList::eventFilter(QObject* watched, QEvent* e) {
       return true;
     }
     if (k->key() == Qt::Key_Delete) {
-      DeleteSelected();
+      // Through the view's File/Delete, which minds the open picture.
+      if (env_.viewCommand)
+        env_.viewCommand(32871);
+      else
+        DeleteSelected();
       return true;
     }
     if (k->key() == Qt::Key_Space) {
@@ -376,12 +408,7 @@ void CComputerList::BeginDrag(int item) {
   const std::string path = view_->Path(item);
   if (path.empty()) return;
   CDragLabel label;
-  if (cache_ && tiles_) {
-    CDib tile;
-    int w = 0, h = 0;
-    if (tiles_->MakeListThumbnail(tile, path.c_str(), *cache_, &w, &h))
-      label.CreateFromImage(SectionToImage(tile.m_hBitmap));
-  }
+  if (const QImage picture = ListThumbnail(path); !picture.isNull()) label.CreateFromImage(picture);
   QPoint point = QCursor::pos();
   QWidget* target = label.Drag(list_, point);
   if (target) OnDrop(target, point, path, label.Label().size());

@@ -67,9 +67,16 @@ class CComputerList : public CDockPane {
   CThumbCache* Cache() { return cache_.get(); }
   WindowBroadcast& Broadcast() { return broadcast_; }
   CThumbCellDelegate* Cells() const { return cells_; }
+  // The framed list thumbnail of a file from the pane's cache (the drag
+  // picture, the slide-show dialog's cells); null when none can be made.
+  QImage ListThumbnail(const std::string& path);
 
   // The operations other parts call.
   void Refresh() { Ops().Refresh(); }
+  // Refresh after the folder changed on disk (or was clicked again): the
+  // selection kept where the files still exist, the first visible file
+  // kept at the top, else the scroll position; then folderFollowed.
+  void FollowDisk();
   void SaveSelection();
   void RestoreSelection();
   int GetSelectedFiles(std::vector<std::string>& out) { return Ops().GetSelectedFiles(out); }
@@ -114,6 +121,9 @@ class CComputerList : public CDockPane {
   // Test hooks: run the windows instead of their modal loops.
   std::function<int(CFullScreenView& view)> runFullScreen;
   std::function<void(CMultiView& view)> runMultiView;
+
+signals:
+  void folderFollowed();
 
  protected:
   bool event(QEvent* e) override;

@@ -1,5 +1,7 @@
 #include "editor/browse/ui/ComputerTree.h"
 
+#include <QMouseEvent>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -247,6 +250,18 @@ bool CComputerTree::eventFilter(QObject* watched, QEvent* e) {
   }
   if (watched == tree_->viewport() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel))
     followCurrent_ = false;
+  // A click on the folder already shown lists it again.
+  if (watched == tree_->viewport() && e->type() == QEvent::MouseButtonPress) {
+    const auto* m = static_cast<QMouseEvent*>(e);
+    const QModelIndex at = tree_->indexAt(m->position().toPoint());
+    reclick_ = m->button() == Qt::LeftButton && at.isValid() && at == tree_->currentIndex() &&
+               fs_->filePath(at).toStdString() == history_.current;
+  }
+  if (watched == tree_->viewport() && e->type() == QEvent::MouseButtonRelease && reclick_) {
+    reclick_ = false;
+    const auto* m = static_cast<QMouseEvent*>(e);
+    if (list_ && tree_->indexAt(m->position().toPoint()) == tree_->currentIndex()) list_->RequestRefresh();
+  }
   if (watched == tree_->viewport() && e->type() == QEvent::ContextMenu) {
     ChooseFolder();
     return true;

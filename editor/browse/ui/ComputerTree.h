@@ -74,5 +74,6 @@ class CComputerTree : public CDockPane {
   QPointer<CFileShellList> list_;
   CFolderHistory history_;
   bool selecting_ = false;
+  bool reclick_ = false;  // the press was on the folder shown
   bool followCurrent_ = true;  // scroll to the current folder while folders load
 };

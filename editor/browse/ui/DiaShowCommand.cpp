@@ -1,9 +1,28 @@
 #include "editor/browse/ui/DiaShowCommand.h"
 
+#include <QPointer>
+
+#include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/DiaShowDlg.h"
+#include "editor/browse/ui/SlideListView.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/QtWaitCursor.h"
+
+namespace {
+
+// Files dragged from the file list onto the dialog's list: the selection
+// goes in at the drop point.
+bool DropOnSlideList(QWidget* target, QPoint point, const std::string&, const std::vector<std::string>& selected,
+                     QSize) {
+  CDiaShowDlg* dlg = CDiaShowDlg::Instance();
+  if (!dlg || !target || !(target == dlg->List() || dlg->List()->isAncestorOf(target))) return false;
+  dlg->InsertAt(selected, dlg->List()->viewport()->mapFromGlobal(point));
+  dlg->AddItems();
+  return true;
+}
+
+}  // namespace
 
 bool DiaShowCommandEnabled() { return CDiaShowDlg::Instance() == nullptr; }
 
@@ -19,5 +38,18 @@ void OnDiaShowCommand(CMainFrame& frame) {
   ctx.status = MainStatusPanes();
   ctx.wait = &wait;
   ctx.favorites = frame.Favorites().Items();
-  CDiaShowDlg::Open(&frame, ctx);
+  // The cells come from the file list's cache and repaint on its worker's
+  // "KX_NEWTHUMBS".
+  static const bool hooked = (CComputerList::AddDropHook(&DropOnSlideList), true);
+  (void)hooked;
+  QPointer<CComputerList> pane = frame.ComputerList();
+  if (pane) {
+    ctx.broadcast = &pane->Broadcast();
+    ctx.thumbnail = [pane](const std::string& path) { return pane ? pane->ListThumbnail(path) : QImage(); };
+    ctx.imageInfo = [pane](QWidget*, const std::string& path) {
+      if (pane && pane->Environment().showImageInfo) pane->Environment().showImageInfo(path);
+    };
+  }
+  CDiaShowDlg* dlg = CDiaShowDlg::Open(&frame, ctx);
+  if (pane && dlg) QObject::connect(pane, &QObject::destroyed, dlg, [dlg] { dlg->ForgetBroadcast(); });
 }

@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "editor/browse/FileSelector.h"
@@ -164,6 +166,8 @@ bool CDiaShowDlg::OnInitDialog() {
   seconds_->setText(QString::number(delay));
   sharpen_->setValue(s ? s->GetInt(kOptions, "DiaSharpen", 0) : 0);
   sharpenText_->setText(QString::number(sharpen_->value()));
+  if (!s || s->GetInt(kOptions, "DiaShowLeft", INT_MIN) == INT_MIN)  // first use: over the main window
+    QTimer::singleShot(0, this, [this] { CenterOnOwner(this); });
   if (s) {
     const QRect r = frameGeometry();
     const int left = s->GetInt(kOptions, "DiaShowLeft", r.left());

@@ -63,6 +63,8 @@ class CDiaShowDlg : public CResizableDialog {
   std::vector<std::string> m_Slides;
 
   void AddItems();
+  // The broadcast of the context went away with its owner: no more leaving it.
+  void ForgetBroadcast() { ctx_.broadcast = nullptr; }
   // Inserts paths where the mouse cursor is over the list.
   void InsertAtCursor(const std::vector<std::string>& paths, bool noRefresh);
   // The same for a point in the list's coordinates.

@@ -11,8 +11,8 @@
 #include "editor/shell/ui/MainFrame.h"
 
 CFileSelectorChooser::CFileSelectorChooser(plat::FileChooser& folders, plat::SettingsStore* store,
-                                           plat::Prompter* prompter, IHelp* help, std::string programFolder)
-    : folders_(folders), store_(store), prompter_(prompter), help_(help), programFolder_(std::move(programFolder)) {}
+                                           plat::Prompter* prompter, IHelp* help, std::string startFolder)
+    : folders_(folders), store_(store), prompter_(prompter), help_(help), startFolder_(std::move(startFolder)) {}
 
 std::vector<std::string> ExtensionsOfFilters(const std::vector<std::string>& filters) {
   std::vector<std::string> out;
@@ -33,7 +33,7 @@ bool CFileSelectorChooser::ChooseFiles(const plat::FileRequest& r, std::vector<s
   env.store = store_;
   env.prompter = prompter_;
   env.help = help_;
-  env.programFolder = programFolder_;
+  env.programFolder = lastFolder_.empty() ? startFolder_ : lastFolder_;
   CMainFrame* frame = GetMainFrame();
   if (frame) {
     env.favorites = frame->Favorites().Items();
@@ -61,6 +61,8 @@ bool CFileSelectorChooser::ChooseFiles(const plat::FileRequest& r, std::vector<s
   }
   if (dlg.exec() != QDialog::Accepted || m.results.empty()) return false;
   *paths = m.results;
+  const size_t slash = paths->front().rfind('/');
+  if (slash != std::string::npos) lastFolder_ = slash == 0 ? "/" : paths->front().substr(0, slash);
   return true;
 }
 

@@ -15,8 +15,10 @@ class SettingsStore;
 
 class CFileSelectorChooser : public plat::FileChooser {
  public:
+  // startFolder: where a request without a folder (and without recent
+  // folders) starts until a file has been chosen; then the folder last used.
   CFileSelectorChooser(plat::FileChooser& folders, plat::SettingsStore* store, plat::Prompter* prompter, IHelp* help,
-                       std::string programFolder);
+                       std::string startFolder);
   bool ChooseFiles(const plat::FileRequest& request, std::vector<std::string>* paths) override;
   bool ChooseFolder(const std::string& title, const std::string& start, std::string* folder) override;
 
@@ -25,7 +27,8 @@ class CFileSelectorChooser : public plat::FileChooser {
   plat::SettingsStore* store_;
   plat::Prompter* prompter_;
   IHelp* help_;
-  std::string programFolder_;
+  std::string startFolder_;
+  std::string lastFolder_;
 };
 
 // The extensions of pattern filters like "Programs (*.exe)"; a filter that

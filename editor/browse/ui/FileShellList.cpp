@@ -1,17 +1,21 @@
 #include "editor/browse/ui/FileShellList.h"
 
 #include <QHelpEvent>
+#include <QMetaMethod>
 #include <QTextLayout>
 #include <QToolTip>
 
 #include "editor/browse/FileToolTip.h"
 #include "editor/browse/FolderListing.h"
+#include "editor/browse/FolderWatch.h"
 #include "editor/browse/ui/FileListModel.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/view/ImageInfoText.h"
 
-CFileShellList::CFileShellList(QWidget* parent) : QListView(parent), model_(new CFileListModel(this)) {
+CFileShellList::CFileShellList(QWidget* parent)
+    : QListView(parent), model_(new CFileListModel(this)), watch_(new CFolderWatch(this)) {
+  connect(watch_, &CFolderWatch::Changed, this, &CFileShellList::RequestRefresh);
   setViewMode(QListView::IconMode);
   setResizeMode(QListView::Adjust);
   setMovement(QListView::Static);
@@ -35,8 +39,16 @@ void CFileShellList::DisplayFolder(const char* folder) {
   folder_ = folder ? folder : "";
   std::vector<std::string> paths = ListFolderFiles(folder_);
   SortFolderFiles(paths, sort_, presort_);
+  watch_->Watch(folder_, paths);
   model_->SetItems(std::move(paths), font(), thumbWidth_);
   if (onFolderShown) onFolderShown(folder_);
+}
+
+void CFileShellList::RequestRefresh() {
+  if (isSignalConnected(QMetaMethod::fromSignal(&CFileShellList::refreshRequested)))
+    emit refreshRequested();
+  else
+    DisplayFolder(folder_.c_str());
 }
 
 int CFileShellList::ItemCount() const { return int(model_->Paths().size()); }

@@ -1,11 +1,13 @@
 #pragma once
 // The list of the file-list pane: the pictures and videos of one folder in
-// icon mode, in one of five sort orders, with a tooltip per item.
+// icon mode, in one of five sort orders, with a tooltip per item. The folder
+// shown is watched: a change on disk asks for a refresh.
 #include <QListView>
 #include <functional>
 #include <string>
 
 class CFileListModel;
+class CFolderWatch;
 struct CProgramSettings;
 
 class CFileShellList : public QListView {
@@ -31,6 +33,12 @@ class CFileShellList : public QListView {
 
   // Called after every folder display.
   std::function<void(const std::string& folder)> onFolderShown;
+  // Asks for the folder to be shown again (refreshRequested; without a
+  // receiver the list shows it again itself).
+  void RequestRefresh();
+  CFolderWatch& Watch() { return *watch_; }
+  // Lays the items out now (the scroll range follows).
+  void LayoutNow() { executeDelayedItemsLayout(); }
 
   // The tooltip text of item (0-based); false: no tooltip.
   virtual bool GetToolTipText(std::string& text, int item);
@@ -39,12 +47,15 @@ class CFileShellList : public QListView {
 
  signals:
   void SortChanged(int mode, bool presort);
+  // The folder changed on disk or was chosen again.
+  void refreshRequested();
 
  protected:
   bool viewportEvent(QEvent* e) override;
 
  private:
   CFileListModel* model_;
+  CFolderWatch* watch_;
   std::string folder_;
   int sort_ = 1;
   bool presort_ = false;

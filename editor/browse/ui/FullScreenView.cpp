@@ -94,15 +94,14 @@ bool CFullScreenView::event(QEvent* e) {
 }
 
 bool CFullScreenView::Render(int index, CDib& target, bool draw) {
+  // The picture on screen stays until the next one is decoded (fitted):
+  // a step never shows the bare background between two pictures.
   const plat::Rect rect{0, 0, width(), height()};
-  if (draw) {
-    picture_ = QImage();
-    repaint();
-  }
   const int loaded = viewer_.View(plat::ToHWnd(this), nullptr, rect, list_.files[size_t(index)].c_str());
   const bool ok = loaded && viewer_.IsFullLoaded() && target.Copy(viewer_.Fitted());
   if (draw) {
     picture_ = ok ? SectionToImage(target.m_hBitmap) : QImage();
+    text_ = TextLine();  // the caption line goes with its picture
     repaint();
   }
   return ok;

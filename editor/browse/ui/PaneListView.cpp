@@ -30,7 +30,11 @@ int CPaneListView::Focus() const {
 void CPaneListView::SetFocus(int item) {
   if (!list_.selectionModel()) return;
   const QModelIndex index = item >= 0 && item < Count() ? list_.model()->index(item, 0) : QModelIndex();
+  // The focus moves without scrolling (the top item is the caller's).
+  const bool scrolls = list_.hasAutoScroll();
+  list_.setAutoScroll(false);
   list_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  list_.setAutoScroll(scrolls);
 }
 
 int CPaneListView::Top() const {
@@ -42,6 +46,8 @@ int CPaneListView::Top() const {
 
 void CPaneListView::ScrollToTop(int item) {
   if (item < 0 || item >= Count()) return;
+  // After a new listing the items (and the scroll range) are laid out first.
+  list_.LayoutNow();
   list_.scrollTo(list_.model()->index(Count() - 1, 0));
   list_.scrollTo(list_.model()->index(item, 0), QAbstractItemView::PositionAtTop);
 }

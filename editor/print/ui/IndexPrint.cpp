@@ -79,6 +79,7 @@ CIndexPrint::CIndexPrint(const CServices& services, const CAppFolders& folders, 
       program_(program),
       broadcast_(broadcast),
       viewWindow_(viewWindow),
+      device_(services.settings, services.prompter),
       setup_(&device_) {
   setAttribute(Qt::WA_DeleteOnClose);
   title_ = KalveroStrings().Get(kTitle);
@@ -347,7 +348,7 @@ CIndexPrint::Result CIndexPrint::Print() {
     const int perPage = l.rowsPerPage * l.columns;
     for (int page = 0; page < l.pages && error.empty() && !cancelled; ++page) {
       if (!docs.BeginSheet(page + 1, l.W, l.H)) {
-        failedPage = page + 1, error = "the page could not be started";
+        failedPage = page + 1, error = docs.StartFailure("the page could not be started");
         break;
       }
       p.setFont(MakeHeightFont(model_.font, std::max(1, l.T * 3 / 4), model_.bold, model_.italic, model_.underline));

@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include "editor/print/PrintJob.h"
+#include "editor/print/PrintTarget.h"
 #include "editor/shell/ui/ProgressDialog.h"
 
 CPrintJobDocs::CPrintJobDocs(QPrinter& printer, ProgressDialog* progress, bool single, int sheets,
@@ -57,6 +58,13 @@ bool CPrintJobDocs::BeginSheet(int number, int width, int height) {
   }
   m_Painter.setClipRect(QRect(0, 0, width, height));
   return true;
+}
+
+std::string CPrintJobDocs::StartFailure(const std::string& what) const {
+  std::string why;
+  const std::string file = m_Current.toStdString();
+  if (m_Printer.outputFormat() != QPrinter::PdfFormat || printtarget::CanWrite(file, &why)) return what;
+  return "the file " + file + " cannot be written (" + why + ")";
 }
 
 bool CPrintJobDocs::EndSheet() { return !m_Single || m_Painter.end(); }

@@ -6,9 +6,8 @@
 // and removes its PDF file; the printer's output name comes back as it was.
 #include <QPainter>
 #include <QString>
-#include <string>
-
 #include <cstdint>
+#include <string>
 
 class ProgressDialog;
 class QPrinter;
@@ -25,6 +24,9 @@ class CPrintJobDocs {
   // Starts sheet number (from 1): a new document or a new page, clipped to
   // the printable area (width x height printer pixels). False on failure.
   bool BeginSheet(int number, int width, int height);
+  // Why BeginSheet failed: for a PDF file that cannot be written, the file
+  // and the reason; else what.
+  std::string StartFailure(const std::string& what) const;
   // Ends the sheet (and its document when each sheet is one).
   bool EndSheet();
   // Ends the document of all sheets.

@@ -69,7 +69,7 @@ CPrintJobRun::Result CPrintJobRun::Run() {
     const printjob::Sheet& s = sheets[i];
     m_Sheet = int(i) + 1;
     if (!docs.BeginSheet(m_Sheet, hr, vr)) {
-      ok = Fail("the sheet could not be started");
+      ok = Fail(docs.StartFailure("the sheet could not be started"));
       break;
     }
     for (int index : s.elements) {

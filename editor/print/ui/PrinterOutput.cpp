@@ -62,6 +62,7 @@ CPrinterOutput::CPrinterOutput(const CServices& services, const CAppFolders& fol
       folders_(folders),
       program_(program),
       viewWindow_(viewWindow),
+      device_(services.settings, services.prompter),
       setup_(&device_) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Kalvero Printer-output"));
@@ -233,7 +234,8 @@ void CPrinterOutput::OnPrinterSettings() {
     // Cancelled: the printer of before comes back without asking.
     device_.SetChooser([](QPrinter&) { return true; });
     setup_.Select(prt.c_str());
-      return;
+    device_.SetChooser({});
+    return;
   }
   if (!Relayout()) return void(close());
   SaveDefault();

@@ -1,15 +1,27 @@
 #include "editor/print/ui/QtPrinterDevice.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
 #include <cmath>
+
+#include "editor/print/PrintTarget.h"
+#include "editor/shell/KalveroStrings.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 
 constexpr const char* kNative = "Native";
 constexpr const char* kPdf = "PDF";
+constexpr const char* kOptions = "Options";
+
+bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 QPageSize PageSizeOf(const DevModeRecord& m) {
   const auto id = QPageSize::PageSizeId(m.PageSizeId);
@@ -30,7 +42,8 @@ CQtPrinterDevice::Chooser& DefaultChooser() {
 
 void CQtPrinterDevice::SetDefaultChooser(Chooser chooser) { DefaultChooser() = std::move(chooser); }
 
-CQtPrinterDevice::CQtPrinterDevice() = default;
+CQtPrinterDevice::CQtPrinterDevice(plat::SettingsStore* settings, plat::Prompter* prompter)
+    : m_Settings(settings), m_Prompter(prompter) {}
 CQtPrinterDevice::~CQtPrinterDevice() = default;
 
 void CQtPrinterDevice::Configure(QPrinter& printer, const PrinterData& data) {
@@ -83,21 +96,55 @@ void CQtPrinterDevice::Capture(const QPrinter& printer, PrinterData* data) {
   data->PrintDlg.nToPage = uint16_t(printer.toPage());
 }
 
+void CQtPrinterDevice::PresetFile(QPrinter& printer) const {
+  if (printer.outputFormat() == QPrinter::NativeFormat) {
+    const QStringList installed = QPrinterInfo::availablePrinterNames();
+    if (!installed.isEmpty() && (printer.printerName().isEmpty() || installed.contains(printer.printerName())))
+      return;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+  }
+  if (printer.outputFormat() != QPrinter::PdfFormat) return;
+  const QFileInfo stored(printer.outputFileName());
+  const QString name = stored.fileName().isEmpty() ? QString::fromUtf8(kDefaultFileName) : stored.fileName();
+  QString folder =
+      m_Settings ? QString::fromStdString(m_Settings->GetString(kOptions, kFolderKey, std::string())) : QString();
+  if (!IsFolder(folder)) folder = stored.fileName().isEmpty() ? QString() : stored.absolutePath();
+  if (!IsFolder(folder)) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!IsFolder(folder)) folder = QDir::homePath();
+  printer.setOutputFileName(QDir(folder).filePath(name));
+}
+
+bool CQtPrinterDevice::TargetAccepted(const QPrinter& printer) const {
+  if (printer.outputFormat() != QPrinter::PdfFormat) return true;
+  const std::string file = printer.outputFileName().toStdString();
+  std::string why;
+  if (printtarget::CanWrite(file, &why)) return true;
+  plat::MessageBox(m_Prompter, KalveroStrings().Format(kCannotWriteMessage, {file, why}), "",
+                   plat::MB_OK | plat::MB_ICONWARNING);
+  return false;
+}
+
+bool CQtPrinterDevice::RunDialog(QPrinter& printer) {
+  QPrintDialog dialog(&printer);
+  dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  return dialog.exec() == QDialog::Accepted;
+}
+
 bool CQtPrinterDevice::Select(PrinterData& data) {
   Release();
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   Configure(*printer, data);
-  bool accepted;
-  if (m_Chooser || DefaultChooser()) {
-    accepted = m_Chooser ? m_Chooser(*printer) : DefaultChooser()(*printer);
-  } else {
-    QPrintDialog dialog(printer.get());
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    accepted = dialog.exec() == QDialog::Accepted;
+  PresetFile(*printer);
+  const Chooser& hook = m_Chooser ? m_Chooser : DefaultChooser();
+  for (;;) {
+    if (!(hook ? hook(*printer) : RunDialog(*printer))) return false;
+    if (TargetAccepted(*printer)) break;
+    if (hook) return false;  // a hook answers once; the user is asked again
   }
-  if (!accepted) return false;
+  if (printer->outputFormat() == QPrinter::PdfFormat && m_Settings)
+    m_Settings->WriteString(kOptions, kFolderKey, QFileInfo(printer->outputFileName()).absolutePath().toStdString());
   Capture(*printer, &data);
   m_Device = std::move(printer);
   return true;

@@ -1,21 +1,34 @@
 #pragma once
 // The printer service over QPrinter: printer data to and from a QPrinter,
 // the choice through QPrintDialog (or a chooser that tests install), the
-// capabilities from the page layout at the printer's resolution.
+// capabilities from the page layout at the printer's resolution. Printing
+// to a PDF file is offered in every choice and preset when no printer is
+// installed; the folder of the file last chosen is kept in Options
+// "PrintFileFolder", and a file that cannot be written is refused.
 #include <functional>
 #include <memory>
 
 #include "editor/print/PrinterData.h"
 
 class QPrinter;
+namespace plat {
+class Prompter;
+class SettingsStore;
+}  // namespace plat
 
 class CQtPrinterDevice : public IPrinterDevice {
  public:
   // Answers the choice on the configured printer: true = accepted.
   using Chooser = std::function<bool(QPrinter&)>;
 
-  CQtPrinterDevice();
+  // settings keeps the folder of the last PDF file, prompter says why a
+  // file was refused; either may be null.
+  explicit CQtPrinterDevice(plat::SettingsStore* settings = nullptr, plat::Prompter* prompter = nullptr);
   ~CQtPrinterDevice() override;
+
+  static constexpr int kCannotWriteMessage = 66500;
+  static constexpr const char* kFolderKey = "PrintFileFolder";
+  static constexpr const char* kDefaultFileName = "Kalvero.pdf";
 
   // Replaces the print dialog (tests); an empty chooser restores it.
   void SetChooser(Chooser chooser) { m_Chooser = std::move(chooser); }
@@ -37,6 +50,16 @@ class CQtPrinterDevice : public IPrinterDevice {
   static DeviceCaps CapsOf(const QPrinter& printer);
 
  private:
+  // A PDF file in place of a printer that is not installed, named in the
+  // folder last chosen.
+  void PresetFile(QPrinter& printer) const;
+  // True for a printer; for a PDF file, whether it can be written (else
+  // the reason is shown).
+  bool TargetAccepted(const QPrinter& printer) const;
+  static bool RunDialog(QPrinter& printer);
+
+  plat::SettingsStore* m_Settings;
+  plat::Prompter* m_Prompter;
   Chooser m_Chooser;
   std::unique_ptr<QPrinter> m_Device;
 };

@@ -41,7 +41,13 @@ std::string Stem(const std::string& path) {
 
 CSerialPrint::CSerialPrint(const CServices& services, const CAppFolders& folders, const CProgramSettings& program,
                            std::vector<std::string> files, QWidget* parent)
-    : QDialog(parent), services_(services), folders_(folders), program_(program), setup_(&device_), model_(setup_) {
+    : QDialog(parent),
+      services_(services),
+      folders_(folders),
+      program_(program),
+      device_(services.settings, services.prompter),
+      setup_(&device_),
+      model_(setup_) {
   model_.files = std::move(files);
   setWindowTitle(QStringLiteral("Print multiple"));
   auto* top = new QVBoxLayout(this);
@@ -156,7 +162,7 @@ CSerialPrint::Result CSerialPrint::Print() {
     };
     for (int page = 0; page < pages && error.empty() && !docs.Cancelled(); ++page) {
       if (!docs.BeginSheet(page + 1, hr, vr)) {
-        fail(page, "the page could not be started");
+        fail(page, docs.StartFailure("the page could not be started"));
         break;
       }
       for (int s = 0; s < slotCount; ++s) {

@@ -8,19 +8,21 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
-const char AboutLinks::kForum[] = "https://www.orvalis-software.example/forum";
-const char AboutLinks::kMail[] = "mailto:support@orvalis-software.example";
-const char AboutLinks::kHome[] = "https://www.orvalis-software.example/kalvero";
-const char AboutLinks::kOptimizer[] = "https://www.orvalis-software.example/zt519";
+const char AboutLinks::kForum[] = "index.htm#support";
+const char AboutLinks::kMail[] = "index.htm#support";
+const char AboutLinks::kHome[] = "index.htm";
+const char AboutLinks::kOptimizer[] = "Bild.htm#ZT";
 
 QString CAboutDlg::VersionText() {
   return QStringLiteral("Kalvero Version") + QString::asprintf(" %d.%02d,   Build:%d", KALVERO_VERSION_MAJOR,
                                                                 KALVERO_VERSION_MINOR, KALVERO_VERSION_BUILD);
 }
 
-CAboutDlg::CAboutDlg(std::string programFolder, QWidget* parent) : QDialog(parent), folder_(std::move(programFolder)) {
+CAboutDlg::CAboutDlg(std::string programFolder, QWidget* parent, IHelp* help)
+    : QDialog(parent), folder_(std::move(programFolder)), help_(help) {
   setWindowTitle(QStringLiteral("About Kalvero"));
   auto* layout = new QHBoxLayout(this);
   auto* picture = new QLabel(this);
@@ -50,7 +52,7 @@ CAboutDlg::CAboutDlg(std::string programFolder, QWidget* parent) : QDialog(paren
     button->setObjectName(QStringLiteral("Link%1").arg(link.id));
     button->setFlat(true);
     const QString address = QString::fromLatin1(link.address);
-    connect(button, &QPushButton::clicked, this, [this, address] { OpenAndClose(address); });
+    connect(button, &QPushButton::clicked, this, [this, address] { OpenHelpAndClose(address.toStdString()); });
     column->addWidget(button);
   }
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -64,6 +66,19 @@ CAboutDlg::CAboutDlg(std::string programFolder, QWidget* parent) : QDialog(paren
 void CAboutDlg::OpenAndClose(const QString& address) {
   reject();
   QDesktopServices::openUrl(QUrl(address));
+}
+
+void CAboutDlg::OpenHelpAndClose(const std::string& topic) {
+  const size_t hash = topic.find('#');
+  const std::string page = topic.substr(0, hash), anchor = hash == std::string::npos ? "" : topic.substr(hash + 1);
+  if (help_) {
+    reject();
+    CHelpTopic(help_, page, anchor);
+    return;
+  }
+  QUrl url = QUrl::fromLocalFile(QString::fromStdString(folder_ + "/help/" + page));
+  if (!anchor.empty()) url.setFragment(QString::fromStdString(anchor));
+  OpenAndClose(url.toString());
 }
 
 bool CAboutDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -4,9 +4,11 @@
 #include <QString>
 #include <string>
 
+class IHelp;
 class QLabel;
 
-// The addresses the about box opens, in one place.
+// The help topics ("page#anchor" of the help folder) the about box's links
+// open, in one place.
 struct AboutLinks {
   static const char kForum[];
   static const char kMail[];
@@ -18,7 +20,9 @@ class CAboutDlg : public QDialog {
   Q_OBJECT
  public:
   static constexpr int kId = 100;
-  CAboutDlg(std::string programFolder, QWidget* parent = nullptr);
+  // help: where the links open their pages; without it the page file opens
+  // in the desktop's browser.
+  CAboutDlg(std::string programFolder, QWidget* parent = nullptr, IHelp* help = nullptr);
   // "Kalvero Version" with " %d.%02d,   Build:%d".
   static QString VersionText();
 
@@ -27,6 +31,8 @@ class CAboutDlg : public QDialog {
 
  private:
   void OpenAndClose(const QString& address);
+  void OpenHelpAndClose(const std::string& topic);
   std::string folder_;
   QLabel* version_ = nullptr;
+  IHelp* help_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "editor/shell/ui/CommandIcons.h"
 
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -237,6 +238,12 @@ QIcon CommandIcon(int commandId) {
     if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
       QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
     icon = QIcon::fromTheme(QString::fromLatin1(it->second));
+  }
+  // The program's own image, in both toolbar sizes.
+  const QString own = QStringLiteral(":/kalvero/cmd/%1").arg(commandId);
+  if (icon.isNull() && QFile::exists(own)) {
+    icon.addFile(own, QSize(16, 16));
+    icon.addFile(own + QStringLiteral("_24"), QSize(24, 24));
   }
   if (icon.isNull())
     if (auto it = kDrawn.find(commandId); it != kDrawn.end()) icon = Drawn(it->second);

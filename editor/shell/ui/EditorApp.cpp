@@ -77,6 +77,11 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     if (QScreen* screen = frame_->screen()) frame_->setGeometry(screen->availableGeometry());
     frame_->showMaximized();
   }
+  if (!restored) {
+    // Once the window has its size (the maximising may come later).
+    frame_->FirstLayout();
+    QTimer::singleShot(0, frame_.get(), [frame = frame_.get()] { frame->FirstLayout(); });
+  }
   if (frame_->ActiveView() && frame_->ActiveView()->HasImage()) frame_->ActiveView()->RefreshOrFit();
   Extensions().Scan(folders_.ProgramFolder());
   std::vector<std::string> names;

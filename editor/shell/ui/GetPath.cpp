@@ -1,6 +1,7 @@
 #include "editor/shell/ui/GetPath.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -59,6 +60,13 @@ CGetPath::CGetPath(QWidget* parent, plat::SettingsStore& store, std::vector<std:
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(tree_, &QTreeView::doubleClicked, this, &CGetPath::OnOK);
   connect(combo_, &QComboBox::activated, this, &CGetPath::OnChooseFolder);
+  // A folder may also be typed (or pasted) as a full path.
+  combo_->setEditable(true);
+  combo_->setInsertPolicy(QComboBox::NoInsert);
+  connect(combo_->lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
+  connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+    if (typed_) OnOK();
+  });
   connect(newFolder_, &QPushButton::clicked, this, &CGetPath::OnNewFolder);
   // Folders load in the background: the folder selected at the start stays
   // in view as they come, until the user works in the tree.
@@ -136,6 +144,9 @@ void CGetPath::OnChooseFolder(int index) {
 }
 
 void CGetPath::OnOK() {
+  const QString typed = combo_->currentText().trimmed();
+  if (typed_ && QFileInfo(typed).isDir()) SelectInTree(QFileInfo(typed).absoluteFilePath().toStdString());
+  typed_ = false;
   path = SelectedPath();
   if (!path.empty() && QFileInfo::exists(QString::fromStdString(path))) {
     recent_.Add(path);

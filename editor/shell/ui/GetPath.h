@@ -59,4 +59,5 @@ class CGetPath : public CResizableDialog {
   QPushButton* ok_;
   QPushButton* cancel_;
   bool keepInView_ = false;
+  bool typed_ = false;  // the folder line was typed into since the last OK
 };

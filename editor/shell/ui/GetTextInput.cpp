@@ -7,12 +7,16 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
+
+// The dialog's width range in pixels.
+constexpr int kMinWidth = 320, kMaxWidth = 560;
 
 // Masks the edit field with one given character.
 class PasswordStyle : public QProxyStyle {
@@ -72,10 +76,13 @@ void CGetTextInput::OnInitDialog() {
   } else {
     edit_->setEchoMode(QLineEdit::Normal);
   }
-  if (centerAtCursor) {
-    adjustSize();
-    CenterWindowAtCursor(this);
-  }
+  // Wide enough for the caption and the prompt on one line where it fits,
+  // then as tall as the wrapped prompt needs.
+  const QFontMetrics fm(font());
+  const int prompt = fm.horizontalAdvance(QString::fromStdString(this->prompt));
+  setMinimumWidth(std::clamp(std::max(prompt, fm.horizontalAdvance(windowTitle()) + 120) + 60, kMinWidth, kMaxWidth));
+  adjustSize();
+  if (centerAtCursor) CenterWindowAtCursor(this);
 }
 
 int CGetTextInput::exec() {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
@@ -28,6 +29,7 @@
 #include "editor/shell/ui/AboutDlg.h"
 #include "editor/shell/ui/CommandIcons.h"
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/KeyboardMapDlg.h"
 #include "editor/shell/ui/Looks.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/MainToolBar.h"
@@ -64,7 +66,8 @@
 
 namespace {
 
-constexpr const char* kMainMenus[] = {"File", "Edit", "View", "Image", "Transform", "Effects", "Extras"};
+// The menu bar's menus with their mnemonics.
+constexpr const char* kMainMenus[] = {"&File", "&Edit", "&View", "&Image", "&Transform", "Effe&cts", "E&xtras"};
 constexpr int kUndo = 32881, kRedo = 32882, kCrop = 32883, kZoomButton = 32879, kZoom11 = 517,
               kOptimizer = 33038, kCustomize = 33088, kToolbarList = 32863, kLookFirst = 33208, kLookLast = 33214;
 const char kSection[] = "Settings";
@@ -117,6 +120,10 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
   RegisterAutomationCommands();
   RegisterAviToolsCommands();
   RegisterMaskEditCommands();
+  RegisterCommandHandler("keymap", [](CMainFrame& frame, int) { frame.OnKeyboardMap(); });
+  RegisterCommandHandler("toolbarlist", [](CMainFrame& frame, int) { frame.OnToolbarList(); });
+  // The zoom button of the View toolbar stands for Zoom 1:1.
+  RegisterCommandHandler("zoombutton", [](CMainFrame& frame, int) { frame.OnCommand(kZoom11); });
 }
 
 CMainFrame::~CMainFrame() {
@@ -166,7 +173,7 @@ bool CMainFrame::Create(const CAppFolders& folders) {
 
   // Commands, then the menu bar from their paths.
   for (const CommandInfo& info : CCommandTable::Program().All()) {
-    auto* action = new QAction(QString::fromStdString(info.text), this);
+    auto* action = new QAction(QString::fromStdString(info.label), this);
     action->setData(info.id);
     if (!info.shortcut.empty()) action->setShortcut(QKeySequence(QString::fromStdString(info.shortcut)));
     QIcon icon = BitmapIcon(info.bitmap);
@@ -182,7 +189,11 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   }
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MenuBar%1").arg(kMenuBarId));
-  for (const char* root : kMainMenus) bar->addMenu(SubmenuOf(root));
+  for (const char* root : kMainMenus) {
+    QMenu* menu = SubmenuOf(StripMnemonic(root));
+    menu->setTitle(QString::fromUtf8(root));
+    bar->addMenu(menu);
+  }
 
   CreateToolbars();
   auto* status = new CMainStatusBar(this);
@@ -233,17 +244,35 @@ void CMainFrame::CreatePanes() {
   list->List()->settings = &settings_;
   tree->Attach(&services_, &favorites_.Items(), list->List());
   tree->Start();
-  addDockWidget(Qt::LeftDockWidgetArea, list);
-  splitDockWidget(list, tree, Qt::Vertical);
+  addDockWidget(Qt::LeftDockWidgetArea, tree);
+  splitDockWidget(tree, list, Qt::Horizontal);
   splitDockWidget(tree, histogram_, Qt::Vertical);
   splitDockWidget(histogram_, helpView_, Qt::Vertical);
   helpView_->hide();
 }
 
+void CMainFrame::FirstLayout() {
+  CComputerList* list = ComputerList();
+  CComputerTree* tree = ComputerTree();
+  if (!list || !tree || !histogram_) return;
+  constexpr int kColumns = 3;
+  constexpr int kTreeWidth = 240;
+  CPaneFileList* files = list->List();
+  const int cell = files->ThumbWidth() + 8;
+  const int scroll = files->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, files);
+  // The pane's edges around the list, its frame, the scroll bar and a few
+  // pixels of slack for the icon layout.
+  const int edges = std::max(0, list->width() - files->width()) + 2 * files->frameWidth() + scroll + 8;
+  const int wanted = std::min(kColumns * cell + edges, std::max(kTreeWidth, width() / 2));
+  resizeDocks({tree, list}, {kTreeWidth, wanted}, Qt::Horizontal);
+  const int column = tree->height() + histogram_->height();
+  if (column > 0) resizeDocks({tree, histogram_}, {column - column / 3, column / 3}, Qt::Vertical);
+}
+
 QMenu* CMainFrame::SubmenuOf(const std::string& path) {
   if (auto it = menus_.find(path); it != menus_.end()) return it->second;
   const size_t depth = size_t(std::count(path.begin(), path.end(), '/'));
-  QMenu* menu = BuildMenu(QString::fromStdString(path.substr(path.rfind('/') + 1)),
+  QMenu* menu = BuildMenu(QString::fromStdString(CCommandTable::Program().Label(path)),
                           CCommandTable::Program().Under(path), depth + 1);
   menus_[path] = menu;
   return menu;
@@ -403,7 +432,7 @@ void CMainFrame::OnShowPopupMenu(QMenu* menu, int parentButton) {
   std::vector<PopupItem> items;
   for (QAction* a : entries) {
     const CommandInfo* info = CCommandTable::Program().Find(CommandId(a));
-    items.push_back({info ? info->id : 0, info ? info->text : a->text().toStdString()});
+    items.push_back({info ? info->id : 0, info ? info->label : a->text().toStdString()});
   }
   PopupContext context = MakePopupContext(parentButton);
   if (!items.empty()) {
@@ -517,11 +546,11 @@ void CMainFrame::UpdateCommandUI() {
   if (QAction* undo = Action(kUndo))
     undo->setToolTip(view_ && view_->m_Undo.CanUndo(nullptr, text)
                          ? QString::fromStdString(KalveroStrings().Format(387, {std::string(text)}))
-                         : undo->text());
+                         : undo->iconText());
   if (QAction* redo = Action(kRedo))
     redo->setToolTip(view_ && view_->m_Undo.CanRedo(nullptr, text)
                          ? QString::fromStdString(KalveroStrings().Format(389, {std::string(text)}))
-                         : redo->text());
+                         : redo->iconText());
 }
 
 bool CMainFrame::RouteToView(int id) {
@@ -620,8 +649,18 @@ void CMainFrame::OnCustomize() {
   customize_->raise();
 }
 
+void CMainFrame::OnKeyboardMap() {
+  CKeyboardMapDlg map(CCommandTable::Program(), services_.help, this);
+  map.exec();
+}
+
+void CMainFrame::OnToolbarList() {
+  std::unique_ptr<QMenu> menu(createPopupMenu());
+  menu->exec(QCursor::pos());
+}
+
 void CMainFrame::OnAppAbout() {
-  CAboutDlg about(folders_.ProgramFolder(), this);
+  CAboutDlg about(folders_.ProgramFolder(), this, services_.help);
   about.exec();
 }
 

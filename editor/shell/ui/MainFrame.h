@@ -120,6 +120,11 @@ class CMainFrame : public QMainWindow {
   void OnHelpManual();
   void OnCustomize();
   void OnAppAbout();
+  // Extras/Help/Keyboard-Mapping: the keyboard map of the command table.
+  void OnKeyboardMap();
+  // View/Toolbars/Toolbar list (shown while customising): the toolbar menu
+  // at the cursor.
+  void OnToolbarList();
   // File/Settings: the settings dialog; OK refreshes the image view.
   void OnFileSettings();
 
@@ -141,6 +146,11 @@ class CMainFrame : public QMainWindow {
   // button lists. Load is false when nothing was stored.
   void SaveWorkspace();
   bool LoadWorkspace();
+  // The panes' first arrangement (no stored workspace): the folder tree over
+  // the histogram in a narrow column, the file list beside it wide enough
+  // for three columns of thumbnail cells. Run once the window has its size;
+  // SaveWorkspace keeps it from then on.
+  void FirstLayout();
   static void CleanState(plat::SettingsStore& store);
 
   CDib& BackgroundImage() { return background_; }

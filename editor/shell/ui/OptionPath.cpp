@@ -17,6 +17,7 @@ COptionPath::COptionPath(COptionsContext& ctx, QWidget* parent)
       grid_(new CPropertyGrid), list_(new CEditList(QStringLiteral("Path favorites"))),
       association_(new QPushButton(QStringLiteral("Association"))) {
   SetControlId(grid_, 605);
+  grid_->SetWideNames(false);
   SetControlId(list_, 1069);
   SetControlId(association_, 1074);
   model_.Fill();

@@ -31,10 +31,11 @@ COptionsDlg::COptionsDlg(COptionsContext& ctx, QWidget* parent)
   QWidget* pages[] = {misc_, path_, camera_, service_};
   for (int i = 0; i < 4; ++i) tabs_->addTab(pages[i], QString::fromStdString(KalveroStrings().Get(labels[i])));
   tabs_->setMovable(false);
+  // The active tab in bold, every label in the text colour: the looks'
+  // highlight colours (pale yellow in one) are unreadable as text on a tab.
+  tabs_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
   auto boldActive = [this]() {
-    for (int i = 0; i < tabs_->count(); ++i)
-      tabs_->tabBar()->setTabTextColor(i, i == tabs_->currentIndex() ? palette().color(QPalette::Highlight)
-                                                                     : palette().color(QPalette::WindowText));
+    for (int i = 0; i < tabs_->count(); ++i) tabs_->tabBar()->setTabTextColor(i, palette().color(QPalette::WindowText));
   };
   connect(tabs_, &QTabWidget::currentChanged, this, boldActive);
   boldActive();

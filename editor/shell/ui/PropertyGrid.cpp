@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <algorithm>
 #include <climits>
 
 #include "editor/shell/KalveroStrings.h"
@@ -173,12 +174,24 @@ void CPropertyGrid::ShowValue(const CSettingsProperty& row, QWidget* editor) {
     }
     case Kind::Folder:
     case Kind::Program:
-      if (auto* e = editor->findChild<QLineEdit*>()) e->setText(QString::fromStdString(row.text));
+      if (auto* e = editor->findChild<QLineEdit*>()) {
+        // The path from its start, the whole of it as the tip.
+        e->setText(QString::fromStdString(row.text));
+        e->setCursorPosition(0);
+        e->setToolTip(e->text());
+      }
       break;
   }
 }
 
 void CPropertyGrid::resizeEvent(QResizeEvent* e) {
   QTreeWidget::resizeEvent(e);
-  setColumnWidth(0, viewport()->width() * 3 / 4);
+  if (wideNames_) {
+    setColumnWidth(0, viewport()->width() * 3 / 4);
+    return;
+  }
+  int names = 0;
+  for (int i = 0; i < topLevelItemCount(); ++i)
+    names = std::max(names, fontMetrics().horizontalAdvance(topLevelItem(i)->text(0)) + 2 * indentation());
+  setColumnWidth(0, std::min(names, viewport()->width() / 2));
 }

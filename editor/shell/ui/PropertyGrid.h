@@ -23,6 +23,9 @@ class CPropertyGrid : public QTreeWidget {
   void Refresh();
   // The editor widget of a property row; null when there is none.
   QWidget* EditorOf(int data) const;
+  // The name column: three quarters of the width (the default), or false:
+  // as wide as the longest name, so long values (paths) show whole.
+  void SetWideNames(bool wide) { wideNames_ = wide; }
 
  protected:
   void resizeEvent(QResizeEvent* e) override;
@@ -32,5 +35,6 @@ class CPropertyGrid : public QTreeWidget {
   void ShowValue(const CSettingsProperty& row, QWidget* editor);
 
   std::vector<CSettingsProperty>* rows_ = nullptr;
+  bool wideNames_ = true;
   std::vector<std::pair<int, QWidget*>> editors_;
 };

@@ -2,10 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QResizeEvent>
 #include <QWidget>
 #include <cmath>
 
@@ -123,6 +122,17 @@ void ShowPixel(CMainStatusBar& bar, CChildView* view, QWidget* widget) {
   SetPane(bar, 7, QStringLiteral("X:%1,Y:%2").arg(p.x).arg(p.y), bar.TextWidth(QStringLiteral("X:8888,Y:8888")));
 }
 
+// The picture is painted by the scroll area's viewport, not the area.
+void RepaintView(CMainFrame* frame, const QRect* rect, bool now) {
+  QWidget* widget = frame ? frame->ViewWidget() : nullptr;
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
+  if (!widget) return;
+  if (now)
+    rect ? widget->repaint(*rect) : widget->repaint();
+  else
+    rect ? widget->update(*rect) : widget->update();
+}
+
 }  // namespace
 
 int GetStatusTextWidth(const QString& text) {
@@ -146,7 +156,9 @@ void UpdateStatusBar(int flags, plat::ColorRef colour) {
     SetPane(*bar, 7, QString(), 0);
   }
   if (flags & STATUS_PROGRESS) {
-    bar->SetPaneText(CMainStatusBar::kProgressPane, QString());
+    // The free pane keeps the view's status line (a warning or an input's hint).
+    bar->SetPaneText(CMainStatusBar::kProgressPane,
+                     view ? QString::fromStdString(view->m_strStatusLine) : QString());
     bar->EnableProgress(false);
   }
 }
@@ -160,13 +172,10 @@ void ShowCursorPosition(const CRetouchWindows& tools, const QPoint& point) {
 
 void RefreshImageView(const QRect* rect, bool /*erase*/, bool updateNow, bool relayout) {
   CMainFrame* frame = GetMainFrame();
-  QWidget* widget = frame ? frame->ViewWidget() : nullptr;
-  if (widget) {
-    if (relayout) QCoreApplication::postEvent(widget, new QResizeEvent(widget->size(), widget->size()));
-    if (updateNow)
-      rect ? widget->repaint(*rect) : widget->repaint();
-    else
-      rect ? widget->update(*rect) : widget->update();
-  }
+  CChildView* view = frame ? frame->ActiveView() : nullptr;
+  // A new layout is the document's own refresh: fit or layout, scroll bars,
+  // the viewport's paint and every status pane.
+  if (relayout && view) view->RefreshOrFit();
+  RepaintView(frame, rect, updateNow);
   UpdateStatusBar(STATUS_FILE | STATUS_SIZE | STATUS_ZOOM, 0);
 }

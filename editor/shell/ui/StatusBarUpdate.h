@@ -36,8 +36,9 @@ void UpdateStatusBar(int flags, plat::ColorRef colour);
 // point and is shown at once. Nothing otherwise.
 void ShowCursorPosition(const CRetouchWindows& tools, const QPoint& point);
 
-// Redraws the active view's widget (rect null = all of it; at once with
-// updateNow), after posting it a resize of its own size when relayout is
-// set; then UpdateStatusBar(7). Qt always erases what it repaints, so
-// erase changes nothing.
+// Redraws the active view's picture (its viewport; rect null = all of it;
+// at once with updateNow), after the view's refresh when relayout is set
+// (CChildView::RefreshOrFit: fit or layout, scroll bars, paint, every
+// status pane); then UpdateStatusBar(7). Qt always erases what it
+// repaints, so erase changes nothing.
 void RefreshImageView(const QRect* rect, bool erase, bool updateNow, bool relayout);

@@ -1,22 +1,26 @@
 #include "editor/shell/ui/WindowHelpers.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
 #include <QWidget>
+#include <climits>
 
 #include "editor/shell/WindowRects.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PointerState.h"
+#include "platform/SettingsStore.h"
 
 namespace {
 
@@ -33,11 +37,10 @@ QString TipText(const QAbstractButton& button) {
   return tip;
 }
 
+// The button keeps its frame, so that it reads as something to press.
 void DecorateCommon(QAbstractButton& button) {
   button.setToolTip(TipText(button));
   button.setCursor(Qt::PointingHandCursor);
-  if (auto* push = qobject_cast<QPushButton*>(&button)) push->setFlat(true);
-  if (auto* tool = qobject_cast<QToolButton*>(&button)) tool->setAutoRaise(true);
 }
 
 void DecorateTwoState(QAbstractButton& button, bool checked, int offId, int onId) {
@@ -67,6 +70,37 @@ bool CenterWindowAtCursor(QWidget* window) {
   return true;
 }
 
+bool CenterOnOwner(QWidget* window) {
+  if (!window) return false;
+  QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+  if (!owner || owner == window) return false;
+  const QRect frame = window->frameGeometry();
+  const QPoint centre = owner->frameGeometry().center();
+  QScreen* screen = owner->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect();
+  const int left = centre.x() - frame.width() / 2, top = centre.y() - frame.height() / 2;
+  if (area.isEmpty()) {
+    window->move(left, top);
+    return true;
+  }
+  const plat::Rect r = KeepRectInside({left, top, left + frame.width(), top + frame.height()},
+                                      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+  window->move(r.left, r.top);
+  return true;
+}
+
+bool HasStoredPlacement(const plat::SettingsStore& store, const std::string& key) {
+  return store.GetInt("Options", key + "Left", INT_MIN) != INT_MIN;
+}
+
+QLabel* NewCaption(QWidget* parent, const QString& text, int id) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(false);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  SetControlId(label, id);
+  return label;
+}
+
 QSize GetTextExtentEx(const QFont& font, const QString& text) {
   const QFontMetrics metrics(font);
   return QSize(metrics.horizontalAdvance(text), metrics.height());
@@ -74,11 +108,13 @@ QSize GetTextExtentEx(const QFont& font, const QString& text) {
 
 void DecorateButton(QAbstractButton& button, int bitmapId) {
   DecorateCommon(button);
+  button.setProperty(kBitmapProperty, bitmapId);
   button.setIcon(bitmapId ? QIcon(Resource(bitmapId)) : QIcon());
 }
 
 void DecorateButtonFromCommand(QAbstractButton& button, int commandId) {
   DecorateCommon(button);
+  button.setProperty(kBitmapProperty, -commandId);
   const QPixmap image(QStringLiteral(":/kalvero/cmd/%1").arg(commandId));
   if (image.isNull()) return;
   QPixmap tile(16, 16);

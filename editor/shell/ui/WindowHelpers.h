@@ -2,6 +2,7 @@
 // Small window utilities the dialogs share.
 #include <QSize>
 #include <QString>
+#include <string>
 
 class QAbstractButton;
 class QBoxLayout;
@@ -15,11 +16,29 @@ class QWidget;
 // right, bottom edge in that order). False when there is no screen.
 bool CenterWindowAtCursor(QWidget* window);
 
+// A one-line caption label for a control column, made with its id.
+class QLabel;
+QLabel* NewCaption(QWidget* parent, const QString& text, int id);
+
+// Centres the window on its owner's window (the parent's top-level window,
+// else the application's active window), kept on that screen. False when it
+// has neither.
+bool CenterOnOwner(QWidget* window);
+// True when a placement was ever stored under key (DlgPlacement.h).
+namespace plat {
+class SettingsStore;
+}
+bool HasStoredPlacement(const plat::SettingsStore& store, const std::string& key);
+
 // Width (advance) and height of one line of text in the font.
 QSize GetTextExtentEx(const QFont& font, const QString& text);
 
+// The property that holds the image a decorated button asked for: the bitmap
+// id, or minus the command id of DecorateButtonFromCommand.
+inline constexpr char kBitmapProperty[] = "kalveroBitmap";
+
 // Tooltip from the button's text, image bitmapId of the program's
-// resources (":/kalvero/<id>"; 0 = none), hand cursor, flat.
+// resources (":/kalvero/<id>"; 0 = none), hand cursor; the frame stays.
 void DecorateButton(QAbstractButton& button, int bitmapId);
 // OK (id 1, the default button) and Cancel (id 2, rejects) added to row;
 // OK accepts unless the caller connects it itself.

@@ -1,6 +1,7 @@
 #include "editor/tools_retouch/ui/CreateMosaic.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/StatusProgress.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
@@ -33,6 +35,7 @@ enum : int {
   IDS_NO_SPACE = 61133,
   IDS_WRITE_FAILED = 61134,
 };
+constexpr int kPreviewHint = 66925;
 }  // namespace
 
 // The owner-drawn preview: the reduced mosaic centred.
@@ -47,7 +50,13 @@ class CCreateMosaic::Preview : public QWidget {
     if (const CDib* image = owner_.PreviewImage()) {
       const QImage picture = SectionToImage(*image);
       p.drawImage(QPoint((width() - picture.width()) / 2, (height() - picture.height()) / 2), picture);
+      return;
     }
+    // Nothing calculated yet: what to do first.
+    p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.drawText(rect().adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+               QString::fromStdString(ToolbarText(kPreviewHint)));
   }
 
  private:
@@ -96,6 +105,12 @@ CCreateMosaic::CCreateMosaic(CDib& image, const CServices& services, bool saveSe
   form->addRow(tr("Filesize"), fileSize_);
   layout->addLayout(form);
   layout->addWidget(preview_, 1);
+  auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  close->button(QDialogButtonBox::Close)->setText(QString::fromStdString(ToolbarText(66907)));
+  SetControlId(close->button(QDialogButtonBox::Close), 2);
+  DecorateButton(*close->button(QDialogButtonBox::Close), 188);
+  connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(close);
 
   model_.SetImageSize(image.Width(), image.Height());
   if (services_.settings) model_.ReadMix(*services_.settings, saveSettings_);

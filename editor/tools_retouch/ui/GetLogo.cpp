@@ -19,7 +19,7 @@ const int kSliderIds[4] = {CGetLogo::IDC_SIZE, CGetLogo::IDC_HPOS, CGetLogo::IDC
 const int kEditIds[4] = {CGetLogo::IDC_SIZE_EDIT, CGetLogo::IDC_HPOS_EDIT, CGetLogo::IDC_VPOS_EDIT,
                          CGetLogo::IDC_TRANS_EDIT};
 const int kLabelIds[4] = {921, 923, 925, 927};
-const char* const kLabels[4] = {"Size", "Dist. from left", "Dist. from top", "trans pa rency"};
+const char* const kLabels[4] = {"Size", "Dist. from left", "Dist. from top", "Transparency"};
 }  // namespace
 
 ImageDateText CGetLogo::DateText() {
@@ -52,7 +52,7 @@ CGetLogo::CGetLogo(const AdjustDialogEnv& env, ITextRaster& raster, std::string 
     sliders_[f] = WithId(new CPaintedSliderCtrl(Qt::Vertical, this), kSliderIds[f]);
     edits_[f] = WithId(new QLineEdit(this), kEditIds[f]);
     edits_[f]->setFixedWidth(44);
-    WithId(new QLabel(tr(kLabels[f]), this), kLabelIds[f])->setWordWrap(true);
+    NewCaption(this, tr(kLabels[f]), kLabelIds[f]);
     connect(sliders_[f], &QSlider::valueChanged, this, [this, field](int pos) {
       if (showing_) return;
       model_.OnSlider(field, pos);

@@ -10,10 +10,14 @@
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/ThumbTiles.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/ui/SectionImage.h"
 
 namespace {
+// The hint under the list, its texts.
+constexpr int kHintId = 66924, kNoPictures = 66922, kChooseFirst = 66923;
+
 constexpr int kThumb = 160;
 constexpr int kSpacing = 168;
 
@@ -72,6 +76,7 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
       context_(context),
       files_(new FileModel(model_.files, this)),
       list_(WithId(new QListView(this), IDC_FILES)),
+      hint_(WithId(new QLabel(this), kHintId)),
       path_(WithId(new QPushButton(tr("Mask path"), this), IDC_PATH)),
       colour_(WithId(new QPushButton(this), IDC_COLOR)),
       mirrorH_(WithId(new QCheckBox(QStringLiteral("H"), this), IDC_MIRROR_H)),
@@ -111,7 +116,11 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
       ReadChoices();
       Invalidate();
     });
-  WithId(new QLabel(tr("Trans\nparency"), this), 1011);
+  NewCaption(this, tr("Transparency"), 1011);
+  DecorateButton(*path_, 516);  // before the layout reads its size
+  hint_->setWordWrap(true);
+  hint_->setFixedWidth(list_->width());
+  hint_->hide();
   edit_->setFixedWidth(56);
   colour_->setFixedSize(48, 24);
   resize(640, 460);
@@ -157,7 +166,10 @@ void CGetMask::BuildLayout() {
   for (int id : {int(IDC_PATH), 1, 2}) buttons << Item(id, fixed, 0, 0, -1, -1);
   CreateRoot(LAYOUT_VERTICAL, 5, 0)
       << (Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0)
-          << Item(IDC_FILES, LAYOUT_FIXED_WIDTH, 0, 0, -1, 160) << Item(IDC_PREVIEW, 0, 0, 0, 160, 160) << turns
+          << (Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0)
+              << Item(IDC_FILES, LAYOUT_FIXED_WIDTH, 0, 0, -1, 160)
+              << Item(kHintId, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, 4 * hint_->fontMetrics().lineSpacing()))
+          << Item(IDC_PREVIEW, 0, 0, 0, 160, 160) << turns
           << (Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0)
               << Item(1011, fixed, 0, 0, -1, -1) << Item(IDC_STRENGTH_EDIT, fixed, 0, 0, -1, -1)
               << Item(IDC_STRENGTH, LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60)))
@@ -170,7 +182,6 @@ void CGetMask::BuildLayout() {
   ShowStrength(true);
   rotation_[0]->setChecked(true);
   ShowColour();
-  DecorateButton(*path_, 516);
   FillFileList();
 }
 
@@ -197,6 +208,23 @@ void CGetMask::FillFileList() {
   model_.FillFileList();
   files_->Reset();
   list_->setUpdatesEnabled(true);
+  ShowHint(false);
+}
+
+void CGetMask::ShowHint(bool noChoice) {
+  const bool empty = model_.files.empty();
+  QString text = QString::fromStdString(ToolbarText(empty ? kNoPictures : kChooseFirst));
+  text.replace(QStringLiteral("%1!s!"), QString::fromStdString(model_.folder));
+  hint_->setText(text);
+  hint_->setVisible(empty || noChoice);
+}
+
+void CGetMask::OnOK() {
+  if (!model_.HasPicture()) {
+    ShowHint(true);
+    return;
+  }
+  COverlayDialog::accept();
 }
 
 void CGetMask::ChooseItem(int row) {

@@ -16,6 +16,8 @@ class CThumbCache;
 class CThumbTiles;
 class WindowBroadcast;
 
+class QLabel;
+
 class CGetMask : public COverlayDialog {
   Q_OBJECT
 
@@ -53,6 +55,12 @@ class CGetMask : public COverlayDialog {
   QCheckBox* MirrorV() const { return mirrorV_; }
   CPaintedSliderCtrl* StrengthSlider() const { return slider_; }
   QLineEdit* StrengthEdit() const { return edit_; }
+  // The line under the list that says where the pictures come from (shown
+  // while the list is empty) or that one must be chosen first.
+  QLabel* EmptyHint() const { return hint_; }
+  // OK: closes only with a picture chosen; without one the hint says so.
+  void OnOK();
+  void accept() override { OnOK(); }
 
   // The file list item clicked: loads its picture and repaints.
   void ChooseItem(int row);
@@ -73,6 +81,7 @@ class CGetMask : public COverlayDialog {
  private:
   class FileModel;
   void ShowStrength(bool withText);
+  void ShowHint(bool noChoice);
   void ShowColour();
   void ReadChoices();
 
@@ -80,6 +89,7 @@ class CGetMask : public COverlayDialog {
   CMaskImageModel model_;
   FileModel* files_;
   QListView* list_;
+  QLabel* hint_;
   QPushButton* path_;
   QPushButton* colour_;
   QRadioButton* rotation_[4];

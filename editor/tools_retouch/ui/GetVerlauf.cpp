@@ -5,6 +5,8 @@
 #include "platform/Edge3D.h"
 
 namespace {
+constexpr int kAngleCaption = 66917, kBrightCaption = 66918, kSatuCaption = 66919;
+
 AdjustDialogEnv WithImage(AdjustDialogEnv env, CImageDocument& doc) {
   env.image = &doc.m_Image;
   return env;
@@ -27,6 +29,10 @@ CGetVerlauf::CGetVerlauf(const AdjustDialogEnv& env, CImageDocument& doc, const 
   // The preview shows what OK gives: the whole image, not merged through the mask.
   m_bUseMask = false;
   for (QLineEdit* e : {angleEdit_, brightEdit_, satuEdit_}) e->setFixedWidth(56);
+  DecorateButton(*reset_, 190);  // before the layout reads its size
+  NewCaption(this, tr("Angle"), kAngleCaption);
+  NewCaption(this, tr("Brightness"), kBrightCaption);
+  NewCaption(this, tr("Saturation"), kSatuCaption);
   resize(520, 380);
 
   ConnectSlider(angle_, [this](int pos) {
@@ -80,10 +86,11 @@ std::unique_ptr<CDib> CGetVerlauf::Render(CDib& source) { return model_.Render(s
 
 void CGetVerlauf::BuildLayout() {
   const unsigned fixed = LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT;
-  auto column = [&](int edit, int slider) {
+  auto column = [&](int edit, int slider, int caption) {
     return Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 60) << Item(edit, fixed, 0, 0, -1, -1)
                                                               << Item(slider, LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0,
-                                                                      0, -1, 60);
+                                                                      0, -1, 60)
+                                                              << Item(caption, fixed, 0, 0, -1, -1);
   };
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {1, 2, int(IDC_RESET)}) buttons << Item(id, fixed, 0, 0, -1, -1);
@@ -91,8 +98,8 @@ void CGetVerlauf::BuildLayout() {
       << (Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0)
           << (Pane(LAYOUT_VERTICAL, 0, 5, 0, 0) << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1)
                                                 << Item(IDC_PREVIEW, 0, 0, 0, 160, 160))
-          << column(IDC_ANGLE_EDIT, IDC_ANGLE) << column(IDC_BRIGHT_EDIT, IDC_BRIGHT)
-          << column(IDC_SATU_EDIT, IDC_SATU))
+          << column(IDC_ANGLE_EDIT, IDC_ANGLE, kAngleCaption) << column(IDC_BRIGHT_EDIT, IDC_BRIGHT, kBrightCaption)
+          << column(IDC_SATU_EDIT, IDC_SATU, kSatuCaption))
       << buttons;
   UpdateLayout();
 
@@ -109,7 +116,6 @@ void CGetVerlauf::BuildLayout() {
   preDiv_->SetSelectionColor(0x808080);
   m_nPreDiv = model_.preDiv;
   ShowValues(nullptr);
-  DecorateButton(*reset_, 190);
 }
 
 void CGetVerlauf::AfterInit() {

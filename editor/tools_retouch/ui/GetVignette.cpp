@@ -1,15 +1,20 @@
 #include "editor/tools_retouch/ui/GetVignette.h"
 
 #include <QApplication>
+#include <QLabel>
+
+#include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/WindowHelpers.h"
 
 CGetVignette::CGetVignette(const AdjustDialogEnv& env, QWidget* parent)
     : CAdjustDialog(env, tr("Dark corner reduction"), "Vignette", "Effekte.htm", "Vignettierung", parent),
       saturation_(NewSlider(IDC_SATURATION)),
       saturationEdit_(NewEdit(IDC_SATURATION_EDIT)) {
   m_bRightToggle = false;
+  SetValueIds(ControlId(ValueSlider()), ControlId(ValueEdit()), NewCaption(this, tr("Brightness"), 66915));
   m_bUseMask = false;  // OK applies to the whole image
   AddColumn(
-      saturationEdit_, saturation_, nullptr, [this](int pos) { model_.values.saturation = -pos; },
+      saturationEdit_, saturation_, NewCaption(this, tr("Saturation"), 66916), [this](int pos) { model_.values.saturation = -pos; },
       [this](const QString& t) { return TakeVignetteText(t.toStdString(), model_.values.saturation); });
   for (int i = 0; i < 6; ++i) {
     readouts_[i] = NewEdit(kReadoutIds[i], true);

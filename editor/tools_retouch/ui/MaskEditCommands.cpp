@@ -10,4 +10,12 @@ void RegisterMaskEditCommands() {
     auto* view = dynamic_cast<CChildViewWidget*>(frame.ViewWidget());
     if (view) CMaskEditWindow::Toggle(*view, &frame);
   });
+  // The figure menu's Delete element and Edit element on the selected figure.
+  RegisterCommandHandler("maskfigure", [](CMainFrame&, int id) {
+    CMaskEditWindow* editor = CMaskEditWindow::Instance();
+    if (!editor) return;
+    CMaskEditorModel& model = editor->Model();
+    if (id == CMaskEditorModel::ID_DELETE_ELEMENT) model.DeleteSelectedFigure();
+    if (id == CMaskEditorModel::ID_EDIT_ELEMENT && model.m_bCanEdit) model.EditSelectedFigure();
+  });
 }

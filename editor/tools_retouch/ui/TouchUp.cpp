@@ -124,8 +124,13 @@ CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::strin
   size_->setPageStep(32);
   size_->setSingleStep(1);
   sizeText_ = WithId(new QLineEdit(this), 909);
-  sizeText_->setReadOnly(true);
   sizeText_->setMaximumWidth(48);
+  // The box shows half the brush size; a number typed into it is taken.
+  connect(sizeText_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    bool ok = false;
+    const int half = text.trimmed().toInt(&ok);
+    if (ok && half > 0) SetBrushSize(2 * half);
+  });
 
   for (QCheckBox* c : {freeBrush_, soft_, transparent_, visible_})
     connect(c, &QCheckBox::clicked, this, [this] { OptionsChanged(); });
@@ -187,7 +192,9 @@ CTouchUp* CTouchUp::Instance() { return g_touchUp; }
 
 void CTouchUp::closeEvent(QCloseEvent* event) {
   Shutdown();
-  QDialog::closeEvent(event);
+  // Not QDialog's handler: it calls reject(), which is close() here and is
+  // refused while closing, and then keeps the window open.
+  event->accept();
 }
 
 void CTouchUp::Shutdown() {
@@ -349,7 +356,8 @@ void CTouchUp::ShowValues() {
     const QSignalBlocker block(size_);
     size_->setValue(v.pen - 2);
   }
-  sizeText_->setText(QString::number(v.pen / 2));
+  const QString half = QString::number(v.pen / 2);
+  if (sizeText_->text() != half) sizeText_->setText(half);
 }
 
 void CTouchUp::DefineBrush() {

@@ -1,8 +1,9 @@
 #include "editor/tools_tone/ui/AdjustDialog.h"
 
 #include <QKeyEvent>
-#include <algorithm>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <algorithm>
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -28,6 +29,10 @@ CAdjustDialog::CAdjustDialog(const AdjustDialogEnv& env, const QString& caption,
   preview_->setMinimumSize(160, 160);
   edit_->setFixedWidth(60);
   ok_->setDefault(true);
+  // Decorated before the layout reads their sizes.
+  DecorateButton(*ok_, 186);
+  DecorateButton(*cancel_, 188);
+  DecorateButton(*reset_, 190);
   SetPreviewServices(env_.services.clock, env_.program ? env_.program->PreviewDelay : 50, env_.histogram);
   resize(420, 340);
 
@@ -67,11 +72,13 @@ CToolSettings CAdjustDialog::Settings() const {
 void CAdjustDialog::AddRowButton(QAbstractButton* button, int id) {
   SetControlId(button, id);
   row_.push_back(button);
+  rows_.back().push_back(button);
 }
 
 void CAdjustDialog::AddRowControl(QWidget* control, int id) {
   SetControlId(control, id);
   rowControls_.push_back(control);
+  rows_.back().push_back(control);
 }
 
 void CAdjustDialog::AfterScroll(CPaintedSliderCtrl* slider) {
@@ -156,8 +163,12 @@ bool CAdjustDialog::OnInitDialog() {
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {1, 2, int(IDC_RESET)})
     if (id != IDC_RESET || withReset_) buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
-  CPaneRef modes = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  for (QAbstractButton* b : row_) modes << Item(ControlId(b), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  std::vector<CPaneRef> modes;
+  for (const std::vector<QWidget*>& row : rows_) {
+    CPaneRef pane = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
+    for (QWidget* w : row) pane << Item(ControlId(w), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+    modes.push_back(pane);
+  }
   CPaneRef left = Pane(LAYOUT_VERTICAL, 0, 5, 0, 0);
   left << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1) << Item(IDC_PREVIEW, 0, 0, 0, 160, 160);
   if (!under_.empty()) {
@@ -181,8 +192,10 @@ bool CAdjustDialog::OnInitDialog() {
   column(edit_, value_, valueBelow_);
   for (QWidget* w : side_) panes << Item(ControlId(w), LAYOUT_FIXED_WIDTH, 0, 0, -1, 60);
   for (const Column& c : columns_) column(c.edit, c.slider, c.below);
-  for (QWidget* w : rowControls_) modes << Item(ControlId(w), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
-  CreateRoot(LAYOUT_VERTICAL, 5, 0) << panes << modes << buttons;
+  CPaneRef root = CreateRoot(LAYOUT_VERTICAL, 5, 0);
+  root << panes;
+  for (CPaneRef& row : modes) root << row;
+  root << buttons;
   UpdateLayout();
 
   const CToolSettings settings = Settings();
@@ -201,14 +214,15 @@ bool CAdjustDialog::OnInitDialog() {
   showing_ = false;
 
   if (env_.services.settings) RestoreDlgPlacement(this, placementKey_, *env_.services.settings);
+  // First use: over the main window, not at the screen's corner (once the
+  // dialog has its shown size).
+  if (!env_.services.settings || !HasStoredPlacement(*env_.services.settings, placementKey_))
+    QTimer::singleShot(0, this, [this] { CenterOnOwner(this); });
   if (!Attach(preview_, env_.image)) {
     // Ended from the event loop: a modal run started by exec is running by then.
     QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
     return false;
   }
-  DecorateButton(*ok_, 186);
-  DecorateButton(*cancel_, 188);
-  if (withReset_) DecorateButton(*reset_, 190);
   initialised_ = true;
   edit_->selectAll();
   edit_->setFocus();

@@ -89,8 +89,11 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   QLineEdit* NewEdit(int id, bool readOnly = false);
   // Drops the reset button (dialogs without one).
   void WithoutReset();
-  // Another control of that row (check boxes, combo boxes), after the buttons.
+  // Another control of that row (check boxes, combo boxes), in the order
+  // added among the row's buttons.
   void AddRowControl(QWidget* control, int id);
+  // Row buttons and controls added from now on go into a further row below.
+  void AddRowBreak() { rows_.emplace_back(); }
   CToolSettings Settings() const;
   const AdjustDialogEnv& Env() const { return env_; }
 
@@ -129,6 +132,7 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   QWidget* valueBelow_ = nullptr;
   bool withReset_ = true;
   std::vector<QWidget*> rowControls_;
+  std::vector<std::vector<QWidget*>> rows_{1};  // the rows under the preview, in screen order
   bool initialised_ = false;
   bool showing_ = false;  // the dialog moving its own controls
 };

@@ -71,6 +71,7 @@ int CFreeRotate::Run() {
     End();
     return 0;
   }
+  ShowRightClickHint();
   m_rcClient = {0, 0, view_->width(), view_->height()};
   m_strTitle = Caption();
   m_bShown = false;

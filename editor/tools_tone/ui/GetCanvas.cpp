@@ -16,6 +16,8 @@ namespace {
 const int kEditIds[5] = {642, 643, 668, 926, 662};
 const int kSliderIds[5] = {640, 875, 991, 876, 649};
 const char* const kNames[5] = {"Sum", "Left", "Right", "Top", "Bottom"};
+const int kCaptionIds[5] = {66910, 66911, 66912, 66913, 66914};
+constexpr int kPreviewMin = 240;
 constexpr int IDC_PREVIEW = 644, IDC_COLOUR = 678, IDC_EXECUTE = 1036, IDC_UNDO = 873, IDC_REDO = 874;
 }  // namespace
 
@@ -26,14 +28,14 @@ CGetCanvas::CGetCanvas(const CServices& services, const CProgramSettings* progra
       program_(program),
       view_(view),
       preview_(WithId(new QWidget(this), IDC_PREVIEW)),
-      colour_(WithId(new QPushButton(this), IDC_COLOUR)),
+      colour_(WithId(new QPushButton(tr("Color"), this), IDC_COLOUR)),
       execute_(WithId(new QPushButton(tr("Execute"), this), IDC_EXECUTE)),
       undo_(WithId(new QPushButton(tr("Undo"), this), IDC_UNDO)),
       redo_(WithId(new QPushButton(tr("Redo"), this), IDC_REDO)),
       ok_(WithId(new QPushButton(tr("OK"), this), 1)),
       close_(WithId(new QPushButton(tr("Close"), this), 2)) {
   setWindowTitle(tr("Extend canvas"));
-  preview_->setMinimumSize(240, 240);
+  preview_->setMinimumSize(kPreviewMin, kPreviewMin);
   SetPreviewServices(services.clock, program ? program->PreviewDelay : 50, nullptr);
   resize(560, 420);
   for (int i = 0; i < 5; ++i) {
@@ -48,6 +50,7 @@ CGetCanvas::CGetCanvas(const CServices& services, const CProgramSettings* progra
     sliders_[i]->setInvertedAppearance(true);
     edits_[i] = WithId(new QLineEdit(this), kEditIds[i]);
     edits_[i]->setFixedWidth(48);
+    NewCaption(this, tr(kNames[i]), kCaptionIds[i]);
     connect(sliders_[i], &QSlider::valueChanged, this, [this, side](int pos) {
       if (showing_) return;
       model_.OnSlider(side, pos);
@@ -95,12 +98,13 @@ bool CGetCanvas::OnInitDialog() {
   for (int i = 0; i < 5; ++i)
     sliders << (Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0)
                 << Item(kEditIds[i], LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
-                << Item(kSliderIds[i], LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60));
+                << Item(kSliderIds[i], LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60)
+                << Item(kCaptionIds[i], LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1));
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {IDC_COLOUR, IDC_EXECUTE, IDC_UNDO, IDC_REDO, 1, 2})
     buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CreateRoot(LAYOUT_VERTICAL, 5, 0) << (Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0)
-                                        << Item(IDC_PREVIEW, 0, 0, 0, 160, 160) << sliders)
+                                        << Item(IDC_PREVIEW, 0, 0, 0, kPreviewMin, kPreviewMin) << sliders)
                                     << buttons;
   UpdateLayout();
   if (services_.settings) model_.Load(CToolSettings(*services_.settings, program_ ? program_->SaveSettings : 0));

@@ -12,13 +12,23 @@ CGetPinCushion::CGetPinCushion(const AdjustDialogEnv& env, CLensCalibration& cal
       auto_btn_(new QPushButton(tr("automatic correction"), this)),
       table_(new QComboBox(this)),
       autoColor_(new QPushButton(tr("autom. correction incl. color-border"), this)) {
+  // Two rows, each list beside the button that uses it.
+  // Decorated before the layout reads the buttons' sizes.
+  DecorateButtonFromCommand(*auto_btn_, 33271);
+  DecorateButton(*autoColor_, 418);
   AddRowControl(raster_, IDC_RASTER);
   AddRowControl(curve_, IDC_CURVE);
   AddRowButton(auto_btn_, IDC_AUTO);
+  AddRowBreak();
   AddRowControl(table_, IDC_TABLE);
   AddRowButton(autoColor_, IDC_AUTO_COLOR);
-  curve_->setMinimumWidth(90);
-  table_->setMinimumWidth(90);
+  // Widths of 16 characters whatever they hold: the lists are filled after
+  // the layout is made, and a long file name must not push the row past the
+  // dialog's edge or under its button.
+  for (QComboBox* combo : {curve_, table_}) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(16);
+  }
   PreDivSlider()->hide();
   m_bRightToggle = false;  // always the whole picture
   m_bUseMask = false;
@@ -56,8 +66,6 @@ void CGetPinCushion::SetupControls() {
     combo->setCurrentIndex(at > 0 ? at : 0);
   }
   raster_->setChecked(false);
-  DecorateButtonFromCommand(*auto_btn_, 33271);
-  DecorateButton(*autoColor_, 418);
   ReadControls();
 }
 

@@ -9,6 +9,10 @@
 #include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/core/Dib.h"
 
+namespace {
+constexpr int kUnknownDpi = 72;
+}  // namespace
+
 CGetScale::CGetScale(CDib* image, const IProviderFormats& formats, QWidget* parent)
     : QDialog(parent),
       image_(image && image->Adr() ? image : nullptr),
@@ -40,7 +44,9 @@ CGetScale::CGetScale(CDib* image, const IProviderFormats& formats, QWidget* pare
   connect(buttons, &QDialogButtonBox::accepted, this, &CGetScale::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CGetScale::reject);
 
-  if (image_) model_.Init(image_->Width(), image_->Lines(), image_->m_DpiX);
+  // A picture without a resolution (a PNG without its unit, a bare bitmap)
+  // opens at the usual 72 dpi rather than with empty fields.
+  if (image_) model_.Init(image_->Width(), image_->Lines(), image_->m_DpiX > 0 ? image_->m_DpiX : kUnknownDpi);
   ShowTexts();
   auto picked = [this](int index) {
     if (index < 0 || index >= int(formats_.size())) return;

@@ -2,10 +2,10 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QPrintDialog>
 #include <QPrinter>
 
 #include "editor/browse/ui/ComputerList.h"
+#include "editor/print/ui/QtPrinterDevice.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/TextIO.h"
@@ -157,10 +157,10 @@ void RunSaum(CMainFrame& frame, int) {
 }
 
 void RunRefSheet(CMainFrame& frame, int) {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog ask(&printer, &frame);
-  if (ask.exec() != QDialog::Accepted) return;
-  if (!PrintReferenceSheet(printer))
+  CQtPrinterDevice device(frame.Services().settings, frame.Services().prompter);
+  PrinterData data;
+  if (!device.Select(data)) return;
+  if (!PrintReferenceSheet(*device.Printer()))
     plat::MessageBox(frame.Services().prompter, "The printer could not start the page.", "", plat::MB_OK);
 }
 

@@ -94,11 +94,13 @@ CChildViewWidget::CChildViewWidget(CChildView& document, const CDib* background,
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
           [this](int action) { OnBarAction(Qt::Vertical, action); });
   doc_.onChanged = [this](bool relayout) { OnDocumentChanged(relayout); };
+  doc_.onStatusLine = [] { UpdateStatusBar(STATUS_PROGRESS, 0); };
   input_ = std::make_unique<CViewInput>(*this);
 }
 
 CChildViewWidget::~CChildViewWidget() {
   doc_.onChanged = nullptr;
+  doc_.onStatusLine = nullptr;
   if (twain_) twain_->Close();
 }
 

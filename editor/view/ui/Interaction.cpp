@@ -7,9 +7,11 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/FrameAccess.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ChildView.h"
 
 namespace {
 
@@ -95,8 +97,17 @@ void CInteraction::End() {
   if (overlaid_) surface_.SetOverlay(nullptr);
   overlaid_ = false;
   view_->unsetCursor();
+  if (hinted_) surface_.Document().SetStatusLine(previousLine_);
+  hinted_ = false;
   active_ = false;
   if (g_running == this) g_running = nullptr;
+}
+
+void CInteraction::ShowRightClickHint() {
+  CChildView& doc = surface_.Document();
+  if (!hinted_) previousLine_ = doc.m_strStatusLine;
+  hinted_ = true;
+  doc.SetStatusLine(KalveroStrings().Get(IDS_RIGHT_CLICK_HINT));
 }
 
 bool CInteraction::eventFilter(QObject* watched, QEvent* event) {

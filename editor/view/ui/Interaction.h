@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <string>
 
 #include "editor/view/ui/ViewSurface.h"
 #include "platform/GeomTypes.h"
@@ -62,6 +63,9 @@ class CInteraction : public QObject, public IViewOverlay {
   void MoveCursor(QPoint p);
   // The right release after a confirming right press goes nowhere.
   void EatRightRelease();
+  // The status bar says how to confirm and cancel ("Right click: apply,
+  // Esc: cancel") until End gives the previous line back.
+  void ShowRightClickHint();
 
   // While a dialog of the interaction runs, every window gets its input.
   class DialogScope {
@@ -96,6 +100,8 @@ class CInteraction : public QObject, public IViewOverlay {
   bool dialog_ = false;
   bool finished_ = false;
   bool overlaid_ = false;
+  bool hinted_ = false;
+  std::string previousLine_;
 };
 
 inline QRect ToQRect(const plat::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }

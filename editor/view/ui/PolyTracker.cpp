@@ -14,6 +14,7 @@ int CPolyTracker::Track(const plat::Point* start, const plat::Rect* bounds) {
     End();
     return 0;
   }
+  ShowRightClickHint();
   if (m_bButtonDown && start) m_poly.Add(*start);
   m_drawn = m_poly;
   m_rcBounds = bounds ? *bounds : plat::Rect{0, 0, view_->width(), view_->height()};

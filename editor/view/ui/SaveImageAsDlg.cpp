@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -149,6 +152,13 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   model_->setRootPath(QStringLiteral("/"));
   tree_->setModel(model_);
+  // Folders load in the background and push the chosen one out of sight.
+  connect(model_, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (followTree_ && tree_->currentIndex().isValid())
+      tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+  });
+  connect(tree_, &QAbstractItemView::pressed, this, [this] { followTree_ = false; });
+  connect(tree_->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { followTree_ = false; });
   tree_->setHeaderHidden(true);
   for (int c = 1; c < model_->columnCount(); ++c) tree_->hideColumn(c);
   for (const char* f : kFormats) format_->addItem(QString::fromLatin1(f));
@@ -380,6 +390,7 @@ void CSaveImageAsDlg::SelectInTree(const std::string& folder) {
   if (!index.isValid()) return;
   tree_->setCurrentIndex(index);
   tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+  followTree_ = true;
 }
 
 void CSaveImageAsDlg::ApplyEnabling() {
@@ -563,10 +574,17 @@ void CSaveImageAsDlg::OnOK() {
   // Without a selection in the tree the folder stays the one given.
   if (const std::string tree = TreeFolder(); !tree.empty()) folder_ = tree;
   if (Format().isEmpty() || folder_.empty()) return;
+  const std::string typed = nameEdit_->text().toStdString();
   std::string base = folder_;
-  if (base.empty() || base.back() != '/') base += '/';
-  name = WithExtension(base + nameEdit_->text().toStdString(), Format().toStdString());
-  if (!folder_.empty()) recentDirs_.Add(folder_);
+  if (base.back() != '/') base += '/';
+  // A typed path from the root is the target itself; its folder is the one
+  // remembered.
+  if (!typed.empty() && typed[0] == '/') {
+    base.clear();
+    folder_ = typed.substr(0, std::max<size_t>(typed.rfind('/'), 1));
+  }
+  name = WithExtension(base + typed, Format().toStdString());
+  if (QFileInfo(QString::fromStdString(folder_)).isDir()) recentDirs_.Add(folder_);
   recentDirs_.Write(store_);
   // An existing target stays until the save replaces it.
   accept();

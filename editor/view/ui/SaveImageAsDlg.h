@@ -148,6 +148,9 @@ class CSaveImageAsDlg : public CResizableDialog {
   std::string folder_;
   int estimateAuto_ = 0, searchAuto_ = 0, wantedKb_ = 0, permaPath_ = 0, permaOverwrite_ = 0;
   bool previewReady_ = false;
+  // The tree keeps the folder chosen by the program in sight while its
+  // folders load, until the user scrolls or clicks it.
+  bool followTree_ = false;
   bool updating_ = false;
 
   QFileSystemModel* model_;

@@ -100,6 +100,7 @@ int CSelTracker::Track(const plat::Rect* bounds, unsigned mode) {
   const plat::Rect n = Normalized(m_rect);
   if (n.right - n.left < m_sizeMin.cx || n.bottom - n.top < m_sizeMin.cy) return 0;
   if (!Begin()) return 0;
+  ShowRightClickHint();
   Setup(bounds, mode);
   if (!ChordsSet()) {
     const int h = n.bottom - n.top, cx = (n.left + n.right) / 2;

@@ -9,6 +9,7 @@
 #include "editor/browse/ui/FileShellList.h"
 #include "editor/print/ProviderList.h"
 #include "editor/shell/ImageCompose.h"
+#include "editor/shell/ui/StatusPrompt.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/FrameAccess.h"
 #include "editor/shell/ui/MainFrame.h"
@@ -32,6 +33,9 @@
 #include "imagelib/ui/SectionImage.h"
 
 namespace {
+// The status-bar lines while the command waits for the mouse.
+constexpr int kRedEyeLinePrompt = 66927, kRedEyeCirclePrompt = 66928;
+
 
 CQtWaitCursor g_wait;
 
@@ -337,8 +341,10 @@ int RunRedEye(CChildViewWidget& view) {
   if (!doc.HasImage()) return 0;
   view.viewport()->repaint();
   int ok = 0;
+  CStatusPrompt prompt(&view, kRedEyeLinePrompt);
   CLineTracker line(view);
   if (line.Track(nullptr)) {
+    prompt.Show(kRedEyeCirclePrompt);
     const plat::Rect bounds = VisibleImage(view);
     CSelTracker tracker(view);
     tracker.m_rect = RedEyeSquare(line.m_ptStart, line.m_ptEnd);

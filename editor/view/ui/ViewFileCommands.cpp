@@ -13,6 +13,7 @@
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/Wallpaper.h"
+#include "editor/shell/ui/StatusPrompt.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/GetPath.h"
 #include "editor/shell/ui/MainFrame.h"
@@ -33,12 +34,16 @@
 #include "platform/Prompter.h"
 
 namespace {
+// The status-bar lines while the command waits for the mouse.
+constexpr int kWhiteBalancePrompt = 66926;
+
 
 constexpr int kNewFolder = 32877, kCopyTitle = 304, kMoveTitle = 305, kNotEmpty = 538, kMove = 32870,
               kViewImageFullScreen = 564, kEditor = 32900, kUnavailable = 62865,
               kUndoText = 387, kRedoText = 389, kUndo = 32881, kRedo = 32882, kFirstUndo = 33039,
               kFirstRedo = 33059, kRotateLeft = 33092, kRotateRight = 33093, kRotate180 = 33094,
-              kRestorePreview = 32822, kFind = 33159;
+              kRestorePreview = 32822, kFind = 33159, kImportExif = 1093, kCreateExif = 33276,
+              kNoMailProgram = 66501;
 
 viewfile::CMailFolder& MailFolder() {
   static viewfile::CMailFolder folder;
@@ -76,7 +81,15 @@ void RunFolder(CMainFrame& frame, int id) {
 }
 
 void RunExif(CMainFrame& frame, int id) {
-  if (IViewBrowse* browse = frame.Browse()) RunExifCommand(id, *browse, frame.Services().prompter, MainStatusPanes());
+  IViewBrowse* browse = frame.Browse();
+  if (!browse) return;
+  auto run = [&] { RunExifCommand(id, *browse, frame.Services().prompter, MainStatusPanes()); };
+  // Import and creation rewrite the files; export and dates leave their contents.
+  CChildView* view = frame.ActiveView();
+  if (view && (id == kImportExif || id == kCreateExif))
+    viewfile::RewriteFiles(*view, browse->SelectedFiles(), run);
+  else
+    run();
 }
 
 void RunCopyMove(CMainFrame& frame, int id) {
@@ -87,7 +100,15 @@ void RunCopyMove(CMainFrame& frame, int id) {
   chooser.title = KalveroStrings().Get(id == kMove ? kMoveTitle : kCopyTitle);
   chooser.path = browse->CurrentFolder();
   if (chooser.exec() != QDialog::Accepted || chooser.path.empty()) return;
-  browse->CopyMoveSelected(chooser.path, id == kMove);
+  CChildView* view = frame.ActiveView();
+  if (id != kMove || !view) {
+    browse->CopyMoveSelected(chooser.path, false);
+    return;
+  }
+  const std::string folder = chooser.path;
+  viewfile::MoveFiles(
+      *view, browse->SelectedFiles(), [&] { browse->CopyMoveSelected(folder, true); },
+      [&folder](const std::string& old) { return (std::filesystem::path(folder) / std::filesystem::path(old).filename()).string(); });
 }
 
 void RunDelete(CMainFrame& frame, int) {
@@ -108,26 +129,38 @@ void RunRename(CMainFrame& frame, int) {
   input.m_NewName = input.m_OldName;
   if (input.exec() != QDialog::Accepted) return;
   std::string renamed;
-  if (!viewfile::RenameFile(old, input.m_NewName, &renamed)) {
+  bool done = false;
+  auto rename = [&] { done = viewfile::RenameFile(old, input.m_NewName, &renamed); };
+  if (CChildView* view = frame.ActiveView())
+    viewfile::MoveFiles(*view, {old}, rename, [&renamed](const std::string&) { return renamed; });
+  else
+    rename();
+  if (!done) {
     Tell(frame, viewfile::kRenameError, plat::MB_ICONERROR);
     return;
   }
-  CChildView* view = frame.ActiveView();
-  if (view && view->m_szPath == old) view->m_szPath = renamed;
   browse->RefreshFileList();
 }
 
 void RunPaneCommand(CMainFrame& frame, int id) {
   IViewBrowse* browse = frame.Browse();
   if (!browse) return;
-  switch (id) {
-    case kRotateLeft: browse->RotateSelected(270); break;
-    case kRotateRight: browse->RotateSelected(90); break;
-    case kRotate180: browse->RotateSelected(180); break;
-    case kRestorePreview: browse->RestoreExifThumbnails(); break;
-    case kFind: browse->FindFile(); break;
-    default: break;
-  }
+  auto run = [browse, id] {
+    switch (id) {
+      case kRotateLeft: browse->RotateSelected(270); break;
+      case kRotateRight: browse->RotateSelected(90); break;
+      case kRotate180: browse->RotateSelected(180); break;
+      case kRestorePreview: browse->RestoreExifThumbnails(); break;
+      case kFind: browse->FindFile(); break;
+      default: break;
+    }
+  };
+  // The turns and the new preview rewrite the files, the open picture's too.
+  CChildView* view = frame.ActiveView();
+  if (view && id != kFind)
+    viewfile::RewriteFiles(*view, browse->SelectedFiles(), run);
+  else
+    run();
 }
 
 void RunEmail(CMainFrame& frame, int) {
@@ -150,7 +183,10 @@ void RunEmail(CMainFrame& frame, int) {
                                                   frame.Settings().ThumbQual, MailFolder().Path(), MainStatusPanes(),
                                                   &attachments);
   wait.End();
-  if (made) services.launcher->SendMail("", attachments);
+  std::string why;
+  if (made && !services.launcher->SendMail("", attachments, &why))
+    plat::MessageBox(services.prompter, KalveroStrings().Format(kNoMailProgram, {why, MailFolder().Path()}), "",
+                     plat::MB_OK | plat::MB_ICONWARNING);
 }
 
 void RunFullScreen(CMainFrame& frame, int id) {
@@ -240,7 +276,10 @@ void RunWhiteBalance(CMainFrame& frame, int) {
   }
   CPolyTracker tracker(*widget);
   const plat::Rect bounds = view->ImageRectOnScreen();
-  if (!tracker.Track(nullptr, &bounds)) return;
+  {
+    const CStatusPrompt prompt(widget, kWhiteBalancePrompt);
+    if (!tracker.Track(nullptr, &bounds)) return;
+  }
   CPoly2D polygon = tracker.m_poly;
   view->ScreenToImage(polygon);
   DoWhiteBalanceArea(*view, &polygon, view->m_Wb, WorkerEnv(*view));

@@ -50,7 +50,8 @@ bool ButtonKind(Qt::MouseButton b, QEvent::Type t, ViewEventKind* kind) {
 
 }  // namespace
 
-CViewInput::CViewInput(CChildViewWidget& widget) : widget_(widget), router_(widget.Document(), *this) {}
+CViewInput::CViewInput(CChildViewWidget& widget)
+    : widget_(widget), router_(widget.Document(), *this), glass_(widget) {}
 
 bool CViewInput::Handle(QEvent* event) {
   switch (event->type()) {

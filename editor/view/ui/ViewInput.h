@@ -1,12 +1,14 @@
 #pragma once
 // The view widget's input: Qt's mouse, wheel, key and focus events become
 // ViewEvents for the router; what the router leaves to the view itself
-// (panning, zoom, drag out, undo and redo by the side buttons, the file
-// list's keys, the status bar) is done here on the widget.
+// (panning, zoom, drag out, the middle button's overview and magnifier,
+// undo and redo by the side buttons, the file list's keys, the status bar)
+// is done here on the widget.
 #include <QEvent>
 #include <functional>
 
 #include "editor/view/ViewModes.h"
+#include "editor/view/ui/ViewGlass.h"
 
 class CChildViewWidget;
 
@@ -27,9 +29,11 @@ class CViewInput : public IViewActions {
   void StartDragOut() override;
   void WheelZoom(int delta) override;
   void OpenFullScreen(bool ctrl) override;
-  void MiddleDown(const ViewEvent&) override {}
-  void MiddleMove(const ViewEvent&) override {}
-  void MiddleUp(const ViewEvent&) override {}
+  void MiddleDown(const ViewEvent& e) override { glass_.Down(e); }
+  void MiddleMove(const ViewEvent& e) override { glass_.Move(e); }
+  void MiddleUp(const ViewEvent& e) override { glass_.Up(e); }
+  // The overview or magnifier window while the middle button is down.
+  QWidget* GlassWindow() const { return glass_.Window(); }
   void ShowCursorPosition(plat::Point) override {}
   void UpdateCursorPane(plat::Point pos) override;
   void UpdateAllStatusPanes() override;
@@ -43,4 +47,5 @@ class CViewInput : public IViewActions {
  private:
   CChildViewWidget& widget_;
   CViewRouter router_;
+  CViewGlass glass_;
 };

@@ -1,6 +1,7 @@
 #include "editor/browse/FileListOps.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,82 @@ TEST(CopyMoveSelected, AnswersOverFourExistingTargets) {
       EXPECT_TRUE(pane.prompter.asked.empty());
       EXPECT_EQ(fs::directory_iterator(dst) == fs::directory_iterator(), false);
       EXPECT_EQ(std::distance(fs::directory_iterator(dst), fs::directory_iterator()), 4) << "no temporaries left";
+    }
+  }
+}
+
+TEST(CopyMoveSelected, DanglingLinksAndReadOnlyTargetsAreAskedFor) {
+  struct Case {
+    const char* target;  // "link": a link to a missing file; "ro": a read-only file
+    int answer;
+    bool replaced;
+  };
+  const Case cases[] = {{"link", 7, false}, {"link", 1, true}, {"ro", 7, false}, {"ro", 1, true}};
+  for (bool move : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "move " << move << " " << c.target << " answer " << c.answer);
+      const std::string src = MakeFolder("asksrc", {"a.jpg"});
+      const std::string dst = MakeFolder("askdst", {});
+      const std::string target = dst + "/a.jpg";
+      const bool link = std::string(c.target) == "link";
+      if (link) {
+        ASSERT_EQ(::symlink((dst + "/gone.jpg").c_str(), target.c_str()), 0);
+      } else {
+        testenv::WriteBytes(target, Bytes("old"));
+        ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+      }
+      Pane pane(src);
+      pane.ops.SelectAllItems(true);
+      pane.askAnswers = {c.answer};
+      pane.ops.CopyMoveSelected(dst, move);
+      ASSERT_EQ(pane.asked.size(), 1u);
+      EXPECT_NE(pane.asked[0].find("<a.jpg>"), std::string::npos);
+      EXPECT_EQ(pane.asked[0].find("read-only") != std::string::npos, !link) << pane.asked[0];
+      if (c.replaced) {
+        EXPECT_FALSE(fs::is_symlink(target));
+        EXPECT_EQ(Text(target), "a.jpg");
+      } else if (link) {
+        EXPECT_TRUE(fs::is_symlink(target));
+      } else {
+        EXPECT_EQ(Text(target), "old");
+      }
+      EXPECT_EQ(fs::exists(src + "/a.jpg"), !(move && c.replaced));
+    }
+  }
+  // All answers for the plain files; a read-only one is still asked for.
+  const std::string src = MakeFolder("allsrc", {"a.jpg", "b.jpg", "c.jpg"});
+  const std::string dst = MakeFolder("alldst", {"a.jpg", "b.jpg", "c.jpg"});
+  ASSERT_EQ(::chmod((dst + "/b.jpg").c_str(), 0444), 0);
+  Pane pane(src);
+  pane.ops.SelectAllItems(true);
+  pane.askAnswers = {4, 7};
+  pane.ops.CopyMoveSelected(dst, false);
+  ASSERT_EQ(pane.asked.size(), 2u);
+  EXPECT_NE(pane.asked[1].find("<b.jpg>"), std::string::npos);
+  EXPECT_NE(pane.asked[1].find("read-only"), std::string::npos);
+  EXPECT_EQ(Text(dst + "/a.jpg"), "a.jpg");
+  EXPECT_EQ(Text(dst + "/c.jpg"), "c.jpg");
+  EXPECT_EQ(testenv::ReadBytes(dst + "/b.jpg"), Bytes("b.jpg")) << "the folder's own file, untouched";
+}
+
+TEST(CopyMoveSelected, ACopyKeepsItsSourceTimesWithKeepFileDate) {
+  for (int keep : {0, 1}) {
+    const std::string src = MakeFolder("timesrc", {"a.jpg"});
+    const std::string dst = MakeFolder("timedst", {});
+    const timespec old[2] = {{1000000000, 250000000}, {1000000000, 500000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (src + "/a.jpg").c_str(), old, 0), 0);
+    Pane pane(src);
+    pane.settings.KeepFileDate = keep;
+    pane.ops.SelectAllItems(true);
+    pane.ops.CopyMoveSelected(dst, false);
+    struct stat st {};
+    ASSERT_EQ(::stat((dst + "/a.jpg").c_str(), &st), 0);
+    EXPECT_EQ(Text(dst + "/a.jpg"), "a.jpg");
+    if (keep) {
+      EXPECT_EQ(st.st_mtim.tv_sec, old[1].tv_sec);
+      EXPECT_EQ(st.st_mtim.tv_nsec, old[1].tv_nsec);
+    } else {
+      EXPECT_GT(st.st_mtim.tv_sec, old[1].tv_sec) << "the copy is a new file";
     }
   }
 }

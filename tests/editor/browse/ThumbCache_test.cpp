@@ -5,11 +5,13 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "editor/browse/KeepFileDate.h"
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/WindowBroadcast.h"
@@ -251,15 +253,20 @@ TEST(ThumbCache, HostileIndexAndRecordsGiveNoThumbnail) {
     std::vector<uint8_t> thi;
     PutIndex(thi, c.entries, c.badLength, c.badLength ? 1 : 0);
     ASSERT_TRUE(testenv::WriteBytes(base + ".thi", thi));
+    ::unlink((base + ".thj").c_str());  // the drops of the case before
     CThumbCache cache(CThumbCache::Config::Kvshow(nullptr));
     ASSERT_EQ(cache.Open(base.c_str()), 1);
     EXPECT_EQ(cache.Count(), c.loaded);
     for (size_t i = 0; i < c.entries.size(); ++i) {
       int w = -1, h = -1;
-      EXPECT_FALSE(cache.GetThumb(files[i].c_str(), w, h)) << i;
+      auto t = cache.GetThumb(files[i].c_str(), w, h);
+      EXPECT_TRUE(!t || !t->m_hBitmap) << i;
     }
+    EXPECT_EQ(cache.Count(), 0u) << "damaged entries are dropped";
+    CThumbThread::Stop();
   }
   // A truncated index.
+  ::unlink((base + ".thj").c_str());
   std::vector<uint8_t> thi;
   PutIndex(thi, {{keys[0], 0}, {keys[1], 0}}, 0, 0);
   thi.resize(thi.size() - 3);
@@ -291,4 +298,147 @@ TEST(ThumbCache, AppendRefusesRecordsPast4GiB) {
   ASSERT_EQ(::truncate((base + ".thd").c_str(), 0), 0);
   EXPECT_EQ(cache.Append(r), 1);
   EXPECT_EQ(cache.Count(), 1u);
+}
+
+namespace {
+
+// The blue, green and red of a thumbnail's centre pixel as 0x00BBGGRR.
+uint32_t CentreColour(const CDib& t) {
+  const int y = t.Lines() / 2, row = t.Height() > 0 ? t.Lines() - 1 - y : y;
+  const uint8_t* p = const_cast<CDib&>(t).Adr() + row * const_cast<CDib&>(t).BPL() + (t.Width() / 2) * 3;
+  return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+bool Near(uint32_t a, uint32_t b) {
+  for (int s = 0; s < 24; s += 8)
+    if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > 24) return false;
+  return true;
+}
+
+}  // namespace
+
+TEST(ThumbCache, AThumbnailRemovedAfterAKeptDateStaysGoneAfterARestart) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::string dir = Fresh("keptdate");
+  const std::string file = dir + "/a.jpg", base = dir + "/KXThumb";
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "320x240", "xc:red", file}), 0);
+  {
+    CThumbCache cache;
+    ASSERT_EQ(cache.Open(base.c_str()), 1);
+    ASSERT_EQ(StoreAll(cache, {file}), 1);
+    ASSERT_EQ(cache.WriteIndex(base.c_str()), 1);
+    // Saved again as blue, with the old date kept: the key stays the same.
+    CKeepFileDate keep(file.c_str(), 1, &cache);
+    ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "320x240", "xc:blue", file}), 0);
+    ASSERT_TRUE(keep.Restore(file.c_str()));
+    ASSERT_EQ(cache.WriteIndex(base.c_str()), 1);
+  }
+  CThumbCache after;
+  ASSERT_EQ(after.Open(base.c_str()), 1);
+  int w = 0, h = 0;
+  auto shown = after.GetThumb(file.c_str(), w, h);
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(Near(CentreColour(*shown), 0x0000FF)) << "the red thumbnail came back";
+  Drain();
+  auto made = after.GetThumb(file.c_str(), w, h);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->Width(), 160);
+  EXPECT_TRUE(Near(CentreColour(*made), 0xFF0000)) << std::hex << CentreColour(*made);
+}
+
+TEST(ThumbCache, ADamagedRecordIsMadeAgain) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, "python3");
+  const std::string dir = Fresh("damaged");
+  const std::string base = dir + "/KXThumb";
+  const std::vector<std::string> files = {dir + "/a.jpg", dir + "/b.jpg", dir + "/c.jpg"};
+  for (const auto& f : files) ASSERT_TRUE(MakeImage(f, 320, 240));
+  {
+    CThumbCache cache;
+    ASSERT_EQ(cache.Open(base.c_str()), 1);
+    ASSERT_EQ(StoreAll(cache, files), 3);
+  }
+  const ThumbFiles tf = ReadThumbFiles(base, "");
+  ASSERT_EQ(tf.entries.size(), 3u);
+  std::vector<uint8_t> thd = testenv::ReadBytes(base + ".thd");
+  uint32_t last = 0;
+  for (const auto& e : tf.entries) {
+    std::string path;
+    ASSERT_TRUE(CThumbCache::PathFromKey(e.key, path));
+    const size_t at = e.offset;
+    if (path == files[0]) std::fill(thd.begin() + at + 14, thd.begin() + at + 12 + e.n, 0);  // JPEG data lost
+    if (path == files[1]) thd[at + 11] = 0x7F;                                             // length past the end
+    last = std::max(last, e.offset);
+  }
+  thd.resize(last + 20);  // the last record cut short
+  ASSERT_TRUE(testenv::WriteBytes(base + ".thd", thd));
+
+  CThumbCache cache;
+  ASSERT_EQ(cache.Open(base.c_str()), 1);
+  for (const auto& f : files) {
+    int w = 0, h = 0;
+    auto shown = cache.GetThumb(f.c_str(), w, h);
+    ASSERT_TRUE(shown) << f;
+    EXPECT_EQ(shown->Width(), 40) << f;  // the placeholder, the file queued
+  }
+  Drain();
+  for (const auto& f : files) {
+    int w = 0, h = 0;
+    auto made = cache.GetThumb(f.c_str(), w, h);
+    ASSERT_TRUE(made) << f;
+    EXPECT_EQ(made->Width(), 160) << f;
+    EXPECT_EQ(w, 320) << f;
+  }
+}
+
+TEST(ThumbCache, ATornJournalTailIsIgnoredAndCutOffByTheNextWriter) {
+  const std::string dir = Fresh("torn");
+  const std::string base = dir + "/KXThumb";
+  CThumbCache writer;  // holds the cache, so no one folds the journal
+  ASSERT_EQ(writer.Open(base.c_str()), 1);
+  CDib thumb(16, 12, 24);
+  auto store = [&](const std::string& path) {
+    ThumbRequest r;
+    r.thumb = &thumb;
+    r.path = path.c_str();
+    r.width = r.height = 16;
+    return writer.Append(r);
+  };
+  const struct {
+    const char* what;
+    std::vector<uint8_t> tail;
+  } tails[] = {
+      {"a length cut short", {40, 0}},
+      {"an entry cut short", {40, 0, 0, 0, 'a', 'b', 'c'}},
+      {"a length below 5", {3, 0, 0, 0, 0, 0, 0, 0}},
+      {"a length above 524", {0x2D, 0x02, 0, 0, 'x', 'y'}},
+      {"a key without its zero byte", {9, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 1, 2, 3, 4}},
+  };
+  size_t files = 0;
+  for (const auto& t : tails) {
+    const std::string file = dir + "/f" + std::to_string(files);
+    ASSERT_TRUE(testenv::WriteBytes(file, {1}));
+    ASSERT_EQ(store(file), 1) << t.what;
+    ++files;
+    const std::vector<uint8_t> whole = testenv::ReadBytes(base + ".thj");
+    std::vector<uint8_t> torn = whole;
+    torn.insert(torn.end(), t.tail.begin(), t.tail.end());
+    ASSERT_TRUE(testenv::WriteBytes(base + ".thj", torn));
+    CThumbCache reader;
+    ASSERT_EQ(reader.Open(base.c_str()), 1);
+    EXPECT_EQ(reader.Count(), files) << t.what;
+    // The next entry goes where the torn one began.
+    const std::string next = dir + "/g" + std::to_string(files);
+    ASSERT_TRUE(testenv::WriteBytes(next, {2}));
+    ASSERT_EQ(store(next), 1) << t.what;
+    ++files;
+    EXPECT_EQ(reader.Count(), files) << t.what;
+    int w = 0, h = 0;
+    auto seen = reader.GetThumb(next.c_str(), w, h);
+    ASSERT_TRUE(seen) << t.what;
+    EXPECT_EQ(seen->Width(), 16) << t.what;
+    std::string key;
+    ASSERT_TRUE(CThumbCache::MakeKey(next.c_str(), key));
+    EXPECT_EQ(testenv::ReadBytes(base + ".thj").size(), whole.size() + key.size() + 9) << t.what;
+  }
+  CThumbThread::Stop();
 }

@@ -3,20 +3,47 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <random>
+#include <vector>
 
 #include "editor/browse/ThumbCache.h"
+#include "editor/browse/ThumbThread.h"
 #include "platform/File.h"
 #include "tests/editor/browse/ThumbFixtures.h"
 #include "tests/support/TestEnv.h"
 
 using namespace thumbtest;
 
-TEST(ThumbShare, TwoProgramsAppendTogetherAndCompactionWaitsForTheOther) {
+namespace {
+
+// The next line the other program prints, without its newline; "" when it
+// ended without one.
+std::string ReadLine(QProcess& peer) {
+  while (!peer.canReadLine())
+    if (!peer.waitForReadyRead(60000)) return "";
+  return peer.readLine().trimmed().toStdString();
+}
+
+void StartPeer(QProcess& peer, const std::string& base, const std::string& mode,
+               const std::vector<std::string>& args) {
+  QStringList list = {QString::fromStdString(base), QString::fromStdString(mode)};
+  for (const auto& a : args) list << QString::fromStdString(a);
+  peer.start(KALVERO_THUMB_PEER, list);
+}
+
+std::string Tell(QProcess& peer, const std::string& line) {
+  peer.write((line + "\n").c_str());
+  return ReadLine(peer);
+}
+
+}  // namespace
+
+TEST(ThumbShare, TwoProgramsSeeEachOthersThumbnailsAndCompactWhileBothHoldTheCache) {
   const std::string dir = Fresh("share");
   const std::string base = dir + "/KXThumb";
   for (int i = 0; i < 100; ++i) ASSERT_TRUE(testenv::WriteBytes(dir + "/f" + std::to_string(i), {uint8_t(i)}));
   QProcess peer;
-  peer.start(KALVERO_THUMB_PEER, {QString::fromStdString(base), QString::fromStdString(dir), "50", "50"});
+  StartPeer(peer, base, "append", {dir, "50", "50"});
   ASSERT_TRUE(peer.waitForStarted(10000));
   {
     CThumbCache cache;
@@ -30,27 +57,145 @@ TEST(ThumbShare, TwoProgramsAppendTogetherAndCompactionWaitsForTheOther) {
       r.width = r.height = 16;
       ASSERT_EQ(cache.Append(r), 1);
     }
-    ASSERT_TRUE(peer.waitForReadyRead(30000));
-    ASSERT_TRUE(peer.readAll().startsWith("ready"));
+    ASSERT_EQ(ReadLine(peer).rfind("ready", 0), 0u);
+    EXPECT_EQ(cache.Count(), 100u);  // the other program's entries at once
+    int w = 0, h = 0;
+    auto theirs = cache.GetThumb((dir + "/f77").c_str(), w, h);
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(theirs->Width(), 16);
+    EXPECT_EQ(w, 1600);
+    // A compaction while the other program holds the cache: it reads the new
+    // layout at its next access and finds every thumbnail that stayed.
     ASSERT_EQ(testenv::RunTool({"touch", "-d", "2001-02-03 04:05:06", dir + "/f0"}), 0);
-    EXPECT_EQ(cache.Compact(), 0);  // the other program has the cache open
-    EXPECT_TRUE(cache.CompactRefused());
-    EXPECT_EQ(cache.Count(), 50u);
+    EXPECT_EQ(cache.Compact(), 1);
+    EXPECT_EQ(cache.Count(), 99u);
+    EXPECT_EQ(Tell(peer, "hits " + dir + " 0 100"), "hits 99");
+    CThumbThread::Stop();
     peer.closeWriteChannel();
-    ASSERT_TRUE(peer.waitForFinished(30000));
+    ASSERT_TRUE(peer.waitForFinished(60000));
     EXPECT_EQ(peer.exitCode(), 0);
-  }  // writes the index, merged with the other program's
+  }
   CThumbCache fresh;
   ASSERT_EQ(fresh.Open(base.c_str()), 1);
-  EXPECT_EQ(fresh.Count(), 100u);
-  int w = 0, h = 0;
-  auto theirs = fresh.GetThumb((dir + "/f77").c_str(), w, h);
-  ASSERT_TRUE(theirs);
-  EXPECT_EQ(theirs->Width(), 16);
-  EXPECT_EQ(w, 1600);
-  EXPECT_EQ(fresh.Compact(), 1);  // alone now
-  EXPECT_FALSE(fresh.CompactRefused());
   EXPECT_EQ(fresh.Count(), 99u);
+  int w = 0, h = 0;
+  auto mine = fresh.GetThumb((dir + "/f7").c_str(), w, h);
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->Width(), 16);
+  EXPECT_EQ(fresh.Compact(), 0);
+  CThumbThread::Stop();
+}
+
+TEST(ThumbShare, TwoProgramsMakingOneFolderStoreOneRecordPerFile) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, "python3");
+  const std::string dir = Fresh("share-make");
+  const std::string base = dir + "/KXThumb";
+  ASSERT_TRUE(MakeImage(dir + "/src.jpg", 640, 480));
+  std::vector<std::string> files, reversed;
+  for (int i = 0; i < 24; ++i) {
+    files.push_back(dir + "/f" + std::to_string(i) + ".jpg");
+    ASSERT_EQ(::link((dir + "/src.jpg").c_str(), files.back().c_str()), 0);
+  }
+  reversed.assign(files.rbegin(), files.rend());
+  {
+    QProcess peer;
+    StartPeer(peer, base, "make", reversed);
+    ASSERT_TRUE(peer.waitForStarted(10000));
+    CThumbCache cache;
+    ASSERT_EQ(cache.Open(base.c_str()), 1);
+    for (const auto& f : files) {
+      int w = 0, h = 0;
+      ASSERT_TRUE(cache.GetThumb(f.c_str(), w, h));
+    }
+    CThumbThread::Stop();
+    std::string line;
+    do line = ReadLine(peer);
+    while (line.rfind("stored", 0) == 0);
+    EXPECT_EQ(line, "made 24");
+    EXPECT_EQ(cache.Count(), 24u);
+    peer.closeWriteChannel();
+    ASSERT_TRUE(peer.waitForFinished(60000));
+    EXPECT_EQ(peer.exitCode(), 0);
+
+    // A third program on the finished cache makes nothing.
+    QProcess third;
+    StartPeer(third, base, "make", files);
+    ASSERT_TRUE(third.waitForStarted(10000));
+    EXPECT_EQ(ReadLine(third), "made 24");
+    third.closeWriteChannel();
+    ASSERT_TRUE(third.waitForFinished(60000));
+  }
+  const ThumbFiles tf = ReadThumbFiles(base, dir + "/out");
+  ASSERT_TRUE(tf.ok);
+  EXPECT_EQ(tf.count, 24u);
+  EXPECT_EQ(tf.records, 24u);
+  for (const auto& e : tf.entries) EXPECT_EQ(Identify(e.jpeg), "160x120") << e.key;
+}
+
+TEST(ThumbShare, AProgramKilledAtAnyMomentLosesNoStoredThumbnail) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, "python3");
+  const std::string dir = Fresh("kill");
+  const std::string base = dir + "/KXThumb";
+  ASSERT_TRUE(MakeImage(dir + "/src.jpg", 400, 300));
+  std::mt19937 rng(62);
+  std::vector<std::string> files;
+  size_t entries = 0;
+  uint64_t record = 0;  // every thumbnail is the same picture, so one size
+  for (int cycle = 1; cycle <= 20; ++cycle) {
+    for (int i = 0; i < 3; ++i) {
+      files.push_back(dir + "/f" + std::to_string(files.size()) + ".jpg");
+      ASSERT_EQ(::link((dir + "/src.jpg").c_str(), files.back().c_str()), 0);
+    }
+    QProcess peer;
+    StartPeer(peer, base, "make", files);
+    ASSERT_TRUE(peer.waitForStarted(10000));
+    const unsigned killAfter = rng() % 4 + 1;
+    unsigned stored = 0;
+    for (std::string line; stored < killAfter;) {
+      line = ReadLine(peer);
+      if (line.rfind("stored", 0) != 0) break;  // "made": killed while idle
+      ++stored;
+    }
+    ::usleep(rng() % 2000);  // somewhere in the next thumbnail
+    peer.kill();
+    ASSERT_TRUE(peer.waitForFinished(60000));
+
+    CThumbCache cache;
+    ASSERT_EQ(cache.Open(base.c_str()), 1);
+    const size_t now = cache.Count();
+    EXPECT_GE(now, entries + stored) << "cycle " << cycle;
+    entries = now;
+    for (const auto& f : files) {
+      if (!cache.Has(f.c_str())) continue;
+      int w = 0, h = 0;
+      auto t = cache.GetThumb(f.c_str(), w, h);
+      ASSERT_TRUE(t) << f;
+      EXPECT_EQ(t->Width(), 160) << "cycle " << cycle << " " << f;
+    }
+    const std::vector<uint8_t> thd = testenv::ReadBytes(base + ".thd");
+    if (!record && thd.size() >= 12) record = 12 + (thd[8] | thd[9] << 8 | thd[10] << 16 | uint32_t(thd[11]) << 24);
+    // At most one record per kill that no entry points to.
+    EXPECT_LE(thd.size(), (entries + cycle) * record) << "cycle " << cycle;
+  }
+  QProcess last;
+  StartPeer(last, base, "make", files);
+  ASSERT_TRUE(last.waitForStarted(10000));
+  std::string line;
+  do line = ReadLine(last);
+  while (line.rfind("stored", 0) == 0);
+  EXPECT_EQ(line, "made " + std::to_string(files.size()));
+  last.closeWriteChannel();
+  ASSERT_TRUE(last.waitForFinished(60000));
+  {
+    CThumbCache cache;
+    ASSERT_EQ(cache.Open(base.c_str()), 1);
+    EXPECT_EQ(cache.Count(), files.size());
+    cache.Compact();  // reclaims the records of the kills
+  }
+  const ThumbFiles tf = ReadThumbFiles(base, "");
+  ASSERT_TRUE(tf.ok);
+  EXPECT_EQ(tf.count, files.size());
+  EXPECT_EQ(tf.records, files.size());
 }
 
 TEST(ThumbShare, ACompactionThatDiesAtAnyStepLeavesAMatchingPair) {

@@ -386,3 +386,54 @@ TEST(PrintLayout, BadFilesFailAndLeaveTheLayout) {
   EXPECT_FALSE(layout.LoadLayout(path.c_str(), true));
   EXPECT_TRUE(layout.Elements().empty());
 }
+
+TEST(PrintLayout, PrinterPixelsFromTheFileMillimetresOnEachAxis) {
+  const std::string jpg = MakeJpeg("axes.jpg", 300, 200);
+  const std::string path = testenv::TempDir() + "/axes.KPG";
+  {
+    Printer a;
+    CPrintLayout saved(a.setup, SideFolder(), nullptr);
+    saved.SetViewBox(800, 1000);
+    CPrintElement e;
+    e.Type = CPrintElement::kImage;
+    e.Name = jpg;
+    e.rect = {40, 60, 240, 160};
+    saved.Add(e);
+    e.Type |= CPrintElement::kRotated;
+    e.rect = {300, 400, 500, 480};
+    saved.Add(e);
+    ASSERT_TRUE(saved.SaveLayout(path.c_str(), true));
+  }
+  struct Mm {
+    double left, top, width, height;
+  } mm[2];
+  {
+    CProfileFile f(path);
+    for (int i = 0; i < 2; ++i) {
+      const std::string s = CPrintLayout::ElementSection(i);
+      mm[i] = {f.GetDouble(s.c_str(), "PosLeft", -1), f.GetDouble(s.c_str(), "PosTop", -1),
+               f.GetDouble(s.c_str(), "PosWidth", -1), f.GetDouble(s.c_str(), "PosHeight", -1)};
+    }
+    f.Discard();
+  }
+  for (const auto& [dpiX, dpiY] : std::vector<std::pair<int, int>>{{300, 600}, {720, 360}}) {
+    Printer p(200, 287, dpiX, dpiY);
+    CPrintLayout loaded(p.setup, SideFolder(), nullptr);
+    loaded.SetViewBox(2000, 2870);
+    ASSERT_TRUE(loaded.LoadLayout(path.c_str(), true));
+    ASSERT_EQ(loaded.Elements().size(), 2u);
+    auto X = [&](double v) { return v * dpiX / 25.4; };
+    auto Y = [&](double v) { return v * dpiY / 25.4; };
+    for (int i = 0; i < 2; ++i) {
+      const plat::Rect r = loaded.ViewToPrinter(loaded.Elements()[size_t(i)].ShownRect());
+      // A turned element is as wide as its stored height, on the page's own axes.
+      const double across = i ? mm[i].height : mm[i].width, down = i ? mm[i].width : mm[i].height;
+      const std::string at = std::to_string(dpiX) + "x" + std::to_string(dpiY) + " element " + std::to_string(i);
+      const double tolX = 1.5 * dpiX / 25.4 / loaded.VpmX(), tolY = 1.5 * dpiY / 25.4 / loaded.VpmY();
+      EXPECT_NEAR(r.left, X(mm[i].left), tolX) << at;
+      EXPECT_NEAR(r.top, Y(mm[i].top), tolY) << at;
+      EXPECT_NEAR(r.right - r.left, X(across), tolX) << at;
+      EXPECT_NEAR(r.bottom - r.top, Y(down), tolY) << at;
+    }
+  }
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/print/PrintJob.h"
 #include "editor/print/PrinterOutputModel.h"
@@ -30,8 +32,8 @@ std::string Picture(const std::string& name, int w, int h, int dpi = 0) {
 // An editor model on a fake printer of widthMm x heightMm whose page view
 // gets pxPerMm view pixels a millimetre.
 struct Editor {
-  explicit Editor(int widthMm = 200, int heightMm = 287, int pxPerMm = 2)
-      : printer(widthMm, heightMm),
+  explicit Editor(int widthMm = 200, int heightMm = 287, int pxPerMm = 2, int dpiX = 300, int dpiY = 300)
+      : printer(widthMm, heightMm, dpiX, dpiY),
         model(printer.setup, testenv::TempFolder("side"), &prompter, &store, nullptr) {
     EXPECT_TRUE(model.Relayout(widthMm * pxPerMm, heightMm * pxPerMm));
   }
@@ -161,7 +163,6 @@ TEST(PrinterOutputModel, ClickSendsTopElementToTheBack) {
 }
 
 TEST(PrinterOutputModel, StandardFormats) {
-  Editor ed(200, 287, 10);  // fine view pixels keep the rounding small
   struct Case {
     int w, h;
     int answer;  // 0: no question expected
@@ -171,17 +172,21 @@ TEST(PrinterOutputModel, StandardFormats) {
       {2000, 2000, plat::IDYES, 102, 102},
       {2000, 3000, 0, 101.3, 152},
   };
-  for (const Case& c : cases) {
-    ed.prompter.asked.clear();
-    ASSERT_TRUE(ed.model.AddImage(Picture("f.bmp", c.w, c.h), 1, nullptr));
-    if (c.answer) ed.prompter.answers.push_back(c.answer);
-    EXPECT_TRUE(ed.model.ApplyFormat(152, 102));
-    EXPECT_EQ(ed.prompter.asked.size(), c.answer ? 1u : 0u) << c.w << "x" << c.h;
-    double w, h;
-    ed.PrintedMm(&w, &h);
-    EXPECT_NEAR(w, c.mmW, 0.2) << c.w << "x" << c.h;
-    EXPECT_NEAR(h, c.mmH, 0.2) << c.w << "x" << c.h;
+  // Also on a printer with other resolutions across than down.
+  for (const auto& [dpiX, dpiY] : std::vector<std::pair<int, int>>{{300, 300}, {300, 600}}) {
+    Editor on(200, 287, 10, dpiX, dpiY);  // fine view pixels keep the rounding small
+    for (const Case& c : cases) {
+      on.prompter.asked.clear();
+      ASSERT_TRUE(on.model.AddImage(Picture("f.bmp", c.w, c.h), 1, nullptr));
+      if (c.answer) on.prompter.answers.push_back(c.answer);
+      EXPECT_TRUE(on.model.ApplyFormat(152, 102));
+      EXPECT_EQ(on.prompter.asked.size(), c.answer ? 1u : 0u) << c.w << "x" << c.h;
+      const plat::Rect r = on.model.Layout().ViewToPrinter(on.model.Current()->ShownRect());
+      EXPECT_NEAR((r.right - r.left) * 25.4 / dpiX, c.mmW, 0.3) << c.w << "x" << c.h << " at " << dpiX << "x" << dpiY;
+      EXPECT_NEAR((r.bottom - r.top) * 25.4 / dpiY, c.mmH, 0.3) << c.w << "x" << c.h << " at " << dpiX << "x" << dpiY;
+    }
   }
+  Editor ed(200, 287, 10);
   // No: nothing changes.
   ASSERT_TRUE(ed.model.AddImage(Picture("sq.bmp", 2000, 2000), 1, nullptr));
   const plat::Rect before = ed.model.Current()->rect;

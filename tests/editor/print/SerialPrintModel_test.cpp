@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/print/PrintLayout.h"
+#include "editor/print/ProfileFile.h"
 #include "editor/print/SerialPrintModel.h"
 #include "tests/support/FakePrinter.h"
 #include "tests/support/TestEnv.h"
@@ -73,22 +74,45 @@ TEST(SerialPrintModel, TurnAndFitRules) {
 }
 
 TEST(SerialPrintModel, TemplateSlotsInMillimetres) {
-  testenv::Printer printer;
-  CSerialPrintModel model(printer.setup);
   const std::string four = Template("four.KPG", {{CPrintElement::kImage, {0, 0, 90, 60}},
                                                  {CPrintElement::kText, {0, 100, 50, 20}},
-                                                 {CPrintElement::kImage | CPrintElement::kRotated, {100, 0, 90, 60}}});
-  ASSERT_TRUE(model.LoadTemplate(four));
-  ASSERT_EQ(model.Slots().size(), 2u) << "texts are no slots";
-  const double px = printer.setup.pxPerMmX;
-  const plat::Rect a = model.SlotRect(0), b = model.SlotRect(1);
-  EXPECT_NEAR(a.right - a.left, 90 * px, 1.5);
-  EXPECT_NEAR(a.bottom - a.top, 60 * printer.setup.pxPerMmY, 1.5);
-  // The template's own rotation shapes its slot.
-  EXPECT_NEAR(b.left, 100 * px, 1.5);
-  EXPECT_NEAR(b.right - b.left, 60 * printer.setup.pxPerMmY, 1.5);
-  EXPECT_NEAR(b.bottom - b.top, 90 * px, 1.5);
+                                                 {CPrintElement::kImage | CPrintElement::kRotated, {100, 10, 90, 60}}});
+  // The slots' millimetres as the file holds them.
+  struct Mm {
+    double left, top, width, height;
+  };
+  std::vector<Mm> mm;
+  {
+    CProfileFile f(four);
+    for (const char* s : {"PrtElem000", "PrtElem002"})
+      mm.push_back({f.GetDouble(s, "PosLeft", -1), f.GetDouble(s, "PosTop", -1), f.GetDouble(s, "PosWidth", -1),
+                    f.GetDouble(s, "PosHeight", -1)});
+    f.Discard();
+  }
+  // Printers with other resolutions across than down: each side takes its own axis.
+  for (const auto& [dpiX, dpiY] : std::vector<std::pair<int, int>>{{300, 300}, {300, 600}, {720, 360}}) {
+    testenv::Printer printer(200, 287, dpiX, dpiY);
+    CSerialPrintModel model(printer.setup);
+    ASSERT_TRUE(model.LoadTemplate(four));
+    ASSERT_EQ(model.Slots().size(), 2u) << "texts are no slots";
+    auto X = [&](double v) { return v * dpiX / 25.4; };
+    auto Y = [&](double v) { return v * dpiY / 25.4; };
+    const plat::Rect a = model.SlotRect(0), b = model.SlotRect(1);
+    const std::string at = std::to_string(dpiX) + "x" + std::to_string(dpiY) + " dpi";
+    EXPECT_NEAR(a.left, X(mm[0].left), 1.5) << at;
+    EXPECT_NEAR(a.top, Y(mm[0].top), 1.5) << at;
+    EXPECT_NEAR(a.right, X(mm[0].left + mm[0].width), 1.5) << at;
+    EXPECT_NEAR(a.bottom, Y(mm[0].top + mm[0].height), 1.5) << at;
+    // The template's own rotation shapes its slot: 60 mm across, 90 mm down.
+    EXPECT_NEAR(b.left, X(mm[1].left), 1.5) << at;
+    EXPECT_NEAR(b.top, Y(mm[1].top), 1.5) << at;
+    EXPECT_NEAR(b.right, X(mm[1].left + mm[1].height), 1.5) << at;
+    EXPECT_NEAR(b.bottom, Y(mm[1].top + mm[1].width), 1.5) << at;
+  }
 
+  testenv::Printer printer;
+  CSerialPrintModel model(printer.setup);
+  ASSERT_TRUE(model.LoadTemplate(four));
   // A landscape template turns the printer.
   ASSERT_TRUE(model.LoadTemplate(Template("land.KPG", {{CPrintElement::kImage, {0, 0, 90, 60}}}, true)));
   EXPECT_TRUE(printer.setup.IsLandscape());

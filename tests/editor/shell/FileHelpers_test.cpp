@@ -224,10 +224,21 @@ TEST(FileHelpers, ConfirmOverwriteAnswers) {
     EXPECT_EQ((st.st_mode & S_IWUSR) != 0, c.answer == 6) << c.answer;
   }
   ASSERT_EQ(prompter.asked.size(), 3u);
+  // The question says that the file is read-only.
   EXPECT_EQ(prompter.asked[0].text,
-            "The file <old.jpg> already exists in directory:\n<" + dir + ">.\ndo you want to overwrite it ?");
+            "The file <old.jpg> in directory:\n<" + dir + ">\nis read-only.\ndo you want to overwrite it ?");
   EXPECT_EQ(prompter.asked[0].type & 0xF, 3u);  // Yes, No, Cancel
   EXPECT_EQ(ConfirmOverwrite(file, nullptr), 2);  // nobody to ask: Cancel
+  // A writable file and a link to a missing file get the plain question.
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  const std::string link = dir + "/link.jpg";
+  ASSERT_EQ(::symlink((dir + "/gone.jpg").c_str(), link.c_str()), 0);
+  for (const std::string& name : {std::string("old.jpg"), std::string("link.jpg")}) {
+    prompter.answers = {7};
+    EXPECT_EQ(ConfirmOverwrite(dir + "/" + name, &prompter), 7) << name;
+    EXPECT_EQ(prompter.asked.back().text,
+              "The file <" + name + "> already exists in directory:\n<" + dir + ">.\ndo you want to overwrite it ?");
+  }
 }
 
 TEST(FileHelpers, BrowseForFolderAndInfoFile) {

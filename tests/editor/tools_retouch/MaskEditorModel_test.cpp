@@ -346,3 +346,17 @@ TEST_F(Editor, BlurTextTakesZeroToTwoHundredFiftySix) {
 }
 
 }  // namespace
+
+// While a polygon is drawn the status line says that the right click
+// finishes it; the line before comes back when it is finished.
+TEST_F(Editor, PolygonBeingDrawnShowsTheRightClickHint) {
+  doc->SetStatusLine("before");
+  model->ChooseTool(CMaskEditorModel::kPolygon);
+  Click({5, 5});
+  EXPECT_EQ(doc->m_strStatusLine, "Right click: finish the figure");
+  Click({40, 6});
+  Click({20, 30});
+  RightClick({20, 30});
+  ASSERT_EQ(model->m_list.m_figures.GetSize(), 1);
+  EXPECT_EQ(doc->m_strStatusLine, "before");
+}

@@ -10,6 +10,7 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/Iptc.h"
 #include "editor/view/NewImageNames.h"
+#include "tests/support/NoRootOverride.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -297,4 +298,75 @@ TEST(Iptc, CopiesBothWays) {
   EXPECT_EQ(iptc, image.m_App13);
   ASSERT_TRUE(CopyIptcToImage({}, image));
   EXPECT_TRUE(image.m_App13.empty());
+}
+
+namespace {
+const char kFailCamera[] = "jpeg/camera/exif-samples/DSCN0021.jpg";  // 640 x 480
+const char kFailPng[] = "png/misc/exiv2/ReaganSmallPng.png";         // 200 x 130
+std::string Corpus(const char* rel) { return testenv::CorpusDir() + "/" + rel; }
+std::vector<uint8_t> ImageBytes(const CDib& dib) {
+  return std::vector<uint8_t>(dib.Adr(), dib.Adr() + size_t(dib.BPL()) * dib.Lines());
+}
+}  // namespace
+
+// Opening that fails: the message names the file and the reason, the
+// picture on screen stays.
+TEST_F(OpenFixture, FailedOpenNamesFileAndReasonAndKeepsThePicture) {
+  KALVERO_REQUIRE_CORPUS();
+  ASSERT_TRUE(view->OpenImage(Corpus(kFailPng).c_str()));
+  const std::vector<uint8_t> before = ImageBytes(view->m_Image);
+  const std::string dir = testenv::TempFolder("open-failures");
+  const std::string empty = dir + "/empty.jpg", text = dir + "/notes.jpg", locked = dir + "/locked.jpg",
+                    gone = dir + "/gone.jpg";
+  ASSERT_TRUE(testenv::WriteBytes(empty, {}));
+  const std::string words = "Shopping list: bread, milk\n";
+  ASSERT_TRUE(testenv::WriteBytes(text, std::vector<uint8_t>(words.begin(), words.end())));
+  std::filesystem::copy_file(Corpus(kFailCamera), locked, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  std::filesystem::remove(gone);
+  struct Case {
+    std::string path, reason;
+  };
+  const Case cases[] = {
+      {empty, "The file is empty."},
+      {text, "The file is not a picture in a format Kalvero reads."},
+      {locked, "There is no permission to read the file."},
+      {gone, "The file does not exist (any more)."},
+  };
+  testenv::NoRootOverride asUser;  // the mode bits count for root too
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    prompter.asked.clear();
+    EXPECT_EQ(view->OpenImage(c.path.c_str()), 0);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "<" + c.path + "> could not be opened:\n" + c.reason);
+    EXPECT_EQ(view->m_szPath, Corpus(kFailPng));
+    EXPECT_EQ(ImageBytes(view->m_Image), before);
+  }
+}
+
+TEST_F(OpenFixture, TruncatedJpegOpensWithAWarning) {
+  KALVERO_REQUIRE_CORPUS();
+  const std::vector<uint8_t> whole = testenv::ReadBytes(Corpus(kFailCamera));
+  const std::string cut = testenv::TempPath("open-failures/cut.jpg");
+  ASSERT_TRUE(testenv::WriteBytes(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2)));
+  CDib full;
+  ASSERT_TRUE(full.LoadFile(Corpus(kFailCamera).c_str()));
+  EXPECT_EQ(full.m_Damaged, 0);
+
+  ASSERT_EQ(view->OpenImage(cut.c_str()), 1);
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_EQ(view->m_strStatusLine,
+            "Warning: <" + cut + "> is damaged or incomplete, part of the picture is missing.");
+  // The part that was there is the picture's own top rows.
+  ASSERT_EQ(view->m_Image.Width(), 640);
+  ASSERT_EQ(view->m_Image.Lines(), 480);
+  const size_t row = size_t(full.BPL());
+  const uint8_t* a = full.Adr() + row * (full.Lines() - 40);  // bottom-up: the top rows come last
+  const uint8_t* b = view->m_Image.Adr() + row * (view->m_Image.Lines() - 40);
+  EXPECT_TRUE(std::equal(a, a + row * 40, b));
+
+  // A sound picture clears the warning.
+  ASSERT_EQ(view->OpenImage(Corpus(kFailCamera).c_str()), 1);
+  EXPECT_EQ(view->m_strStatusLine, "");
 }

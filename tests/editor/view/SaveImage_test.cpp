@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QFile>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ImageSaver.h"
 #include "platform/File.h"
+#include "tests/support/NoRootOverride.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -249,7 +253,7 @@ TEST_F(SaveFixture, OverwriteQuestionGivesItsAnswer) {
   prompter.asked.clear();
   EXPECT_EQ(view->SaveImage(0), plat::IDNO);
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, "Write error");
+  EXPECT_EQ(prompter.asked[0].text, "Write error\n<" + target + "> could not be saved:\nThe file is read-only.");
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
   EXPECT_EQ(testenv::ReadBytes(target), saved);
@@ -272,7 +276,8 @@ TEST_F(SaveFixture, FailedWriteKeepsTheOldFileAndLeadsToSaveAs) {
     EXPECT_EQ(view->OnFileSave(), plat::IDNO);
     plat::SetFileFault(plat::FileFault::kNone);
     ASSERT_EQ(prompter.asked.size(), 1u);
-    EXPECT_EQ(prompter.asked[0].text, "Write error");
+    EXPECT_EQ(prompter.asked[0].text,
+              "Write error\n<" + target + "> could not be saved:\nThe system reports: Input/output error");
     EXPECT_EQ(testenv::ReadBytes(target), old);
     EXPECT_TRUE(view->m_Modified);
     // File/Save then opens Save as.
@@ -358,4 +363,55 @@ TEST_F(SaveFixture, KeepFileDateGivesTheOldTimes) {
   ASSERT_EQ(view->SaveImage(0), plat::IDYES);
   ASSERT_EQ(::stat(other.c_str(), &st), 0);
   EXPECT_GT(st.st_mtim.tv_sec, old[1].tv_sec);
+}
+
+// A save that fails names the file and the reason and keeps the old file.
+TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
+  KALVERO_REQUIRE_CORPUS();
+  ASSERT_TRUE(view->OpenImage(Corpus(kCamera).c_str()));
+  settings.Overwrite = 1;  // no question: straight to the write
+  const std::string dir = testenv::TempFolder("save-failures");
+  const std::string readOnly = dir + "/read-only.png";
+  const std::string closedDir = dir + "/closed";
+  const std::string full = dir + "/full";
+  std::filesystem::create_directories(closedDir);
+  std::filesystem::create_directories(full);
+  // A small real disk when this may mount one, else the write fault hook
+  // with the error a full disk gives.
+  const bool mounted = ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") == 0;
+  const std::unique_ptr<const std::string, void (*)(const std::string*)> unmount(
+      mounted ? &full : nullptr, [](const std::string* at) { ::umount(at->c_str()); });
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  for (const std::string& p : {readOnly, closedDir + "/x.png", full + "/big.bmp"}) ASSERT_TRUE(testenv::WriteBytes(p, old));
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(closedDir.c_str(), 0555), 0);
+  struct Case {
+    std::string path, reason;
+    bool exists;
+  };
+  const Case cases[] = {
+      {dir + "/no-such-folder/x.jpg", "The folder <" + dir + "/no-such-folder> does not exist.", false},
+      {readOnly, "The file is read-only.", true},
+      {closedDir + "/x.png", "There is no permission to write into the folder <" + closedDir + ">.", true},
+      {full + "/big.bmp", "The disk is full.", true},
+  };
+  testenv::NoRootOverride asUser;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (!mounted && c.path == full + "/big.bmp") plat::SetFileFault(plat::FileFault::kWrite, ENOSPC);
+    view->m_szPath = c.path;
+    view->m_bModified = true;
+    prompter.asked.clear();
+    EXPECT_EQ(view->SaveImage(0), plat::IDNO);
+    plat::SetFileFault(plat::FileFault::kNone);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "Write error\n<" + c.path + "> could not be saved:\n" + c.reason);
+    EXPECT_TRUE(view->m_bModified);
+    if (!c.exists) continue;
+    EXPECT_EQ(testenv::ReadBytes(c.path), old);
+    // Nothing half-written is left beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(c.path).parent_path()))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+  ::chmod(closedDir.c_str(), 0755);
 }

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+
 #include <QApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,6 +16,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include "editor/browse/FolderWatch.h"
+#include "editor/browse/ThumbCache.h"
+#include "editor/browse/ThumbThread.h"
+#include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/CopyMove.h"
 #include "editor/browse/ui/FileFinder.h"
 #include "editor/browse/ui/ImageFileList.h"
@@ -147,6 +156,99 @@ TEST(ComputerList, RefreshKeepsSelectionFocusAndTopOfTheWidget) {
             list->visualRect(list->model()->index(view.Top(), 0)).top());
   EXPECT_EQ(p.Selected(), (std::vector<std::string>{p.folder + "/p125.png", p.folder + "/p127.png"}));
   EXPECT_EQ(DisplayName(view.Path(view.Focus())), "p127.png");
+}
+
+namespace {
+
+// The middle of item's picture square as the list paints it.
+QColor CellMiddle(Pane& p, int item) {
+  CPaneFileList* list = p.pane.List();
+  const QRect r = list->visualRect(list->model()->index(item, 0));
+  const QImage shot = list->viewport()->grab().toImage();
+  return shot.pixelColor(r.center().x(), r.top() + list->ThumbWidth() / 2);
+}
+
+bool Near(const QColor& a, const QColor& b) {
+  return std::abs(a.red() - b.red()) <= 16 && std::abs(a.green() - b.green()) <= 16 && std::abs(a.blue() - b.blue()) <= 16;
+}
+
+void SavePicture(const std::string& path, QColor colour, timespec written, QSize size = {40, 30}) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(colour);
+  ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+  const timespec times[2] = {written, written};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+}  // namespace
+
+TEST(ComputerList, TheListFollowsTheDisk) {
+  Pane p(PictureFolder("follow", 60), false);
+  CPaneFileList* list = p.pane.List();
+  IFileListView& view = p.pane.View();
+  QSignalSpy followed(&p.pane, &CComputerList::folderFollowed);
+  const QColor first = QColor::fromHsv(0, 200, 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Near(CellMiddle(p, 0), first); }, 20000)) << "thumbnails made";
+  view.ScrollToTop(25);
+  QApplication::processEvents();
+  const int top = view.Top();
+  ASSERT_GT(top, 2);
+  const std::string topName = DisplayName(view.Path(top));
+  view.SetSelected(top + 1, true);
+  view.SetSelected(top + 3, true);
+  const std::string replaced = view.Path(top + 3);
+  const time_t now = time(nullptr);
+  // One burst: a file above the top and a selected one go, one comes, one
+  // selected picture is written over with another picture.
+  ASSERT_EQ(::unlink(view.Path(2).c_str()), 0);
+  ASSERT_EQ(::unlink(view.Path(top + 1).c_str()), 0);
+  SavePicture(p.folder + "/a000.png", Qt::red, {now - 100, 0});
+  // The new picture's write time is in the same second as the old one's, so
+  // its thumbnail key is the old one.
+  struct stat old {};
+  ASSERT_EQ(::stat(replaced.c_str(), &old), 0);
+  SavePicture(replaced, Qt::blue, {old.st_mtim.tv_sec, (old.st_mtim.tv_nsec + 1) % 1000000000}, {48, 32});
+  ASSERT_TRUE(followed.wait(10000));
+  EXPECT_EQ(list->ItemCount(), 59);
+  EXPECT_TRUE(p.pane.windowTitle().endsWith(":59")) << p.pane.windowTitle().toStdString();
+  EXPECT_EQ(p.Selected(), std::vector<std::string>{replaced});
+  EXPECT_EQ(DisplayName(view.Path(view.Top())), topName);
+  const int added = FindItemByName(view, "a000.png");
+  ASSERT_EQ(added, 0);
+  const int again = FindItemByName(view, DisplayName(replaced));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Near(CellMiddle(p, again), Qt::blue); }, 20000))
+      << "the new picture's thumbnail";
+  view.ScrollToTop(0);
+  QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Near(CellMiddle(p, added), Qt::red); }, 20000));
+  // The first visible file goes: the list stays where it was.
+  view.ScrollToTop(12);
+  QApplication::processEvents();
+  const int scroll = list->verticalScrollBar()->value();
+  ASSERT_GT(scroll, 0);
+  ASSERT_EQ(::unlink(view.Path(view.Top()).c_str()), 0);
+  ASSERT_TRUE(followed.wait(10000));
+  EXPECT_EQ(list->ItemCount(), 58);
+  EXPECT_EQ(list->verticalScrollBar()->value(), scroll);
+}
+
+TEST(ComputerList, ClickingTheShownFolderListsItAgain) {
+  Pane p(PictureFolder("reclick", 3), false);
+  CComputerTree tree;
+  tree.Attach(nullptr, nullptr, p.pane.List());
+  tree.resize(300, 400);
+  tree.show();
+  tree.SelectPath(p.folder.c_str());
+  QApplication::processEvents();
+  ASSERT_EQ(p.pane.List()->ItemCount(), 3);
+  // Not through the watcher: the list hears nothing until the click.
+  p.pane.List()->Watch().Watch({}, {});
+  PictureFolder("reclick", 0, {"z.png"});
+  QTreeView* view = tree.Tree();
+  const QRect r = view->visualRect(view->currentIndex());
+  ASSERT_TRUE(r.isValid());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+  EXPECT_EQ(p.pane.List()->ItemCount(), 4);
 }
 
 TEST(ComputerList, NewThumbnailsEmptyTheCellCache) {
@@ -307,4 +409,66 @@ TEST(FileDialogs, ImageListTakesTheSelectedNameWithoutExtension) {
   EXPECT_EQ(list.m_ChosenName, "p101");
   EXPECT_EQ(list.result(), QDialog::Accepted);
   EXPECT_FALSE(store.GetString("Options", "FileLeft", "").empty()) << "the placement \"File\" kept";
+}
+
+namespace {
+
+// Pixels of the item's thumbnail cell: the cross of the "cannot be read"
+// picture, and the yellow of the picture shown while a thumbnail is made.
+struct CellColours {
+  int cross = 0, waiting = 0;
+};
+
+CellColours CellAt(Pane& p, const QImage& shot, int item) {
+  const QRect r = p.pane.List()->visualRect(p.pane.List()->model()->index(item, 0));
+  const int box = p.settings.ThumbWidth;
+  CellColours c;
+  for (int y = r.top(); y < r.top() + box; ++y)
+    for (int x = r.left() + (r.width() - box) / 2; x < r.left() + (r.width() + box) / 2; ++x) {
+      const QColor px = shot.pixelColor(x, y);
+      c.cross += px.red() > 0xB0 && px.green() < 0x30 && px.blue() < 0x30;
+      c.waiting += px.red() > 0xE0 && px.green() > 0xE0 && px.blue() < 0x30;
+    }
+  return c;
+}
+
+}  // namespace
+
+TEST(ComputerList, AFileThatCannotBeReadIsAskedForOnceAndShownAsSuch) {
+  std::vector<std::string> broken;
+  for (int i = 0; i < 12; ++i) broken.push_back("b" + std::to_string(i) + ".jpg");
+  // Nothing cached from an earlier run in this process.
+  testenv::RunTool({"rm", "-rf", testenv::TempFolder("broken"), testenv::TempFolder("thumbs")});
+  Pane p(PictureFolder("broken", 2, broken), false);
+  ASSERT_EQ(p.pane.List()->ItemCount(), 14);
+  // Each round: the worker ends its queue, its notification repaints the
+  // list, and what the repaint asks for is handed to the worker again.
+  QImage shot;
+  for (int round = 0; round < 4; ++round) {
+    CThumbThread::Stop();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+    shot = p.pane.List()->viewport()->grab().toImage();
+  }
+  EXPECT_EQ(p.pane.Cache()->Requests(), 14) << "one request per file";
+  for (const std::string& name : broken) {
+    const CellColours c = CellAt(p, shot, FindItemByName(p.pane.View(), name));
+    EXPECT_GT(c.cross, 20) << name;
+    EXPECT_EQ(c.waiting, 0) << name;
+  }
+  const CellColours good = CellAt(p, shot, FindItemByName(p.pane.View(), "p101.png"));
+  EXPECT_EQ(good.cross + good.waiting, 0);
+  // Repaired under its name: asked for again, and shown.
+  const std::string repaired = p.folder + "/b0.jpg";
+  ASSERT_EQ(testenv::RunTool({"cp", p.folder + "/p101.png", repaired}), 0);
+  ASSERT_EQ(testenv::RunTool({"touch", "-d", "2020-01-01 00:00:00", repaired}), 0);
+  for (int round = 0; round < 3; ++round) {
+    shot = p.pane.List()->viewport()->grab().toImage();
+    CThumbThread::Stop();
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(p.pane.Cache()->Requests(), 15);
+  const CellColours fixed = CellAt(p, shot, FindItemByName(p.pane.View(), "b0.jpg"));
+  EXPECT_EQ(fixed.cross + fixed.waiting, 0);
 }

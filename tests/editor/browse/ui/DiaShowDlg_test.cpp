@@ -11,10 +11,14 @@
 #include <sys/stat.h>
 
 #include "editor/browse/SlideList.h"
+#include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/DiaShowCommand.h"
 #include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/browse/ui/SlideListView.h"
 #include "editor/shell/AppFolders.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -254,3 +258,54 @@ TEST_F(DiaShowFixture, CreateCDWithoutSlidesOrViewerShowsNothing) {
 }
 
 }  // namespace
+
+TEST(DiaShowCommand, CellsShowTheFileListsThumbnails) {
+  const std::string dir = testenv::TempFolder("diathumbs");
+  const QColor colours[] = {QColor(220, 40, 40), QColor(40, 200, 60), QColor(50, 60, 210)};
+  std::vector<std::string> slides;
+  for (int i = 0; i < 3; ++i) {
+    QImage img(120, 90, QImage::Format_RGB32);
+    img.fill(colours[i]);
+    slides.push_back(dir + "/s" + std::to_string(i) + ".png");
+    ASSERT_TRUE(img.save(QString::fromStdString(slides.back())));
+  }
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  CServices services;
+  services.settings = &store;
+  services.prompter = &prompter;
+  CProgramSettings settings;
+  auto frame = std::make_unique<CMainFrame>(services, settings);
+  ASSERT_TRUE(frame->Create(CAppFolders(testenv::TempFolder("diaprogram"), testenv::TempFolder("diadata"))));
+  frame->show();
+  OnDiaShowCommand(*frame);
+  CDiaShowDlg* dlg = CDiaShowDlg::Instance();
+  ASSERT_NE(dlg, nullptr);
+  dlg->resize(700, 400);
+  dlg->show();
+  // The file list's selection dropped on the dialog's list.
+  frame->ComputerTree()->SelectPath(dir.c_str());
+  CComputerList* pane = frame->ComputerList();
+  ASSERT_EQ(pane->List()->ItemCount(), 3);
+  pane->SelectAllItems(true);
+  QWidget* into = dlg->List()->viewport();
+  pane->OnDrop(into, into->mapToGlobal(QPoint(5, 5)), slides[0], QSize());
+  EXPECT_EQ(dlg->m_Slides, slides);
+  // Each cell shows its picture once the worker has made the thumbnails.
+  const auto picturePixels = [&](int row) {
+    const QRect r = dlg->List()->visualRect(dlg->List()->model()->index(row, 0));
+    const QImage shot = dlg->List()->viewport()->grab().toImage();
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        n += std::abs(c.red() - colours[row].red()) < 16 && std::abs(c.green() - colours[row].green()) < 16 &&
+             std::abs(c.blue() - colours[row].blue()) < 16;
+      }
+    return n;
+  };
+  for (int row = 0; row < 3; ++row)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picturePixels(row) > 2000; }, 20000)) << "slide " << row;
+  dlg->close();
+  frame->close();
+}

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/KalveroBrowser.h"
@@ -45,16 +46,24 @@ struct Env {
   }
 };
 
-// Waits until the view shows its current picture.
-void WaitShown(const CFullScreenView& view) {
-  for (int i = 0; i < 200 && !view.List().current.m_hBitmap; ++i) QTest::qWait(10);
+// Runs fn from the view's event loop once it shows its current picture (a
+// poll that returns at once while the picture is still decoding, so it never
+// blocks inside the decoder's own event processing).
+void WhenShown(CFullScreenView& view, std::function<void()> fn) {
+  auto* poll = new QTimer(&view);
+  QObject::connect(poll, &QTimer::timeout, &view, [&view, poll, fn = std::move(fn)] {
+    if (!view.List().current.m_hBitmap) return;
+    poll->stop();
+    poll->deleteLater();
+    fn();
+  });
+  poll->start(10);
 }
 
 // Runs the view until its picture shows; the frame it paints.
 QImage ShownFrame(CFullScreenView& view) {
   QImage frame;
-  QTimer::singleShot(50, &view, [&] {
-    WaitShown(view);
+  WhenShown(view, [&] {
     frame = view.Frame();
     view.OnKey(Qt::Key_Escape);
   });
@@ -64,8 +73,7 @@ QImage ShownFrame(CFullScreenView& view) {
 
 // Runs the view with the keys pressed once it shows.
 int RunWithKeys(CFullScreenView& view, std::vector<int> keys) {
-  QTimer::singleShot(50, &view, [&view, keys] {
-    WaitShown(view);
+  WhenShown(view, [&view, keys] {
     for (int k : keys) view.OnKey(k);
   });
   return view.DoModal();
@@ -89,6 +97,31 @@ TEST(FullScreenView, EnterEndsWithTheIndexEscWithout) {
   EXPECT_EQ(again.m_Current, 7);
 }
 
+TEST(FullScreenView, AStepKeepsThePictureUntilTheNextIsDecoded) {
+  Env e;
+  e.settings.ZoomFullScreen = 0;
+  e.settings.FullScreenText = 0;
+  CFullScreenView view(nullptr, e.env);
+  view.screenRect = QRect(0, 0, 320, 240);
+  const std::string dir = testenv::TempFolder("fskeep");
+  // Two small pictures decode at once; the large JPEG at the end is not
+  // preloaded, and the viewer takes events while it decodes it.
+  view.m_Files = {Picture(dir, "a.png", {64, 16}, QColor(200, 40, 40)), Picture(dir, "b.png", {64, 16}, Qt::green),
+                  Picture(dir, "c.jpg", {2400, 1800}, QColor(40, 40, 200))};
+  QImage during, after;
+  WhenShown(view, [&] {
+    QTimer::singleShot(0, &view, [&] { during = view.grab().toImage(); });
+    view.OnKey(Qt::Key_End);
+    after = view.grab().toImage();
+    view.OnKey(Qt::Key_Escape);
+  });
+  view.DoModal();
+  ASSERT_FALSE(during.isNull()) << "no event while decoding";
+  EXPECT_EQ(during.pixelColor(160, 120), QColor(200, 40, 40)) << "the first picture, not the background";
+  const QColor shown = after.pixelColor(160, 120);
+  EXPECT_LT(std::abs(shown.blue() - 200) + std::abs(shown.red() - 40), 24) << shown.name().toStdString();
+}
+
 TEST(FullScreenView, DeletingTheLastShowsTheNewLastAndTheOnlyOneEnds) {
   Env e;
   e.prompter.answers = {plat::IDYES, plat::IDYES, plat::IDYES};
@@ -98,8 +131,7 @@ TEST(FullScreenView, DeletingTheLastShowsTheNewLastAndTheOnlyOneEnds) {
   const std::vector<std::string> files = view.m_Files;
   view.m_Current = 1;
   int afterFirst = -1;
-  QTimer::singleShot(50, &view, [&] {
-    WaitShown(view);
+  WhenShown(view, [&] {
     view.OnKey(Qt::Key_Delete);
     afterFirst = view.List().index;
     view.OnKey(Qt::Key_Delete);

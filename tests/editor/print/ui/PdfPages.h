@@ -1,12 +1,18 @@
 #pragma once
 // PDF oracles for the print tests: pages counted by pdfinfo, pages
-// rasterised by pdftoppm (RGB), text by pdftotext.
+// rasterised by pdftoppm (RGB), text by pdftotext; solid pictures to print
+// and the millimetres of a layout file's elements as the file holds them.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "editor/print/PrintLayout.h"
+#include "editor/print/ProfileFile.h"
+#include "imagelib/core/Dib.h"
 #include "tests/support/TestEnv.h"
 
 namespace pdftest {
@@ -61,5 +67,32 @@ inline std::string PdfText(const std::string& pdf) {
 }
 
 inline int Pages(const std::string& pdf) { return PdfPages(pdf); }
+
+// A solid w x h picture in colour 0xRRGGBB, saved as TempPath(name).
+inline std::string Solid(const std::string& name, int w, int h, uint32_t rgb) {
+  const std::string path = testenv::TempPath(name);
+  CDib dib;
+  dib.Create(w, h, 24, nullptr);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = dib.Adr() + y * dib.BPL() + x * 3;
+      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
+    }
+  EXPECT_EQ(dib.SaveFile(path.c_str()), 1);
+  return path;
+}
+
+// PosLeft, PosTop, PosWidth and PosHeight of element index of a layout file.
+struct Mm {
+  double left, top, width, height;
+};
+inline Mm ElementMm(const std::string& layoutFile, int index) {
+  CProfileFile f(layoutFile);
+  const std::string s = CPrintLayout::ElementSection(index);
+  const Mm mm{f.GetDouble(s.c_str(), "PosLeft", -1), f.GetDouble(s.c_str(), "PosTop", -1),
+              f.GetDouble(s.c_str(), "PosWidth", -1), f.GetDouble(s.c_str(), "PosHeight", -1)};
+  f.Discard();
+  return mm;
+}
 
 }  // namespace pdftest

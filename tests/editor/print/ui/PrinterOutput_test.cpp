@@ -8,6 +8,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -94,7 +95,13 @@ TEST(PrinterOutput, PosterSheetsToPdf) {
   ASSERT_TRUE(ed->Relayout());
   ASSERT_TRUE(ed->AddImage(Quadrants("quad.bmp", 400, 300)));
   const CPrinterSetup& s = m.Layout().Setup();
-  const plat::Rect R = m.Layout().ViewToPrinter(m.Current()->ShownRect());
+  // The picture in printer pixels from the millimetres of the layout file.
+  ASSERT_TRUE(ed->SaveLayoutAs("Quad"));
+  const pdftest::Mm mm = pdftest::ElementMm(env.folders.PrintLayoutFile("Quad"), 0);
+  fs::remove(env.folders.PrintLayoutFile("Quad"));  // the data folder is the other tests' too
+  auto px = [](double v, int res, int size) { return int(std::lround(v * res / size)); };
+  const plat::Rect R{px(mm.left, s.horzRes, s.horzSize), px(mm.top, s.vertRes, s.vertSize),
+                     px(mm.left + mm.width, s.horzRes, s.horzSize), px(mm.top + mm.height, s.vertRes, s.vertSize)};
   const int hr = s.horzRes, vr = s.vertRes;
   ASSERT_LT(R.left, hr);
   ASSERT_GT(R.right, hr);

@@ -24,19 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A solid w x h picture in colour 0xRRGGBB.
-std::string Solid(const std::string& name, int w, int h, uint32_t rgb) {
-  const std::string path = testenv::TempPath(name);
-  CDib dib;
-  dib.Create(w, h, 24, nullptr);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      uint8_t* p = dib.Adr() + y * dib.BPL() + x * 3;
-      p[0] = uint8_t(rgb), p[1] = uint8_t(rgb >> 8), p[2] = uint8_t(rgb >> 16);
-    }
-  EXPECT_EQ(dib.SaveFile(path.c_str()), 1);
-  return path;
-}
+using pdftest::Solid;
 
 struct Env {
   explicit Env(int dpi = 300) : folders(testenv::TempFolder("sprog"), testenv::TempFolder("sdata")) {
@@ -116,8 +104,11 @@ TEST(SerialPrint, FilesFillTheSlotsPageByPage) {
   ASSERT_EQ(pdftest::Pages(env.pdf), 3);
   const DeviceCaps caps = CQtPrinterDevice::CapsOf(*dlg.Printer());
   const int scale = 6;  // 300 dpi printer pixels to the 50-dpi raster
-  auto centre = [&](const plat::Rect& r) {
-    return std::pair{(caps.physOffsetX + (r.left + r.right) / 2) / scale, (caps.physOffsetY + (r.top + r.bottom) / 2) / scale};
+  // A slot's centre from the millimetres of the template file.
+  auto centre = [&](int slot) {
+    const pdftest::Mm mm = pdftest::ElementMm(env.folders.PrintLayoutFile("Four"), slot);
+    return std::pair{int((caps.physOffsetX + (mm.left + mm.width / 2) * caps.horzRes / caps.horzSize) / scale),
+                     int((caps.physOffsetY + (mm.top + mm.height / 2) * caps.vertRes / caps.vertSize) / scale)};
   };
   // Page 1: file 1, 1, 2, 2; page 3: file 5 twice and two empty slots.
   const int expect[3][4] = {{0, 0, 1, 1}, {2, 2, 3, 3}, {4, 4, -1, -1}};
@@ -125,7 +116,7 @@ TEST(SerialPrint, FilesFillTheSlotsPageByPage) {
     pdftest::Page raster;
     ASSERT_TRUE(pdftest::Rasterise(env.pdf, page + 1, 50, &raster));
     for (int slot = 0; slot < 4; ++slot) {
-      const auto [x, y] = centre(dlg.Model().SlotRect(size_t(slot)));
+      const auto [x, y] = centre(slot);
       const int f = expect[page][slot];
       const uint32_t c = f < 0 ? 0xFFFFFF : colours[f];
       EXPECT_TRUE(raster.Near(x, y, int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)))

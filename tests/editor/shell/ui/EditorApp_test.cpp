@@ -246,17 +246,20 @@ TEST_F(AppRun, MenusAndDevicePoll) {
   QMenu* edit = frame->menuBar()->actions()[1]->menu();
   ASSERT_TRUE(edit);
   frame->OnShowPopupMenu(edit);
-  EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("Undo"));
+  EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("&Undo"));
+  EXPECT_EQ(frame->Action(32881)->iconText(), QStringLiteral("Undo"));
   GiveImage(view);
   ASSERT_EQ(view->m_Undo.Push(view->m_Dib, nullptr, "Gamma"), 1);
   frame->OnShowPopupMenu(edit);
   EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("Undo: Gamma"));
-  EXPECT_EQ(edit->actions()[1]->text(), QStringLiteral("Redo"));
+  EXPECT_EQ(edit->actions()[1]->text(), QStringLiteral("&Redo"));
   frame->UpdateCommandUI();
   EXPECT_EQ(frame->Action(32881)->toolTip(), QStringLiteral("Undo: Gamma"));
   view->m_Undo.Clear();
   frame->OnShowPopupMenu(edit);
-  EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("Undo"));
+  EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("&Undo"));
+  frame->UpdateCommandUI();
+  EXPECT_EQ(frame->Action(32881)->toolTip(), QStringLiteral("Undo"));  // the tip shows no mark
 
   int runs = 0;
   frame->cameraCommand = [&] { ++runs; };

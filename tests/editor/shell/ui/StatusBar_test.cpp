@@ -13,6 +13,9 @@
 #include "editor/tools_retouch/Measuring.h"
 #include "editor/tools_retouch/RetouchWindows.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/ui/ChildViewWidget.h"
+#include <QTest>
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -201,14 +204,15 @@ TEST_F(StatusBarTest, FileSizeResolutionAndZoom) {
 
 TEST_F(StatusBarTest, RefreshAndMeasuringLine) {
   ASSERT_TRUE(view.m_Dib.Create(8, 8, 24));
-  const int before = widget->resizes;
   RefreshImageView(nullptr, true, true, true);
   QApplication::processEvents();
-  EXPECT_EQ(widget->resizes, before + 1);
+  EXPECT_EQ(view.m_Geom.ImageWidth(), 8);  // laid out for the new image
   EXPECT_EQ(bar->PaneText(2), "8x8");  // the status bar follows
+  ASSERT_TRUE(view.m_Dib.Create(6, 8, 24));
   RefreshImageView(nullptr, false, false, false);
   QApplication::processEvents();
-  EXPECT_EQ(widget->resizes, before + 1);
+  EXPECT_EQ(view.m_Geom.ImageWidth(), 8);  // no new layout asked for
+  EXPECT_EQ(bar->PaneText(2), "6x8");
 
   CRetouchWindows tools;
   ShowCursorPosition(tools, QPoint(1, 2));  // closed: nothing
@@ -220,4 +224,61 @@ TEST_F(StatusBarTest, RefreshAndMeasuringLine) {
   EXPECT_EQ(shown, "  12,  -3");
   ShowCursorPosition(tools, QPoint(12345, 7));
   EXPECT_EQ(shown, "12345,   7");
+}
+
+// The refresh a tool asks for shows its new pixels and size on the real
+// view, without a zoom or a re-fit.
+TEST(RefreshImageView, RepaintsTheViewportWithTheNewPixels) {
+  CServices services;
+  CProgramSettings settings;
+  CChildView view{services, settings};
+  CMainFrame frame(services, settings);
+  auto* bar = new CMainStatusBar;
+  frame.setStatusBar(bar);
+  auto* widget = new CChildViewWidget(view, nullptr);
+  frame.setCentralWidget(widget);
+  frame.SetActiveView(&view, widget);
+  frame.resize(400, 300);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  ASSERT_TRUE(view.m_Dib.Create(40, 30, 24));
+  view.m_Dib.Clear(plat::Rgb(200, 0, 0));
+  view.RefreshOrFit();
+  QApplication::processEvents();
+  auto shown = [&](int x, int y) {
+    const QImage shot = testenv::OnScreen(widget->viewport());
+    const plat::Point o = view.CentringOffset();
+    return QColor(shot.pixel(o.x + x, o.y + y));
+  };
+  ASSERT_EQ(shown(5, 5), QColor(200, 0, 0));
+  // A tool's result: other pixels, then a smaller image.
+  view.m_Dib.Clear(plat::Rgb(0, 0, 200));
+  RefreshImageView(nullptr, true, false, true);
+  QApplication::processEvents();
+  EXPECT_EQ(shown(5, 5), QColor(0, 0, 200));
+  ASSERT_TRUE(view.m_Dib.Create(20, 10, 24));
+  view.m_Dib.Clear(plat::Rgb(0, 150, 0));
+  RefreshImageView(nullptr, true, false, true);
+  QApplication::processEvents();
+  EXPECT_EQ(shown(19, 9), QColor(0, 150, 0));
+  EXPECT_EQ(bar->PaneText(2), "20x10");
+  // Only pixels changed: the viewport repaints all the same.
+  view.m_Dib.Clear(plat::Rgb(90, 90, 0));
+  RefreshImageView(nullptr, false, false, false);
+  QApplication::processEvents();
+  EXPECT_EQ(shown(0, 0), QColor(90, 90, 0));
+}
+
+// The free pane shows the view's status line (a warning, an input's hint)
+// and keeps it through the updates that empty it of progress.
+TEST_F(StatusBarTest, FreePaneShowsTheViewsStatusLine) {
+  view.onStatusLine = [] { UpdateStatusBar(STATUS_PROGRESS, 0); };  // as the view's widget sets it
+  view.SetStatusLine("Right click: apply, Esc: cancel");
+  EXPECT_EQ(bar->PaneText(8), "Right click: apply, Esc: cancel");
+  bar->EnableProgress(true, 10);
+  UpdateStatusBar(STATUS_ALL, 0);
+  EXPECT_FALSE(bar->IsProgressOn());
+  EXPECT_EQ(bar->PaneText(8), "Right click: apply, Esc: cancel");
+  view.SetStatusLine("");
+  EXPECT_EQ(bar->PaneText(8), "");
 }

@@ -229,7 +229,7 @@ class RecordingLauncher : public ILauncher {
     started.push_back({program, args});
     return true;
   }
-  bool SendMail(const std::string&, const std::vector<std::string>&) override { return false; }
+  bool SendMail(const std::string&, const std::vector<std::string>&, std::string*) override { return false; }
 };
 
 // PATH holding only a stand-in gsettings (or nothing) for one test.

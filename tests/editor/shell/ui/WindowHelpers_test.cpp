@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QTest>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -53,6 +54,32 @@ TEST(WindowHelpers, PlacementIsPushedOntoThePrimaryScreen) {
   EXPECT_EQ(dialog.frameGeometry(), QRect(100, 110, 120, 80));
 }
 
+// A dialog is placed before it is shown, when the window manager has not
+// framed it yet: it opens where it was and as large as it was, however
+// often it opens.
+TEST(WindowHelpers, DialogReopensWhereItWasWithItsSize) {
+  QWidget main;  // framed, as the main window is by then
+  main.setGeometry(300, 300, 200, 100);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_NE(main.frameGeometry(), main.geometry()) << "the platform gives windows no frame";
+  testenv::RecordingStore store;
+  const QRect saved(120, 90, 360, 240);
+  store.WriteInt("Options", "GammaLeft", saved.x());
+  store.WriteInt("Options", "GammaTop", saved.y());
+  store.WriteInt("Options", "GammaWidth", saved.width());
+  store.WriteInt("Options", "GammaHeight", saved.height());
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    QDialog dialog;
+    RestoreDlgPlacement(&dialog, "Gamma", store);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.frameGeometry(), saved);
+    SaveDlgPlacement(&dialog, "Gamma", store);
+  }
+}
+
 TEST(WindowHelpers, CenterWindowAtCursor) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   QPoint mouse;
@@ -91,7 +118,7 @@ TEST(WindowHelpers, ButtonsAndControlIds) {
   EXPECT_EQ(plain->toolTip(), "Reset");
   for (QPushButton* b : {ok, plain, check, radio}) {
     EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_TRUE(b->isFlat());
+    EXPECT_FALSE(b->isFlat());  // the frame shows it can be pressed
   }
   EXPECT_TRUE(check->isCheckable() && check->isChecked());
   EXPECT_TRUE(radio->isCheckable() && !radio->isChecked());

@@ -174,3 +174,17 @@ TEST_F(FreeRotateFixture, MouseTurnsAndCtrlMovesTheGaugeWithinLimits) {
 }
 
 }  // namespace
+
+// The gauge is confirmed with the right button: the status line says so
+// while it runs.
+TEST_F(FreeRotateFixture, StatusLineTellsHowToConfirm) {
+  CFreeRotate tool(*view);
+  std::string during;
+  Later([&] {
+    during = doc->m_strStatusLine;
+    Key(vp(), Qt::Key_Escape);
+  });
+  EXPECT_EQ(tool.Run(), 0);
+  EXPECT_EQ(during, "Right click: apply, Esc: cancel");
+  EXPECT_EQ(doc->m_strStatusLine, "");
+}

@@ -18,6 +18,7 @@
 #include "editor/shell/RasterHelpers.h"
 #include "editor/view/NewImageNames.h"
 #include "editor/view/ui/ChildViewWidget.h"
+#include "editor/view/ui/ViewInput.h"
 #include "imagelib/ops/PixelRows.h"
 #include "imagelib/ui/TwainScan.h"
 #include "tests/support/ServiceFakes.h"
@@ -336,4 +337,72 @@ TEST_F(WidgetFixture, ExactSizeNeedsTheScreenAndFitsOnIt) {
   EXPECT_EQ(full.width, 1280);  // 30 of 30 cm: the desktop's whole width
   EXPECT_EQ(settings.ZoomFullScreen, 1);
   SetDesktopSizeSource(nullptr);
+}
+
+// The middle button: below 100 % a magnifier of the pixels under the
+// cursor at twice their size, following the mouse; at 200 % with the image
+// larger than the view an overview whose release point is scrolled into
+// the middle of the view.
+TEST_F(WidgetFixture, MiddleButtonShowsMagnifierOrOverview) {
+  ASSERT_EQ(doc->OpenImage(NoiseBmp("glass.bmp", 700, 500, 5).c_str()), 1);
+  QWidget* vp = widget->viewport();
+  doc->SetZoom(0.5);
+  widget->Relayout();
+  ASSERT_TRUE(doc->m_Geom.m_bFits);
+  const auto checkMagnifier = [&](QPoint at) {
+    plat::Point p{at.x(), at.y()};
+    doc->ScreenToImage(p);
+    QWidget* glass = widget->Input().GlassWindow();
+    ASSERT_NE(glass, nullptr);
+    EXPECT_EQ(glass->windowTitle(), QString::asprintf("%d, %d", p.x, p.y));
+    auto* area = static_cast<QAbstractScrollArea*>(glass)->viewport();
+    QApplication::processEvents();
+    const QImage shot = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int wrong = 0, checked = 0;
+    for (int y = 0; y < shot.height(); y += 3)
+      for (int x = 0; x < shot.width(); x += 3) {
+        const int ix = p.x - 60 + x / 2, iy = p.y - 60 + y / 2;
+        const QRgb want = ix >= 0 && iy >= 0 && ix < 700 && iy < 500 ? ImagePixel(doc->m_Dib, ix, iy) : qRgb(0, 0, 0);
+        wrong += shot.pixel(x, y) != want;
+        ++checked;
+      }
+    EXPECT_GT(checked, 1000);
+    EXPECT_EQ(wrong, 0);
+  };
+  const QPoint start = QRect(QPoint(), vp->size()).center();
+  QTest::mousePress(vp, Qt::MiddleButton, {}, start);
+  checkMagnifier(start);
+  // Near the image's corner the part outside is black.
+  const QPoint corner(doc->CentringOffset().x + 10, doc->CentringOffset().y + 8);
+  QTest::mouseMove(vp, corner);
+  checkMagnifier(corner);
+  QTest::mouseRelease(vp, Qt::MiddleButton, {}, corner);
+  EXPECT_EQ(widget->Input().GlassWindow(), nullptr);
+
+  doc->SetZoom(2.0);
+  widget->Relayout();
+  ASSERT_FALSE(doc->m_Geom.m_bFits);
+  QTest::mousePress(vp, Qt::MiddleButton, {}, start);
+  QWidget* overview = widget->Input().GlassWindow();
+  ASSERT_NE(overview, nullptr);
+  const QPoint global = vp->mapToGlobal(start);
+  EXPECT_EQ(overview->windowTitle(), QString::asprintf("%d, %d", global.x(), global.y()));
+  auto* area = static_cast<QAbstractScrollArea*>(overview)->viewport();
+  // The whole image, fitted into 320 x 320.
+  EXPECT_EQ(area->width(), 320);
+  EXPECT_NEAR(area->height(), 500 * 320 / 700, 1);
+  // Released over a point of the overview: that point comes to the middle.
+  const QPoint release = start + QPoint(60, -40);
+  const QPoint q = area->mapFromGlobal(vp->mapToGlobal(release));
+  const int ow = area->width(), oh = area->height();
+  const int px = q.x() * 700 / ow, py = q.y() * 500 / oh;
+  QTest::mouseMove(vp, release);
+  EXPECT_EQ(overview->windowTitle(), QString::asprintf("%d, %d", px, py));
+  QTest::mouseRelease(vp, Qt::MiddleButton, {}, release);
+  EXPECT_EQ(widget->Input().GlassWindow(), nullptr);
+  const QImage view = Grab();
+  const plat::Point scroll = doc->ScrollPos();
+  EXPECT_EQ(scroll.x, px * 2 - view.width() / 2);
+  EXPECT_EQ(scroll.y, py * 2 - view.height() / 2);
+  EXPECT_EQ(view.pixel(view.width() / 2, view.height() / 2), ImagePixel(doc->m_Dib, px, py));
 }

@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PointerState.h"
@@ -191,4 +192,37 @@ TEST_F(DialogFixture, ImageInfoShowsAndSavesTheTexts) {
                              &out),
             0);
   EXPECT_EQ(std::string(out.begin(), out.end()), "Anna ©\nAbends\n");
+}
+
+// The tree opens on the picture's folder and keeps it in sight while the
+// folders around it load; a full path typed as the name is the target.
+TEST_F(DialogFixture, SaveAsOpensOnThePicturesFolderAndTakesATypedPath) {
+  KALVERO_REQUIRE_CORPUS();
+  ASSERT_TRUE(view->OpenImage((testenv::CorpusDir() + "/" + kPng).c_str()));
+  const std::string parent = testenv::TempFolder("SaveTree");
+  for (int i = 0; i < 80; ++i) QDir().mkpath(QString::fromStdString(parent) + QStringLiteral("/a%1").arg(i, 2, 10, QChar('0')));
+  const std::string folder = parent + "/zz-pictures";
+  const std::string elsewhere = testenv::TempFolder("SaveTyped");
+  QDir().mkpath(QString::fromStdString(folder));
+  CSaveImageAsDlg dlg(nullptr, *view, settings, services, {});
+  dlg.name = folder + "/Picture.jpg";
+  const int rc = RunModal(dlg, [&] {
+    auto* tree = qobject_cast<QTreeView*>(FindControl(&dlg, CSaveImageAsDlg::IDC_TREE));
+    ASSERT_NE(tree, nullptr);
+    const auto inSight = [tree] {
+      const QRect r = tree->visualRect(tree->currentIndex());
+      return tree->currentIndex().isValid() && tree->viewport()->rect().contains(r.center()) &&
+             tree->currentIndex().data().toString() == QStringLiteral("zz-pictures");
+    };
+    // The siblings above it have loaded and it is still shown.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->currentIndex().parent()) >= 81 && inSight(); },
+                                5000));
+    EXPECT_EQ(dlg.TreeFolder(), folder);
+    auto* name = Control<QLineEdit>(&dlg, CSaveImageAsDlg::IDC_NAME);
+    name->setText(QString::fromStdString(elsewhere + "/Typed.jpg"));
+    Control<QPushButton>(&dlg, 1)->click();
+  });
+  EXPECT_EQ(rc, QDialog::Accepted);
+  EXPECT_EQ(dlg.name, elsewhere + "/Typed.jpg");
+  EXPECT_EQ(store.GetString("RecentDirs", "1", ""), elsewhere);
 }

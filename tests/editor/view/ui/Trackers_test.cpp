@@ -369,3 +369,35 @@ TEST_F(TrackerFixture, PolygonToolPointsAndEnds) {
 }
 
 }  // namespace
+
+// The inputs that a right click confirms say so in the status line while
+// they run, and give the line before back afterwards.
+TEST_F(TrackerFixture, RightClickInputsShowTheirHint) {
+  const std::string hint = "Right click: apply, Esc: cancel";
+  doc->SetStatusLine("earlier warning");
+  std::string during;
+  {
+    CSelTracker t(*view);
+    t.m_rect = {80, 60, 180, 140};
+    Later([&] {
+      during = doc->m_strStatusLine;
+      QTest::keyClick(vp(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(t.Track(&bounds, 0), 0);
+    EXPECT_EQ(during, hint);
+    EXPECT_EQ(doc->m_strStatusLine, "earlier warning");
+  }
+  {
+    CPolyTracker t(*view);
+    const plat::Point start{100, 100};
+    during.clear();
+    Later([&] {
+      during = doc->m_strStatusLine;
+      QTest::mouseClick(vp(), Qt::LeftButton, {}, QPoint(120, 110));
+      QTest::mouseClick(vp(), Qt::RightButton, {}, QPoint(140, 120));
+    });
+    EXPECT_EQ(t.Track(&start, &bounds), 1);
+    EXPECT_EQ(during, hint);
+    EXPECT_EQ(doc->m_strStatusLine, "earlier warning");
+  }
+}

@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -18,6 +24,14 @@
 #include "editor/print/ui/ProviderEdit.h"
 #include "imagelib/core/Dib.h"
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/browse/ui/FileShellList.h"
+#include "editor/browse/ui/NameInput.h"
+#include "editor/shell/ui/MainStatusBar.h"
+#include "editor/view/ViewFileCommands.h"
+#include "imagelib/ops/Paint24.h"
+#include "imagelib/ops/PixelRows.h"
+#include <QAbstractScrollArea>
+#include <QLineEdit>
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/PointerState.h"
@@ -26,6 +40,7 @@
 #include "editor/view/CommandRegistry.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ViewFileCommands.h"
+#include "tests/support/ScreenGrab.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -118,7 +133,7 @@ TEST_F(FrameFixture, ContextMenuNamesTheNewestSteps) {
   ASSERT_GE(items.size(), 2);
   EXPECT_EQ(items[0]->text(), QStringLiteral("Undo: Gamma correction"));
   EXPECT_TRUE(items[0]->isEnabled());
-  EXPECT_EQ(items[1]->text(), QStringLiteral("Redo"));  // nothing to redo: the plain item, disabled
+  EXPECT_EQ(items[1]->text(), QStringLiteral("&Redo"));  // nothing to redo: the plain item, disabled
   EXPECT_FALSE(items[1]->isEnabled());
   QStringList submenus;
   for (QAction* a : items)
@@ -128,7 +143,7 @@ TEST_F(FrameFixture, ContextMenuNamesTheNewestSteps) {
   EXPECT_EQ(View().m_Undo.UndoCount(), 0);
   EXPECT_EQ(View().m_Undo.RedoCount(), 1);
   // The main menu's own Undo item keeps its text.
-  EXPECT_EQ(frame->Action(32881)->text(), QStringLiteral("Undo"));
+  EXPECT_EQ(frame->Action(32881)->text(), QStringLiteral("&Undo"));
 
   // Help on the view: its page, no anchor.
   frame->ViewWidget()->setFocus();
@@ -231,6 +246,75 @@ TEST_F(FrameFixture, MailGetsOneAttachEach) {
   EXPECT_TRUE(fs::exists(mailDir + "/own.jpg"));
 }
 
+// Without a mail program the command says so, naming why and where the copies are.
+TEST_F(FrameFixture, MailWithoutAMailProgramSaysSo) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::string photos = dir + "/photos";
+  fs::create_directories(photos);
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "900x300", "gradient:", photos + "/a.jpg"}), 0);
+  store.values[{"Computer", "eMailDir"}] = dir + "/maildir";
+  CFileShellList* list = frame->ComputerList()->List();
+  const std::string bin = dir + "/bin";
+  fs::create_directories(bin);
+  const QByteArray path = qgetenv("PATH");
+  struct Case {
+    const char* script;  // the stand-in xdg-email; null: none on the PATH
+    const char* why;
+  } cases[] = {{nullptr, "xdg-email is not installed"},
+               {"#!/bin/sh\nexit 3\n", "xdg-email found no mail program"},
+               {"#!/bin/sh\nexit 4\n", "xdg-email ended with error 4"}};
+  for (const Case& c : cases) {
+    if (c.script) {
+      std::ofstream(bin + "/xdg-email") << c.script;
+      fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
+    }
+    qputenv("PATH", QByteArray::fromStdString(bin));
+    prompter.asked.clear();
+    list->DisplayFolder(photos.c_str());
+    ASSERT_EQ(list->ItemCount(), 1);
+    list->selectAll();
+    QTimer::singleShot(0, [] {
+      if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->accept();
+    });
+    frame->OnCommand(32860);
+    qputenv("PATH", path);
+    ASSERT_EQ(prompter.asked.size(), 1u) << c.why;
+    const std::string& text = prompter.asked[0].text;
+    EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    EXPECT_NE(text.find(dir + "/maildir/"), std::string::npos) << text;
+  }
+}
+
+// The lens reference sheet goes through the program's printer choice: a PDF
+// file is offered (and preset when no printer is installed) and written.
+TEST_F(FrameFixture, ReferenceSheetPrintsToAPdfFile) {
+  KALVERO_REQUIRE_TOOL("pdfinfo");
+  const std::string pdf = dir + "/sheet.pdf";
+  QString entry;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* printers = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("printers")) : nullptr;
+    auto* file = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("filename")) : nullptr;
+    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+    if (!printers || !file || !buttons) return;
+    entry = printers->currentText();
+    printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+    file->setText(QString::fromStdString(pdf));
+    buttons->button(QDialogButtonBox::Ok)->click();
+  });
+  frame->OnCommand(32965);
+  if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+    EXPECT_EQ(entry.toStdString(), "Print to File (PDF)");
+  }
+  std::vector<uint8_t> info;
+  ASSERT_EQ(testenv::RunTool({"pdfinfo", pdf}, &info), 0);
+  const std::string text(info.begin(), info.end());
+  const size_t pages = text.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << text;
+  EXPECT_EQ(std::atoi(text.c_str() + pages + 6), 1) << text;
+  EXPECT_EQ(store.GetString("Options", "PrintFileFolder", ""), dir);
+}
+
 // The view's File/Rotate items turn the pictures selected in the pane.
 TEST_F(FrameFixture, RotateItemsTurnTheSelectedPictures) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
@@ -259,6 +343,192 @@ TEST_F(FrameFixture, PrintServiceFormatsOpenTheProviderEditor) {
   });
   frame->OnCommand(33270);
   EXPECT_TRUE(opened);
+}
+
+// The open picture follows what the file commands do to its file.
+struct OpenPictureFixture : FrameFixture {
+  std::string photos, file;
+  void SetUp() override {
+    FrameFixture::SetUp();
+    photos = dir + "/photos";
+    fs::create_directories(photos);
+    file = photos + "/a.jpg";
+    ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "64x48", "gradient:red-blue", "-quality", "90", file}), 0);
+    ASSERT_EQ(View().OpenImage(file.c_str()), 1);
+    QApplication::processEvents();
+    Select();
+  }
+  // The picture's folder in the list, all selected (the events of the
+  // pane's start can show another folder meanwhile).
+  void Select() {
+    CFileShellList* list = frame->ComputerList()->List();
+    list->DisplayFolder(photos.c_str());
+    ASSERT_EQ(list->ItemCount(), 1);
+    list->selectAll();
+  }
+  // jpegtran's turn of the file as it is now, decoded.
+  std::vector<uint8_t> TurnedByJpegtran() {
+    const std::string out = dir + "/jpegtran.jpg";
+    EXPECT_EQ(testenv::RunTool({"jpegtran", "-rotate", "90", "-copy", "all", "-outfile", out, file}), 0);
+    return Pixels(out);
+  }
+  static std::vector<uint8_t> Pixels(const std::string& path) {
+    CDib d;
+    if (!d.LoadFile(path.c_str()) || !d.Convert(24)) return {};
+    return Pixels(d);
+  }
+  static std::vector<uint8_t> Pixels(const CDib& d) {
+    return std::vector<uint8_t>(d.Adr(), d.Adr() + size_t(d.BPL()) * size_t(std::abs(d.Lines())));
+  }
+  // The viewport shows the document at 1:1.
+  void ExpectShown() {
+    auto* widget = qobject_cast<QAbstractScrollArea*>(frame->ViewWidget());
+    const QImage shot = testenv::OnScreen(widget->viewport());
+    const plat::Point o = View().CentringOffset();
+    ASSERT_EQ(View().m_Zoom, 1.0);
+    rastel::PixelRows rows;
+    ASSERT_TRUE(rastel::GetRows(View().m_Dib, 24, rows));
+    int wrong = 0;
+    for (int y = 0; y < View().m_Dib.Lines(); ++y)
+      for (int x = 0; x < View().m_Dib.Width(); ++x) {
+        const uint8_t* p = rows.Row(y) + x * 3;
+        wrong += shot.pixel(o.x + x, o.y + y) != qRgb(p[2], p[1], p[0]);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+};
+
+TEST_F(OpenPictureFixture, TurnedFileIsShownTurned) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  KALVERO_REQUIRE_TOOL(testenv::tools::kJpegtran);
+  const std::vector<uint8_t> turned = TurnedByJpegtran();
+  frame->OnCommand(33093);
+  EXPECT_TRUE(prompter.asked.empty());  // nothing to save: no question
+  EXPECT_EQ(View().m_Dib.Width(), 48);
+  EXPECT_EQ(View().m_Dib.Lines(), 64);
+  EXPECT_EQ(Pixels(View().m_Dib), turned);
+  EXPECT_FALSE(View().m_Modified);
+  ExpectShown();
+  EXPECT_EQ(frame->MainStatusBar()->PaneText(2), QStringLiteral("48x64"));
+}
+
+TEST_F(OpenPictureFixture, AnEditIsAskedAboutBeforeTheFileTurns) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  KALVERO_REQUIRE_TOOL(testenv::tools::kJpegtran);
+  const std::vector<uint8_t> onDisk = testenv::ReadBytes(file);
+  View().SaveUndo(0);
+  View().m_Dib.Clear(plat::Rgb(10, 200, 30));
+  const std::vector<uint8_t> edit = Pixels(View().m_Dib);
+
+  // Cancel: neither the file nor the edit change.
+  prompter.answers = {plat::IDCANCEL};
+  frame->OnCommand(33093);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, "The current image is modified.\nDo you want to save it ?");
+  EXPECT_EQ(testenv::ReadBytes(file), onDisk);
+  EXPECT_EQ(Pixels(View().m_Dib), edit);
+  EXPECT_TRUE(View().m_Modified);
+
+  // No: the edit goes, the turned file comes in.
+  const std::vector<uint8_t> turned = TurnedByJpegtran();
+  prompter.answers = {plat::IDNO};
+  Select();
+  frame->OnCommand(33093);
+  EXPECT_EQ(Pixels(View().m_Dib), turned);
+  EXPECT_FALSE(View().m_Modified);
+  EXPECT_EQ(View().m_Undo.UndoCount(), 0);
+  ExpectShown();
+
+  // Yes (and Yes to overwriting the file): the edit is saved first, then
+  // turned with the file.
+  View().SaveUndo(0);
+  View().m_Dib.Clear(plat::Rgb(10, 200, 30));
+  prompter.asked.clear();
+  prompter.answers = {plat::IDYES, plat::IDYES};
+  Select();
+  frame->OnCommand(33092);
+  EXPECT_EQ(View().m_Dib.Width(), 64);
+  EXPECT_EQ(View().m_Dib.Lines(), 48);
+  CPaint24 paint;
+  ASSERT_TRUE(paint.Init(View().m_Dib));
+  const plat::ColorRef c = paint.GetPixel(20, 20);
+  EXPECT_NEAR(plat::GreenOf(c), 200, 4);
+  EXPECT_NEAR(plat::RedOf(c), 10, 4);
+  EXPECT_FALSE(View().m_Modified);
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  EXPECT_EQ(prompter.asked[1].text.rfind("The file <a.jpg> already exists", 0), 0u);
+}
+
+// Every command that rewrites the selected files asks for the open
+// picture's edit first; Cancel leaves the file and the edit as they were.
+TEST_F(OpenPictureFixture, RewritingCommandsAskForTheEditFirst) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::vector<uint8_t> onDisk = testenv::ReadBytes(file);
+  View().SaveUndo(0);
+  View().m_Dib.Clear(plat::Rgb(10, 200, 30));
+  const std::vector<uint8_t> edit = Pixels(View().m_Dib);
+  for (int id : {33092, 33093, 33094, 32822, 1093, 33276}) {
+    SCOPED_TRACE(id);
+    prompter.asked.clear();
+    prompter.answers = {plat::IDCANCEL};
+    Select();
+    frame->OnCommand(id);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, "The current image is modified.\nDo you want to save it ?");
+    EXPECT_EQ(testenv::ReadBytes(file), onDisk);
+    EXPECT_EQ(Pixels(View().m_Dib), edit);
+    EXPECT_TRUE(View().m_Modified);
+  }
+  // Export and the EXIF dates leave the file's pixels: no question.
+  for (int id : {1092, 1094}) {
+    prompter.asked.clear();
+    Select();
+    frame->OnCommand(id);
+    for (const plat::MessageRequest& r : prompter.asked) EXPECT_EQ(r.text.find("modified"), std::string::npos) << id;
+  }
+}
+
+TEST_F(OpenPictureFixture, RenamedAndMovedFileIsFollowed) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  View().SaveUndo(0);  // an edit, kept through the rename
+  QTimer::singleShot(0, [] {
+    auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    auto* input = qobject_cast<CNameInput*>(dlg);
+    ASSERT_NE(input, nullptr);
+    input->NewNameField()->setText("b");
+    dlg->accept();
+  });
+  frame->OnCommand(32876);
+  EXPECT_EQ(View().m_szPath, photos + "/b.jpg");
+  EXPECT_TRUE(View().m_Modified);
+  QApplication::processEvents();
+  EXPECT_EQ(frame->MainStatusBar()->PaneText(0), QStringLiteral("b.jpg"));
+  EXPECT_TRUE(prompter.asked.empty());
+
+  // Moved by the list's own operation: the view takes the new folder.
+  const std::string other = dir + "/other";
+  fs::create_directories(other);
+  Select();
+  auto* browse = frame->Browse();
+  viewfile::MoveFiles(View(), browse->SelectedFiles(), [&] { browse->CopyMoveSelected(other, true); },
+                      [&](const std::string& old) { return other + "/" + fs::path(old).filename().string(); });
+  EXPECT_EQ(View().m_szPath, other + "/b.jpg");
+  EXPECT_TRUE(fs::exists(other + "/b.jpg"));
+}
+
+TEST_F(OpenPictureFixture, DeleteKeyInTheListAsksForTheEdit) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  View().SaveUndo(0);
+  prompter.answers = {plat::IDCANCEL};
+  CFileShellList* list = frame->ComputerList()->List();
+  list->setFocus();
+  Select();
+  QTest::keyClick(list, Qt::Key_Delete);
+  ASSERT_FALSE(prompter.asked.empty());
+  EXPECT_EQ(prompter.asked[0].text, "The current image is modified.\nDo you want to save it ?");
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_TRUE(View().HasImage());
 }
 
 }  // namespace

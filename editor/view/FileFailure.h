@@ -1,0 +1,17 @@
+#pragma once
+// Why a picture file could not be opened or written, as the messages tell
+// the user: the file's name and the reason, found by looking at the file,
+// its folder and the error of the failed write.
+#include <string>
+
+// The message of an open that failed: "<file> could not be opened" and why
+// (gone, empty, not readable, not a picture, damaged).
+std::string OpenFailureText(const std::string& path);
+
+// The status-bar warning of a picture that opened only in part.
+std::string DamagedPictureText(const std::string& path);
+
+// The message of a save that failed: "Write error", the file and why
+// (missing folder, read-only file, no permission, full disk). error is the
+// errno of the failed step (0 when none is known).
+std::string WriteFailureText(const std::string& path, int error);
