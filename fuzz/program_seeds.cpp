@@ -16,6 +16,9 @@
 #include "editor/tools_tone/RefPointsModel.h"
 #include "editor/tools_tone/SaumFile.h"
 #include "fuzz/FuzzPrinter.h"
+#include "fuzz/FuzzThumbs.h"
+#include "editor/browse/ThumbCache.h"
+#include "imagelib/core/Jpeg.h"
 
 namespace fs = std::filesystem;
 
@@ -110,12 +113,43 @@ bool Others() {
               "RetuPoly=@ByteArray(\\x1\\0\\0\\0\\x2\\0\\0\\0)\n[Computer]\nLastDir=/home\n");
 }
 
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A cache holding the picture's thumbnail, in its files after the program
+// left it (index written) and while it runs (journal only).
+bool Thumbs() {
+  if (!fuzz::MakeThumbPicture()) return false;
+  const std::string base = fuzz::ThumbBase();
+  for (const char* ext : {".thi", ".thj", ".thd", ".thx"}) std::remove((base + ext).c_str());
+  CDib thumb(120, 90, 24);
+  for (int y = 0; y < thumb.Lines(); ++y)
+    for (int x = 0; x < thumb.BPL(); ++x) thumb.Adr()[y * thumb.BPL() + x] = uint8_t(x ^ y);
+  const std::string dir = Dir("thumbcache_fuzz");
+  {
+    CThumbCache cache(CThumbCache::Config::Kalvero(75, 0, nullptr));
+    if (!cache.Open(base.c_str())) return false;
+    const std::string picture = fuzz::ThumbPicture();
+    ThumbRequest request{&thumb, picture.c_str(), 640, 480};
+    if (!cache.Append(request)) return false;
+    const std::vector<uint8_t> running = fuzz::PackThumbFiles(Bytes(base + ".thi"), Bytes(base + ".thj"),
+                                                              Bytes(base + ".thd"));
+    if (!Text(dir + "/running.bin", std::string(running.begin(), running.end()))) return false;
+    if (!cache.WriteIndex(base.c_str())) return false;
+  }
+  const std::vector<uint8_t> closed = fuzz::PackThumbFiles(Bytes(base + ".thi"), Bytes(base + ".thj"),
+                                                           Bytes(base + ".thd"));
+  return Text(dir + "/closed.bin", std::string(closed.begin(), closed.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   g_root = argv[1];
-  const bool ok = Steps() && Layouts() && Providers() && Lens() && Others();
+  const bool ok = Steps() && Layouts() && Providers() && Lens() && Others() && Thumbs();
   if (!ok) std::fprintf(stderr, "program_seeds: a seed could not be written\n");
   return ok ? 0 : 1;
 }
