@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of build/fuzz for SECONDS seconds (default 30), up to
+# Runs every fuzz target of build/fuzz (or those named after SECONDS) for
+# SECONDS seconds (default 30), up to
 # JOBS at a time, each seeded from the image corpus (KALVERO_CORPUS, default
 # ../shared/corpus) and its own growing corpus in build/fuzz/corpus/<target>.
 # Inputs that crash, leak or hang land in build/fuzz/crashes/. Exits non-zero
@@ -38,6 +39,28 @@ if [ -x "$BIN/pipl_seeds" ]; then
   "$BIN/pipl_seeds" "$OUT/seeds/pipl" && cp "$BIN/pipl_seeds" "$OUT/seeds/pipl/elf.8bf"
 fi
 
+# Seed program files, each written by the program's own writer.
+if [ -x "$BIN/program_seeds" ]; then
+  rm -rf "$OUT/seeds/program" && "$BIN/program_seeds" "$OUT/seeds/program"
+fi
+
+# Seed script packages: scripts with catalogue headers, a folder, a link.
+mkdir -p "$OUT/seeds/zip"
+python3 - "$OUT/seeds/zip" <<'PY'
+import sys, zipfile
+out = sys.argv[1]
+with zipfile.ZipFile(out + "/pack.zip", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("a.js", "// KXSubmenu=Tools\n// KXName=Run\nKX_GetImageWidth();\n")
+    z.writestr("sub/", "")
+    z.writestr("sub/b.vbs", "' KXSubmenu=\n' KXName=Top\n")
+    link = zipfile.ZipInfo("sub/link.js")
+    link.external_attr = (0o120777 << 16)
+    link.create_system = 3
+    z.writestr(link, "../../outside.js")
+with zipfile.ZipFile(out + "/stored.zip", "w", zipfile.ZIP_STORED) as z:
+    z.writestr("c.js", "// KXName=Plain\n")
+PY
+
 seeds() {
   case "$1" in
     bmp_fuzz) echo "$CORPUS/bmp" ;;
@@ -50,17 +73,25 @@ seeds() {
     mkx_fuzz) echo "$OUT/seeds/mkx" ;;
     huffpack_fuzz) echo "$CORPUS/bmp" ;;
     pipl_fuzz) echo "$OUT/seeds/pipl" ;;
-    *) echo "$CORPUS" ;;
+    strings_fuzz) echo "editor/resources" ;;
+    scriptzip_fuzz) echo "$OUT/seeds/zip" ;;
+    *) if [ -d "$OUT/seeds/program/$1" ]; then echo "$OUT/seeds/program/$1"; else echo "$CORPUS"; fi ;;
   esac
 }
+
+# Inputs that once failed, kept in fuzz/regress/<target>, run first.
+regress() { [ -d "fuzz/regress/$1" ] && echo "fuzz/regress/$1"; true; }
+
+# Packages are unpacked to disk: keep their expansion small.
+max_len() { case "$1" in scriptzip_fuzz) echo 65536 ;; *) echo 1048576 ;; esac; }
 
 run_one() {
   local t=$1 log=$OUT/logs/$1.log
   mkdir -p "$OUT/corpus/$t"
   # shellcheck disable=SC2046
-  if "$BIN/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
+  if "$BIN/$t" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -max_len="$(max_len "$t")" \
       -print_final_stats=1 -artifact_prefix="$OUT/crashes/$t-" \
-      "$OUT/corpus/$t" $(seeds "$t") > "$log" 2>&1; then
+      "$OUT/corpus/$t" $(regress "$t") $(seeds "$t") > "$log" 2>&1; then
     echo "fuzz: $t ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs)"
   else
     echo "fuzz: $t FAILED (log $log)"
@@ -68,9 +99,15 @@ run_one() {
     return 1
   fi
 }
-export -f run_one seeds
+export -f run_one seeds regress max_len
 export OUT BIN CORPUS SECONDS_EACH
 
-targets=$(find "$BIN" -maxdepth 1 -type f -name '*_fuzz' -printf '%f\n' | sort)
+# Targets named after the seconds run alone; else every target.
+if [ $# -gt 1 ]; then
+  shift
+  targets="$*"
+else
+  targets=$(find "$BIN" -maxdepth 1 -type f -name '*_fuzz' -printf '%f\n' | sort)
+fi
 [ -n "$targets" ] || { echo "run-fuzz: no targets in $BIN (make fuzz)" >&2; exit 1; }
 printf '%s\n' $targets | xargs -P "$JOBS" -I{} bash -c 'run_one {}'

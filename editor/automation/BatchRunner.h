@@ -22,7 +22,7 @@
 #include "editor/automation/StepList.h"
 #include "editor/automation/StepRunner.h"
 
-class CProgramSettings;
+struct CProgramSettings;
 class CThumbCache;
 class IStatusPanes;
 

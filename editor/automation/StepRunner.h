@@ -15,7 +15,7 @@
 
 class CExtensionManager;
 class CLensCalibration;
-class CProgramSettings;
+struct CProgramSettings;
 class ITextRaster;
 
 enum class StepMode { Batch, Macro };

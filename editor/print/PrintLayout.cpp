@@ -24,6 +24,9 @@ constexpr const char* kPage = "Page";
 constexpr size_t kMaxTextBytes = size_t(16) << 20;
 constexpr int kMaxElements = 100000;
 constexpr int kNameTries = 100000;
+// Element positions and sizes in millimetres beyond this are damage: a
+// hundred pages of the largest paper stay well inside it.
+constexpr double kMaxFileMm = 1e5;
 
 int Round(double v) { return int(std::trunc(v + 0.5)); }
 
@@ -233,10 +236,14 @@ bool CPrintLayout::SaveLayout(const char* path, bool withLayout) {
 bool CPrintLayout::ReadElement(CProfileFile& f, int index, CPrintElement* e) const {
   const std::string s = ElementSection(index);
   const char* sec = s.c_str();
+  // Every element the program writes has its section: a missing one is damage.
+  if (!f.HasSection(sec)) return false;
   e->Type = uint32_t(f.GetHex(sec, "Type", 0));
   f.GetString(sec, "Name", &e->Name, "");
   const double left = f.GetDouble(sec, "PosLeft", 0), top = f.GetDouble(sec, "PosTop", 0);
   const double width = f.GetDouble(sec, "PosWidth", 0), height = f.GetDouble(sec, "PosHeight", 0);
+  for (double v : {left, top, width, height})
+    if (!std::isfinite(v) || std::abs(v) > kMaxFileMm) return false;
   e->rect = FileToView(left, top, width, height);
   if (e->Type & CPrintElement::kImage) {
     CDib24Work work;

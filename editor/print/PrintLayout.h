@@ -82,7 +82,8 @@ class CPrintLayout {
   // Reads the printer sections and, with the flag, replaces the pages and
   // elements. False with the layout unchanged for missing printer sections
   // or pages outside 1..kMaxPages; false after the elements read so far for
-  // an element that can't be made. A layout beyond the page view shows
+  // an element that can't be made (its section missing, a position that is
+  // not a number of millimetres). A layout beyond the page view shows
   // string 500 once.
   bool LoadLayout(const char* path, bool withLayout);
   // Every element's shown rectangle within the page view.

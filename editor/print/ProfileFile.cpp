@@ -44,6 +44,11 @@ CProfileFile::~CProfileFile() {
   if (m_Dirty) Flush();
 }
 
+bool CProfileFile::HasSection(const char* section) const {
+  std::vector<uint32_t> found;
+  return m_Ini.FindSections(section, found) > 0;
+}
+
 bool CProfileFile::Lookup(const char* section, const char* key, std::string* out) const {
   std::vector<uint32_t> found;
   m_Ini.FindSections(section, found);

@@ -24,6 +24,8 @@ class CProfileFile {
   CProfileFile& operator=(const CProfileFile&) = delete;
 
   const std::string& GetPath() const { return m_Path; }
+  // True when the file has a section of this name.
+  bool HasSection(const char* section) const;
 
   // Values longer than 259 characters are cut there; a missing key gives
   // the default.

@@ -20,7 +20,7 @@ class CBatchNamePage;
 class CBatchStepsPage;
 class CChildView;
 class CPaintedSliderCtrl;
-class CProgramSettings;
+struct CProgramSettings;
 class CThumbCache;
 class IHistogramFeed;
 class ISelectedFiles;

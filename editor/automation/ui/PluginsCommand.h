@@ -4,7 +4,7 @@
 // back from that entry, which goes without leaving a redo entry, and the
 // modified flag as it was.
 class CChildView;
-class CProgramSettings;
+struct CProgramSettings;
 class QWidget;
 struct CServices;
 

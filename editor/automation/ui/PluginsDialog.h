@@ -12,7 +12,7 @@
 #include "editor/view/ImageUndo.h"
 
 class CChildView;
-class CProgramSettings;
+struct CProgramSettings;
 class IStatusPanes;
 class QLabel;
 class QPushButton;

@@ -72,8 +72,7 @@ QWidget* WidgetUnder(const QPoint& p, const QWidget* label) {
 
 class CDragLabel::Loop : public QObject {
  public:
-  Loop(CDragLabel& owner, QWidget* source, bool right, LabelWindow& window)
-      : owner_(owner), source_(source), right_(right), window_(window) {}
+  Loop(CDragLabel& owner, bool right, LabelWindow& window) : owner_(owner), right_(right), window_(window) {}
 
   QEventLoop loop;
   bool dropped = false;
@@ -154,7 +153,6 @@ class CDragLabel::Loop : public QObject {
   }
 
   CDragLabel& owner_;
-  QWidget* source_;
   bool right_;
   LabelWindow& window_;
 };
@@ -192,7 +190,7 @@ QWidget* CDragLabel::Drag(QWidget* source, QPoint& point) {
   source->setFocus();
   source->grabMouse();
   LabelWindow window(label_);
-  Loop loop(*this, source, right, window);
+  Loop loop(*this, right, window);
   window.show();
   loop.MoveTo(point);
   qApp->installEventFilter(&loop);
