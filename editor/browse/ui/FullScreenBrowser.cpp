@@ -6,7 +6,6 @@
 #include <QScreen>
 
 #include "editor/browse/FullScreenBrowserCell.h"
-#include "editor/shell/ui/HelpKey.h"
 #include "editor/browse/ThumbCache.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "imagelib/ui/SectionImage.h"
@@ -30,7 +29,6 @@ QImage MixedCell(const QImage& cell, int v) {
 }  // namespace
 
 CFullScreenBrowser::CFullScreenBrowser(QWidget* parent) : QDialog(parent, Qt::Window | Qt::FramelessWindowHint) {
-  SetHelpTopic(this, "Datei.htm", "Vollbildauswahl");
   setCursor(Qt::BlankCursor);
   setFocusPolicy(Qt::StrongFocus);
   connect(&timer_, &QTimer::timeout, this, &CFullScreenBrowser::Blink);

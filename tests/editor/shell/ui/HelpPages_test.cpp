@@ -32,7 +32,9 @@
 #include "editor/shell/ui/OptionsDlg.h"
 #include "editor/shell/ui/QtHelp.h"
 #include "editor/tools_retouch/ui/GetFont.h"
+#include "editor/tools_tone/ui/ColorRangeBase.h"
 #include "editor/tools_tone/ui/GetGamma.h"
+#include "editor/tools_tone/ui/GetLightRange.h"
 #include "editor/tools_tone/ui/GetResize.h"
 #include "editor/tools_tone/ui/GetScale.h"
 #include "tests/support/ServiceFakes.h"
@@ -233,6 +235,11 @@ TEST(HelpPages, F1OpensTheDeclaredTopicOfEveryKindOfWindow) {
   ASSERT_TRUE(image.Create(320, 240, 24));
   CFixedProviderFormats formats;
   const std::vector<std::string> headlines{"Summer"};
+  CProgramSettings program;
+  AdjustDialogEnv env;
+  env.services = services;
+  env.program = &program;
+  env.image = &image;
   struct Row {
     const char* topic;
     std::function<std::unique_ptr<QWidget>()> make;
@@ -246,6 +253,8 @@ TEST(HelpPages, F1OpensTheDeclaredTopicOfEveryKindOfWindow) {
       {"Indexdruck.htm#Ueberschriften", [&] { return std::make_unique<CIndexHeadlines>(headlines, nullptr); }},
       {"Effekte.htm#Beschriftung", [&] { return std::make_unique<CGetFont>(nullptr); }},
       {"KameraKontext.htm#", [&] { return std::make_unique<CCameraBar>(); }},
+      {"Maskieren.htm#Farbbereich", [&] { return std::make_unique<CGetColorRange>(env, nullptr); }},
+      {"Maskieren.htm#Helligkeitsbereich", [&] { return std::make_unique<CGetLightRange>(env, nullptr); }},
   };
   for (const Row& row : rows) {
     help.shown.clear();
@@ -279,7 +288,10 @@ TEST(HelpPages, F1OpensTheDeclaredTopicOfEveryKindOfWindow) {
 TEST(HelpPages, EveryDialogAndPaneHasAHelpTopic) {
   const QRegularExpression cls(
       QStringLiteral("class (\\w+) : public (?:QDialog|CResizableDialog|QDockWidget|CDockPane)\\b"));
-  const std::set<QString> bases{QStringLiteral("CResizableDialog"), QStringLiteral("CDockPane")};
+  // Bases, and the thumbnail browser shared with the viewer, whose Kalvero
+  // subclass declares the topic.
+  const std::set<QString> bases{QStringLiteral("CResizableDialog"), QStringLiteral("CDockPane"),
+                                QStringLiteral("CFullScreenBrowser")};
   const QStringList wired{QStringLiteral("Key_F1"), QStringLiteral("helpRequested"), QStringLiteral("SetHelpTopic("),
                           QStringLiteral("InheritHelpTopic(")};
   int checked = 0;
