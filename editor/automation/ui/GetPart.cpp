@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
@@ -18,6 +19,7 @@ const char* const kCaptions[4] = {"Left", "Top", "Width", "Height"};
 
 CGetPart::CGetPart(int imageWidth, int imageHeight, int l, int t, int w, int h, QWidget* parent)
     : QDialog(parent), imageWidth_(imageWidth), imageHeight_(imageHeight) {
+  SetHelpTopic(this, "Batch.htm", "BatchBild");
   setWindowTitle(tr("Define part"));
   auto* grid = new QGridLayout;
   const int values[4] = {l, t, w, h};

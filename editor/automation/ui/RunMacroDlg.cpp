@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "editor/automation/MacroFiles.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/automation/RunMacro.h"
 #include "editor/automation/WorkWait.h"
 #include "editor/shell/KalveroStrings.h"
@@ -47,6 +48,7 @@ CRunMacro::CRunMacro(QWidget* parent, Env env)
       execute_(new QPushButton(tr("Execute"), this)),
       delete_(new QPushButton(tr("Delete"), this)),
       cancel_(new QPushButton(tr("Cancel"), this)) {
+  SetHelpTopic(this, "Batch.htm", "Makros");
   setWindowTitle(QStringLiteral("KXMacros"));
   SetControlId(list_, IDC_LIST);
   SetControlId(execute_, 1);

@@ -5,5 +5,5 @@
 class CCameraBar : public QDockWidget {
   Q_OBJECT
  public:
-  explicit CCameraBar(QWidget* parent = nullptr) : QDockWidget(parent) {}
+  explicit CCameraBar(QWidget* parent = nullptr);
 };

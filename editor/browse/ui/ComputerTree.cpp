@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "editor/browse/ui/FileShellList.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/Services.h"
 #include "editor/shell/ui/GetPath.h"
@@ -57,6 +58,7 @@ CComputerTree::CComputerTree(QWidget* parent)
       box_(new QComboBox),
       tree_(new QTreeView),
       fs_(new QFileSystemModel(this)) {
+  SetHelpTopic(this, "Hauptfenster.htm", "ComputerVerzeichnis");
   auto* body = new QWidget;
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(0, 0, 0, 0);

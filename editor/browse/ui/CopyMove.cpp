@@ -7,12 +7,14 @@
 #include <QVBoxLayout>
 
 #include "editor/browse/SelectionModel.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 CCopyMove::CCopyMove(QWidget* parent)
     : QDialog(parent), count_(new QLabel(this)), target_(new QLabel(this)), list_(new QListWidget(this)) {
+  SetHelpTopic(this, "Datei.htm", "KopierenVerschieben");
   setWindowTitle(QStringLiteral("Copy / Move files"));
   SetControlId(count_, IDC_COUNT);
   SetControlId(target_, IDC_TARGET);

@@ -8,11 +8,13 @@
 #include <QTableWidget>
 
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
 
 CImageFileList::CImageFileList(QWidget* parent, plat::SettingsStore* store)
     : CResizableDialog(parent), list_(new QTableWidget(this)), store_(store) {
+  SetHelpTopic(this, "Datei.htm", "BildAuswahl");
   setWindowTitle(QStringLiteral("Select image"));
   SetControlId(list_, IDC_LIST);
   list_->setColumnCount(2);

@@ -5,10 +5,13 @@
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/ThumbCellDelegate.h"
 #include "editor/shell/ProgramSettings.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/ThumbTiles.h"
 #include "platform/SettingsStore.h"
 
-CKalveroBrowser::CKalveroBrowser(QWidget* parent, FullScreenEnv env) : CFullScreenBrowser(parent), env_(std::move(env)) {}
+CKalveroBrowser::CKalveroBrowser(QWidget* parent, FullScreenEnv env) : CFullScreenBrowser(parent), env_(std::move(env)) {
+  SetHelpTopic(this, "Datei.htm", "Vollbildauswahl");
+}
 
 CKalveroBrowser::~CKalveroBrowser() = default;
 

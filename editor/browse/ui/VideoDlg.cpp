@@ -1,3 +1,4 @@
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/browse/ui/VideoDlg.h"
 
 #include <QAudioDevice>
@@ -17,6 +18,7 @@ CVideoDlg::CVideoDlg(QWidget* parent)
       m_Audio(new QAudioOutput(this)),
       m_Video(new QVideoWidget(this)),
       m_Error(new QLabel(this)) {
+  SetHelpTopic(this, "Datei.htm", "Video");
   setWindowTitle("Video");
   setObjectName("CVideoDlg");
   m_Video->setObjectName(QString::number(kPlayerId));

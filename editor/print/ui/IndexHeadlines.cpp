@@ -4,9 +4,11 @@
 #include <QPushButton>
 
 #include "editor/shell/ui/EditList.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 CIndexHeadlines::CIndexHeadlines(const std::vector<std::string>& lines, QWidget* parent) : QDialog(parent) {
+  SetHelpTopic(this, "Indexdruck.htm", "Ueberschriften");
   setWindowTitle(QStringLiteral("Indexprint headlines"));
   auto* top = new QVBoxLayout(this);
   list_ = new CEditList(QStringLiteral("Headlines"), this);

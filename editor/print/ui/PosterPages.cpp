@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "editor/shell/TextIO.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
@@ -50,6 +51,7 @@ class CPosterPreview : public QWidget {
 }  // namespace
 
 CPosterPages::CPosterPages(CPrinterOutputModel& model, QWidget* parent) : QDialog(parent), model_(model) {
+  SetHelpTopic(this, "Drucker.htm", "Poster");
   setWindowTitle(QStringLiteral("Kalvero Printer pagenumber"));
   auto* top = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "editor/print/ProfileFile.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/print/ui/PrinterOutputDraw.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
@@ -35,6 +36,7 @@ std::string BaseName(const std::string& path) {
 PrinterSettingsDialog::PrinterSettingsDialog(std::string folder, plat::SettingsStore* settings,
                                              plat::Prompter* prompter, QWidget* parent)
     : QDialog(parent), folder_(std::move(folder)), settings_(settings), prompter_(prompter) {
+  SetHelpTopic(this, "Drucker.htm", "DruckentwurfSpeichern");
   setWindowTitle(QStringLiteral("Printer-settings"));
   setSizeGripEnabled(true);
   tile_.load(QStringLiteral(":/kalvero/193.bmp"));

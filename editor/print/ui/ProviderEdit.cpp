@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "editor/shell/TextIO.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
@@ -64,6 +65,7 @@ class CProviderTree : public QTreeWidget {
 
 CProviderEdit::CProviderEdit(const CServices& services, const CAppFolders& folders, QWidget* parent)
     : QDialog(parent), services_(services) {
+  SetHelpTopic(this, "Umformen.htm", "Belichterformate");
   setWindowTitle(QStringLiteral("Printservice"));
   const int current = services_.settings ? services_.settings->GetInt(kOptions, "Provider", 0) : 0;
   model_ = std::make_unique<CProviderEditModel>(folders.KalveroIni(), folders.DataFolder(), current);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "editor/print/PrintJob.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/print/ui/PrintJobDocs.h"
 #include "editor/print/ui/PrinterOutputDraw.h"
 #include "editor/print/ui/PrinterSettingsDialog.h"
@@ -48,6 +49,7 @@ CSerialPrint::CSerialPrint(const CServices& services, const CAppFolders& folders
       device_(services.settings, services.prompter),
       setup_(&device_),
       model_(setup_) {
+  SetHelpTopic(this, "Seriendruck.htm", "");
   model_.files = std::move(files);
   setWindowTitle(QStringLiteral("Print multiple"));
   auto* top = new QVBoxLayout(this);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "editor/shell/HelpTopic.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 const char AboutLinks::kForum[] = "index.htm#support";
@@ -23,6 +24,7 @@ QString CAboutDlg::VersionText() {
 
 CAboutDlg::CAboutDlg(std::string programFolder, QWidget* parent, IHelp* help)
     : QDialog(parent), folder_(std::move(programFolder)), help_(help) {
+  SetHelpTopic(this, "index.htm", "contents");
   setWindowTitle(QStringLiteral("About Kalvero"));
   auto* layout = new QHBoxLayout(this);
   auto* picture = new QLabel(this);

@@ -6,9 +6,11 @@
 #include <QVBoxLayout>
 
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 CAskAllDlg::CAskAllDlg(const std::string& message, QWidget* parent) : QDialog(parent) {
+  InheritHelpTopic(this);
   setWindowTitle(QStringLiteral("Kalvero"));
   auto* column = new QVBoxLayout(this);
   auto* text = new QLabel(QString::fromStdString(message), this);

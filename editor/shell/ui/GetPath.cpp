@@ -12,6 +12,7 @@
 #include <QTreeView>
 
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
@@ -39,6 +40,7 @@ CGetPath::CGetPath(QWidget* parent, plat::SettingsStore& store, std::vector<std:
       newFolder_(new QPushButton(tr("Create new folder"), this)),
       ok_(new QPushButton(tr("OK"), this)),
       cancel_(new QPushButton(tr("Cancel"), this)) {
+  InheritHelpTopic(this);
   SetControlId(combo_, IDC_FOLDERS);
   SetControlId(tree_, IDC_TREE);
   SetControlId(newFolder_, IDC_NEW_FOLDER);

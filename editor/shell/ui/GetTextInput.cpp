@@ -11,6 +11,7 @@
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
@@ -46,6 +47,7 @@ CGetTextInput::CGetTextInput(std::string prompt, std::string text, bool centerAt
 }
 
 void CGetTextInput::Build() {
+  InheritHelpTopic(this);
   setWindowTitle(QStringLiteral("Kalvero Textinput"));
   auto* column = new QVBoxLayout(this);
   auto* group = new QGroupBox(this);

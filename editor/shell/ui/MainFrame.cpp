@@ -28,6 +28,7 @@
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/AboutDlg.h"
 #include "editor/shell/ui/CommandIcons.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/KeyboardMapDlg.h"
 #include "editor/shell/ui/Looks.h"
@@ -205,6 +206,8 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   UpdateCommandUI();
 
   qApp->installEventFilter(this);
+  helpKey_ = new CHelpKey(services_.help, this);
+  qApp->installEventFilter(helpKey_);
   connect(&uiTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
   uiTimer_.start(250);
   connect(&deviceTimer_, &QTimer::timeout, this, &CMainFrame::PollDevices);

@@ -33,6 +33,7 @@ class CComputerList;
 class CComputerTree;
 class CFrameBrowse;
 class IViewBrowse;
+class CHelpKey;
 class CHelpView;
 class CHistogramm;
 class CMainStatusBar;
@@ -174,6 +175,8 @@ class CMainFrame : public QMainWindow {
   PopupContext MakePopupContext(int parentButton) const;
 
   CServices services_;
+  // Opens the declared topic of any window on F1.
+  CHelpKey* helpKey_ = nullptr;
   CLensCalibration lens_;
   CProgramSettings& settings_;
   CAppFolders folders_{std::string(), std::string()};

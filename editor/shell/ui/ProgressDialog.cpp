@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "editor/shell/StatusProgress.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedProgressCtrl.h"
 #include "editor/shell/ui/WindowHelpers.h"
@@ -20,6 +21,7 @@ ProgressDialog::ProgressDialog(QWidget* parent)
       cancel(new QPushButton(tr("Cancel"), this)),
       text(new QLineEdit(this)),
       bar(new CPaintedProgressCtrl(this)) {
+  InheritHelpTopic(this);
   setModal(false);
   SetControlId(bar, kBarId);
   bar->setRange(0, 100);

@@ -6,9 +6,11 @@
 #include <QVBoxLayout>
 
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 CSelectItem::CSelectItem(QWidget* parent) : QDialog(parent), list_(new QListWidget(this)) {
+  InheritHelpTopic(this);
   setWindowTitle(QStringLiteral("Selection"));
   SetControlId(list_, IDC_LIST);
   list_->setSortingEnabled(false);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "editor/shell/CommandTable.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/MainToolBar.h"
@@ -22,6 +23,7 @@ QString ButtonText(int id) {
 }  // namespace
 
 CToolbarCustomize::CToolbarCustomize(CMainFrame* frame) : QDialog(frame), frame_(frame) {
+  SetHelpTopic(this, "Hauptfenster.htm", "toolbars");
   setWindowTitle(Text(61001));
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel(Text(61002), this), 0, 0);

@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 CGetFont::CGetFont(QWidget* parent)
@@ -20,6 +21,7 @@ CGetFont::CGetFont(QWidget* parent)
       sizeText_(WithId(new QLineEdit(this), IDC_SIZE_TEXT)),
       ok_(WithId(new QPushButton(tr("OK"), this), 1)),
       cancel_(WithId(new QPushButton(tr("Cancel"), this), 2)) {
+  SetHelpTopic(this, "Effekte.htm", "Beschriftung");
   setWindowTitle(tr("Font"));
   auto* grid = new QGridLayout(this);
   grid->addWidget(face_, 0, 0, 1, 3);

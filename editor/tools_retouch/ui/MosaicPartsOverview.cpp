@@ -1,3 +1,4 @@
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/tools_retouch/ui/MosaicPartsOverview.h"
 
 #include <QAbstractListModel>
@@ -34,6 +35,7 @@ class PartsModel : public QAbstractListModel {
 
 CMosaicPartsOverview::CMosaicPartsOverview(CMiniImage& parts, QWidget* parent)
     : QDialog(parent), list_(new QListView(this)) {
+  SetHelpTopic(this, "Mosaik.htm", "parts");
   setWindowTitle(tr("Mosaicparts overview"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

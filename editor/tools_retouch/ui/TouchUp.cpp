@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/tools_retouch/ui/FontColorButton.h"
@@ -78,6 +79,7 @@ CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::strin
       store_(store),
       clonePath_(clonePath),
       engine_(surface.Document()) {
+  SetHelpTopic(this, "Bild.htm", "Retusche");
   setWindowTitle(QStringLiteral("Touch up"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);

@@ -5,6 +5,7 @@
 
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/tools_retouch/MaskEdit.h"
 #include "editor/tools_tone/WhiteBalance.h"
 #include "imagelib/ops/Dib8Work.h"
@@ -173,6 +174,8 @@ void CColorRangeBase::OnClick(plat::Point* point) {
 }
 
 CGetColorRange::CGetColorRange(const AdjustDialogEnv& env, QWidget* parent)
-    : CColorRangeBase(env, true, tr("Color-range definition"), "ColorRange", parent) {}
+    : CColorRangeBase(env, true, tr("Color-range definition"), "ColorRange", parent) {
+  SetHelpTopic(this, "Maskieren.htm", "Farbbereich");
+}
 
 QWidget* CColorRangeBase::ScaleControl() const { return scale_; }

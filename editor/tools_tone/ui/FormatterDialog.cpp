@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "editor/shell/CalcFitRect.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ImageCompose.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -44,6 +45,7 @@ CFormatterDialog::CFormatterDialog(const CServices& services, CProgramSettings* 
       original_(WithId(new QPushButton(tr("Preview original size"), this), IDC_ORIGINAL)),
       ok_(WithId(new QPushButton(tr("OK"), this), 1)),
       cancel_(WithId(new QPushButton(tr("Cancel"), this), 2)) {
+  SetHelpTopic(this, "Umformen.htm", "Ausgabeformat");
   setWindowTitle(tr("Output-format in centimeter"));
   width_->setToolTip(tr("Landscape"));
   height_->setToolTip(tr("Portrait"));

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "editor/shell/HelpTopic.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
@@ -34,6 +35,7 @@ CGetCanvas::CGetCanvas(const CServices& services, const CProgramSettings* progra
       redo_(WithId(new QPushButton(tr("Redo"), this), IDC_REDO)),
       ok_(WithId(new QPushButton(tr("OK"), this), 1)),
       close_(WithId(new QPushButton(tr("Close"), this), 2)) {
+  SetHelpTopic(this, "Umformen.htm", "BildflaecheVergroessern");
   setWindowTitle(tr("Extend canvas"));
   preview_->setMinimumSize(kPreviewMin, kPreviewMin);
   SetPreviewServices(services.clock, program ? program->PreviewDelay : 50, nullptr);

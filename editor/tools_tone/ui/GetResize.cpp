@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "editor/shell/ui/WindowHelpers.h"
+#include "editor/shell/ui/HelpKey.h"
 
 namespace {
 const char* const kSizes[] = {"320", "480", "600", "640", "768", "800", "1024", "1280", "1600"};
@@ -19,6 +20,7 @@ CGetResize::CGetResize(const CServices& services, QWidget* parent)
       height_(new QComboBox(this)),
       prop_(new QCheckBox(tr("proportional"), this)),
       filter_(new QComboBox(this)) {
+  SetHelpTopic(this, "Umformen.htm", "GroesseVeraendern");
   setWindowTitle(tr("Resize image"));
   for (QComboBox* b : {width_, height_}) {
     b->setEditable(true);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "editor/shell/ui/WindowHelpers.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "imagelib/core/Dib.h"
 
 namespace {
@@ -20,6 +21,7 @@ CGetScale::CGetScale(CDib* image, const IProviderFormats& formats, QWidget* pare
       width_(new QComboBox(this)),
       height_(new QComboBox(this)),
       dpi_(new QComboBox(this)) {
+  SetHelpTopic(this, "Umformen.htm", "Skalieren");
   setWindowTitle(tr("Scale"));
   for (QComboBox* b : {width_, height_, dpi_}) {
     b->setEditable(true);

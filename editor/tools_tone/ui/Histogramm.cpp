@@ -4,6 +4,7 @@
 #include <QTabBar>
 
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/tools_tone/PreviewModel.h"
 #include "imagelib/ui/SectionImage.h"
 
@@ -39,6 +40,7 @@ class CHistogramm::Panel : public QWidget {
 
 CHistogramm::CHistogramm(QWidget* parent)
     : CDockPane(QStringLiteral("Histogram"), kId, parent), tabs_(WithId(new QTabWidget(this), IDC_TABS)) {
+  SetHelpTopic(this, "Hauptfenster.htm", "panes");
   tabs_->setTabPosition(QTabWidget::South);
   tabs_->setMovable(false);
   tabs_->setTabsClosable(false);

@@ -1,3 +1,4 @@
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/view/ui/HelpView.h"
 
 #include <QEvent>
@@ -14,6 +15,7 @@ struct CHelpView::Job {
 };
 
 CHelpView::CHelpView(QWidget* parent) : CDockPane(QStringLiteral("Helpview"), kId, parent), canvas_(new QWidget) {
+  SetHelpTopic(this, "Hauptfenster.htm", "panes");
   canvas_->setAttribute(Qt::WA_OpaquePaintEvent);
   canvas_->installEventFilter(this);
   canvas_->setContextMenuPolicy(Qt::PreventContextMenu);

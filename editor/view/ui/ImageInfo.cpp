@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/RasterHelpers.h"
 #include "editor/shell/ui/ClockCtrl.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -45,6 +46,7 @@ CImageInfo::CImageInfo(const char* path, QWidget* parent, const CProgramSettings
       thumb_(new QPushButton(this)),
       calendar_(new CMiniCalendar(this)),
       clock_(new CClockCtrl(this)) {
+  SetHelpTopic(this, "Datei.htm", "Bildinformationen");
   setWindowTitle(QString::fromUtf8(kCaption));
   auto* grid = new QGridLayout(this);
   const auto label = [this](const char* text) { return new QLabel(tr(text), this); };

@@ -117,6 +117,24 @@ TEST(FrameCommands, KeyboardMapListsEveryCommandWithItsKeys) {
   EXPECT_EQ(f.help.shown, (std::vector<std::string>{"Tastatur.htm#"}));
 }
 
+// The frame's help key: F1 on a control of a dialog without a key handler
+// of its own opens the dialog's topic.
+TEST(FrameCommands, F1InAResizeDialogOpensItsTopic) {
+  MenuFrame f("resize-help");
+  ASSERT_TRUE(f.View().m_Image.Create(40, 30, 24));
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    seen = true;
+    QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  f.frame->OnCommand(33252);
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(f.help.shown, (std::vector<std::string>{"Umformen.htm#GroesseVeraendern"}));
+}
+
 TEST(FrameCommands, ZoomButtonToolbarListAndMaskFigures) {
   MenuFrame f("frame-commands");
   ASSERT_TRUE(f.View().m_Image.Create(40, 30, 24));

@@ -5,22 +5,38 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QLineEdit>
 #include <QFile>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "editor/shell/IHelp.h"
 #include "editor/shell/ToolbarTexts.h"
+#include "editor/automation/ui/GetPart.h"
+#include "editor/browse/ui/CameraBar.h"
+#include "editor/browse/ui/CopyMove.h"
+#include "editor/browse/ui/ImageFileList.h"
+#include "editor/print/ui/IndexHeadlines.h"
 #include "editor/shell/ui/AboutDlg.h"
+#include "editor/shell/ui/AskAllDlg.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/HelpWindow.h"
 #include "editor/shell/ui/OptionsDlg.h"
 #include "editor/shell/ui/QtHelp.h"
+#include "editor/tools_retouch/ui/GetFont.h"
+#include "editor/tools_tone/ui/ColorRangeBase.h"
 #include "editor/tools_tone/ui/GetGamma.h"
+#include "editor/tools_tone/ui/GetLightRange.h"
+#include "editor/tools_tone/ui/GetResize.h"
+#include "editor/tools_tone/ui/GetScale.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -180,4 +196,118 @@ TEST(HelpPages, F1InDialogsOpensTheirPage) {
   }
   EXPECT_EQ(help.shown, (std::vector<std::string>{"Bild.htm#GammaKorrektur", "Optionen.htm#OptionenDiverses",
                                                   "index.htm#"}));
+}
+
+namespace {
+
+// Presses F1 on the control that has the focus in w (w itself when none).
+void PressF1(QWidget* w) {
+  w->show();
+  w->activateWindow();
+  QApplication::processEvents();
+  QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+  QTest::keyClick(target, Qt::Key_F1);
+}
+
+bool TopicShipped(const std::string& topic) {
+  const QString page = QString::fromStdString(topic).section(u'#', 0, 0);
+  const QString anchor = QString::fromStdString(topic).section(u'#', 1);
+  for (const QString& folder : {kHelp, kHelp + QStringLiteral("/de")}) {
+    const QString html = Read(folder + u'/' + page);
+    if (html.isEmpty() || (!anchor.isEmpty() && !Anchors(html).count(anchor))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Dialogs and panes that declare their topic: F1 on their focused control
+// opens it, and that page and anchor ship in both languages.
+TEST(HelpPages, F1OpensTheDeclaredTopicOfEveryKindOfWindow) {
+  RecordingHelp help;
+  CHelpKey key(&help);
+  qApp->installEventFilter(&key);
+  testenv::RecordingStore store;
+  CServices services;
+  services.settings = &store;
+  services.help = &help;
+  CDib image;
+  ASSERT_TRUE(image.Create(320, 240, 24));
+  CFixedProviderFormats formats;
+  const std::vector<std::string> headlines{"Summer"};
+  CProgramSettings program;
+  AdjustDialogEnv env;
+  env.services = services;
+  env.program = &program;
+  env.image = &image;
+  struct Row {
+    const char* topic;
+    std::function<std::unique_ptr<QWidget>()> make;
+  };
+  const std::vector<Row> rows{
+      {"Umformen.htm#Skalieren", [&] { return std::make_unique<CGetScale>(&image, formats, nullptr); }},
+      {"Umformen.htm#GroesseVeraendern", [&] { return std::make_unique<CGetResize>(services, nullptr); }},
+      {"Batch.htm#BatchBild", [&] { return std::make_unique<CGetPart>(320, 240, 0, 0, 10, 10, nullptr); }},
+      {"Datei.htm#KopierenVerschieben", [&] { return std::make_unique<CCopyMove>(nullptr); }},
+      {"Datei.htm#BildAuswahl", [&] { return std::make_unique<CImageFileList>(nullptr, &store); }},
+      {"Indexdruck.htm#Ueberschriften", [&] { return std::make_unique<CIndexHeadlines>(headlines, nullptr); }},
+      {"Effekte.htm#Beschriftung", [&] { return std::make_unique<CGetFont>(nullptr); }},
+      {"KameraKontext.htm#", [&] { return std::make_unique<CCameraBar>(); }},
+      {"Maskieren.htm#Farbbereich", [&] { return std::make_unique<CGetColorRange>(env, nullptr); }},
+      {"Maskieren.htm#Helligkeitsbereich", [&] { return std::make_unique<CGetLightRange>(env, nullptr); }},
+  };
+  for (const Row& row : rows) {
+    help.shown.clear();
+    auto w = row.make();
+    PressF1(w.get());
+    EXPECT_EQ(help.shown, std::vector<std::string>{row.topic});
+    EXPECT_TRUE(TopicShipped(row.topic)) << row.topic;
+    w->close();
+  }
+  // A shared question box takes the topic of the dialog that asked; over a
+  // window without a topic F1 stays with that window.
+  {
+    CGetResize owner(services, nullptr);
+    owner.show();
+    CAskAllDlg ask("Replace?", &owner);
+    help.shown.clear();
+    PressF1(&ask);
+    EXPECT_EQ(help.shown, std::vector<std::string>{"Umformen.htm#GroesseVeraendern"});
+    QWidget plain;
+    plain.show();
+    CAskAllDlg lone("Replace?", &plain);
+    help.shown.clear();
+    PressF1(&lone);
+    EXPECT_TRUE(help.shown.empty());
+  }
+  qApp->removeEventFilter(&key);
+}
+
+// No dialog or pane is left where F1 does nothing: each one handles the key,
+// declares a topic, or takes its owner's.
+TEST(HelpPages, EveryDialogAndPaneHasAHelpTopic) {
+  const QRegularExpression cls(
+      QStringLiteral("class (\\w+) : public (?:QDialog|CResizableDialog|QDockWidget|CDockPane)\\b"));
+  // Bases, and the thumbnail browser shared with the viewer, whose Kalvero
+  // subclass declares the topic.
+  const std::set<QString> bases{QStringLiteral("CResizableDialog"), QStringLiteral("CDockPane"),
+                                QStringLiteral("CFullScreenBrowser")};
+  const QStringList wired{QStringLiteral("Key_F1"), QStringLiteral("helpRequested"), QStringLiteral("SetHelpTopic("),
+                          QStringLiteral("InheritHelpTopic(")};
+  int checked = 0;
+  QDirIterator it(QStringLiteral(KALVERO_SOURCE_DIR "/editor"), {QStringLiteral("*.h")}, QDir::Files,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString header = it.next();
+    if (!header.contains(QStringLiteral("/ui/"))) continue;
+    for (auto m = cls.globalMatch(Read(header)); m.hasNext();) {
+      const QString name = m.next().captured(1);
+      if (bases.count(name)) continue;
+      ++checked;
+      QString source = Read(header.chopped(2) + QStringLiteral(".cpp"));
+      const bool ok = std::any_of(wired.begin(), wired.end(), [&](const QString& w) { return source.contains(w); });
+      EXPECT_TRUE(ok) << name.toStdString() << " (" << header.toStdString() << ") has no help for F1";
+    }
+  }
+  EXPECT_GT(checked, 40);
 }
