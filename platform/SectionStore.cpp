@@ -16,8 +16,8 @@ namespace plat {
 namespace {
 
 std::mutex& StoreLock() {
-  static std::mutex m;
-  return m;
+  static std::mutex* m = new std::mutex;
+  return *m;
 }
 
 // The live sections by handle. A handle is a slot number and the slot's
@@ -34,9 +34,11 @@ struct Table {
   std::vector<uint32_t> free;  // indices of empty slots
 };
 
+// Never destroyed: sections held by static objects are deleted after the
+// other statics are gone, and what lives at exit stays reachable.
 Table& Live() {
-  static Table table;
-  return table;
+  static Table* table = new Table;
+  return *table;
 }
 
 static_assert(sizeof(HSection) == sizeof(uint64_t), "handles hold a slot and a generation");
