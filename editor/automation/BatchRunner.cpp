@@ -84,9 +84,11 @@ void MakeWritable(const std::string& path) {
 
 int RotationAngle(int code) { return code == 12 ? 270 : code == 13 ? 90 : 180; }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// Device and inode of a file; none when it can't be read.
+std::optional<std::pair<dev_t, ino_t>> FileId(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return std::make_pair(st.st_dev, st.st_ino);
 }
 
 // Name without extension and extension with its dot, split at the last dot
@@ -172,9 +174,13 @@ class CBatchRun::Impl {
     decoded_.resize(job_.files.size());
     redo_.assign(job_.files.size(), false);
     pixels_.resize(job_.files.size());
+    ids_.resize(job_.files.size());
     for (size_t i = 0; i < job_.files.size(); ++i) {
       decoded_[i] = decodeList || (hasRotation && CDib::Identify(job_.files[i].c_str()) != FT_JPEG);
-      if (decoded_[i]) queue_.push_back(i);
+      if (decoded_[i]) {
+        queue_.push_back(i);
+        ids_[i] = FileId(job_.files[i]);
+      }
     }
     StartWorkers();
     BatchResult result = BatchResult::Done;
@@ -224,9 +230,13 @@ class CBatchRun::Impl {
 
   // A file about to be replaced may be a later file's source: that file is
   // then worked on again from its new content, as a serial run would.
+  // The sources' identities are read once at the start (a source replaced
+  // since is already marked); one missing then is looked at now.
   void Replacing(const std::string& target, size_t current) {
+    const auto id = FileId(target);
+    if (!id) return;
     for (size_t j = current + 1; j < job_.files.size(); ++j)
-      if (decoded_[j] && !redo_[j] && SameFile(job_.files[j], target)) redo_[j] = true;
+      if (decoded_[j] && !redo_[j] && (ids_[j] ? ids_[j] == id : FileId(job_.files[j]) == id)) redo_[j] = true;
   }
 
   // ---- decoded files: workers ----
@@ -523,6 +533,7 @@ class CBatchRun::Impl {
   bool overwriteAll_ = false;
   std::vector<bool> decoded_;
   std::vector<bool> redo_;
+  std::vector<std::optional<std::pair<dev_t, ino_t>>> ids_;  // decoded sources
 
   // Shared with the workers (under mutex_, cancel_ also without).
   std::atomic<bool> cancel_{false};
