@@ -4,6 +4,7 @@
 // Settings go to a temporary folder, never the user's.
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -92,6 +93,32 @@ int main(int argc, char** argv) {
   run.move(10, 10);
   run.show();
   run.OnExecute();
+  for (const auto& asked : prompter.asked) std::printf("%s\n", asked.text.c_str());
+  if (argc < 4) return 0;
+
+  // A run over the pictures of a folder (argv[3]) stopped with Escape while
+  // the third is committed: what is left and what the end message says.
+  QTemporaryDir stopped;
+  prompter.asked.clear();
+  ListSelection many;
+  for (const QString& f : QDir(QString::fromLocal8Bit(argv[3])).entryList({"*.jpg"}, QDir::Files, QDir::Name))
+    many.files.push_back(std::string(argv[3]) + "/" + f.toStdString());
+  env.selection = &many;
+  CBatchDialog* stopping = nullptr;
+  env.onFile = [&](int n, int) {
+    if (n == 3) QCoreApplication::postEvent(stopping, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+  };
+  CBatchDialog again(nullptr, env);
+  stopping = &again;
+  again.AddStep(0, FormatStep(0, {1.2, 0}));
+  again.AddStep(11, FormatStep(11, {1600, 0}));
+  again.Destination()->setText(stopped.path());
+  again.move(10, 10);
+  again.show();
+  again.OnExecute();
+  screens::Shoot(again, out + "/batch_stopped.png");
+  const QStringList left = QDir(stopped.path()).entryList(QDir::Files | QDir::Hidden);
+  std::printf("%d of %zu files left: %s\n", int(left.size()), many.files.size(), qPrintable(left.join(" ")));
   for (const auto& asked : prompter.asked) std::printf("%s\n", asked.text.c_str());
   return 0;
 }
