@@ -7,7 +7,7 @@
 #include <random>
 
 #include "bench/BenchImages.h"
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "bench/BenchImages.h"
 #include "editor/automation/BatchRunner.h"
 #include "editor/automation/StepTable.h"
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/shell/ProgramSettings.h"
 #include "imagelib/ops/Dib24Work.h"
 

@@ -8,7 +8,7 @@
 #include "bench/BenchImages.h"
 #include "editor/automation/RunMacro.h"
 #include "editor/shell/ProgramSettings.h"
-#include "editor/tools_tone/ColorMatrix.h"
+#include "editor/view/ColorMatrix.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/HSVWork.h"
 

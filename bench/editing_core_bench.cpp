@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/BenchImages.h"
-#include "editor/tools_tone/ColorMatrix.h"
+#include "editor/view/ColorMatrix.h"
 #include "editor/tools_tone/LensDistortion.h"
 #include "editor/view/ImageUndo.h"
 

@@ -15,7 +15,7 @@
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/QtTextRaster.h"
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "editor/tools_retouch/BrightnessGradientModel.h"
 #include "editor/tools_retouch/CopyrightModel.h"
 #include "editor/tools_retouch/ui/GetMask.h"

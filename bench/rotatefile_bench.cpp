@@ -11,7 +11,7 @@
 
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/ProgramSettings.h"
-#include "editor/shell/RotateFile.h"
+#include "editor/browse/RotateFile.h"
 #include "imagelib/core/Exif.h"
 
 namespace {

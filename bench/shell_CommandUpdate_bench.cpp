@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/CommandRegistry.h"
 #include "bench/OffscreenApp.h"

@@ -7,7 +7,7 @@
 #include "bench/BenchImages.h"
 #include "editor/browse/ThumbCache.h"
 #include "editor/shell/ImageHelpers.h"
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "imagelib/ops/Dib24Work.h"
 
 namespace {

@@ -16,8 +16,8 @@
 
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/Services.h"
-#include "editor/shell/ui/EditorApp.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/EditorApp.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/QtHelp.h"
 #include "editor/shell/ui/QtPrompter.h"
 #include "editor/view/ChildView.h"

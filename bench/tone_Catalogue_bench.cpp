@@ -5,7 +5,7 @@
 //   engine called directly.
 #include <benchmark/benchmark.h>
 
-#include "editor/tools_retouch/Vignette.h"
+#include "editor/tools_tone/Vignette.h"
 #include "editor/tools_tone/ColorAdjust.h"
 #include "editor/tools_tone/Contrast.h"
 #include "editor/tools_tone/DeNoise.h"

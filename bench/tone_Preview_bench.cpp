@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "bench/BenchImages.h"
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "editor/tools_tone/Gamma.h"
 #include "editor/tools_tone/ui/PreviewWin.h"
 #include "editor/view/ToolWorker.h"

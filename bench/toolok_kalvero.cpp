@@ -17,7 +17,7 @@
 #include "bench/BenchImages.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/Services.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/tools_tone/Gamma.h"
 #include "editor/view/ChildView.h"
 #include "imagelib/ops/Dib24Work.h"

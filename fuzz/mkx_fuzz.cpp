@@ -1,6 +1,6 @@
 // Mask figure files (".mkx"): the reader, then rendering, the overlay and
 // the hit tests over whatever it accepted.
-#include "editor/tools_retouch/MaskFigureList.h"
+#include "editor/view/MaskFigureList.h"
 #include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

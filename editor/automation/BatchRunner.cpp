@@ -23,7 +23,7 @@
 #include "editor/shell/ITextRaster.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
-#include "editor/shell/RotateFile.h"
+#include "editor/browse/RotateFile.h"
 #include "editor/shell/StatusProgress.h"
 #include "editor/view/Iptc.h"
 #include "imagelib/core/FileType.h"

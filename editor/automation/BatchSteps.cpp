@@ -5,7 +5,8 @@
 #include "editor/automation/ExtensionManager.h"
 #include "editor/automation/StepTable.h"
 #include "editor/automation/StuckPixelMap.h"
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
+#include "editor/automation/OptimizerEngine.h"
 #include "editor/shell/ImageHelpers.h"
 #include "editor/tools_retouch/Copyright.h"
 #include "editor/tools_retouch/LogoModel.h"
@@ -16,7 +17,7 @@
 #include "editor/tools_tone/ResizeModel.h"
 #include "editor/tools_tone/Saturation.h"
 #include "editor/tools_tone/Sharp.h"
-#include "editor/tools_tone/WhiteBalance.h"
+#include "editor/view/WhiteBalance.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/HSVWork.h"
 

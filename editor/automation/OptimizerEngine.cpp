@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "editor/automation/OptimizerTables.h"
+#include "imagelib/core/Dib.h"
+#include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/RowParallel.h"
 
 namespace {
@@ -371,4 +373,19 @@ void COptimizerEngine::Weaken(int strength) {
   strength = Clamp(strength, 0, 255);
   for (auto& curve : state_->finalCurve)
     for (int i = 0; i < 256; ++i) curve[i] = uint8_t(i + (strength * (curve[i] - i) + 127) / 255);
+}
+
+std::unique_ptr<CDib> ApplyZt519(CDib& image, int strength) {
+  if (image.Bits() != 24 || image.Width() <= 0 || image.Lines() <= 0) return nullptr;
+  auto out = std::make_unique<CDib>();
+  if (!out->Copy(image)) return nullptr;
+  {
+    COptimizerEngine engine;
+    engine.Reset();
+    engine.Analyse(out->Adr(), out->BPL(), out->Width(), std::abs(out->Lines()), kLayoutBGR);
+    engine.Compute();
+    engine.Apply(out->Adr(), out->BPL(), out->Width(), std::abs(out->Lines()), kLayoutBGR);
+  }
+  if (strength == 100) return out;
+  return CDib24Work().MixDib(*out, image, strength * 256 / 100);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+class CDib;
+
 // Pixel layouts of Analyse and Apply: 3 = R,G,B; -3 = B,G,R (the program's
 // images); 4 = one skipped byte, then R,G,B; -4 = B,G,R and a fourth byte.
 enum : int { kLayoutRGB = 3, kLayoutBGR = -3, kLayoutXRGB = 4, kLayoutBGRX = -4 };
@@ -75,3 +77,7 @@ class COptimizerEngine {
 
   std::unique_ptr<OptimizerState> state_;
 };
+
+// The automatic optimiser's result mixed with the input by strength percent
+// (100 = the optimiser alone).
+std::unique_ptr<CDib> ApplyZt519(CDib& image, int strength);

@@ -4,9 +4,10 @@
 
 #include "editor/automation/HotPixelRef.h"
 #include "editor/automation/StuckPixelMap.h"
+#include "editor/automation/OptimizerEngine.h"
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/KalveroStrings.h"
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
 #include "imagelib/ops/RowParallel.h"

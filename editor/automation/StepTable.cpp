@@ -10,7 +10,7 @@
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ToolParams.h"
-#include "editor/tools_tone/ToolRegistry.h"
+#include "editor/tools_retouch/ToolRegistry.h"
 #include "platform/StringTable.h"
 
 namespace {

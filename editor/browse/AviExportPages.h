@@ -5,7 +5,7 @@
 // tells its reason through the prompter. 1 exported; 0 declined or failed.
 #include "editor/browse/AviPanoModel.h"
 #include "editor/browse/AviSplitterModel.h"
-#include "editor/tools_tone/JpgSplitterModel.h"
+#include "editor/browse/JpgSplitterModel.h"
 
 class CDib;
 class IStatusPanes;

@@ -13,7 +13,7 @@
 #include "editor/shell/ILauncher.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
-#include "editor/shell/RotateFile.h"
+#include "editor/browse/RotateFile.h"
 #include "editor/shell/StatusProgress.h"
 #include "platform/Prompter.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "editor/shell/KalveroStrings.h"
-#include "editor/view/ImageInfoText.h"
+#include "editor/shell/ImageInfoText.h"
 
 FileToolTipLabels FileToolTipLabels::Make(const TextWidthFn& width) {
   const plat::StringTable& strings = KalveroStrings();

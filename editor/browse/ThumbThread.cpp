@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "editor/browse/ThumbCache.h"
-#include "editor/browse/VideoGrabber.h"
+#include "editor/shell/VideoGrabber.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"

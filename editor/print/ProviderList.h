@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/print/PhotoFormat.h"
+#include "editor/browse/PhotoFormat.h"
 #include "editor/shell/IniFile.h"
 
 class CProviderList : public CIniFile {

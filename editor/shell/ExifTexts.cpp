@@ -14,7 +14,7 @@
 #include <locale.h>
 #include <vector>
 
-#include "editor/browse/VideoGrabber.h"
+#include "editor/shell/VideoGrabber.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/StatusProgress.h"

@@ -4,7 +4,7 @@
 // itself. Numbers are formatted in the C locale; file times in local time.
 #include <string>
 
-#include "editor/view/ImageInfoText.h"
+#include "editor/shell/ImageInfoText.h"
 
 class CExif;
 class StatusProgress;

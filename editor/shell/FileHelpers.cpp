@@ -17,7 +17,6 @@
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
-#include "editor/view/ChildView.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 
@@ -49,12 +48,6 @@ std::string FolderPart(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string Extension(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
-  return path.substr(dot);
-}
 
 bool IsFolder(const std::string& path) {
   struct stat st;
@@ -172,11 +165,11 @@ std::string GetLongFileName(const std::string& path) {
 
 bool IsImageFile(const std::string& path) {
   static const char* const kExts[] = {".jpg", ".jps", ".jpe", ".jpeg", ".jp2", ".tif", ".bmp", ".png"};
-  const std::string ext = Extension(path);
+  const std::string ext = PathExtension(path);
   return std::any_of(std::begin(kExts), std::end(kExts), [&](const char* e) { return EqualNoCase(ext, e); });
 }
 
-bool IsVideoFile(const std::string& path) { return EqualNoCase(Extension(path), ".mpg"); }
+bool IsVideoFile(const std::string& path) { return EqualNoCase(PathExtension(path), ".mpg"); }
 
 bool DeleteFileOrRecycle(const std::string& path, const CProgramSettings& settings) {
   struct stat st;
@@ -274,9 +267,9 @@ int FindFilesRecursive(std::vector<std::string>& out, const std::vector<std::str
   return RunSearch(out, patterns, folder, true);
 }
 
-bool GetInfoFilePath(const CChildView* view, std::string& out) {
-  if (!view || !view->HasImage() || view->m_Path.empty()) return false;
-  const std::string ext = Extension(view->m_Path);
-  out = view->m_Path.substr(0, view->m_Path.size() - ext.size()) + ".inf";
-  return true;
+std::string PathExtension(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string();
+  return path.substr(dot);
 }

@@ -12,7 +12,6 @@ class FileChooser;
 class Prompter;
 }  // namespace plat
 struct CProgramSettings;
-class CChildView;
 
 // The folder part of path (double quotes removed, up to and including the
 // last '/') joined with the on-disk name of the file: the exact name when it
@@ -67,6 +66,6 @@ int FindFiles(std::vector<std::string>& out, const std::vector<std::string>& pat
 int FindFilesRecursive(std::vector<std::string>& out, const std::vector<std::string>& patterns,
                        const std::string& folder = std::string());
 
-// The view's image path with its extension replaced by ".inf" (added when
-// the name has none); false when the view holds no image.
-bool GetInfoFilePath(const CChildView* view, std::string& out);
+// The file name's extension from its last dot, the dot included; empty
+// without one.
+std::string PathExtension(const std::string& path);

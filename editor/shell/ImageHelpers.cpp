@@ -7,8 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "editor/automation/OptimizerEngine.h"
-#include "editor/tools_tone/TensionSpline.h"
+#include "editor/shell/TensionSpline.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/Dib8Work.h"
 #include "imagelib/ops/HSV.h"
@@ -431,17 +430,3 @@ std::unique_ptr<CDib> ApplyToneCurve(const CDib& image, const std::vector<double
   return out;
 }
 
-std::unique_ptr<CDib> ApplyZt519(CDib& image, int strength) {
-  if (image.Bits() != 24 || image.Width() <= 0 || image.Lines() <= 0) return nullptr;
-  auto out = std::make_unique<CDib>();
-  if (!out->Copy(image)) return nullptr;
-  {
-    COptimizerEngine engine;
-    engine.Reset();
-    engine.Analyse(out->Adr(), out->BPL(), out->Width(), std::abs(out->Lines()), kLayoutBGR);
-    engine.Compute();
-    engine.Apply(out->Adr(), out->BPL(), out->Width(), std::abs(out->Lines()), kLayoutBGR);
-  }
-  if (strength == 100) return out;
-  return CDib24Work().MixDib(*out, image, strength * 256 / 100);
-}

@@ -72,6 +72,3 @@ std::unique_ptr<CDib> CreateGradientMask(CDib& image, int x1, int y1, int value1
 std::unique_ptr<CDib> ApplyToneCurve(const CDib& image, const std::vector<double>& points, int red, int green,
                                      int blue);
 
-// The automatic optimiser's result mixed with the input by strength percent
-// (100 = the optimiser alone).
-std::unique_ptr<CDib> ApplyZt519(CDib& image, int strength);

@@ -1,6 +1,6 @@
 #include "editor/tools_retouch/Copyright.h"
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 
 namespace {
 const ToolSlot<CopyrightValues> kCopyrightSlots[] = {

@@ -4,7 +4,7 @@
 
 #include "editor/shell/ExifTexts.h"
 #include "editor/tools_retouch/OverlayDetail.h"
-#include "editor/view/ImageInfoText.h"
+#include "editor/shell/ImageInfoText.h"
 #include "imagelib/ops/PixelRows.h"
 
 void CCopyrightModel::Load(const CToolSettings& settings) {

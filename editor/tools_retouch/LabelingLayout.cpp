@@ -4,13 +4,6 @@
 
 #include "imagelib/ops/PixelRows.h"
 
-LabelingPlace& LabelingState() {
-  static LabelingPlace place;
-  return place;
-}
-
-void ResetLabelingPlacement() { LabelingState().pos = {0, 0}; }
-
 int SearchLabelSize(int size, const plat::Size& visible, const std::function<plat::Size(int)>& block) {
   if (size < kMinLabelSize) size = kMinLabelSize;
   for (;;) {

@@ -1,22 +1,15 @@
 #pragma once
-// The text worker's arithmetic: the program-wide size and place of the
-// last label, the size search that fits the text block into the visible
+// The text worker's arithmetic over the last label's size and place
+// (LabelPlace.h): the size search that fits the text block into the visible
 // image, the start rectangle of the tracker, the size after the tracker,
 // and the transparent mix of a white-on-black text rendering.
 #include <functional>
 
+#include "editor/view/LabelPlace.h"
 #include "imagelib/core/Dib.h"
 #include "platform/BitmapTypes.h"
 #include "platform/GeomTypes.h"
 
-struct LabelingPlace {
-  int size = 28;             // font height in view pixels
-  plat::Point pos{0, 0};     // view position of the last label; (0, 0) none
-};
-// The program-wide values, kept between labels.
-LabelingPlace& LabelingState();
-// A new image forgets the place (the size stays).
-void ResetLabelingPlacement();
 
 // The smallest font height the search goes down to.
 constexpr int kMinLabelSize = 4;

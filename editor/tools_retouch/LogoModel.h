@@ -11,7 +11,7 @@
 #include <string>
 
 #include "editor/shell/ITextRaster.h"
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/shell/ToolParams.h"
 #include "editor/tools_retouch/FontModel.h"
 #include "platform/SettingsStore.h"

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/view/ChildView.h"

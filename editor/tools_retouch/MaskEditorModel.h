@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/shell/Services.h"
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "editor/tools_retouch/MaskEditorView.h"
 #include "editor/tools_retouch/MaskUndoStore.h"
 #include "editor/tools_tone/RangeWindow.h"

@@ -1,6 +1,6 @@
 #include "editor/tools_retouch/MaskImage.h"
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/PixelRows.h"
 

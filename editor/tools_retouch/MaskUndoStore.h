@@ -6,7 +6,7 @@
 #include <deque>
 #include <memory>
 
-#include "editor/tools_retouch/MaskFigure.h"
+#include "editor/view/MaskFigure.h"
 
 class CMaskUndoStore {
  public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 
 std::unique_ptr<CDib> RenderDetailCut(CDib& document, int x, int y, int width, int height,
                                       const std::function<std::unique_ptr<CDib>(CDib& full, const RECT& rect)>& render) {

@@ -3,14 +3,11 @@
 // stamp image's path, held once for the program.
 #include <string>
 
+#include "editor/view/MaskEdit.h"
+
 class CTouchUp;
 class CMeasuring;
 class CMarker;
-class CMaskEdit;
-
-// The open mask editor, or null (MaskEdit.cpp). The editor enters itself
-// while it exists, so that workers and previews reach it without a frame.
-CMaskEdit* OpenMaskEdit();
 
 struct CRetouchWindows {
   CTouchUp* touchUp = nullptr;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/tools_retouch/MaskFigure.h"
+#include "editor/view/MaskFigure.h"
 #include "imagelib/core/Dib.h"
 
 class CShaderModel {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/view/ImageDocument.h"
 #include "imagelib/ops/Dib24Work.h"
 

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "editor/shell/IniFile.h"
-#include "editor/tools_tone/TensionSpline.h"
+#include "editor/shell/TensionSpline.h"
 #include "imagelib/ops/Paint24.h"
 
 namespace {

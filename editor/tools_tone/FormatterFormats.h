@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/print/PhotoFormat.h"
+#include "editor/browse/PhotoFormat.h"
 
 class IProviderFormats {
  public:

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "editor/shell/CalcFitRect.h"
-#include "editor/shell/ImageCompose.h"
-#include "editor/tools_tone/Formatter.h"
+#include "editor/browse/ImageCompose.h"
+#include "editor/browse/Formatter.h"
 #include "editor/view/ImageDocument.h"
 
 namespace {

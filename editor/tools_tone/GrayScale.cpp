@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "editor/tools_tone/ColorMatrix.h"
+#include "editor/view/ColorMatrix.h"
 
 namespace {
 // Ranges are wider than the sliders: a weight that absorbs a fixed one's

@@ -7,7 +7,7 @@
 #include "editor/shell/TextIO.h"
 #include "editor/shell/TextTable.h"
 #include "editor/tools_tone/LensCalibrationText.h"
-#include "editor/tools_tone/TensionSpline.h"
+#include "editor/shell/TensionSpline.h"
 #include "imagelib/core/Dib.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "imagelib/ops/Dib8Work.h"
 #include "imagelib/ops/PixelRows.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "editor/shell/IClock.h"
-#include "editor/tools_tone/HistogramFeed.h"
+#include "editor/view/HistogramFeed.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "platform/GeomTypes.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/tools_tone/LensCalibration.h"
 #include "imagelib/ops/Vect.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/view/ToolWorker.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "editor/tools_tone/Saturation.h"
 
-#include "editor/tools_tone/ColorMatrix.h"
+#include "editor/view/ColorMatrix.h"
 
 namespace {
 const ToolSlot<SaturationValues> kSaturationSlots[] = {

@@ -1,6 +1,6 @@
 #include "editor/tools_tone/Sharp.h"
 
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/HSVWork.h"
 

@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "editor/browse/DevILImport.h"
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileHelpers.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
-#include "editor/tools_retouch/LabelingLayout.h"
 #include "editor/view/FileFailure.h"
 #include "editor/view/Iptc.h"
+#include "editor/view/LabelPlace.h"
 #include "editor/view/NewImageNames.h"
 
 CChildView::CChildView(const CServices& services, CProgramSettings& settings)
@@ -270,4 +271,11 @@ void CChildView::OnResetView() {
   if (plat::MessageBox(services_.prompter, KalveroStrings().Get(IDS_RESET_VIEW), "", plat::MB_YESNO) == plat::IDYES &&
       services_.settings)
     services_.settings->WriteInt(CProgramSettings::kSection, "ResetMenu", 1);
+}
+
+bool GetInfoFilePath(const CChildView* view, std::string& out) {
+  if (!view || !view->HasImage() || view->m_Path.empty()) return false;
+  const std::string ext = PathExtension(view->m_Path);
+  out = view->m_Path.substr(0, view->m_Path.size() - ext.size()) + ".inf";
+  return true;
 }

@@ -8,9 +8,9 @@
 
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Services.h"
-#include "editor/tools_retouch/MaskFigureList.h"
-#include "editor/tools_tone/ColorMatrix.h"
-#include "editor/tools_tone/WhiteBalance.h"
+#include "editor/view/MaskFigureList.h"
+#include "editor/view/ColorMatrix.h"
+#include "editor/view/WhiteBalance.h"
 #include "editor/view/ImageDocument.h"
 #include "editor/view/SaveAsAsker.h"
 #include "editor/view/ViewPeers.h"
@@ -168,3 +168,7 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   plat::Point m_Mouse{0, 0};
 };
+
+// The view's image path with its extension replaced by ".inf" (added when
+// the name has none); false when the view holds no image.
+bool GetInfoFilePath(const CChildView* view, std::string& out);

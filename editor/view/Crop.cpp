@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "editor/browse/FileSelector.h"
-#include "editor/shell/ImageCompose.h"
+#include "editor/shell/FileSelector.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/view/ViewPeers.h"
 #include "editor/view/ChildView.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "imagelib/ops/Dib8Work.h"
 #include "imagelib/ops/Paint24.h"
 #include "platform/ContextPainter.h"

@@ -1,6 +1,6 @@
 #include "editor/view/ToolWorker.h"
 
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 
 int InstallToolResult(CDib& image, std::unique_ptr<CDib>& result, ToolInstall how) {
   if (!result) return 0;

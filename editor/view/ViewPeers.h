@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/tools_tone/HistogramFeed.h"
+#include "editor/view/HistogramFeed.h"
 
 class CDib;
 

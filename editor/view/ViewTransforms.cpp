@@ -4,7 +4,7 @@
 #include <cstring>
 #include <memory>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/shell/ImageHelpers.h"
 #include "imagelib/ops/Paint24.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/shell/ProgramSettings.h"
-#include "editor/tools_tone/WhiteBalance.h"
+#include "editor/view/WhiteBalance.h"
 #include "editor/view/ImageDocument.h"
 #include "editor/view/ToolWorker.h"
 #include "platform/GeomTypes.h"

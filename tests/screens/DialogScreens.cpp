@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "editor/shell/ui/GetPath.h"
+#include "editor/browse/ui/GetPath.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "tests/editor/shell/ui/SampleToolDialog.h"
 #include "tests/screens/Shoot.h"

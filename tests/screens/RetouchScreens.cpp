@@ -11,7 +11,7 @@
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/WindowBroadcast.h"
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "editor/tools_retouch/ui/GetCopyMix.h"
 #include "editor/tools_retouch/ui/GetMask.h"
 #include "editor/tools_retouch/ui/GetVerlauf.h"

@@ -9,11 +9,12 @@
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/tools_retouch/ui/ToolFrame.h"
+#include "editor/tools_tone/LensCalibration.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/QtTextRaster.h"
 #include "editor/shell/ui/QtWaitCursor.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/view/ChildView.h"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr int kFirstExtension = 33116;
 constexpr int kExtensionItems = 20;
 
-void RunMacroDialog(CMainFrame& frame) {
+void RunMacroDialog(CToolFrame& frame) {
   CChildView* view = frame.ActiveView();
   if (!view || !view->HasImage()) return;
   CQtTextRaster raster;
@@ -37,7 +38,7 @@ void RunMacroDialog(CMainFrame& frame) {
   if (dlg.exec() == QDialog::Accepted) RefreshImageView(nullptr, true, false, true);
 }
 
-void RunBatchDialog(CMainFrame& frame) {
+void RunBatchDialog(CToolFrame& frame) {
   CChildView* view = frame.ActiveView();
   if (!view || !view->HasImage()) return;
   CQtTextRaster raster;
@@ -61,7 +62,7 @@ void RunBatchDialog(CMainFrame& frame) {
   dlg.exec();
 }
 
-void RunExtension(CMainFrame& frame, int id) {
+void RunExtension(CToolFrame& frame, int id) {
   CChildView* view = frame.ActiveView();
   const int index = id - kFirstExtension;
   if (!view || index < 0 || index >= kExtensionItems) return;
@@ -73,7 +74,7 @@ void RunExtension(CMainFrame& frame, int id) {
 }
 }  // namespace
 
-StepEnv FrameStepEnv(CMainFrame& frame, ITextRaster& raster) {
+StepEnv FrameStepEnv(CToolFrame& frame, ITextRaster& raster) {
   StepEnv env;
   env.settings = &frame.Settings();
   env.lens = &frame.LensCalibration();
@@ -88,7 +89,7 @@ StepEnv FrameStepEnv(CMainFrame& frame, ITextRaster& raster) {
 }
 
 void RegisterAutomationCommands() {
-  RegisterCommandHandler("macros", [](CMainFrame& frame, int) { RunMacroDialog(frame); });
-  RegisterCommandHandler("extension", [](CMainFrame& frame, int id) { RunExtension(frame, id); });
-  RegisterCommandHandler("batch", [](CMainFrame& frame, int) { RunBatchDialog(frame); });
+  RegisterFrameCommand<CToolFrame>("macros", [](CToolFrame& frame, int) { RunMacroDialog(frame); });
+  RegisterFrameCommand<CToolFrame>("extension", [](CToolFrame& frame, int id) { RunExtension(frame, id); });
+  RegisterFrameCommand<CToolFrame>("batch", [](CToolFrame& frame, int) { RunBatchDialog(frame); });
 }

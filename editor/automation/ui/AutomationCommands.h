@@ -2,11 +2,11 @@
 // The automation commands by handler name: "macros" (Image/Macros, the
 // run-macro dialog), "extension" (the Extras/Extensions items, entry
 // id - 33116) and "batch" (File/Batch process).
-class CMainFrame;
+class CToolFrame;
 class ITextRaster;
 struct StepEnv;
 
 void RegisterAutomationCommands();
 // The steps' reach into the program for the frame: settings, lens
 // calibration, the program-wide extensions, text drawing and dates.
-StepEnv FrameStepEnv(CMainFrame& frame, ITextRaster& raster);
+StepEnv FrameStepEnv(CToolFrame& frame, ITextRaster& raster);

@@ -18,7 +18,7 @@
 #include "editor/automation/ui/BatchExifPage.h"
 #include "editor/automation/ui/BatchNamePage.h"
 #include "editor/automation/ui/BatchStepsPage.h"
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/HelpTopic.h"

@@ -12,7 +12,7 @@
 #include "editor/automation/ui/BatchDialog.h"
 #include "editor/automation/ui/GetPart.h"
 #include "editor/automation/ui/OptimizerDialog.h"
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/HelpTopic.h"

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/ControlIds.h"

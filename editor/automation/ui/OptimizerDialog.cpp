@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "editor/shell/HelpTopic.h"
+#include "editor/automation/OptimizerEngine.h"
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"

@@ -1,7 +1,7 @@
 #include "editor/automation/ui/PaneSelection.h"
 
 #include "editor/browse/ui/ComputerList.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/tools_retouch/ui/ToolFrame.h"
 
 std::vector<std::string> CPaneSelection::GetSelectedImages() {
   std::vector<std::string> files;

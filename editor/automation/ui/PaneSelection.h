@@ -3,14 +3,14 @@
 // image and video files in the pane's order, and its reload.
 #include "editor/automation/SelectedFiles.h"
 
-class CMainFrame;
+class CToolFrame;
 
 class CPaneSelection : public ISelectedFiles {
  public:
-  explicit CPaneSelection(CMainFrame& frame) : frame_(frame) {}
+  explicit CPaneSelection(CToolFrame& frame) : frame_(frame) {}
   std::vector<std::string> GetSelectedImages() override;
   void Refresh() override;
 
  private:
-  CMainFrame& frame_;
+  CToolFrame& frame_;
 };

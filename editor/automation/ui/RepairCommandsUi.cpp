@@ -11,7 +11,7 @@
 #include "editor/automation/ui/HotPixelDlg.h"
 #include "editor/automation/ui/OptimizerDialog.h"
 #include "editor/shell/CommandTable.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/tools_retouch/ui/ToolFrame.h"
 #include "editor/view/ChildView.h"
 
 namespace {
@@ -31,7 +31,7 @@ void ShowResult(CChildView& view) {
 
 bool HotPixelReferenceMeasured() { return CHotPixelRef::Instance().HasReference(); }
 
-bool RunRepairCommand(CMainFrame& frame, const CommandInfo& info) {
+bool RunRepairCommand(CToolFrame& frame, const CommandInfo& info) {
   const std::string& h = info.handler;
   if (h != "zt519" && h != "hotpixel-define" && h != "hotpixel-apply" && h != "stuckpixel-define" &&
       h != "stuckpixel-file")

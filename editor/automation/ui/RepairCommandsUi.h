@@ -3,9 +3,9 @@
 // commands ("zt519", "hotpixel-define", "hotpixel-apply",
 // "stuckpixel-define", "stuckpixel-file").
 struct CommandInfo;
-class CMainFrame;
+class CToolFrame;
 
 // False when the command is none of these.
-bool RunRepairCommand(CMainFrame& frame, const CommandInfo& info);
+bool RunRepairCommand(CToolFrame& frame, const CommandInfo& info);
 // True for the hot-pixel command's rule "S": a reference is measured.
 bool HotPixelReferenceMeasured();

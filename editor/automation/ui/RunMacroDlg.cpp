@@ -16,7 +16,7 @@
 #include "editor/shell/StatusProgress.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/view/ChildView.h"
 #include "platform/Prompter.h"

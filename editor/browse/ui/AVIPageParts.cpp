@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/shell/ui/WindowHelpers.h"

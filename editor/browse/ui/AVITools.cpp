@@ -12,7 +12,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
-#include "editor/tools_tone/ui/JpgSplitter.h"
+#include "editor/browse/ui/JpgSplitter.h"
 #include "platform/Prompter.h"
 
 CAVITools::CAVITools(QWidget* parent, const CServices& services, const std::string& imagePath,

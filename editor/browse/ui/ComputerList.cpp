@@ -17,7 +17,6 @@
 #include "editor/browse/FolderWatch.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/CopyMove.h"
-#include "editor/browse/ui/FullScreenImage.h"
 #include "editor/browse/ui/FileFinder.h"
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/MultiView.h"
@@ -33,19 +32,12 @@
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DragLabel.h"
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/GetPath.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/browse/ClipboardImage.h"
+#include "editor/browse/ui/BrowseFrame.h"
+#include "editor/browse/ui/GetPath.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/MenuLogo.h"
-#include "editor/shell/ui/ThumbTiles.h"
-#include "editor/view/ChildView.h"
-#include "editor/view/Clipboard.h"
-#include "editor/view/ViewModes.h"
-#include "editor/view/ui/ChildViewWidget.h"
-#include "editor/view/ui/HelpView.h"
-#include "editor/view/ui/ImageInfo.h"
-#include "editor/view/ui/ViewCommands.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "imagelib/ui/SectionImage.h"
 
 namespace {
@@ -203,7 +195,7 @@ void CComputerList::Attach(Env env) {
 
 void CComputerList::EnsureEnv() {
   if (attached_) return;
-  CMainFrame* frame = GetMainFrame();
+  CBrowseFrame* frame = GetBrowseFrame();
   if (!frame) return;
   Env env;
   env.services = frame->Services();
@@ -212,37 +204,22 @@ void CComputerList::EnsureEnv() {
   if (frame->Services().settings)
     env.thumbBase = CThumbCache::BasePath(*frame->Services().settings, frame->Folders().ThumbnailFolder());
   env.programFolder = frame->Folders().ProgramFolder();
-  env.openImage = [frame](const std::string& path) {
-    CChildView* view = frame->ActiveView();
-    return view ? view->OpenImage(path.c_str()) : 0;
-  };
+  env.openImage = [frame](const std::string& path) { return frame->OpenInImageView(path); };
   env.playVideo = [this](const std::string& path) {
     CVideoDlg dlg(this);
     dlg.m_Path = QString::fromStdString(path);
     dlg.exec();
   };
-  env.showImageInfo = [this, frame](const std::string& path) {
-    CImageInfo info(path.c_str(), this, frame->Settings(), frame->Services().prompter, frame->Folders().ProgramFolder(),
-                    frame->ActiveView());
-    info.exec();
-  };
+  env.showImageInfo = [this, frame](const std::string& path) { frame->ShowImageInfo(path, this, false); };
   env.currentFolder = [] { return std::string(GetCurrentFolder()); };
   env.selectFolder = [frame](const std::string& folder) {
     if (CComputerTree* tree = frame->ComputerTree()) tree->SelectPath(folder.c_str());
   };
   env.toolWindowOpen = [frame] { return frame->IsToolWindowActive(); };
-  env.editToolOpen = [] {
-    const CModelessRegistry& r = CModelessRegistry::Instance();
-    return r.m_pTouchUp || r.m_pMaskEdit;
-  };
+  env.editToolOpen = [frame] { return frame->IsEditToolOpen(); };
   env.imageView = [frame] { return frame->ViewWidget(); };
   env.tree = [frame] { return frame->ComputerTree(); };
   env.viewCommand = [frame](int id) { frame->OnCommand(id); };
-  // The view's full-screen picture (its "Exact size" and grey preview).
-  if (auto* widget = qobject_cast<CChildViewWidget*>(frame->ViewWidget()); widget && !widget->fullScreen) {
-    static CFullScreenImage image;
-    widget->fullScreen = &image;
-  }
   env.viewCommandEnabled = [frame](int id) {
     frame->UpdateCommandUI();
     QAction* a = frame->Action(id);
@@ -312,8 +289,7 @@ void CComputerList::UpdateCaption() {
 
 void CComputerList::resizeEvent(QResizeEvent* e) {
   CDockPane::resizeEvent(e);
-  if (CMainFrame* frame = GetMainFrame())
-    if (CChildView* view = frame->ActiveView()) view->OnFitRequest();
+  if (CBrowseFrame* frame = GetBrowseFrame()) frame->ImageViewFitRequest();
 }
 
 bool CComputerList::event(QEvent* e) {
@@ -501,20 +477,15 @@ void CComputerList::OnCommand(int id) {
     case 555: ops_->InvertSelection(); break;
     case 33239:
       if (OpenSelected())
-        if (CMainFrame* frame = GetMainFrame())
-          if (auto* widget = qobject_cast<CChildViewWidget*>(frame->ViewWidget())) BeginLosslessCut(*widget);
+        if (CBrowseFrame* frame = GetBrowseFrame()) frame->BeginLosslessCut();
       break;
     case 32901: CopyToClipboard(); break;
     case 562: OnFullScreen(); break;
     case 32958: OnMultiView(); break;
     case 1100:
-      if (CMainFrame* frame = GetMainFrame()) {
+      if (CBrowseFrame* frame = GetBrowseFrame()) {
         std::vector<std::string> images;
-        if (CHelpView* aux = frame->HelpView(); aux && GetSelectedImages(images)) {
-          aux->show();
-          aux->ShowFile(images.front().c_str());
-          if (env.settings && env.settings->FitScreen && frame->ActiveView()) frame->ActiveView()->RefreshOrFit();
-        }
+        if (GetSelectedImages(images)) frame->ShowInAuxPane(images.front());
       }
       break;
     case 32899: StartExternal(env.settings->ExternView); break;
@@ -532,7 +503,7 @@ void CComputerList::ChangeDirectory() {
   const Env& env = Environment();
   if (!env.services.settings) return;
   std::vector<std::string> favorites;
-  if (CMainFrame* frame = GetMainFrame()) favorites = frame->Favorites().Items();
+  if (CBrowseFrame* frame = GetBrowseFrame()) favorites = frame->Favorites().Items();
   CGetPath dlg(this, *env.services.settings, favorites);
   dlg.title = KalveroStrings().Get(113);
   dlg.path = env.currentFolder ? env.currentFolder() : list_->Folder();
@@ -603,7 +574,7 @@ void CComputerList::OnFullScreen() {
       const std::string shown = view.m_Files[size_t(view.m_Current)];
       const Env& env = Environment();
       if (env.openImage && env.openImage(shown))
-        if (CMainFrame* frame = GetMainFrame(); frame && frame->ActiveView()) frame->ActiveView()->FitZoom();
+        if (CBrowseFrame* frame = GetBrowseFrame()) frame->FitImageView();
       Refresh();
       const int item = FindItemByName(*view_, DisplayName(shown));
       if (item >= 0) {
@@ -635,7 +606,7 @@ void CComputerList::OnMultiView() {
 }
 
 void RegisterFileListCommands() {
-  RegisterCommandHandler("filelist", [](CMainFrame&, int id) {
+  RegisterFrameCommand<CBrowseFrame>("filelist", [](CBrowseFrame&, int id) {
     if (CComputerList* pane = GetComputerList()) pane->OnCommand(id);
   });
 }

@@ -20,7 +20,7 @@
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/Services.h"
-#include "editor/shell/ui/GetPath.h"
+#include "editor/browse/ui/GetPath.h"
 #include "editor/shell/ui/GetTextInput.h"
 
 namespace {

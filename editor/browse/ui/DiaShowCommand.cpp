@@ -5,7 +5,7 @@
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/browse/ui/SlideListView.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/browse/ui/BrowseFrame.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 
@@ -26,7 +26,7 @@ bool DropOnSlideList(QWidget* target, QPoint point, const std::string&, const st
 
 bool DiaShowCommandEnabled() { return CDiaShowDlg::Instance() == nullptr; }
 
-void OnDiaShowCommand(CMainFrame& frame) {
+void OnDiaShowCommand(CBrowseFrame& frame) {
   CDiaShowDlg::Context ctx;
   ctx.settings = frame.Services().settings;
   ctx.files = frame.Services().files;

@@ -1,7 +1,7 @@
 #pragma once
 // Command 33024: opens the slide-show dialog over the main frame; enabled
 // while no slide-show dialog exists.
-class CMainFrame;
+class CBrowseFrame;
 
 bool DiaShowCommandEnabled();
-void OnDiaShowCommand(CMainFrame& frame);
+void OnDiaShowCommand(CBrowseFrame& frame);

@@ -17,7 +17,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/browse/ShowBundleExport.h"
 #include "editor/browse/SlideList.h"
 #include "editor/browse/ui/ShowBundleAsk.h"

@@ -7,8 +7,7 @@
 #include <algorithm>
 
 #include "editor/browse/ui/FileSelectorDlg.h"
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/browse/ui/BrowseFrame.h"
 
 CFileSelectorChooser::CFileSelectorChooser(plat::FileChooser& folders, plat::SettingsStore* store,
                                            plat::Prompter* prompter, IHelp* help, std::string startFolder)
@@ -34,7 +33,7 @@ bool CFileSelectorChooser::ChooseFiles(const plat::FileRequest& r, std::vector<s
   env.prompter = prompter_;
   env.help = help_;
   env.programFolder = lastFolder_.empty() ? startFolder_ : lastFolder_;
-  CMainFrame* frame = GetMainFrame();
+  CBrowseFrame* frame = GetBrowseFrame();
   if (frame) {
     env.favorites = frame->Favorites().Items();
     env.fullScreen = &frame->Settings();

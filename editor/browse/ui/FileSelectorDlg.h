@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/browse/FileSelectorModel.h"
+#include "editor/shell/FileSelectorModel.h"
 #include "editor/shell/ui/ResizableDialog.h"
 
 class IHelp;

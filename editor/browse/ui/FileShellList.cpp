@@ -11,7 +11,7 @@
 #include "editor/browse/ui/FileListModel.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/ProgramSettings.h"
-#include "editor/view/ImageInfoText.h"
+#include "editor/shell/ImageInfoText.h"
 
 CFileShellList::CFileShellList(QWidget* parent)
     : QListView(parent), model_(new CFileListModel(this)), watch_(new CFolderWatch(this)) {

@@ -6,7 +6,7 @@
 #include "editor/browse/ui/ThumbCellDelegate.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ui/HelpKey.h"
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "platform/SettingsStore.h"
 
 CKalveroBrowser::CKalveroBrowser(QWidget* parent, FullScreenEnv env) : CFullScreenBrowser(parent), env_(std::move(env)) {

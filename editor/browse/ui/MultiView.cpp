@@ -9,7 +9,7 @@
 #include "editor/browse/ui/ScreenText.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ProgramSettings.h"
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "imagelib/ui/SectionImage.h"
 
 namespace {

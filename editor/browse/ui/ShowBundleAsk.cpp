@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
-#include "editor/shell/ui/GetPath.h"
+#include "editor/browse/ui/GetPath.h"
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/SelectItem.h"
 #include "platform/Prompter.h"

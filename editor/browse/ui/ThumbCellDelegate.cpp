@@ -5,7 +5,7 @@
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/FileShellList.h"
 #include "editor/shell/ExifTexts.h"
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "imagelib/ui/SectionImage.h"
 
 QImage RenderCaptionCell(CThumbTiles& tiles, CThumbCache& cache, const std::string& path) {

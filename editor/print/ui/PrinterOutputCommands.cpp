@@ -3,17 +3,25 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QPrinter>
+
 #include <algorithm>
+#include <memory>
 
 #include "editor/browse/ui/ComputerList.h"
+#include "editor/print/ProviderList.h"
 #include "editor/print/ui/IndexPrint.h"
 #include "editor/print/ui/PrinterOutputView.h"
 #include "editor/print/ui/ProviderEdit.h"
+#include "editor/print/ui/QtPrinterDevice.h"
 #include "editor/print/ui/PrinterOutput.h"
 #include "editor/print/ui/SerialPrint.h"
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/tools_retouch/ui/ToolFrame.h"
+#include "editor/tools_tone/ui/RefSheetPrint.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/Crop.h"
+#include "editor/view/ui/ViewCommands.h"
 
 namespace {
 
@@ -24,14 +32,14 @@ SelectedImagesSource& Selected() {
   return source;
 }
 
-std::vector<std::string> SelectedImages(CMainFrame& frame) {
+std::vector<std::string> SelectedImages(CToolFrame& frame) {
   if (Selected()) return Selected()(frame);
   std::vector<std::string> images;
   if (CComputerList* list = frame.ComputerList()) list->GetSelectedImages(images);
   return images;
 }
 
-CIndexPrint* OpenIndex(CMainFrame& frame) {
+CIndexPrint* OpenIndex(CToolFrame& frame) {
   CComputerList* list = frame.ComputerList();
   return CIndexPrint::Open(frame.Services(), frame.Folders(), frame.Settings(), list ? &list->Broadcast() : nullptr,
                            frame.ViewWidget());
@@ -58,14 +66,14 @@ bool DropOnPrintWindows(QWidget* target, QPoint point, const std::string& dragge
 }
 constexpr int kQuality = 100;
 
-CPrinterOutput* OpenEditor(CMainFrame& frame) {
+CPrinterOutput* OpenEditor(CToolFrame& frame) {
   if (CPrinterOutput* e = CPrinterOutput::Instance()) return e;
   return CPrinterOutput::Open(frame.Services(), frame.Folders(), frame.Settings(), frame.ViewWidget());
 }
 
 // The view's image with its EXIF as a JPEG of quality 100 in a new file of
 // the data folder; "" when it can't be written.
-std::string SaveTempCopy(CChildView& view, const CMainFrame& frame) {
+std::string SaveTempCopy(CChildView& view, const CToolFrame& frame) {
   std::string name = frame.Folders().DataFolder() + "/TempPrt-XXXXXX.jpg";
   const int fd = ::mkstemps(name.data(), 4);
   if (fd < 0) return std::string();
@@ -87,7 +95,7 @@ std::string SaveTempCopy(CChildView& view, const CMainFrame& frame) {
   return name;
 }
 
-void OnPrint(CMainFrame& frame, int id) {
+void OnPrint(CToolFrame& frame, int id) {
   if (CPrinterOutput* open = CPrinterOutput::Instance()) {
     open->Print();
     return;
@@ -104,9 +112,31 @@ void OnPrint(CMainFrame& frame, int id) {
   editor->AddImage(path);
 }
 
+// The lens tools' reference sheet on a chosen printer.
+void RunRefSheet(CToolFrame& frame, int) {
+  CQtPrinterDevice device(frame.Services().settings, frame.Services().prompter);
+  PrinterData data;
+  if (!device.Select(data)) return;
+  if (!PrintReferenceSheet(*device.Printer()))
+    plat::MessageBox(frame.Services().prompter, "The printer could not start the page.", "", plat::MB_OK);
+}
+// The provider file's formats behind the crop's interface.
+class CProviderFormats : public IProviderFormats {
+ public:
+  explicit CProviderFormats(const std::string& ini) : list_(ini) {}
+  int SelectProvider(int n) override { return list_.SelectProvider(n); }
+  std::string GetFormatName(int i) override { return list_.GetFormatName(i); }
+  double GetFormatWidth(int i) override { return list_.GetFormatWidth(i); }
+  double GetFormatHeight(int i) override { return list_.GetFormatHeight(i); }
+  int GetFormatDPI(int i) override { return list_.GetFormatDPI(i); }
+
+ private:
+  CProviderList list_;
+};
+
 }  // namespace
 
-bool AddFilesToPrinterOutput(CMainFrame& frame, const std::vector<std::string>& paths, const plat::Point* at) {
+bool AddFilesToPrinterOutput(CToolFrame& frame, const std::vector<std::string>& paths, const plat::Point* at) {
   CPrinterOutput* editor = OpenEditor(frame);
   if (!editor) return false;
   for (const std::string& p : paths) editor->AddImage(p, at);
@@ -115,7 +145,7 @@ bool AddFilesToPrinterOutput(CMainFrame& frame, const std::vector<std::string>& 
 
 void SetSelectedImagesSource(SelectedImagesSource source) { Selected() = std::move(source); }
 
-bool AddFilesToIndexPrint(CMainFrame& frame, const std::vector<std::string>& paths) {
+bool AddFilesToIndexPrint(CToolFrame& frame, const std::vector<std::string>& paths) {
   CIndexPrint* index = OpenIndex(frame);
   if (!index) return false;
   index->AddImages(paths);
@@ -128,16 +158,20 @@ void RegisterPrinterOutputCommands() {
     return true;
   }();
   (void)hooked;
-  RegisterCommandHandler("print", OnPrint);
-  RegisterCommandHandler("provideredit", [](CMainFrame& frame, int) {
+  RegisterFrameCommand<CToolFrame>("print", OnPrint);
+  RegisterFrameCommand<CToolFrame>("provideredit", [](CToolFrame& frame, int) {
     CProviderEdit dlg(frame.Services(), frame.Folders(), &frame);
     dlg.exec();
   });
-  RegisterCommandHandler("printmultiple", [](CMainFrame& frame, int) {
+  RegisterFrameCommand<CToolFrame>("printmultiple", [](CToolFrame& frame, int) {
     CSerialPrint dlg(frame.Services(), frame.Folders(), frame.Settings(), SelectedImages(frame), frame.ViewWidget());
     dlg.exec();
   });
-  RegisterCommandHandler("printindex", [](CMainFrame& frame, int) {
+  RegisterFrameCommand<CToolFrame>("printindex", [](CToolFrame& frame, int) {
     if (!CIndexPrint::Instance()) OpenIndex(frame);
+  });
+  RegisterFrameCommand<CToolFrame>("refsheet", &RunRefSheet);
+  SetProviderFormatsSource([](const std::string& iniPath) -> std::unique_ptr<IProviderFormats> {
+    return std::make_unique<CProviderFormats>(iniPath);
   });
 }

@@ -11,18 +11,18 @@
 
 #include "platform/GeomTypes.h"
 
-class CMainFrame;
+class CToolFrame;
 
 void RegisterPrinterOutputCommands();
 
 // The images selected in the file list (the file-list pane installs it).
-using SelectedImagesSource = std::function<std::vector<std::string>(CMainFrame& frame)>;
+using SelectedImagesSource = std::function<std::vector<std::string>(CToolFrame& frame)>;
 void SetSelectedImagesSource(SelectedImagesSource source);
 
 // Opens the index print when none is open and adds the files (".mpg" never).
-bool AddFilesToIndexPrint(CMainFrame& frame, const std::vector<std::string>& paths);
+bool AddFilesToIndexPrint(CToolFrame& frame, const std::vector<std::string>& paths);
 
 // Opens the layout editor when none is open and adds the files (at a point
 // of its page view when given); false when no editor could be had.
-bool AddFilesToPrinterOutput(CMainFrame& frame, const std::vector<std::string>& paths,
+bool AddFilesToPrinterOutput(CToolFrame& frame, const std::vector<std::string>& paths,
                              const plat::Point* at = nullptr);

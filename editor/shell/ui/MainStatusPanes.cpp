@@ -1,13 +1,11 @@
 #include "editor/shell/ui/MainStatusPanes.h"
 
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/shell/ui/FrameWindow.h"
 #include "editor/shell/ui/MainStatusBar.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
 
 namespace {
 CMainStatusBar* Bar() {
-  CMainFrame* frame = GetMainFrame();
+  CFrameWindow* frame = GetMainFrame();
   return frame ? frame->MainStatusBar() : nullptr;
 }
 }  // namespace
@@ -39,7 +37,9 @@ void CMainStatusPanes::SetPaneProgress(int pane, int64_t value) {
   if (bar && pane == CMainStatusBar::kProgressPane) bar->SetProgress(int(value));
 }
 
-void CMainStatusPanes::UpdateStatusBar(int flags, plat::ColorRef colour) { ::UpdateStatusBar(flags, colour); }
+void CMainStatusPanes::UpdateStatusBar(int flags, plat::ColorRef colour) {
+  if (CFrameWindow* frame = GetMainFrame()) frame->UpdateStatusBar(flags, colour);
+}
 
 IStatusPanes* MainStatusPanes() {
   static CMainStatusPanes panes;

@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QToolButton>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 

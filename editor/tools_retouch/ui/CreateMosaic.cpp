@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/KalveroStrings.h"

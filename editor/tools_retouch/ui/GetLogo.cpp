@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QSignalBlocker>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/KalveroStrings.h"

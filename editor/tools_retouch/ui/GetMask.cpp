@@ -9,7 +9,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/ControlIds.h"
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/ui/SectionImage.h"

@@ -7,8 +7,8 @@
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/MainFrame.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/tools_retouch/ui/ToolFrame.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/tools_retouch/ui/GetLabeling.h"
 #include "editor/shell/ui/FontHeight.h"
 #include "editor/tools_retouch/LabelingLayout.h"
@@ -137,7 +137,7 @@ int DoText(IViewSurface& surface, const TextWorkerEnv& env) {
 }
 
 namespace {
-void RunLabeling(CMainFrame& frame, int) {
+void RunLabeling(CToolFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   auto* surface = dynamic_cast<IViewSurface*>(frame.ViewWidget());
   if (!view || !surface || &surface->Document() != view) return;
@@ -153,4 +153,4 @@ void RunLabeling(CMainFrame& frame, int) {
 }
 }  // namespace
 
-void RegisterLabelingCommand() { RegisterCommandHandler("labeling", &RunLabeling); }
+void RegisterLabelingCommand() { RegisterFrameCommand<CToolFrame>("labeling", &RunLabeling); }

@@ -1,10 +1,10 @@
 #include "editor/tools_retouch/ui/LogoCommand.h"
 
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/tools_retouch/ui/ToolFrame.h"
 #include "editor/shell/ui/QtTextRaster.h"
 #include "editor/shell/ui/QtWaitCursor.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/tools_retouch/LogoModel.h"
 #include "editor/view/ChildView.h"
 #include "editor/tools_retouch/ui/GetLogo.h"
@@ -40,7 +40,7 @@ LogoDialog ProgramLogoDialog(CImageDocument& document, const AdjustDialogEnv& en
 }
 
 namespace {
-void RunLogo(CMainFrame& frame, int) {
+void RunLogo(CToolFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   static CQtWaitCursor wait;
@@ -56,4 +56,4 @@ void RunLogo(CMainFrame& frame, int) {
 }
 }  // namespace
 
-void RegisterLogoCommand() { RegisterCommandHandler("logo", &RunLogo); }
+void RegisterLogoCommand() { RegisterFrameCommand<CToolFrame>("logo", &RunLogo); }

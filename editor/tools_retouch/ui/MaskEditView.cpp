@@ -7,7 +7,7 @@
 #include <map>
 
 #include "editor/shell/ui/QtTextRaster.h"
-#include "editor/tools_retouch/MaskFigureList.h"
+#include "editor/view/MaskFigureList.h"
 #include "editor/tools_retouch/MaskEditorModel.h"
 #include "editor/tools_retouch/ui/Shader.h"
 #include "editor/view/ui/ChildViewWidget.h"

@@ -23,7 +23,7 @@
 #include "editor/shell/ui/DragLabel.h"
 #include "editor/shell/ui/FontHeight.h"
 #include "editor/shell/ui/GetTextInput.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/WaitForMessage.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/tools_retouch/RetouchWindows.h"
@@ -366,4 +366,11 @@ void CMeasuringDlg::Shutdown() {
   SaveMeasuringSettings(store_, values_);
   model_.m_ShowMouseText = nullptr;
   if (onClosed) onClosed();
+}
+
+void ShowCursorPosition(const CRetouchWindows& tools, const QPoint& point) {
+  CMeasuring* measuring = tools.measuring;
+  if (!measuring) return;
+  measuring->m_MouseText = QString::asprintf("%4d,%4d", point.x(), point.y()).toStdString();
+  measuring->UpdateData(0);
 }

@@ -16,6 +16,8 @@
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
+struct CRetouchWindows;
+
 class CChildView;
 class IHelp;
 class QComboBox;
@@ -86,3 +88,7 @@ class CMeasuringDlg : public QDialog {
   bool closed_ = false;
   bool showing_ = false;
 };
+
+// With the measuring tool open: its mouse line becomes "%4d,%4d" of the
+// point and is shown at once. Nothing otherwise.
+void ShowCursorPosition(const CRetouchWindows& tools, const QPoint& point);

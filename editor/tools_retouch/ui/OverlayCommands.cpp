@@ -4,12 +4,12 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/GetPath.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/browse/ui/GetPath.h"
+#include "editor/tools_retouch/ui/ToolFrame.h"
 #include "editor/shell/ui/QtTextRaster.h"
 #include "editor/shell/ui/QtWaitCursor.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/view/ui/StatusBarUpdate.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "editor/tools_retouch/ui/GetCopyMix.h"
 #include "editor/tools_retouch/ui/GetVerlauf.h"
 #include "editor/view/ChildView.h"
@@ -59,7 +59,7 @@ struct CommandEnv {
   ToolWorkerEnv worker;
 };
 
-CommandEnv MakeEnv(CMainFrame& frame, CChildView* view) {
+CommandEnv MakeEnv(CToolFrame& frame, CChildView* view) {
   static CQtWaitCursor wait;
   CommandEnv e;
   e.dialog.services = frame.Services();
@@ -78,7 +78,7 @@ struct MaskThumbSource {
   std::unique_ptr<CThumbTiles> tiles;
 };
 
-MaskThumbSource& MaskThumbs(CMainFrame& frame) {
+MaskThumbSource& MaskThumbs(CToolFrame& frame) {
   static MaskThumbSource* source = nullptr;  // kept until the program ends
   if (!source) {
     source = new MaskThumbSource;
@@ -92,7 +92,7 @@ MaskThumbSource& MaskThumbs(CMainFrame& frame) {
   return *source;
 }
 
-void RunMaskImage(CMainFrame& frame, int) {
+void RunMaskImage(CToolFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   const CommandEnv e = MakeEnv(frame, view);
@@ -112,14 +112,14 @@ void RunMaskImage(CMainFrame& frame, int) {
   DoMaskImage(*view, e.dialog, context, e.worker, &frame);
 }
 
-void RunBrightnessGradient(CMainFrame& frame, int) {
+void RunBrightnessGradient(CToolFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   const CommandEnv e = MakeEnv(frame, view);
   DoBrightnessGradient(*view, e.dialog, e.worker, &frame);
 }
 
-void RunCopyright(CMainFrame& frame, int) {
+void RunCopyright(CToolFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   const CommandEnv e = MakeEnv(frame, view);
@@ -128,7 +128,7 @@ void RunCopyright(CMainFrame& frame, int) {
 }  // namespace
 
 void RegisterOverlayCommands() {
-  RegisterCommandHandler("maskimage", &RunMaskImage);
-  RegisterCommandHandler("brightnessgradient", &RunBrightnessGradient);
-  RegisterCommandHandler("copyright", &RunCopyright);
+  RegisterFrameCommand<CToolFrame>("maskimage", &RunMaskImage);
+  RegisterFrameCommand<CToolFrame>("brightnessgradient", &RunBrightnessGradient);
+  RegisterFrameCommand<CToolFrame>("copyright", &RunCopyright);
 }

@@ -6,7 +6,7 @@
 // m_nStart and m_nEnd.
 #include <QLineEdit>
 
-#include "editor/tools_retouch/MaskFigureList.h"
+#include "editor/view/MaskFigureList.h"
 #include "editor/tools_retouch/ShaderModel.h"
 #include "editor/tools_retouch/ui/OverlayDialog.h"
 

@@ -4,22 +4,24 @@
 #include <QApplication>
 
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/tools_retouch/ui/ToolFrame.h"
 #include "editor/tools_retouch/ui/Marker.h"
 #include "editor/tools_retouch/ui/MeasuringDlg.h"
 #include "editor/tools_retouch/ui/TouchUp.h"
+#include "editor/tools_retouch/RetouchWindows.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ViewModes.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 
 namespace {
-IViewSurface* SurfaceOf(CMainFrame& frame) {
+IViewSurface* SurfaceOf(CToolFrame& frame) {
   auto* surface = dynamic_cast<IViewSurface*>(frame.ViewWidget());
   CChildView* view = frame.ActiveView();
   if (!surface || !view || &surface->Document() != view || !view->HasImage()) return nullptr;
   return surface;
 }
 
-void Tick(CMainFrame& frame, int id, bool open) {
+void Tick(CToolFrame& frame, int id, bool open) {
   if (QAction* a = frame.Action(id)) {
     a->setCheckable(true);
     a->setChecked(open);
@@ -29,7 +31,7 @@ void Tick(CMainFrame& frame, int id, bool open) {
 // Opens the tool made by make, or closes the open one. Touch-up and
 // measuring also wait for the reference-point window to close.
 template <class Tool, class Make, class Slot>
-void Toggle(CMainFrame& frame, int id, Tool* open, Make make, Slot slot) {
+void Toggle(CToolFrame& frame, int id, Tool* open, Make make, Slot slot) {
   if (open) {
     open->close();
     return;
@@ -44,7 +46,7 @@ void Toggle(CMainFrame& frame, int id, Tool* open, Make make, Slot slot) {
   if (!tool) return;
   CRetouchWindows& windows = frame.RetouchWindows();
   slot(windows, tool);
-  QPointer<CMainFrame> guard(&frame);
+  QPointer<CToolFrame> guard(&frame);
   tool->onClosed = [guard, id, slot] {
     if (!guard) return;
     slot(guard->RetouchWindows(), nullptr);
@@ -54,7 +56,7 @@ void Toggle(CMainFrame& frame, int id, Tool* open, Make make, Slot slot) {
   tool->show();
 }
 
-void OnTouchUp(CMainFrame& frame, int id) {
+void OnTouchUp(CToolFrame& frame, int id) {
   Toggle(
       frame, id, CTouchUp::Instance(),
       [&frame](IViewSurface& s) {
@@ -67,7 +69,7 @@ void OnTouchUp(CMainFrame& frame, int id) {
       [](CRetouchWindows& w, CTouchUp* t) { w.touchUp = t; });
 }
 
-void OnMarker(CMainFrame& frame, int id) {
+void OnMarker(CToolFrame& frame, int id) {
   Toggle(
       frame, id, CMarker::Instance(),
       [&frame](IViewSurface& s) {
@@ -76,7 +78,7 @@ void OnMarker(CMainFrame& frame, int id) {
       [](CRetouchWindows& w, CMarker* m) { w.marker = m; });
 }
 
-void OnMeasuring(CMainFrame& frame, int id) {
+void OnMeasuring(CToolFrame& frame, int id) {
   Toggle(
       frame, id, CMeasuringDlg::Instance(),
       [&frame](IViewSurface& s) {
@@ -88,7 +90,11 @@ void OnMeasuring(CMainFrame& frame, int id) {
 }  // namespace
 
 void RegisterTouchUpCommands() {
-  RegisterCommandHandler("touchup", &OnTouchUp);
-  RegisterCommandHandler("marker", &OnMarker);
-  RegisterCommandHandler("measuring", &OnMeasuring);
+  RegisterFrameCommand<CToolFrame>("touchup", &OnTouchUp);
+  RegisterFrameCommand<CToolFrame>("marker", &OnMarker);
+  RegisterFrameCommand<CToolFrame>("measuring", &OnMeasuring);
+  // The view and the curves dialog show the pointer in the measuring tool.
+  SetCursorPositionLine([](const QPoint& point) {
+    if (CToolFrame* frame = GetToolFrame()) ShowCursorPosition(frame->RetouchWindows(), point);
+  });
 }

@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/tools_tone/ui/ToneFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/tools_tone/ProjectiveModel.h"
 #include "editor/tools_tone/FormatterFormats.h"
 #include "editor/tools_tone/ResizeModel.h"
 #include "editor/tools_tone/ui/FormatterDialog.h"
+#include "editor/tools_tone/ui/FreeRotate.h"
 #include "editor/tools_tone/ui/GetCanvas.h"
 #include "editor/tools_tone/ui/GetProjective.h"
 #include "editor/tools_tone/ui/GetResize.h"
@@ -18,6 +18,9 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/ToolWorker.h"
 #include "editor/view/ViewModes.h"
+#include "editor/view/ui/ChildViewWidget.h"
+#include "editor/view/ui/ViewCommands.h"
+#include "editor/view/ui/ViewFileCommands.h"
 
 namespace {
 ToolWorkerEnv WorkerEnv(CChildView& view) {
@@ -85,24 +88,24 @@ namespace {
 class CPerspectiveMode : public IViewModeHandler {
  public:
   void OnModeLButtonDown(CChildView& view, IViewActions&, const ViewEvent&) override {
-    CMainFrame* frame = GetMainFrame();
+    CToneFrame* frame = GetToneFrame();
     DoPerspective(view, frame ? &frame->BackgroundImage() : nullptr, frame);
   }
 };
 CPerspectiveMode g_perspectiveMode;
 
-void RunPerspective(CMainFrame& frame, int) {
+void RunPerspective(CToneFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   OnPerspective(*view, &frame.BackgroundImage(), &frame);
 }
 
 
-void RunResize(CMainFrame& frame, int) {
+void RunResize(CToneFrame& frame, int) {
   if (CChildView* view = frame.ActiveView()) DoResize(*view, &frame);
 }
 
-void RunCanvas(CMainFrame& frame, int) {
+void RunCanvas(CToneFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   CanvasViewHooks hooks;
@@ -113,22 +116,36 @@ void RunCanvas(CMainFrame& frame, int) {
   OnExtendCanvas(frame.Services(), &frame.Settings(), hooks, &frame);
 }
 
-void RunOutputFormat(CMainFrame& frame, int) {
+void RunOutputFormat(CToneFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view || !view->HasImage()) return;
   OnOutputFormat(*view, frame.Services(), &frame.Settings(), nullptr, [view] { view->RefreshOrFit(); }, &frame);
 }
 
-void RunScale(CMainFrame& frame, int) {
+void RunScale(CToneFrame& frame, int) {
   if (CChildView* view = frame.ActiveView()) OnScale(*view, &frame);
 }
 }  // namespace
 
 void RegisterGeometryCommands() {
-  RegisterCommandHandler("perspective", &RunPerspective);
-  RegisterCommandHandler("resize", &RunResize);
-  RegisterCommandHandler("scale", &RunScale);
-  RegisterCommandHandler("canvas", &RunCanvas);
-  RegisterCommandHandler("outputformat", &RunOutputFormat);
+  RegisterFrameCommand<CToneFrame>("perspective", &RunPerspective);
+  RegisterFrameCommand<CToneFrame>("resize", &RunResize);
+  RegisterFrameCommand<CToneFrame>("scale", &RunScale);
+  RegisterFrameCommand<CToneFrame>("canvas", &RunCanvas);
+  RegisterFrameCommand<CToneFrame>("outputformat", &RunOutputFormat);
   CModelessRegistry::Instance().RegisterMode(viewmode::kPerspective, &g_perspectiveMode);
+  SetFreeRotateQuestion([](CChildViewWidget& view, double& angle) {
+    CFreeRotate tool(view);
+    if (!tool.Run()) return false;
+    angle = tool.m_dAngle;
+    return true;
+  });
+  SetSizeQuestion([](const CServices& services, QWidget* parent, int& width, int& height) {
+    CGetResize size(services, parent);
+    size.SetSourceSize(width, height);
+    if (size.exec() != QDialog::Accepted) return false;
+    width = size.Values().width;
+    height = size.Values().height;
+    return true;
+  });
 }

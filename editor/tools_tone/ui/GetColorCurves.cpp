@@ -7,10 +7,8 @@
 
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/ui/ControlIds.h"
-#include "editor/shell/ui/FrameAccess.h"
 #include "editor/shell/ui/GetTextInput.h"
-#include "editor/shell/ui/MainFrame.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/ops/HSV.h"
 #include "imagelib/ui/SectionImage.h"
@@ -64,7 +62,7 @@ class CGetColorCurves::DiagramWidget : public QWidget {
     if (changed) owner_.Changed(false);
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    if (CMainFrame* frame = GetMainFrame()) ShowCursorPosition(frame->RetouchWindows(), e->position().toPoint());
+    ShowCursorPosition(e->position().toPoint());
     if (owner_.model_.MouseMove(At(e))) {
       owner_.Changed(false);
       repaint();

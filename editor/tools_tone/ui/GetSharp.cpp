@@ -1,7 +1,7 @@
 #include "editor/tools_tone/ui/GetSharp.h"
 
 #include "editor/shell/ui/WindowHelpers.h"
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 
 CGetSharp::CGetSharp(const AdjustDialogEnv& env, QWidget* parent)
     : CAdjustDialog(env, tr("Soften / Sharpen"), "Sharp", "Effekte.htm", "Scharfzeichnen", parent) {

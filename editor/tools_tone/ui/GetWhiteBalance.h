@@ -3,7 +3,7 @@
 // mean, or the mean of a region outlined on the preview, into grey;
 // previewed live. After OK the caller reads Values().
 #include "editor/shell/ui/PaintedSliderCtrl.h"
-#include "editor/tools_tone/WhiteBalance.h"
+#include "editor/view/WhiteBalance.h"
 #include "editor/tools_tone/ui/PreviewToolDialog.h"
 
 class CGetWhiteBalance : public CPreviewToolDialog {

@@ -8,7 +8,7 @@
 #include "editor/shell/ui/DockPane.h"
 #include "editor/tools_tone/GridBackground.h"
 #include "editor/tools_tone/HistogramModel.h"
-#include "editor/tools_tone/HistogramFeed.h"
+#include "editor/view/HistogramFeed.h"
 
 class CHistogramm : public CDockPane, public CGridBackground, public IHistogramFeed {
   Q_OBJECT

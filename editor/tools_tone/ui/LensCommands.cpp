@@ -2,24 +2,21 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QPrinter>
 
 #include "editor/browse/ui/ComputerList.h"
-#include "editor/print/ui/QtPrinterDevice.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/TextIO.h"
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/tools_tone/ui/ToneFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/tools_tone/CBorderModel.h"
 #include "editor/tools_tone/RefPointCalc.h"
 #include "editor/tools_tone/ui/GetCBorder.h"
 #include "editor/tools_tone/ui/GetPinCushion.h"
 #include "editor/tools_tone/ui/GetRefPoints.h"
 #include "editor/tools_tone/ui/GetSaum.h"
-#include "editor/tools_tone/ui/RefSheetPrint.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ViewSurface.h"
 #include "platform/Prompter.h"
@@ -107,7 +104,7 @@ ToolWorkerEnv WorkerEnv(CChildView* view) {
   return worker;
 }
 
-AdjustDialogEnv DialogEnv(CMainFrame& frame) {
+AdjustDialogEnv DialogEnv(CToneFrame& frame) {
   AdjustDialogEnv dialog;
   dialog.services = frame.Services();
   dialog.program = &frame.Settings();
@@ -115,19 +112,19 @@ AdjustDialogEnv DialogEnv(CMainFrame& frame) {
 }
 
 // The view's viewport (the widget itself when it is no view surface).
-QWidget* ViewportOf(CMainFrame& frame) {
+QWidget* ViewportOf(CToneFrame& frame) {
   if (auto* surface = dynamic_cast<IViewSurface*>(frame.ViewWidget())) return surface->Viewport();
   return frame.ViewWidget();
 }
 
-std::function<plat::Rect()> VisibleRegion(CMainFrame& frame, CChildView* view) {
+std::function<plat::Rect()> VisibleRegion(CToneFrame& frame, CChildView* view) {
   return [&frame, view] {
     QWidget* w = ViewportOf(frame);
     return VisibleImageRect(view->m_Geom, w ? w->width() : 0, w ? w->height() : 0);
   };
 }
 
-std::vector<std::string> SelectedFiles(CMainFrame& frame) {
+std::vector<std::string> SelectedFiles(CToneFrame& frame) {
   std::vector<std::string> files;
   CComputerList* pane = frame.ComputerList();
   if (!pane || !pane->List()->selectionModel()) return files;
@@ -138,17 +135,17 @@ std::vector<std::string> SelectedFiles(CMainFrame& frame) {
   return files;
 }
 
-void RunPinCushion(CMainFrame& frame, int) {
+void RunPinCushion(CToneFrame& frame, int) {
   if (CChildView* view = frame.ActiveView())
     DoPinCushion(*view, DialogEnv(frame), WorkerEnv(view), frame.LensCalibration(), frame.Settings(), &frame);
 }
 
-void RunCBorder(CMainFrame& frame, int) {
+void RunCBorder(CToneFrame& frame, int) {
   if (CChildView* view = frame.ActiveView())
     DoCBorder(*view, DialogEnv(frame), WorkerEnv(view), VisibleRegion(frame, view), &frame);
 }
 
-void RunSaum(CMainFrame& frame, int) {
+void RunSaum(CToneFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view || !view->HasImage()) return;
   CGetSaum dlg(frame.Services(), frame.LensCalibration(), view->m_Image, view->m_szPath,
@@ -156,15 +153,7 @@ void RunSaum(CMainFrame& frame, int) {
   dlg.exec();
 }
 
-void RunRefSheet(CMainFrame& frame, int) {
-  CQtPrinterDevice device(frame.Services().settings, frame.Services().prompter);
-  PrinterData data;
-  if (!device.Select(data)) return;
-  if (!PrintReferenceSheet(*device.Printer()))
-    plat::MessageBox(frame.Services().prompter, "The printer could not start the page.", "", plat::MB_OK);
-}
-
-void RunRefPoints(CMainFrame& frame, int) {
+void RunRefPoints(CToneFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view || !view->HasImage() || frame.ReferencePointWindow()) return;
   auto* dlg = new CGetRefPoints(frame.Services(), frame.Settings(), *view, ViewportOf(frame), &frame);
@@ -172,18 +161,17 @@ void RunRefPoints(CMainFrame& frame, int) {
   dlg->show();
 }
 
-void RunCalcLens(CMainFrame& frame, int) { DoCalcLens(frame.LensCalibration(), frame.Services(), SelectedFiles(frame)); }
-void RunCalcColor(CMainFrame& frame, int) {
+void RunCalcLens(CToneFrame& frame, int) { DoCalcLens(frame.LensCalibration(), frame.Services(), SelectedFiles(frame)); }
+void RunCalcColor(CToneFrame& frame, int) {
   DoCalcColorBorder(frame.LensCalibration(), frame.Services(), SelectedFiles(frame));
 }
 }  // namespace
 
 void RegisterLensCommands() {
-  RegisterCommandHandler("pincushion", &RunPinCushion);
-  RegisterCommandHandler("cborder", &RunCBorder);
-  RegisterCommandHandler("saum", &RunSaum);
-  RegisterCommandHandler("refsheet", &RunRefSheet);
-  RegisterCommandHandler("refpoints", &RunRefPoints);
-  RegisterCommandHandler("calclens", &RunCalcLens);
-  RegisterCommandHandler("calccolor", &RunCalcColor);
+  RegisterFrameCommand<CToneFrame>("pincushion", &RunPinCushion);
+  RegisterFrameCommand<CToneFrame>("cborder", &RunCBorder);
+  RegisterFrameCommand<CToneFrame>("saum", &RunSaum);
+  RegisterFrameCommand<CToneFrame>("refpoints", &RunRefPoints);
+  RegisterFrameCommand<CToneFrame>("calclens", &RunCalcLens);
+  RegisterFrameCommand<CToneFrame>("calccolor", &RunCalcColor);
 }

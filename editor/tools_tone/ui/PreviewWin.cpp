@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "imagelib/ui/SectionImage.h"
 #include "platform/Edge3D.h"
 

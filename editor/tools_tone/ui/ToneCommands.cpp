@@ -1,11 +1,10 @@
 #include "editor/tools_tone/ui/ToneCommands.h"
 
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/tools_tone/ui/ToneFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
-#include "editor/tools_retouch/ui/GetVignette.h"
+#include "editor/view/ui/StatusBarUpdate.h"
+#include "editor/tools_tone/ui/GetVignette.h"
 #include "editor/tools_tone/ui/GetColorCurves.h"
 #include "editor/tools_tone/ui/GetContrast.h"
 #include "editor/tools_tone/ui/GetDeNoise.h"
@@ -42,7 +41,7 @@ namespace {
 // The curves' presets live in "Kalvero.ini" of the data folder.
 int RunColorCurves(CImageDocument& document, const AdjustDialogEnv& dialog, const ToolWorkerEnv& worker,
                    QWidget* parent) {
-  const CMainFrame* frame = GetMainFrame();
+  const CToneFrame* frame = GetToneFrame();
   return DoColorCurves(document, dialog, frame ? frame->Folders().KalveroIni() : std::string(), worker, parent);
 }
 
@@ -73,7 +72,7 @@ const std::vector<ToneCommand>& ToneCommandTable() {
 }
 
 namespace {
-void RunTone(CMainFrame& frame, int (*run)(CImageDocument&, const AdjustDialogEnv&, const ToolWorkerEnv&, QWidget*)) {
+void RunTone(CToneFrame& frame, int (*run)(CImageDocument&, const AdjustDialogEnv&, const ToolWorkerEnv&, QWidget*)) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   static CQtWaitCursor wait;
@@ -92,7 +91,7 @@ void RunTone(CMainFrame& frame, int (*run)(CImageDocument&, const AdjustDialogEn
 
 void RegisterToneCommands() {
   for (const ToneCommand& c : ToneCommandTable())
-    RegisterCommandHandler(c.handler, [run = c.run](CMainFrame& frame, int) { RunTone(frame, run); });
+    RegisterFrameCommand<CToneFrame>(c.handler, [run = c.run](CToneFrame& frame, int) { RunTone(frame, run); });
   // Lens tools
   RegisterLensCommands();
 }

@@ -17,9 +17,9 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/shell/KalveroStrings.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/view/NewImageNames.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/PixelRows.h"

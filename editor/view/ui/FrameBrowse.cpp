@@ -4,7 +4,7 @@
 
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/view/ui/ViewFrame.h"
 
 std::string CFrameBrowse::CurrentFolder() {
   if (CComputerTree* tree = frame_.ComputerTree()) frame_.CurrentFolder() = tree->CurrentPath();

@@ -2,11 +2,11 @@
 // The view's folder tree and file list as the main frame holds them.
 #include "editor/view/ViewPeers.h"
 
-class CMainFrame;
+class CViewFrame;
 
 class CFrameBrowse : public IViewBrowse {
  public:
-  explicit CFrameBrowse(CMainFrame& frame) : frame_(frame) {}
+  explicit CFrameBrowse(CViewFrame& frame) : frame_(frame) {}
   std::string CurrentFolder() override;
   void RefreshFileList() override;
   void SelectFolder(const std::string& folder) override;
@@ -21,5 +21,5 @@ class CFrameBrowse : public IViewBrowse {
   void FindFile() override;
 
  private:
-  CMainFrame& frame_;
+  CViewFrame& frame_;
 };

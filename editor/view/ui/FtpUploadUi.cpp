@@ -6,9 +6,8 @@
 
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/Services.h"
-#include "editor/shell/ui/FrameAccess.h"
+#include "editor/view/ui/ViewFrame.h"
 #include "editor/shell/ui/GetTextInput.h"
-#include "editor/shell/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 
@@ -67,7 +66,7 @@ std::string RunFtpTransmit(QWidget* parent, CDib& image, const FtpUploadRequest&
   env.asker = asker ? asker : &dialogs;
   env.status = MainStatusPanes();
   env.wait = &wait;
-  if (CMainFrame* frame = GetMainFrame())
+  if (CViewFrame* frame = GetViewFrame())
     env.galleryIni = frame->Folders().GalleryIni();
   else
     env.galleryIni = CAppFolders::FromEnvironment(QCoreApplication::applicationDirPath().toStdString()).GalleryIni();

@@ -18,7 +18,7 @@
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/HintEdit.h"
 #include "editor/shell/ui/MiniCalendar.h"
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/browse/ui/ThumbTiles.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/view/ChildView.h"
 #include "imagelib/ui/SectionImage.h"

@@ -8,9 +8,8 @@
 #include <QWidget>
 
 #include "editor/shell/KalveroStrings.h"
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/MainFrame.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/ViewFrame.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/view/ChildView.h"
 
 namespace {
@@ -192,19 +191,19 @@ CInteraction::NestedScope::~NestedScope() {
 }
 
 QString CInteraction::Caption() const {
-  if (QWidget* frame = GetMainFrame()) return frame->windowTitle();
+  if (QWidget* frame = GetViewFrame()) return frame->windowTitle();
   return view_->window()->windowTitle();
 }
 
 void CInteraction::SetCaption(const QString& text) {
-  if (QWidget* frame = GetMainFrame())
+  if (QWidget* frame = GetViewFrame())
     frame->setWindowTitle(text);
   else
     view_->window()->setWindowTitle(text);
 }
 
 void CInteraction::ReportPosition(QPoint p) {
-  if (CMainFrame* frame = GetMainFrame()) ShowCursorPosition(frame->RetouchWindows(), p);
+  ShowCursorPosition(p);
 }
 
 void CInteraction::MoveCursor(QPoint p) { QCursor::setPos(view_->mapToGlobal(p)); }

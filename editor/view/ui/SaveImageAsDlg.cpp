@@ -32,7 +32,7 @@
 #include "editor/shell/Services.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
-#include "editor/shell/ui/FrameAccess.h"
+#include "editor/view/ui/ViewFrame.h"
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/shell/ui/PointerState.h"

@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/view/ui/ViewFrame.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/GetRect.h"
 
@@ -518,7 +517,7 @@ void CSelTracker::OnKey(int key, Qt::KeyboardModifiers mods) {
 void CSelTracker::OnRectDialog() {
   plat::Rect r = Normalized(m_rect);
   Geom().ScreenToImage(r);
-  CMainFrame* frame = GetMainFrame();
+  CViewFrame* frame = GetViewFrame();
   CGetRect dlg(view_->window(), frame ? &frame->Services() : nullptr);
   dlg.X = r.left;
   dlg.Y = r.top;

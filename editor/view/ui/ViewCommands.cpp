@@ -7,15 +7,12 @@
 
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/FileShellList.h"
-#include "editor/print/ProviderList.h"
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/shell/ui/StatusPrompt.h"
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/view/ui/ViewFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
-#include "editor/tools_tone/ui/FreeRotate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/view/Clipboard.h"
 #include "editor/view/Crop.h"
 #include "editor/view/NewImageNames.h"
@@ -54,19 +51,15 @@ CropEnv MakeCropEnv(CChildView& doc) {
   return env;
 }
 
-// The provider file's formats behind the crop's interface.
-class CProviderFormats : public IProviderFormats {
- public:
-  explicit CProviderFormats(const std::string& ini) : list_(ini) {}
-  int SelectProvider(int n) override { return list_.SelectProvider(n); }
-  std::string GetFormatName(int i) override { return list_.GetFormatName(i); }
-  double GetFormatWidth(int i) override { return list_.GetFormatWidth(i); }
-  double GetFormatHeight(int i) override { return list_.GetFormatHeight(i); }
-  int GetFormatDPI(int i) override { return list_.GetFormatDPI(i); }
+FreeRotateQuestion& FreeRotate() {
+  static FreeRotateQuestion ask;
+  return ask;
+}
 
- private:
-  CProviderList list_;
-};
+ProviderFormatsSource& ProviderFormats() {
+  static ProviderFormatsSource source;
+  return source;
+}
 
 // The file list's selection for the mixing.
 class CListSelection : public IFileSelection {
@@ -121,13 +114,13 @@ class CLosslessMode : public IViewModeHandler {
   }
 };
 
-CChildViewWidget* ViewOf(CMainFrame& frame) {
+CChildViewWidget* ViewOf(CViewFrame& frame) {
   auto* widget = dynamic_cast<CChildViewWidget*>(frame.ViewWidget());
   return widget && widget->Document().HasImage() ? widget : nullptr;
 }
 
 // The ratio and photo-format commands.
-void OnCropCommand(CMainFrame& frame, int id) {
+void OnCropCommand(CViewFrame& frame, int id) {
   CChildViewWidget* widget = ViewOf(frame);
   if (!widget) return;
   CChildView& doc = widget->Document();
@@ -136,8 +129,9 @@ void OnCropCommand(CMainFrame& frame, int id) {
   if (ratio >= 0) {
     state.m_dCropRatio = ratio;
   } else {
-    CProviderFormats formats(frame.Folders().KalveroIni());
-    if (!SelectPhotoFormat(id, frame.Settings().Provider, formats, state, doc.m_strFormatName)) return;
+    std::unique_ptr<IProviderFormats> formats =
+        ProviderFormats() ? ProviderFormats()(frame.Folders().KalveroIni()) : nullptr;
+    if (!formats || !SelectPhotoFormat(id, frame.Settings().Provider, *formats, state, doc.m_strFormatName)) return;
   }
   state.m_bCtrlAtCommand = QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
   if (state.m_bCtrlAtCommand) {
@@ -148,7 +142,7 @@ void OnCropCommand(CMainFrame& frame, int id) {
   widget->setFocus();
 }
 
-void OnTransformCommand(CMainFrame& frame, int id) {
+void OnTransformCommand(CViewFrame& frame, int id) {
   auto* widget = dynamic_cast<CChildViewWidget*>(frame.ViewWidget());
   if (!widget) return;
   CChildView& doc = widget->Document();
@@ -180,7 +174,7 @@ void OnTransformCommand(CMainFrame& frame, int id) {
   }
 }
 
-void OnClipboardCommand(CMainFrame& frame, int id) {
+void OnClipboardCommand(CViewFrame& frame, int id) {
   auto* widget = dynamic_cast<CChildViewWidget*>(frame.ViewWidget());
   IClipboard* clipboard = frame.Services().clipboard;
   if (!widget || !clipboard) return;
@@ -371,15 +365,19 @@ int RunRotateFreely(CChildViewWidget& view) {
   CChildView& doc = view.Document();
   if (!doc.HasImage()) return 0;
   view.viewport()->repaint();
-  CFreeRotate tool(view);
-  if (!tool.Run()) return 0;
-  return Rotate(doc, tool.m_dAngle, doc.Settings(), WorkerEnv(doc));
+  double angle = 0;
+  if (!FreeRotate() || !FreeRotate()(view, angle)) return 0;
+  return Rotate(doc, angle, doc.Settings(), WorkerEnv(doc));
 }
 
+void SetFreeRotateQuestion(FreeRotateQuestion ask) { FreeRotate() = std::move(ask); }
+
+void SetProviderFormatsSource(ProviderFormatsSource source) { ProviderFormats() = std::move(source); }
+
 void RegisterViewCommands() {
-  RegisterCommandHandler("crop", &OnCropCommand);
-  RegisterCommandHandler("transform", &OnTransformCommand);
-  RegisterCommandHandler("clipboard", &OnClipboardCommand);
+  RegisterFrameCommand<CViewFrame>("crop", &OnCropCommand);
+  RegisterFrameCommand<CViewFrame>("transform", &OnTransformCommand);
+  RegisterFrameCommand<CViewFrame>("clipboard", &OnClipboardCommand);
   CModelessRegistry& registry = CModelessRegistry::Instance();
   registry.RegisterMode(viewmode::kCrop, &g_cropMode);
   registry.RegisterMode(viewmode::kCopySelection, &g_copyMode);

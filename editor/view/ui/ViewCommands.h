@@ -4,10 +4,24 @@
 // mixing, point white balance, red eyes and the image information. The
 // command handlers "crop", "transform" and "clipboard" and the mode
 // handlers of modes 2, 3 and 6 are registered by RegisterViewCommands.
+#include <functional>
+#include <memory>
+#include <string>
+
 class CChildViewWidget;
+class IProviderFormats;
 struct CropEnv;
 
 void RegisterViewCommands();
+
+// What the layers above install at start-up for these commands: the free
+// rotation's gauge over the view (the angle; false when cancelled), and the
+// print-service provider formats of a provider file ("Kalvero.ini"). Without
+// them rotating freely does nothing and no photo format is offered.
+using FreeRotateQuestion = std::function<bool(CChildViewWidget& view, double& angle)>;
+void SetFreeRotateQuestion(FreeRotateQuestion ask);
+using ProviderFormatsSource = std::function<std::unique_ptr<IProviderFormats>(const std::string& iniPath)>;
+void SetProviderFormatsSource(ProviderFormatsSource source);
 
 // The interactive parts, on the widget (also for tests).
 int RunCrop(CChildViewWidget& view, double ratio, const CropEnv& env);

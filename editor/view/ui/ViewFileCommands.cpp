@@ -15,13 +15,12 @@
 #include "editor/shell/Wallpaper.h"
 #include "editor/shell/ui/StatusPrompt.h"
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/GetPath.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/browse/ui/GetPath.h"
+#include "editor/view/ui/ViewFrame.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/MenuLogo.h"
 #include "editor/shell/ui/PointerState.h"
 #include "editor/shell/ui/QtWaitCursor.h"
-#include "editor/tools_tone/ui/GetResize.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/CommandRegistry.h"
 #include "editor/view/Crop.h"
@@ -32,6 +31,19 @@
 #include "editor/view/ui/HelpView.h"
 #include "editor/view/ui/PolyTracker.h"
 #include "platform/Prompter.h"
+
+namespace {
+SizeQuestion& Question() {
+  static SizeQuestion ask;
+  return ask;
+}
+
+bool AskSize(const CServices& services, QWidget* parent, int& width, int& height) {
+  return Question() && Question()(services, parent, width, height);
+}
+}  // namespace
+
+void SetSizeQuestion(SizeQuestion ask) { Question() = std::move(ask); }
 
 namespace {
 // The status-bar lines while the command waits for the mouse.
@@ -50,7 +62,7 @@ viewfile::CMailFolder& MailFolder() {
   return folder;
 }
 
-void Tell(CMainFrame& frame, int textId, unsigned icon = plat::MB_ICONINFORMATION) {
+void Tell(CViewFrame& frame, int textId, unsigned icon = plat::MB_ICONINFORMATION) {
   plat::MessageBox(frame.Services().prompter, KalveroStrings().Get(textId), "Kalvero", plat::MB_OK | icon);
 }
 
@@ -63,7 +75,7 @@ ToolWorkerEnv WorkerEnv(CChildView& view) {
   return env;
 }
 
-void RunFolder(CMainFrame& frame, int id) {
+void RunFolder(CViewFrame& frame, int id) {
   CComputerTree* tree = frame.ComputerTree();
   if (!tree) return;
   if (id == kNewFolder) {
@@ -80,7 +92,7 @@ void RunFolder(CMainFrame& frame, int id) {
   tree->DeleteFolder();
 }
 
-void RunExif(CMainFrame& frame, int id) {
+void RunExif(CViewFrame& frame, int id) {
   IViewBrowse* browse = frame.Browse();
   if (!browse) return;
   auto run = [&] { RunExifCommand(id, *browse, frame.Services().prompter, MainStatusPanes()); };
@@ -92,7 +104,7 @@ void RunExif(CMainFrame& frame, int id) {
     run();
 }
 
-void RunCopyMove(CMainFrame& frame, int id) {
+void RunCopyMove(CViewFrame& frame, int id) {
   IViewBrowse* browse = frame.Browse();
   plat::SettingsStore* store = frame.Services().settings;
   if (!browse || !store) return;
@@ -111,13 +123,13 @@ void RunCopyMove(CMainFrame& frame, int id) {
       [&folder](const std::string& old) { return (std::filesystem::path(folder) / std::filesystem::path(old).filename()).string(); });
 }
 
-void RunDelete(CMainFrame& frame, int) {
+void RunDelete(CViewFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   IViewBrowse* browse = frame.Browse();
   if (view && browse) viewfile::DeleteSelected(*view, *browse);
 }
 
-void RunRename(CMainFrame& frame, int) {
+void RunRename(CViewFrame& frame, int) {
   IViewBrowse* browse = frame.Browse();
   if (!browse) return;
   const std::vector<std::string> files = browse->SelectedFiles();
@@ -142,7 +154,7 @@ void RunRename(CMainFrame& frame, int) {
   browse->RefreshFileList();
 }
 
-void RunPaneCommand(CMainFrame& frame, int id) {
+void RunPaneCommand(CViewFrame& frame, int id) {
   IViewBrowse* browse = frame.Browse();
   if (!browse) return;
   auto run = [browse, id] {
@@ -163,7 +175,7 @@ void RunPaneCommand(CMainFrame& frame, int id) {
     run();
 }
 
-void RunEmail(CMainFrame& frame, int) {
+void RunEmail(CViewFrame& frame, int) {
   IViewBrowse* browse = frame.Browse();
   const CServices& services = frame.Services();
   if (!browse || !services.launcher) return;
@@ -171,15 +183,14 @@ void RunEmail(CMainFrame& frame, int) {
   for (const std::string& f : browse->SelectedFiles())
     if (IsImageFile(f)) images.push_back(f);
   if (images.empty()) return;
-  CGetResize size(services, &frame);
-  size.SetSourceSize(640, 480);
-  if (size.exec() != QDialog::Accepted) return;
+  int width = 640, height = 480;
+  if (!AskSize(services, &frame, width, height)) return;
   const std::string base = services.settings ? services.settings->GetString("Computer", "eMailDir", "") : "";
   if (!MailFolder().Fresh(base)) return;
   std::vector<std::string> attachments;
   CQtWaitCursor wait;
   wait.Begin();
-  const bool made = viewfile::MakeMailAttachments(images, size.Values().width, size.Values().height,
+  const bool made = viewfile::MakeMailAttachments(images, width, height,
                                                   frame.Settings().ThumbQual, MailFolder().Path(), MainStatusPanes(),
                                                   &attachments);
   wait.End();
@@ -189,7 +200,7 @@ void RunEmail(CMainFrame& frame, int) {
                      plat::MB_OK | plat::MB_ICONWARNING);
 }
 
-void RunFullScreen(CMainFrame& frame, int id) {
+void RunFullScreen(CViewFrame& frame, int id) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   if (id == kViewImageFullScreen) {
@@ -218,7 +229,7 @@ void RunFullScreen(CMainFrame& frame, int id) {
   browse->RefreshFileList();
 }
 
-void RunExternal(CMainFrame& frame, int id) {
+void RunExternal(CViewFrame& frame, int id) {
   CChildView* view = frame.ActiveView();
   ILauncher* launcher = frame.Services().launcher;
   if (!view || !launcher) return;
@@ -226,7 +237,7 @@ void RunExternal(CMainFrame& frame, int id) {
   if (!program.empty()) launcher->Start(program, viewfile::ExternalArgs(view->m_szPath));
 }
 
-void RunCamera(CMainFrame& frame, int) {
+void RunCamera(CViewFrame& frame, int) {
   const CServices& services = frame.Services();
   const int source = services.settings ? services.settings->GetInt("Options", "Camera", 0) : 0;
   if (source == 3) {
@@ -246,17 +257,17 @@ void RunCamera(CMainFrame& frame, int) {
   Tell(frame, kUnavailable);
 }
 
-void RunWallpaper(CMainFrame& frame, int) {
+void RunWallpaper(CViewFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   SetWallpaper(view && view->HasImage() ? &view->m_Image : nullptr, frame.Folders(), frame.Settings(),
                frame.Services().launcher);
 }
 
-void RunRefreshList(CMainFrame& frame, int) {
+void RunRefreshList(CViewFrame& frame, int) {
   if (IViewBrowse* browse = frame.Browse()) browse->RefreshFileList();
 }
 
-void RunAuxView(CMainFrame& frame, int) {
+void RunAuxView(CViewFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   CHelpView* pane = frame.HelpView();
   if (!view || !view->HasImage() || !pane) return;
@@ -265,7 +276,7 @@ void RunAuxView(CMainFrame& frame, int) {
   if (frame.Settings().FitScreen) view->RefreshOrFit();
 }
 
-void RunWhiteBalance(CMainFrame& frame, int) {
+void RunWhiteBalance(CViewFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   auto* widget = qobject_cast<CChildViewWidget*>(frame.ViewWidget());
   if (!view || !view->HasImage() || !widget) return;
@@ -285,7 +296,7 @@ void RunWhiteBalance(CMainFrame& frame, int) {
   DoWhiteBalanceArea(*view, &polygon, view->m_Wb, WorkerEnv(*view));
 }
 
-void RunHistory(CMainFrame& frame, int id) {
+void RunHistory(CViewFrame& frame, int id) {
   CChildView* view = frame.ActiveView();
   if (!view || !view->HasImage()) return;
   if (id == kUndo || id == kRedo) {
@@ -304,15 +315,14 @@ void RunHistory(CMainFrame& frame, int id) {
 
 // The resize dialog with the remembered size: OK keeps the size and
 // switches the scaling after a crop on, Cancel switches it off.
-void RunAfterCropScale(CMainFrame& frame, int) {
+void RunAfterCropScale(CViewFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
-  CGetResize size(frame.Services(), &frame);
-  size.SetSourceSize(view->m_CropWidth, view->m_CropHeight);
-  const bool ok = size.exec() == QDialog::Accepted && size.Values().width > 0 && size.Values().height > 0;
+  int width = view->m_CropWidth, height = view->m_CropHeight;
+  const bool ok = AskSize(frame.Services(), &frame, width, height) && width > 0 && height > 0;
   if (ok) {
-    view->m_CropWidth = size.Values().width;
-    view->m_CropHeight = size.Values().height;
+    view->m_CropWidth = width;
+    view->m_CropHeight = height;
   }
   AfterCropScaling().on = ok;
 }
@@ -320,25 +330,25 @@ void RunAfterCropScale(CMainFrame& frame, int) {
 }  // namespace
 
 void RegisterViewFileCommands() {
-  RegisterCommandHandler("folder", &RunFolder);
-  RegisterCommandHandler("exif", &RunExif);
-  RegisterCommandHandler("filecopy", &RunCopyMove);
-  RegisterCommandHandler("filedelete", &RunDelete);
-  RegisterCommandHandler("rename", &RunRename);
-  RegisterCommandHandler("filelistops", &RunPaneCommand);
-  RegisterCommandHandler("email", &RunEmail);
-  RegisterCommandHandler("fullscreen", &RunFullScreen);
-  RegisterCommandHandler("external", &RunExternal);
-  RegisterCommandHandler("camera", &RunCamera);
-  RegisterCommandHandler("wallpaper", &RunWallpaper);
-  RegisterCommandHandler("refreshlist", &RunRefreshList);
-  RegisterCommandHandler("auxview", &RunAuxView);
-  RegisterCommandHandler("whitebalance", &RunWhiteBalance);
-  RegisterCommandHandler("history", &RunHistory);
-  RegisterCommandHandler("aftercrop", &RunAfterCropScale);
+  RegisterFrameCommand<CViewFrame>("folder", &RunFolder);
+  RegisterFrameCommand<CViewFrame>("exif", &RunExif);
+  RegisterFrameCommand<CViewFrame>("filecopy", &RunCopyMove);
+  RegisterFrameCommand<CViewFrame>("filedelete", &RunDelete);
+  RegisterFrameCommand<CViewFrame>("rename", &RunRename);
+  RegisterFrameCommand<CViewFrame>("filelistops", &RunPaneCommand);
+  RegisterFrameCommand<CViewFrame>("email", &RunEmail);
+  RegisterFrameCommand<CViewFrame>("fullscreen", &RunFullScreen);
+  RegisterFrameCommand<CViewFrame>("external", &RunExternal);
+  RegisterFrameCommand<CViewFrame>("camera", &RunCamera);
+  RegisterFrameCommand<CViewFrame>("wallpaper", &RunWallpaper);
+  RegisterFrameCommand<CViewFrame>("refreshlist", &RunRefreshList);
+  RegisterFrameCommand<CViewFrame>("auxview", &RunAuxView);
+  RegisterFrameCommand<CViewFrame>("whitebalance", &RunWhiteBalance);
+  RegisterFrameCommand<CViewFrame>("history", &RunHistory);
+  RegisterFrameCommand<CViewFrame>("aftercrop", &RunAfterCropScale);
 }
 
-QMenu* BuildViewContextMenu(CMainFrame& frame) {
+QMenu* BuildViewContextMenu(CViewFrame& frame) {
   auto* menu = new CLogoMenu(&frame);
   std::map<std::string, QMenu*> submenus;
   frame.UpdateCommandUI();

@@ -2,11 +2,22 @@
 // The view's handlers of the file, EXIF, e-mail, camera, external
 // program, pane and history commands, and the view's context menu.
 
-class CMainFrame;
+#include <functional>
+
+class CViewFrame;
 class QMenu;
+class QWidget;
+struct CServices;
 
 void RegisterViewFileCommands();
 
+// The size question of the e-mail and after-crop commands, which the
+// geometry tools install at start-up (their resize dialog): width and height
+// come in as the source size and go out as the chosen one; false when
+// cancelled or without a question.
+using SizeQuestion = std::function<bool(const CServices& services, QWidget* parent, int& width, int& height)>;
+void SetSizeQuestion(SizeQuestion ask);
+
 // The view's context menu (resource 244) over the frame's actions, Undo and
 // Redo labelled with the newest steps; the caller shows and deletes it.
-QMenu* BuildViewContextMenu(CMainFrame& frame);
+QMenu* BuildViewContextMenu(CViewFrame& frame);

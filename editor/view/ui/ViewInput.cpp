@@ -9,8 +9,8 @@
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/FileShellList.h"
 #include "editor/shell/ui/DibDataSource.h"
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/ViewFrame.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/view/ui/ChildViewWidget.h"
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
+#include "editor/automation/OptimizerEngine.h"
 #include "editor/shell/ImageHelpers.h"
 #include "editor/tools_tone/Contrast.h"
 #include "editor/tools_tone/Gamma.h"

@@ -14,7 +14,7 @@
 #include "editor/tools_tone/Gamma.h"
 #include "editor/tools_tone/Saturation.h"
 #include "editor/tools_tone/Sharp.h"
-#include "editor/tools_tone/WhiteBalance.h"
+#include "editor/view/WhiteBalance.h"
 #include "tests/support/TestEnv.h"
 
 namespace {

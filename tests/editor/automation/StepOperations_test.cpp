@@ -3,7 +3,7 @@
 #include "editor/automation/ExtensionManager.h"
 #include "editor/automation/StepRunner.h"
 #include "editor/automation/StepTable.h"
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/tools_retouch/LogoModel.h"
 #include "imagelib/ops/Dib24Work.h"

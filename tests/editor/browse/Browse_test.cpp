@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "editor/browse/FileSelector.h"
+#include "editor/shell/FileSelector.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "imagelib/ops/PixelRows.h"
 #include "tests/editor/shell/ImageFixtures.h"
 #include "tests/support/TestEnv.h"

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "editor/browse/FileSelectorModel.h"
+#include "editor/shell/FileSelectorModel.h"
 #include "tests/support/TestEnv.h"
 
 TEST(FileSelectorPaths, FullPathInTheNameFieldIsTaken) {

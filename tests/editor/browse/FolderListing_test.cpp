@@ -12,7 +12,7 @@
 #include "editor/browse/FolderListing.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/ProgramSettings.h"
-#include "editor/view/ImageInfoText.h"
+#include "editor/shell/ImageInfoText.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 

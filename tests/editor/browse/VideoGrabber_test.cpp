@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "editor/browse/VideoGrabber.h"
+#include "editor/shell/VideoGrabber.h"
 #include "tests/editor/browse/ThumbFixtures.h"
 #include "tests/support/TestEnv.h"
 

@@ -1,4 +1,4 @@
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "editor/shell/CommandTable.h"
-#include "editor/shell/PopupFill.h"
+#include "editor/app/PopupFill.h"
 #include "editor/shell/VolumeWatch.h"
 #include "tests/support/TestEnv.h"
 

@@ -1,4 +1,4 @@
-#include "editor/shell/RotateFile.h"
+#include "editor/browse/RotateFile.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "editor/tools_retouch/BrightnessGradientModel.h"
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "editor/view/ToolWorker.h"
 #include "imagelib/ops/HSV.h"
 #include "tests/editor/tools_retouch/MaskTestImages.h"

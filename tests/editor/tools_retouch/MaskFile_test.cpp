@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "tests/editor/tools_retouch/MaskTestImages.h"
 #include "tests/support/TestEnv.h"
 

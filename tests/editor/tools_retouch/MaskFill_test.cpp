@@ -4,7 +4,7 @@
 #include <deque>
 #include <random>
 
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "tests/editor/tools_retouch/MaskTestImages.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "editor/tools_retouch/RetouchWindows.h"
 #include "tests/editor/tools_retouch/MaskTestImages.h"
 #include "tests/support/TestEnv.h"

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "editor/tools_retouch/MaskFigureList.h"
+#include "editor/view/MaskFigureList.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/PixelRows.h"
 

@@ -1,4 +1,4 @@
-#include "editor/tools_retouch/Vignette.h"
+#include "editor/tools_tone/Vignette.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "editor/shell/ImageHelpers.h"
 #include "editor/tools_tone/ColorAdjustModel.h"
-#include "editor/tools_tone/ColorMatrix.h"
+#include "editor/view/ColorMatrix.h"
 #include "editor/tools_tone/ContrastModel.h"
 #include "editor/tools_tone/DeNoise.h"
 #include "editor/tools_tone/GrayScaleModel.h"

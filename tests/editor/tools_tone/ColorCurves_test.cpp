@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/shell/ImageHelpers.h"
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "editor/tools_tone/ColorCurvesModel.h"
 #include "editor/view/ToolWorker.h"
 #include "tests/editor/tools_retouch/MaskTestImages.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "editor/tools_tone/ColorMatrix.h"
+#include "editor/view/ColorMatrix.h"
 #include "tests/editor/tools_tone/PythonOracle.h"
 
 namespace {

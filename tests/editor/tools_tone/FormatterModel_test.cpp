@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "editor/tools_tone/Formatter.h"
+#include "editor/browse/Formatter.h"
 #include "editor/tools_tone/FormatterModel.h"
 #include "editor/view/ImageDocument.h"
 #include "tests/editor/tools_tone/GeometryFixtures.h"

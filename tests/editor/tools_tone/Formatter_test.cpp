@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/tools_tone/Formatter.h"
+#include "editor/browse/Formatter.h"
 
 TEST(Formatter, PixelRectOfAPrintSize) {
   struct Case {

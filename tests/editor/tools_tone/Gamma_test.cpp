@@ -6,7 +6,7 @@
 
 #include "editor/shell/ProgramSettings.h"
 #include "editor/tools_tone/GammaModel.h"
-#include "editor/tools_tone/ToolRegistry.h"
+#include "editor/tools_retouch/ToolRegistry.h"
 #include "tests/support/ServiceFakes.h"
 
 TEST(Gamma, WeightOfTheValue) {

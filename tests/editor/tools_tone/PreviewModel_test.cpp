@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "tests/editor/tools_retouch/MaskTestImages.h"
 #include "tests/editor/tools_tone/ToneFakes.h"
 

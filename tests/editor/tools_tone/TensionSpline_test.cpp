@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "editor/tools_tone/TensionSpline.h"
+#include "editor/shell/TensionSpline.h"
 #include "tests/editor/tools_tone/PythonOracle.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/tools_tone/WhiteBalance.h"
+#include "editor/view/WhiteBalance.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The worker rows of the adjustment catalogue, driven with fake dialogs.
 #include <gtest/gtest.h>
 
-#include "editor/tools_retouch/MaskEdit.h"
-#include "editor/tools_retouch/Vignette.h"
+#include "editor/view/MaskEdit.h"
+#include "editor/tools_tone/Vignette.h"
 #include "editor/tools_tone/ColorAdjust.h"
 #include "editor/tools_tone/Contrast.h"
 #include "editor/tools_tone/DeNoise.h"

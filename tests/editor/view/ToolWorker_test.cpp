@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "editor/tools_tone/Gamma.h"
 #include "tests/editor/tools_retouch/MaskTestImages.h"
 #include "tests/editor/view/UndoFixtures.h"

@@ -13,7 +13,7 @@
 
 #include "editor/shell/IHelp.h"
 #include "editor/shell/ui/ControlIds.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/view/ChildView.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "tests/editor/automation/PluginFixtures.h"

@@ -13,7 +13,7 @@
 #include "editor/shell/IHelp.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
-#include "editor/tools_tone/ui/JpgSplitter.h"
+#include "editor/browse/ui/JpgSplitter.h"
 #include "tests/support/ServiceFakes.h"
 
 namespace {

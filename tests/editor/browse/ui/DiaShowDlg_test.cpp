@@ -19,7 +19,7 @@
 #include "editor/browse/ui/SlideListView.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/ProgramSettings.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "platform/File.h"
 #include "tests/support/ServiceFakes.h"

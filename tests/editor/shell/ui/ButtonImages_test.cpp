@@ -17,7 +17,7 @@
 
 #include "editor/shell/CommandTable.h"
 #include "editor/shell/ui/CommandIcons.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -99,7 +99,7 @@ Wanted Collect() {
     }
   }
   // The menu items' own images.
-  const QString frame = Source(KALVERO_SOURCE_DIR "/editor/shell/ui/MainFrame.cpp");
+  const QString frame = Source(KALVERO_SOURCE_DIR "/editor/app/ui/MainFrame.cpp");
   const QString menuImages = frame.section(QStringLiteral("kMenuImages = {"), 1).section(QStringLiteral("};"), 0, 0);
   const QRegularExpression pair(R"(\{(\d+), (\d+)\})");
   for (auto it = pair.globalMatch(menuImages); it.hasNext();) w.Add(it.next().captured(2).toInt(), "menu");

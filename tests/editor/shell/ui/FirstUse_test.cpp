@@ -17,7 +17,7 @@
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
-#include "editor/shell/ui/GetPath.h"
+#include "editor/browse/ui/GetPath.h"
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/Looks.h"
 #include "editor/shell/ui/OptionPath.h"

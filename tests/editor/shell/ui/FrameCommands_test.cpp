@@ -17,7 +17,7 @@
 #include "editor/shell/CommandTable.h"
 #include "editor/shell/IHelp.h"
 #include "editor/shell/ui/KeyboardMapDlg.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/tools_retouch/ui/MaskEditWindow.h"
 #include "editor/tools_retouch/ui/TouchUp.h"

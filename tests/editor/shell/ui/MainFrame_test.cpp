@@ -5,7 +5,7 @@
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/AppFolders.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/ServiceFakes.h"
 

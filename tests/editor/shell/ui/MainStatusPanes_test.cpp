@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "editor/shell/StatusProgress.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "tests/support/ServiceFakes.h"
 

@@ -16,7 +16,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/EditList.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/OptionCamera.h"
 #include "editor/shell/ui/OptionMisc.h"
 #include "editor/shell/ui/OptionPath.h"

@@ -14,7 +14,7 @@
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/AskAllDlg.h"
 #include "editor/shell/ui/ControlIds.h"
-#include "editor/shell/ui/GetPath.h"
+#include "editor/browse/ui/GetPath.h"
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/HelpWindow.h"
 #include "editor/shell/ui/PointerState.h"

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <memory>
 
-#include "editor/shell/ui/FrameAccess.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/view/ui/ViewFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/PointerState.h"
-#include "editor/shell/ui/StatusBarUpdate.h"
+#include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/tools_retouch/Measuring.h"
 #include "editor/tools_retouch/RetouchWindows.h"
+#include "editor/tools_retouch/ui/MeasuringDlg.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include <QTest>

@@ -6,7 +6,7 @@
 #include <QThread>
 #include <QUrl>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/shell/Wallpaper.h"
 #include "editor/shell/ui/ScreenSize.h"
 #include "editor/shell/ui/QtLauncher.h"

@@ -1,4 +1,4 @@
-#include "editor/shell/ui/ThumbTiles.h"
+#include "editor/browse/ui/ThumbTiles.h"
 
 #include "editor/browse/ThumbThread.h"
 

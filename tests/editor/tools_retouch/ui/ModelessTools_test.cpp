@@ -9,7 +9,7 @@
 #include <QWheelEvent>
 
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/tools_retouch/ui/Marker.h"
 #include "editor/tools_retouch/ui/MarkerStrokes.h"
 #include "editor/tools_retouch/ui/MeasuringDlg.h"

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <set>
 
-#include "editor/shell/ImageCompose.h"
+#include "editor/browse/ImageCompose.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/QtTextRaster.h"
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "editor/tools_retouch/ui/GetCopyMix.h"
 #include "editor/tools_retouch/ui/GetMask.h"
 #include "editor/tools_retouch/ui/GetVerlauf.h"

@@ -14,7 +14,7 @@
 #include "editor/tools_retouch/ui/GetLogo.h"
 #include "editor/tools_retouch/ui/GetMask.h"
 #include "editor/tools_retouch/ui/GetVerlauf.h"
-#include "editor/tools_retouch/ui/GetVignette.h"
+#include "editor/tools_tone/ui/GetVignette.h"
 #include "tests/editor/view/UndoFixtures.h"
 #include "tests/support/DialogGeometry.h"
 #include "tests/support/ServiceFakes.h"

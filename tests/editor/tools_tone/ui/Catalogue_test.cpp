@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/shell/ui/ControlIds.h"
-#include "editor/tools_retouch/ui/GetVignette.h"
+#include "editor/tools_tone/ui/GetVignette.h"
 #include "editor/tools_tone/ui/GetContrast.h"
 #include "editor/tools_tone/ui/GetRGB.h"
 #include "editor/tools_tone/ui/GetSatuSpec.h"

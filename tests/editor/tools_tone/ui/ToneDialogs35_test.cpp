@@ -8,7 +8,7 @@
 #include "editor/shell/IniFile.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/GetTextInput.h"
-#include "editor/tools_retouch/MaskEdit.h"
+#include "editor/view/MaskEdit.h"
 #include "editor/tools_tone/ui/ColorRangeBase.h"
 #include "editor/tools_tone/ui/GetColorCurves.h"
 #include "editor/tools_tone/ui/GetLightRange.h"

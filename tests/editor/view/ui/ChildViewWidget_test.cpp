@@ -264,7 +264,7 @@ TEST_F(WidgetFixture, OverlayComesAfterThePicture) {
 }
 
 #include "editor/shell/AppFolders.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/view/ui/HelpView.h"
 
 TEST(ViewInFrame, FrameShowsTheDocumentThroughTheWidget) {

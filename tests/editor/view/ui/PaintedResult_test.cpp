@@ -25,9 +25,9 @@
 
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/CommandTable.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusBar.h"
-#include "editor/tools_tone/ToolRegistry.h"
+#include "editor/tools_retouch/ToolRegistry.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ViewModes.h"

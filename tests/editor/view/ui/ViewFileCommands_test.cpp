@@ -33,7 +33,7 @@
 #include <QAbstractScrollArea>
 #include <QLineEdit>
 #include "editor/shell/ui/CommandHandlers.h"
-#include "editor/shell/ui/MainFrame.h"
+#include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/PointerState.h"
 #include "editor/shell/ui/QtLauncher.h"
 #include "editor/view/ChildView.h"

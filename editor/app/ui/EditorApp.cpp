@@ -1,0 +1,123 @@
+#include "editor/app/ui/EditorApp.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QScreen>
+#include <QTimer>
+
+#include "editor/browse/ui/FullScreenView.h"
+#include "editor/browse/ui/ComputerTree.h"
+#include "editor/shell/ScriptCatalog.h"
+#include "editor/shell/ToolbarTexts.h"
+#include "editor/app/ui/MainFrame.h"
+#include "editor/view/ChildView.h"
+
+namespace {
+const char kOptions[] = "Options";
+}
+
+CEditorApp::CEditorApp(const CServices& services, CAppFolders folders)
+    : services_(services), folders_(std::move(folders)), settings_(folders_.ThumbnailFolder()) {
+  runFullScreen = [](std::vector<std::string>& files, int& current) {
+    CFullScreenView viewer;
+    viewer.m_Files = files;
+    if (current >= 0) viewer.m_Current = current;
+    const int result = viewer.DoModal();
+    current = viewer.m_Current;
+    return result;
+  };
+}
+
+CEditorApp::~CEditorApp() = default;
+
+int CEditorApp::DefaultLanguage() { return QLocale::system().language() == QLocale::German ? 7 : 9; }
+
+void CEditorApp::LoadLanguageModule(int language) {
+  SelectToolbarLanguage(language);
+  if (translatorInstalled_) {
+    QCoreApplication::removeTranslator(&translator_);
+    translatorInstalled_ = false;
+  }
+  if (language == 7 && translator_.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    translatorInstalled_ = QCoreApplication::installTranslator(&translator_);
+}
+
+bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
+  plat::SettingsStore* store = services_.settings;
+  if (!store) return false;
+  if (store->GetInt(kOptions, "DeleteRegistry", 0)) store->DeleteTree();
+
+  const int language = store->GetInt(kOptions, "Language", DefaultLanguage());
+  LoadLanguageModule(language);
+  if (store->GetInt(kOptions, "ResetMenu", 0)) {
+    CMainFrame::CleanState(*store);
+    RebuildScriptCatalog(folders_.ScriptFolder(), folders_.KXScriptIni());
+  }
+  store->WriteInt(kOptions, "ResetMenu", 0);
+  store->WriteInt(kOptions, "Language", language);
+  // The camera control's registration flag is kept as it is; no module is loaded.
+  store->GetInt(kOptions, "OlympusOCX", 0);
+
+  frame_ = std::make_unique<CMainFrame>(services_, settings_);
+  if (!frame_->Create(folders_)) {
+    frame_.reset();
+    return false;
+  }
+  frame_->RetouchWindows().stampPath.clear();
+  const bool restored = frame_->LoadWorkspace();
+  ApplyCommandLine(arguments);
+  if (quit_) {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    return true;
+  }
+  if (restored && !store->GetInt("Settings", "Maximized", 1))
+    frame_->show();
+  else {
+    if (QScreen* screen = frame_->screen()) frame_->setGeometry(screen->availableGeometry());
+    frame_->showMaximized();
+  }
+  if (!restored) {
+    // Once the window has its size (the maximising may come later).
+    frame_->FirstLayout();
+    QTimer::singleShot(0, frame_.get(), [frame = frame_.get()] { frame->FirstLayout(); });
+  }
+  if (frame_->ActiveView() && frame_->ActiveView()->HasImage()) frame_->ActiveView()->RefreshOrFit();
+  Extensions().Scan(folders_.ProgramFolder());
+  std::vector<std::string> names;
+  std::vector<int> types;
+  for (const ExtEntry& e : Extensions().Entries()) {
+    names.push_back(e.Caption);
+    types.push_back(e.Type);
+  }
+  frame_->SetExtensionNames(std::move(names));
+  frame_->SetExtensionTypes(std::move(types));
+  return true;
+}
+
+void CEditorApp::ApplyCommandLine(const std::vector<std::string>& arguments) {
+  CCmdLineArgs args;
+  args.Parse(CCmdLineArgs::Join(arguments).c_str());
+  CommandLineStart start = PlanCommandLine(args, settings_);
+  CChildView* view = frame_->ActiveView();
+  CComputerTree* tree = frame_->ComputerTree();
+  if (start.kind == CommandLineStart::Edit) {
+    if (tree) tree->SelectPath(start.folder.c_str());
+    if (view) view->OpenImage(start.file.c_str());
+  } else if (start.kind == CommandLineStart::FullScreen) {
+    int current = start.start;
+    if (runFullScreen(start.files, current) != plat::IDOK) {
+      quit_ = true;
+      return;
+    }
+    if (view && current >= 0 && current < int(start.files.size())) view->OpenImage(start.files[size_t(current)].c_str());
+    if (tree) tree->SelectPath(start.folder.c_str());
+  }
+}
+
+int CEditorApp::ExitInstance(int result) {
+  frame_.reset();
+  if (translatorInstalled_) QCoreApplication::removeTranslator(&translator_);
+  translatorInstalled_ = false;
+  return result;
+}

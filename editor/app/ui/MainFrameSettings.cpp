@@ -1,0 +1,41 @@
+// File/Settings of the main frame.
+#include "editor/browse/ThumbCache.h"
+#include "editor/browse/ui/ComputerList.h"
+#include "editor/print/ProviderList.h"
+#include "editor/view/ui/ViewFrame.h"
+#include "editor/app/ui/MainFrame.h"
+#include "editor/shell/ui/OptionsDlg.h"
+#include "editor/browse/ui/ThumbTiles.h"
+#include "editor/view/ChildView.h"
+
+void CMainFrame::OnFileSettings() {
+  if (!services_.settings || folders_.DataFolder().empty()) return;  // before Create
+  COptionsContext ctx;
+  ctx.services = services_;
+  ctx.settings = &settings_;
+  ctx.favorites = &favorites_;
+  ctx.folders = &folders_;
+  const CProviderList providers(folders_.KalveroIni());
+  for (int i = 0; i < providers.GetCount(); ++i) ctx.providerNames.push_back(providers.GetName(i));
+  ctx.currentFolder = GetCurrentFolder();
+  ctx.compactThumbnails = [this]() {
+    // The file list's cache when it holds one open, else the files alone.
+    if (CComputerList* list = GetComputerList(); list && list->Cache()) {
+      list->Cache()->Compact();
+      return;
+    }
+    CThumbCache cache(CThumbCache::Config::Kalvero(settings_.ThumbQual, settings_.NoExifThumb, nullptr));
+    const std::string base = CThumbCache::BasePath(*services_.settings, folders_.ThumbnailFolder());
+    if (cache.Open(base.c_str())) cache.Compact();
+  };
+  ctx.afterSave = [this]() {
+    CThumbTiles tiles(settings_);
+    tiles.BuildThumbnailTile();
+    if (CComputerList* list = GetComputerList()) {
+      list->SaveSelection();
+      list->RestoreSelection();
+    }
+  };
+  COptionsDlg dlg(ctx, this);
+  if (dlg.exec() == QDialog::Accepted && view_) view_->RefreshOrFit();
+}
