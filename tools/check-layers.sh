@@ -2,28 +2,31 @@
 # Reads every #include "editor/..." of the program and fails on one that runs
 # against the layers: a folder may include its own files and those of the
 # layers below it, never a layer above or a peer of its own rank; headless
-# code (a folder's top) never includes a ui/ folder. The same table is in
-# ARCHITECTURE.md.
-#
-#   rank  layer
-#   1     shell
-#   2     browse
-#   3     view
-#   4     tools_tone
-#   5     tools_retouch
-#   6     automation, print
-#   7     app
+# code (a folder's top) never includes a ui/ folder. The table of layers
+# and ranks below is the one of ARCHITECTURE.md and editor/CMakeLists.txt.
 #
 # Usage: tools/check-layers.sh [SOURCE_DIR]; prints each offending include
 # and exits 1 when there is one.
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
+# layer:rank; automation and print are peers.
+table="shell:1 browse:2 view:3 tools_tone:4 tools_retouch:5 automation:6 print:6 app:7"
+
+# The build links the layers by the same table.
+if [[ -f editor/CMakeLists.txt ]]; then
+  built=$(sed -nE 's/^set\(KALVERO_LAYERS (.*)\)$/\1/p' editor/CMakeLists.txt)
+  if [[ $built != "$table" ]]; then
+    echo "check-layers: editor/CMakeLists.txt links the layers as \"$built\", this check reads \"$table\"" >&2
+    exit 1
+  fi
+fi
+
 # One pass of awk over grep's "file:line:text" lines.
 grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"editor/' editor --include='*.h' --include='*.cpp' |
-awk -F: '
+awk -F: -v table="$table" '
 BEGIN {
-  split("shell:1 browse:2 view:3 tools_tone:4 tools_retouch:5 automation:6 print:6 app:7", rows, " ")
+  split(table, rows, " ")
   for (i in rows) { split(rows[i], kv, ":"); rank[kv[1]] = kv[2] }
 }
 # Sets L (layer) and K ("ui" or "core") of a path under editor/; main.cpp is
