@@ -167,3 +167,7 @@ bool CFullScreenBrowser::event(QEvent* e) {
   }
   return QDialog::event(e);
 }
+
+// Its meta-object here, not in the library's shared moc unit, so that a
+// program that links this window alone (Kvshow) pulls in nothing else.
+#include "moc_FullScreenBrowser.cpp"
