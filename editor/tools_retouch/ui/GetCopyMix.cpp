@@ -4,7 +4,7 @@
 #include "editor/shell/ui/WindowHelpers.h"
 
 CGetCopyMix::CGetCopyMix(const AdjustDialogEnv& env, std::string imagePath, QWidget* parent)
-    : COverlayDialog(env, tr("Superimpose Copyright"), "CopyMix", "Effekte.htm", "CopyrightUeberlagern", parent),
+    : CPreviewDialog(env, tr("Superimpose Copyright"), "CopyMix", "Effekte.htm", "CopyrightUeberlagern", parent),
       path_(std::move(imagePath)),
       slider_(NewSlider(IDC_STRENGTH)),
       strengthEdit_(WithId(new QLineEdit(this), IDC_STRENGTH_EDIT)),

@@ -72,7 +72,7 @@ std::function<QImage(const std::string&)> MaskThumbnails(CThumbTiles& tiles, CTh
 }
 
 CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* parent)
-    : COverlayDialog(env, tr("Mask image"), "GetMask", "Effekte.htm", "BildMaskieren", parent),
+    : CPreviewDialog(env, tr("Mask image"), "GetMask", "Effekte.htm", "BildMaskieren", parent),
       context_(context),
       files_(new FileModel(model_.files, this)),
       list_(WithId(new QListView(this), IDC_FILES)),
@@ -200,7 +200,7 @@ bool CGetMask::event(QEvent* e) {
     list_->viewport()->update();
     return true;
   }
-  return COverlayDialog::event(e);
+  return CPreviewDialog::event(e);
 }
 
 void CGetMask::FillFileList() {
@@ -224,7 +224,7 @@ void CGetMask::OnOK() {
     ShowHint(true);
     return;
   }
-  COverlayDialog::accept();
+  CPreviewDialog::accept();
 }
 
 void CGetMask::ChooseItem(int row) {

@@ -14,7 +14,7 @@ AdjustDialogEnv WithImage(AdjustDialogEnv env, CImageDocument& doc) {
 }  // namespace
 
 CGetVerlauf::CGetVerlauf(const AdjustDialogEnv& env, CImageDocument& doc, const ToolWorkerEnv& worker, QWidget* parent)
-    : COverlayDialog(WithImage(env, doc), tr("Brightness Gradient"), "HCourse", "Effekte.htm", "HelligkeitsVerlauf",
+    : CPreviewDialog(WithImage(env, doc), tr("Brightness Gradient"), "HCourse", "Effekte.htm", "HelligkeitsVerlauf",
                      parent),
       doc_(doc),
       worker_(worker),
@@ -133,6 +133,6 @@ void CGetVerlauf::ShowValues(QLineEdit* typed) {
 }
 
 void CGetVerlauf::accept() {
-  COverlayDialog::accept();
+  CPreviewDialog::accept();
   applied_ = ApplyBrightnessGradientTo(doc_, model_.values, worker_);
 }

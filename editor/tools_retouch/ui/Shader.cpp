@@ -5,7 +5,7 @@
 #include "platform/Edge3D.h"
 
 CShader::CShader(const AdjustDialogEnv& env, CMaskFigureList& list, QWidget* parent)
-    : COverlayDialog(env, tr("Shading"), "Shader", "Maskieren.htm", "Intensitaet", parent),
+    : CPreviewDialog(env, tr("Shading"), "Shader", "Maskieren.htm", "Intensitaet", parent),
       m_nStart(model_.m_nStart),
       m_nEnd(model_.m_nEnd),
       list_(list),

@@ -8,9 +8,9 @@
 
 #include "editor/view/MaskFigureList.h"
 #include "editor/tools_retouch/ShaderModel.h"
-#include "editor/tools_retouch/ui/OverlayDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
-class CShader : public COverlayDialog {
+class CShader : public CPreviewDialog {
   Q_OBJECT
   CShaderModel model_;
 

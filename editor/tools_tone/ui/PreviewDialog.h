@@ -14,13 +14,13 @@
 #include "editor/tools_tone/ui/AdjustDialog.h"
 #include "editor/tools_tone/ui/PreviewWin.h"
 
-class COverlayDialog : public CResizableDialog, public CPreviewWin {
+class CPreviewDialog : public CResizableDialog, public CPreviewWin {
   Q_OBJECT
 
  public:
   enum : int { IDC_PREVIEW = 644 };
 
-  COverlayDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey, std::string helpPage,
+  CPreviewDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey, std::string helpPage,
                  std::string helpAnchor, QWidget* parent);
 
   QWidget* PreviewControl() const { return preview_; }

@@ -1,4 +1,4 @@
-#include "editor/tools_retouch/ui/OverlayDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -8,7 +8,7 @@
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
-COverlayDialog::COverlayDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey,
+CPreviewDialog::CPreviewDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey,
                                std::string helpPage, std::string helpAnchor, QWidget* parent)
     : CResizableDialog(parent, true, env.services.prompter),
       env_(env),
@@ -22,21 +22,21 @@ COverlayDialog::COverlayDialog(const AdjustDialogEnv& env, const QString& captio
   preview_->setMinimumSize(160, 160);
   ok_->setDefault(true);
   SetPreviewServices(env_.services.clock, env_.program ? env_.program->PreviewDelay : 50, env_.histogram);
-  connect(ok_, &QPushButton::clicked, this, &COverlayDialog::accept);
-  connect(cancel_, &QPushButton::clicked, this, &COverlayDialog::reject);
+  connect(ok_, &QPushButton::clicked, this, &CPreviewDialog::accept);
+  connect(cancel_, &QPushButton::clicked, this, &CPreviewDialog::reject);
 }
 
-CToolSettings COverlayDialog::Settings() const {
+CToolSettings CPreviewDialog::Settings() const {
   return CToolSettings(*env_.services.settings, env_.program ? env_.program->SaveSettings : 0);
 }
 
-CPaintedSliderCtrl* COverlayDialog::NewSlider(int id) {
+CPaintedSliderCtrl* CPreviewDialog::NewSlider(int id) {
   auto* s = WithId(new CPaintedSliderCtrl(Qt::Vertical, this), id);
   s->setFixedWidth(32);
   return s;
 }
 
-void COverlayDialog::SetupSlider(CPaintedSliderCtrl& s, int lo, int hi, int page, plat::ColorRef thumb,
+void CPreviewDialog::SetupSlider(CPaintedSliderCtrl& s, int lo, int hi, int page, plat::ColorRef thumb,
                                  plat::ColorRef channel, plat::ColorRef selection) {
   const QSignalBlocker block(&s);
   s.setRange(lo, hi);
@@ -51,7 +51,7 @@ void COverlayDialog::SetupSlider(CPaintedSliderCtrl& s, int lo, int hi, int page
   s.SetSelectionColor(selection);
 }
 
-void COverlayDialog::ShowSlider(CPaintedSliderCtrl& s, int pos) {
+void CPreviewDialog::ShowSlider(CPaintedSliderCtrl& s, int pos) {
   {
     const QSignalBlocker block(&s);
     s.setValue(pos);
@@ -59,7 +59,7 @@ void COverlayDialog::ShowSlider(CPaintedSliderCtrl& s, int pos) {
   s.SetSelection(0, pos);
 }
 
-void COverlayDialog::ConnectSlider(CPaintedSliderCtrl* s, std::function<void(int pos)> moved) {
+void CPreviewDialog::ConnectSlider(CPaintedSliderCtrl* s, std::function<void(int pos)> moved) {
   connect(s, &QSlider::valueChanged, this, [this, s, moved](int pos) {
     if (showing_) return;
     moved(pos);
@@ -72,7 +72,7 @@ void COverlayDialog::ConnectSlider(CPaintedSliderCtrl* s, std::function<void(int
   connect(s, &QSlider::sliderReleased, this, [this] { Invalidate(); });
 }
 
-bool COverlayDialog::OnInitDialog() {
+bool CPreviewDialog::OnInitDialog() {
   CResizableDialog::OnInitDialog();
   showing_ = true;
   BuildLayout();
@@ -90,19 +90,19 @@ bool COverlayDialog::OnInitDialog() {
   return true;
 }
 
-void COverlayDialog::OnSize(int cx, int cy) {
+void CPreviewDialog::OnSize(int cx, int cy) {
   CResizableDialog::OnSize(cx, cy);
   if (initialised_ && Attach(preview_, env_.image)) Invalidate();
 }
 
-void COverlayDialog::OnDestroy() {
+void CPreviewDialog::OnDestroy() {
   if (env_.services.settings) SaveDlgPlacement(this, placementKey_, *env_.services.settings);
   OnClosing();
   initialised_ = false;
   CResizableDialog::OnDestroy();
 }
 
-void COverlayDialog::accept() {
+void CPreviewDialog::accept() {
   if (env_.services.settings) {
     CToolSettings settings = Settings();
     WriteKeys(settings);
@@ -110,7 +110,7 @@ void COverlayDialog::accept() {
   CResizableDialog::accept();
 }
 
-void COverlayDialog::keyPressEvent(QKeyEvent* e) {
+void CPreviewDialog::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F1) {
     CHelpTopic(env_.services.help, helpPage_, helpAnchor_);
     return;
