@@ -81,7 +81,7 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
       colour_(WithId(new QPushButton(this), IDC_COLOR)),
       mirrorH_(WithId(new QCheckBox(QStringLiteral("H"), this), IDC_MIRROR_H)),
       mirrorV_(WithId(new QCheckBox(QStringLiteral("V"), this), IDC_MIRROR_V)),
-      slider_(NewSlider(IDC_STRENGTH)),
+      slider_(NewSlider(IDC_STRENGTH, Qt::Vertical, 32)),
       edit_(WithId(new QLineEdit(this), IDC_STRENGTH_EDIT)) {
   // The preview shows what OK gives: the whole image, not merged through the mask.
   m_bUseMask = false;
@@ -178,7 +178,7 @@ void CGetMask::BuildLayout() {
 
   if (context_.broadcast) registered_ = context_.broadcast->Add(this);
   model_.Load(Settings(), context_.programFolder);
-  SetupSlider(*slider_, 0, 256, 16, 0xFFFFFF, 0x808080, 0xC0C0C0);
+  StyleSlider(slider_, 0, 256, 16, 16, 0xFFFFFF, 0x808080, 0xC0C0C0, true);
   ShowStrength(true);
   rotation_[0]->setChecked(true);
   ShowColour();
@@ -245,7 +245,7 @@ void CGetMask::ReadChoices() {
 }
 
 void CGetMask::ShowStrength(bool withText) {
-  ShowSlider(*slider_, model_.SliderPos());
+  ShowSlider(slider_, model_.SliderPos());
   if (withText) edit_->setText(QString::number(model_.Raw().strength));
 }
 

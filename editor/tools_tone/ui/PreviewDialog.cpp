@@ -2,11 +2,14 @@
 
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "editor/shell/HelpTopic.h"
+#include "editor/shell/ToolParams.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
+#include "platform/Edge3D.h"
 
 CPreviewDialog::CPreviewDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey,
                                std::string helpPage, std::string helpAnchor, QWidget* parent)
@@ -30,33 +33,40 @@ CToolSettings CPreviewDialog::Settings() const {
   return CToolSettings(*env_.services.settings, env_.program ? env_.program->SaveSettings : 0);
 }
 
-CPaintedSliderCtrl* CPreviewDialog::NewSlider(int id) {
-  auto* s = WithId(new CPaintedSliderCtrl(Qt::Vertical, this), id);
-  s->setFixedWidth(32);
+void CPreviewDialog::DecorateOkCancel() {
+  if (decorated_) return;
+  DecorateButton(*ok_, 186);
+  DecorateButton(*cancel_, 188);
+  decorated_ = true;
+}
+
+CPaintedSliderCtrl* CPreviewDialog::NewSlider(int id, Qt::Orientation o, int width) {
+  auto* s = WithId(new CPaintedSliderCtrl(o, this), id);
+  if (width) s->setFixedWidth(width);
   return s;
 }
 
-void CPreviewDialog::SetupSlider(CPaintedSliderCtrl& s, int lo, int hi, int page, plat::ColorRef thumb,
-                                 plat::ColorRef channel, plat::ColorRef selection) {
-  const QSignalBlocker block(&s);
-  s.setRange(lo, hi);
-  s.setPageStep(page);
-  s.setSingleStep(1);
-  s.setTickInterval(page);
-  s.setTickPosition(QSlider::TicksBothSides);
-  s.setInvertedAppearance(true);
-  s.setInvertedControls(true);  // Page Down moves the thumb down, as on the screen
-  s.SetThumbColor(thumb);
-  s.SetChannelColor(channel);
-  s.SetSelectionColor(selection);
+void CPreviewDialog::StyleSlider(CPaintedSliderCtrl* s, int lo, int hi, int page, int tick, plat::ColorRef thumb,
+                                 plat::ColorRef channel, plat::ColorRef selection, bool invertedKeys) {
+  const QSignalBlocker block(s);
+  s->setRange(lo, hi);
+  s->setPageStep(page);
+  s->setSingleStep(1);
+  s->setTickInterval(tick);
+  s->setTickPosition(QSlider::TicksBothSides);
+  if (s->orientation() == Qt::Vertical) s->setInvertedAppearance(true);
+  if (invertedKeys) s->setInvertedControls(true);
+  s->SetThumbColor(thumb);
+  s->SetChannelColor(channel);
+  s->SetSelectionColor(selection);
 }
 
-void CPreviewDialog::ShowSlider(CPaintedSliderCtrl& s, int pos) {
+void CPreviewDialog::ShowSlider(CPaintedSliderCtrl* s, int pos, int selFrom) {
   {
-    const QSignalBlocker block(&s);
-    s.setValue(pos);
+    const QSignalBlocker block(s);
+    s->setValue(pos);
   }
-  s.SetSelection(0, pos);
+  s->SetSelection(selFrom, pos);
 }
 
 void CPreviewDialog::ConnectSlider(CPaintedSliderCtrl* s, std::function<void(int pos)> moved) {
@@ -64,6 +74,7 @@ void CPreviewDialog::ConnectSlider(CPaintedSliderCtrl* s, std::function<void(int
     if (showing_) return;
     moved(pos);
     s->setFocus();
+    // Dragging: the delayed repaint; a step, a page or the end of a drag: at once.
     if (s->isSliderDown())
       Refresh();
     else
@@ -72,19 +83,41 @@ void CPreviewDialog::ConnectSlider(CPaintedSliderCtrl* s, std::function<void(int
   connect(s, &QSlider::sliderReleased, this, [this] { Invalidate(); });
 }
 
+void CPreviewDialog::ShowPreDiv(CPaintedSliderCtrl* s, int pos) {
+  const QSignalBlocker block(s);
+  s->setRange(kPreDivField.lo, kPreDivField.hi);
+  s->setPageStep(16);
+  s->setSingleStep(1);
+  s->setValue(pos);
+  s->SetSelection(0, pos);
+  s->SetChannelColor(plat::SystemColors3D().face);
+  s->SetSelectionColor(0x808080);
+  m_nPreDiv = pos;
+}
+
+void CPreviewDialog::ConnectPreDiv(CPaintedSliderCtrl* s, std::function<void(int pos)> keep) {
+  ConnectSlider(s, [this, s, keep](int pos) {
+    keep(pos);
+    m_nPreDiv = pos;
+    s->SetSelection(0, pos);
+  });
+}
+
 bool CPreviewDialog::OnInitDialog() {
   CResizableDialog::OnInitDialog();
   showing_ = true;
   BuildLayout();
   showing_ = false;
   if (env_.services.settings) RestoreDlgPlacement(this, placementKey_, *env_.services.settings);
+  // Once the dialog has its shown size.
+  if (centreFirstUse_ && (!env_.services.settings || !HasStoredPlacement(*env_.services.settings, placementKey_)))
+    QTimer::singleShot(0, this, [this] { CenterOnOwner(this); });
   if (!Attach(preview_, env_.image)) {
     // Ended from the event loop: a modal run started by exec is running by then.
     QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
     return false;
   }
-  DecorateButton(*ok_, 186);
-  DecorateButton(*cancel_, 188);
+  DecorateOkCancel();
   initialised_ = true;
   AfterInit();
   return true;
@@ -111,7 +144,7 @@ void CPreviewDialog::accept() {
 }
 
 void CPreviewDialog::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
+  if (e->key() == Qt::Key_F1 && !helpPage_.empty()) {
     CHelpTopic(env_.services.help, helpPage_, helpAnchor_);
     return;
   }
