@@ -34,7 +34,6 @@ class CShader : public CPreviewDialog {
  protected:
   void BuildLayout() override;
   void AfterInit() override;
-  void WriteKeys(CToolSettings&) override {}
 
  private:
   void ShowValues(QLineEdit* typed);
