@@ -4,9 +4,9 @@
 #include "editor/shell/ui/WindowHelpers.h"
 
 CGetCopyMix::CGetCopyMix(const AdjustDialogEnv& env, std::string imagePath, QWidget* parent)
-    : COverlayDialog(env, tr("Superimpose Copyright"), "CopyMix", "Effekte.htm", "CopyrightUeberlagern", parent),
+    : CPreviewDialog(env, tr("Superimpose Copyright"), "CopyMix", "Effekte.htm", "CopyrightUeberlagern", parent),
       path_(std::move(imagePath)),
-      slider_(NewSlider(IDC_STRENGTH)),
+      slider_(NewSlider(IDC_STRENGTH, Qt::Vertical, 32)),
       strengthEdit_(WithId(new QLineEdit(this), IDC_STRENGTH_EDIT)),
       text_(WithId(new QLineEdit(this), IDC_TEXT)),
       sign_(WithId(new QPushButton(QStringLiteral("\u00A9"), this), IDC_COPY_SIGN)),
@@ -57,12 +57,12 @@ void CGetCopyMix::BuildLayout() {
       << buttons;
   UpdateLayout();
   model_.Load(Settings());
-  SetupSlider(*slider_, 0, 512, 16, 0xFFFFFF, 0xDC80DC, 0xC0C0C0);
+  StyleSlider(slider_, 0, 512, 16, 16, 0xFFFFFF, 0xDC80DC, 0xC0C0C0, true);
   ShowStrength();
   DecorateButton(*exif_, 324);
 }
 
 void CGetCopyMix::ShowStrength() {
-  ShowSlider(*slider_, model_.SliderPos());
+  ShowSlider(slider_, model_.SliderPos());
   strengthEdit_->setText(QString::number(model_.values.strength));
 }

@@ -6,9 +6,9 @@
 
 #include "editor/shell/ui/QtTextRaster.h"
 #include "editor/tools_retouch/CopyrightModel.h"
-#include "editor/tools_retouch/ui/OverlayDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
-class CGetCopyMix : public COverlayDialog {
+class CGetCopyMix : public CPreviewDialog {
   Q_OBJECT
 
  public:

@@ -10,7 +10,7 @@
 #include "editor/shell/ui/ResizableDialog.h"
 #include "editor/tools_retouch/LogoModel.h"
 #include "editor/tools_retouch/ui/FontColorButton.h"
-#include "editor/tools_tone/ui/AdjustDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 #include "editor/tools_tone/ui/PreviewWin.h"
 
 class CGetLogo : public CResizableDialog, public CPreviewWin {

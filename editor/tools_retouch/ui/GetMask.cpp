@@ -72,7 +72,7 @@ std::function<QImage(const std::string&)> MaskThumbnails(CThumbTiles& tiles, CTh
 }
 
 CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* parent)
-    : COverlayDialog(env, tr("Mask image"), "GetMask", "Effekte.htm", "BildMaskieren", parent),
+    : CPreviewDialog(env, tr("Mask image"), "GetMask", "Effekte.htm", "BildMaskieren", parent),
       context_(context),
       files_(new FileModel(model_.files, this)),
       list_(WithId(new QListView(this), IDC_FILES)),
@@ -81,7 +81,7 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
       colour_(WithId(new QPushButton(this), IDC_COLOR)),
       mirrorH_(WithId(new QCheckBox(QStringLiteral("H"), this), IDC_MIRROR_H)),
       mirrorV_(WithId(new QCheckBox(QStringLiteral("V"), this), IDC_MIRROR_V)),
-      slider_(NewSlider(IDC_STRENGTH)),
+      slider_(NewSlider(IDC_STRENGTH, Qt::Vertical, 32)),
       edit_(WithId(new QLineEdit(this), IDC_STRENGTH_EDIT)) {
   // The preview shows what OK gives: the whole image, not merged through the mask.
   m_bUseMask = false;
@@ -178,7 +178,7 @@ void CGetMask::BuildLayout() {
 
   if (context_.broadcast) registered_ = context_.broadcast->Add(this);
   model_.Load(Settings(), context_.programFolder);
-  SetupSlider(*slider_, 0, 256, 16, 0xFFFFFF, 0x808080, 0xC0C0C0);
+  StyleSlider(slider_, 0, 256, 16, 16, 0xFFFFFF, 0x808080, 0xC0C0C0, true);
   ShowStrength(true);
   rotation_[0]->setChecked(true);
   ShowColour();
@@ -200,7 +200,7 @@ bool CGetMask::event(QEvent* e) {
     list_->viewport()->update();
     return true;
   }
-  return COverlayDialog::event(e);
+  return CPreviewDialog::event(e);
 }
 
 void CGetMask::FillFileList() {
@@ -224,7 +224,7 @@ void CGetMask::OnOK() {
     ShowHint(true);
     return;
   }
-  COverlayDialog::accept();
+  CPreviewDialog::accept();
 }
 
 void CGetMask::ChooseItem(int row) {
@@ -245,7 +245,7 @@ void CGetMask::ReadChoices() {
 }
 
 void CGetMask::ShowStrength(bool withText) {
-  ShowSlider(*slider_, model_.SliderPos());
+  ShowSlider(slider_, model_.SliderPos());
   if (withText) edit_->setText(QString::number(model_.Raw().strength));
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "editor/tools_retouch/MaskImageModel.h"
-#include "editor/tools_retouch/ui/OverlayDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
 class CThumbCache;
 class CThumbTiles;
@@ -18,7 +18,7 @@ class WindowBroadcast;
 
 class QLabel;
 
-class CGetMask : public COverlayDialog {
+class CGetMask : public CPreviewDialog {
   Q_OBJECT
 
  public:

@@ -2,7 +2,6 @@
 
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
-#include "platform/Edge3D.h"
 
 namespace {
 constexpr int kAngleCaption = 66917, kBrightCaption = 66918, kSatuCaption = 66919;
@@ -14,14 +13,14 @@ AdjustDialogEnv WithImage(AdjustDialogEnv env, CImageDocument& doc) {
 }  // namespace
 
 CGetVerlauf::CGetVerlauf(const AdjustDialogEnv& env, CImageDocument& doc, const ToolWorkerEnv& worker, QWidget* parent)
-    : COverlayDialog(WithImage(env, doc), tr("Brightness Gradient"), "HCourse", "Effekte.htm", "HelligkeitsVerlauf",
+    : CPreviewDialog(WithImage(env, doc), tr("Brightness Gradient"), "HCourse", "Effekte.htm", "HelligkeitsVerlauf",
                      parent),
       doc_(doc),
       worker_(worker),
-      preDiv_(WithId(new CPaintedSliderCtrl(Qt::Horizontal, this), IDC_PREDIV)),
-      angle_(NewSlider(IDC_ANGLE)),
-      bright_(NewSlider(IDC_BRIGHT)),
-      satu_(NewSlider(IDC_SATU)),
+      preDiv_(NewSlider(IDC_PREDIV, Qt::Horizontal)),
+      angle_(NewSlider(IDC_ANGLE, Qt::Vertical, 32)),
+      bright_(NewSlider(IDC_BRIGHT, Qt::Vertical, 32)),
+      satu_(NewSlider(IDC_SATU, Qt::Vertical, 32)),
       angleEdit_(WithId(new QLineEdit(this), IDC_ANGLE_EDIT)),
       brightEdit_(WithId(new QLineEdit(this), IDC_BRIGHT_EDIT)),
       satuEdit_(WithId(new QLineEdit(this), IDC_SATU_EDIT)),
@@ -47,11 +46,7 @@ CGetVerlauf::CGetVerlauf(const AdjustDialogEnv& env, CImageDocument& doc, const 
     model_.OnSaturationSlider(pos);
     ShowValues(nullptr);
   });
-  ConnectSlider(preDiv_, [this](int pos) {
-    model_.preDiv = pos;
-    m_nPreDiv = pos;
-    preDiv_->SetSelection(0, pos);
-  });
+  ConnectPreDiv(preDiv_, [this](int pos) { model_.preDiv = pos; });
   struct EditRule {
     QLineEdit* edit;
     bool (CBrightnessGradientModel::*take)(const std::string&);
@@ -104,17 +99,10 @@ void CGetVerlauf::BuildLayout() {
   UpdateLayout();
 
   model_.Load(Settings());
-  SetupSlider(*angle_, 0, 360, 15, 0x0000FF, 0xAAAAE6, 0x8080C0);
-  SetupSlider(*bright_, 0, 512, 21, 0xFFFFFF, 0xC0C0C0, 0x808080);
-  SetupSlider(*satu_, 0, 512, 21, 0xFFFFFF, 0xDC80DC, 0x808080);
-  preDiv_->setRange(0, 256);
-  preDiv_->setPageStep(16);
-  preDiv_->setSingleStep(1);
-  preDiv_->setValue(model_.preDiv);
-  preDiv_->SetSelection(0, model_.preDiv);
-  preDiv_->SetChannelColor(plat::SystemColors3D().face);
-  preDiv_->SetSelectionColor(0x808080);
-  m_nPreDiv = model_.preDiv;
+  StyleSlider(angle_, 0, 360, 15, 15, 0x0000FF, 0xAAAAE6, 0x8080C0, true);
+  StyleSlider(bright_, 0, 512, 21, 21, 0xFFFFFF, 0xC0C0C0, 0x808080, true);
+  StyleSlider(satu_, 0, 512, 21, 21, 0xFFFFFF, 0xDC80DC, 0x808080, true);
+  ShowPreDiv(preDiv_, model_.preDiv);
   ShowValues(nullptr);
 }
 
@@ -124,15 +112,15 @@ void CGetVerlauf::AfterInit() {
 }
 
 void CGetVerlauf::ShowValues(QLineEdit* typed) {
-  ShowSlider(*angle_, model_.AnglePos());
-  ShowSlider(*bright_, model_.BrightnessPos());
-  ShowSlider(*satu_, model_.SaturationPos());
+  ShowSlider(angle_, model_.AnglePos());
+  ShowSlider(bright_, model_.BrightnessPos());
+  ShowSlider(satu_, model_.SaturationPos());
   if (typed != angleEdit_) angleEdit_->setText(QString::fromStdString(model_.AngleText()));
   if (typed != brightEdit_) brightEdit_->setText(QString::number(model_.values.brightness));
   if (typed != satuEdit_) satuEdit_->setText(QString::number(model_.values.saturation));
 }
 
 void CGetVerlauf::accept() {
-  COverlayDialog::accept();
+  CPreviewDialog::accept();
   applied_ = ApplyBrightnessGradientTo(doc_, model_.values, worker_);
 }

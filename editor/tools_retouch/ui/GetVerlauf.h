@@ -5,10 +5,10 @@
 #include <QLineEdit>
 
 #include "editor/tools_retouch/BrightnessGradientModel.h"
-#include "editor/tools_retouch/ui/OverlayDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 #include "editor/view/ToolWorker.h"
 
-class CGetVerlauf : public COverlayDialog {
+class CGetVerlauf : public CPreviewDialog {
   Q_OBJECT
 
  public:

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "editor/shell/ITextRaster.h"
-#include "editor/tools_tone/ui/AdjustDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 #include "editor/view/ToolWorker.h"
 
 class CImageDocument;

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "editor/tools_retouch/MaskEditorView.h"
-#include "editor/tools_tone/ui/AdjustDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
 class CChildViewWidget;
 class CMaskFigureList;

@@ -2,7 +2,7 @@
 // The overlay commands of the Effects menu: mask image, brightness gradient
 // and copyright overlay, their workers and the handlers that run them.
 #include "editor/tools_retouch/ui/GetMask.h"
-#include "editor/tools_tone/ui/AdjustDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 #include "editor/view/ToolWorker.h"
 
 class CImageDocument;

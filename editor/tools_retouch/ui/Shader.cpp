@@ -5,12 +5,12 @@
 #include "platform/Edge3D.h"
 
 CShader::CShader(const AdjustDialogEnv& env, CMaskFigureList& list, QWidget* parent)
-    : COverlayDialog(env, tr("Shading"), "Shader", "Maskieren.htm", "Intensitaet", parent),
+    : CPreviewDialog(env, tr("Shading"), "Shader", "Maskieren.htm", "Intensitaet", parent),
       m_nStart(model_.m_nStart),
       m_nEnd(model_.m_nEnd),
       list_(list),
-      start_(NewSlider(IDC_START)),
-      end_(NewSlider(IDC_END)),
+      start_(NewSlider(IDC_START, Qt::Vertical, 32)),
+      end_(NewSlider(IDC_END, Qt::Vertical, 32)),
       startEdit_(WithId(new QLineEdit(this), IDC_START_EDIT)),
       endEdit_(WithId(new QLineEdit(this), IDC_END_EDIT)) {
   // The preview shows the ramp itself.
@@ -58,8 +58,8 @@ void CShader::BuildLayout() {
       << buttons;
   UpdateLayout();
   const plat::ColorRef face = plat::SystemColors3D().face;
-  SetupSlider(*start_, 0, 255, 16, 0xFFFFFF, face, 0x000000);
-  SetupSlider(*end_, 0, 255, 16, 0xFFFFFF, 0xFFFFFF, face);
+  StyleSlider(start_, 0, 255, 16, 16, 0xFFFFFF, face, 0x000000, true);
+  StyleSlider(end_, 0, 255, 16, 16, 0xFFFFFF, 0xFFFFFF, face, true);
   ShowValues(nullptr);
 }
 
@@ -69,8 +69,8 @@ void CShader::AfterInit() {
 }
 
 void CShader::ShowValues(QLineEdit* typed) {
-  ShowSlider(*start_, CShaderModel::SliderPos(model_.m_nStart));
-  ShowSlider(*end_, CShaderModel::SliderPos(model_.m_nEnd));
+  ShowSlider(start_, CShaderModel::SliderPos(model_.m_nStart));
+  ShowSlider(end_, CShaderModel::SliderPos(model_.m_nEnd));
   if (typed != startEdit_) startEdit_->setText(QString::number(model_.m_nStart));
   if (typed != endEdit_) endEdit_->setText(QString::number(model_.m_nEnd));
 }

@@ -8,9 +8,9 @@
 
 #include "editor/view/MaskFigureList.h"
 #include "editor/tools_retouch/ShaderModel.h"
-#include "editor/tools_retouch/ui/OverlayDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
-class CShader : public COverlayDialog {
+class CShader : public CPreviewDialog {
   Q_OBJECT
   CShaderModel model_;
 
@@ -34,7 +34,6 @@ class CShader : public COverlayDialog {
  protected:
   void BuildLayout() override;
   void AfterInit() override;
-  void WriteKeys(CToolSettings&) override {}
 
  private:
   void ShowValues(QLineEdit* typed);

@@ -1,72 +1,54 @@
 #include "editor/tools_tone/ui/AdjustDialog.h"
 
-#include <QKeyEvent>
-#include <QSignalBlocker>
-#include <QTimer>
 #include <algorithm>
 
-#include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/ControlIds.h"
-#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
-#include "platform/Edge3D.h"
 
 CAdjustDialog::CAdjustDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey,
                              std::string helpPage, std::string helpAnchor, QWidget* parent)
-    : CResizableDialog(parent, true, env.services.prompter),
-      env_(env),
-      placementKey_(std::move(placementKey)),
-      helpPage_(std::move(helpPage)),
-      helpAnchor_(std::move(helpAnchor)),
-      preDiv_(WithId(new CPaintedSliderCtrl(Qt::Horizontal, this), IDC_PREDIV)),
-      value_(WithId(new CPaintedSliderCtrl(Qt::Vertical, this), IDC_VALUE)),
+    : CPreviewDialog(env, caption, std::move(placementKey), std::move(helpPage), std::move(helpAnchor), parent),
+      preDiv_(NewSlider(IDC_PREDIV, Qt::Horizontal)),
+      value_(NewSlider(IDC_VALUE)),
       edit_(WithId(new QLineEdit(this), IDC_VALUE_EDIT)),
-      preview_(WithId(new QWidget(this), IDC_PREVIEW)),
-      ok_(WithId(new QPushButton(tr("OK"), this), 1)),
-      cancel_(WithId(new QPushButton(tr("Cancel"), this), 2)),
       reset_(WithId(new QPushButton(tr("0-Position"), this), IDC_RESET)) {
-  setWindowTitle(caption);
-  preview_->setMinimumSize(160, 160);
+  // The sliders and the edit come before the preview and the buttons, in
+  // the stacking and in the tab order.
+  for (QWidget* w : {PreviewControl(), static_cast<QWidget*>(OkButton()), static_cast<QWidget*>(CancelButton()),
+                     static_cast<QWidget*>(reset_)})
+    w->raise();
+  setTabOrder(edit_, OkButton());
+  setTabOrder(OkButton(), CancelButton());
   edit_->setFixedWidth(60);
-  ok_->setDefault(true);
   // Decorated before the layout reads their sizes.
-  DecorateButton(*ok_, 186);
-  DecorateButton(*cancel_, 188);
+  DecorateOkCancel();
   DecorateButton(*reset_, 190);
-  SetPreviewServices(env_.services.clock, env_.program ? env_.program->PreviewDelay : 50, env_.histogram);
   resize(420, 340);
+  CentreOnFirstUse();
 
-  connect(ok_, &QPushButton::clicked, this, &CAdjustDialog::accept);
-  connect(cancel_, &QPushButton::clicked, this, &CAdjustDialog::reject);
   connect(reset_, &QPushButton::clicked, this, [this] {
     OnReset();
     ShowValue(true);
     Invalidate();
   });
-  connect(value_, &QSlider::valueChanged, this, [this](int pos) {
-    if (showing_) return;
-    OnValueSlider(pos);
-    ShowValue(true);
-    AfterScroll(value_);
+  ConnectColumn(value_, edit_, [this](int pos) { OnValueSlider(pos); }, [this](const QString& text) {
+    return OnValueEdit(text);
   });
-  connect(value_, &QSlider::sliderReleased, this, [this] { Invalidate(); });
-  connect(preDiv_, &QSlider::valueChanged, this, [this](int pos) {
-    if (showing_) return;
-    PreDivValue() = pos;
-    m_nPreDiv = pos;
-    preDiv_->SetSelection(0, pos);
-    AfterScroll(preDiv_);
-  });
-  connect(preDiv_, &QSlider::sliderReleased, this, [this] { Invalidate(); });
-  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!OnValueEdit(text)) return;
-    ShowValue(false);
-    Invalidate();
-  });
+  ConnectPreDiv(preDiv_, [this](int pos) { PreDivValue() = pos; });
 }
 
-CToolSettings CAdjustDialog::Settings() const {
-  return CToolSettings(*env_.services.settings, env_.program ? env_.program->SaveSettings : 0);
+void CAdjustDialog::ConnectColumn(CPaintedSliderCtrl* slider, QLineEdit* edit, std::function<void(int)> onSlider,
+                                  std::function<bool(const QString&)> onEdit) {
+  ConnectSlider(slider, [this, onSlider](int pos) {
+    onSlider(pos);
+    ShowValue(true);
+  });
+  if (edit && onEdit)
+    connect(edit, &QLineEdit::textEdited, this, [this, onEdit](const QString& text) {
+      if (!onEdit(text)) return;
+      ShowValue(false);
+      Invalidate();
+    });
 }
 
 void CAdjustDialog::AddRowButton(QAbstractButton* button, int id) {
@@ -81,31 +63,10 @@ void CAdjustDialog::AddRowControl(QWidget* control, int id) {
   rows_.back().push_back(control);
 }
 
-void CAdjustDialog::AfterScroll(CPaintedSliderCtrl* slider) {
-  slider->setFocus();
-  // Dragging: the delayed repaint; a step, a page or the end of a drag: at once.
-  if (slider->isSliderDown())
-    Refresh();
-  else
-    Invalidate();
-}
-
 void CAdjustDialog::AddColumn(QWidget* edit, CPaintedSliderCtrl* slider, QWidget* below,
                               std::function<void(int)> onSlider, std::function<bool(const QString&)> onEdit) {
   columns_.push_back({edit, slider, below});
-  connect(slider, &QSlider::valueChanged, this, [this, slider, onSlider](int pos) {
-    if (showing_) return;
-    onSlider(pos);
-    ShowValue(true);
-    AfterScroll(slider);
-  });
-  connect(slider, &QSlider::sliderReleased, this, [this] { Invalidate(); });
-  if (auto* line = qobject_cast<QLineEdit*>(edit); line && onEdit)
-    connect(line, &QLineEdit::textEdited, this, [this, onEdit](const QString& text) {
-      if (!onEdit(text)) return;
-      ShowValue(false);
-      Invalidate();
-    });
+  ConnectColumn(slider, qobject_cast<QLineEdit*>(edit), std::move(onSlider), std::move(onEdit));
 }
 
 void CAdjustDialog::SetValueIds(int sliderId, int editId, QWidget* below) {
@@ -118,33 +79,7 @@ void CAdjustDialog::AddSideControl(QWidget* control) { side_.push_back(control);
 
 void CAdjustDialog::AddUnderPreview(QWidget* control, bool stretch) { under_.push_back({control, stretch}); }
 
-void CAdjustDialog::StyleSlider(CPaintedSliderCtrl* s, int lo, int hi, int page, int tick, plat::ColorRef thumb,
-                                plat::ColorRef channel, plat::ColorRef selection) {
-  const QSignalBlocker block(s);
-  s->setRange(lo, hi);
-  s->setPageStep(page);
-  s->setSingleStep(1);
-  s->setTickInterval(tick);
-  s->setTickPosition(QSlider::TicksBothSides);
-  if (s->orientation() == Qt::Vertical) s->setInvertedAppearance(true);
-  s->SetThumbColor(thumb);
-  s->SetChannelColor(channel);
-  s->SetSelectionColor(selection);
-}
-
-void CAdjustDialog::ShowSlider(CPaintedSliderCtrl* s, int pos, int selFrom) {
-  {
-    const QSignalBlocker block(s);
-    s->setValue(pos);
-  }
-  s->SetSelection(selFrom, pos);
-}
-
 void CAdjustDialog::ShowText(QLineEdit* edit, const std::string& text) { edit->setText(QString::fromStdString(text)); }
-
-CPaintedSliderCtrl* CAdjustDialog::NewSlider(int id, Qt::Orientation o) {
-  return WithId(new CPaintedSliderCtrl(o, this), id);
-}
 
 QLineEdit* CAdjustDialog::NewEdit(int id, bool readOnly) {
   QLineEdit* e = WithId(new QLineEdit(this), id);
@@ -158,8 +93,7 @@ void CAdjustDialog::WithoutReset() {
   reset_->hide();
 }
 
-bool CAdjustDialog::OnInitDialog() {
-  CResizableDialog::OnInitDialog();
+void CAdjustDialog::BuildLayout() {
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {1, 2, int(IDC_RESET)})
     if (id != IDC_RESET || withReset_) buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
@@ -198,60 +132,13 @@ bool CAdjustDialog::OnInitDialog() {
   root << buttons;
   UpdateLayout();
 
-  const CToolSettings settings = Settings();
-  ReadKeys(settings);
-  showing_ = true;
-  preDiv_->setRange(0, 256);
-  preDiv_->setPageStep(16);
-  preDiv_->setSingleStep(1);
-  preDiv_->setValue(PreDivValue());
-  preDiv_->SetSelection(0, PreDivValue());
-  preDiv_->SetChannelColor(plat::SystemColors3D().face);
-  preDiv_->SetSelectionColor(0x808080);
-  m_nPreDiv = PreDivValue();
+  ReadKeys(Settings());
+  ShowPreDiv(preDiv_, PreDivValue());
   SetupControls();
   ShowValue(true);
-  showing_ = false;
+}
 
-  if (env_.services.settings) RestoreDlgPlacement(this, placementKey_, *env_.services.settings);
-  // First use: over the main window, not at the screen's corner (once the
-  // dialog has its shown size).
-  if (!env_.services.settings || !HasStoredPlacement(*env_.services.settings, placementKey_))
-    QTimer::singleShot(0, this, [this] { CenterOnOwner(this); });
-  if (!Attach(preview_, env_.image)) {
-    // Ended from the event loop: a modal run started by exec is running by then.
-    QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
-    return false;
-  }
-  initialised_ = true;
+void CAdjustDialog::AfterInit() {
   edit_->selectAll();
   edit_->setFocus();
-  return true;
-}
-
-void CAdjustDialog::OnSize(int cx, int cy) {
-  CResizableDialog::OnSize(cx, cy);
-  if (initialised_ && Attach(preview_, env_.image)) Invalidate();
-}
-
-void CAdjustDialog::OnDestroy() {
-  if (env_.services.settings) SaveDlgPlacement(this, placementKey_, *env_.services.settings);
-  initialised_ = false;
-  CResizableDialog::OnDestroy();
-}
-
-void CAdjustDialog::accept() {
-  if (env_.services.settings) {
-    CToolSettings settings = Settings();
-    WriteKeys(settings);
-  }
-  CResizableDialog::accept();
-}
-
-void CAdjustDialog::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
-    CHelpTopic(env_.services.help, helpPage_, helpAnchor_);
-    return;
-  }
-  CResizableDialog::keyPressEvent(e);
 }

@@ -1,38 +1,21 @@
 #pragma once
-// The skeleton of the adjustment dialogs: the preview (644) under the
-// PreDiv slider (916), the value slider (640) with its edit (642), a row
-// the dialog fills (its mode buttons), OK (1), Cancel (2) and the reset
-// button (670) with their bitmaps, the placement kept under the dialog's
-// key, F1 for its help topic. A derived dialog supplies the value handling
-// and Render; OK writes its keys, Cancel none.
+// The skeleton of the adjustment dialogs on the preview dialog: the
+// preview under the PreDiv slider (916), the value slider (640) with its
+// edit (642), a row the dialog fills (its mode buttons), OK, Cancel and the
+// reset button (670) with their bitmaps. A derived dialog supplies the
+// value handling and Render; OK writes its keys, Cancel none.
 #include <QLineEdit>
-#include <QPushButton>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "editor/shell/ProgramSettings.h"
-#include "editor/shell/Services.h"
-#include "editor/shell/ToolSettings.h"
-#include "editor/shell/ui/PaintedSliderCtrl.h"
-#include "editor/shell/ui/ResizableDialog.h"
-#include "editor/tools_tone/ui/PreviewWin.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
-// What an adjustment dialog is given: the services (settings, help, clock),
-// the program's settings ("SaveSettings", "PreviewDelay"), the image and
-// the histogram pane (may be null).
-struct AdjustDialogEnv {
-  CServices services;
-  const CProgramSettings* program = nullptr;
-  CDib* image = nullptr;
-  IHistogramFeed* histogram = nullptr;
-};
-
-class CAdjustDialog : public CResizableDialog, public CPreviewWin {
+class CAdjustDialog : public CPreviewDialog {
   Q_OBJECT
 
  public:
-  enum : int { IDC_PREVIEW = 644, IDC_PREDIV = 916, IDC_VALUE = 640, IDC_VALUE_EDIT = 642, IDC_RESET = 670 };
+  enum : int { IDC_PREDIV = 916, IDC_VALUE = 640, IDC_VALUE_EDIT = 642, IDC_RESET = 670 };
 
   // placementKey: the dialog's key; help: page and anchor of its topic.
   CAdjustDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey, std::string helpPage,
@@ -41,7 +24,6 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   CPaintedSliderCtrl* PreDivSlider() const { return preDiv_; }
   CPaintedSliderCtrl* ValueSlider() const { return value_; }
   QLineEdit* ValueEdit() const { return edit_; }
-  QWidget* PreviewControl() const { return preview_; }
   QPushButton* ResetButton() const { return reset_; }
   // The dialog's own buttons in the row under the preview.
   const std::vector<QAbstractButton*>& RowButtons() const { return row_; }
@@ -50,7 +32,7 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   // Reads the dialog's keys (PreDiv among them) into its values.
   virtual void ReadKeys(const CToolSettings& settings) = 0;
   // Writes them at OK.
-  virtual void WriteKeys(CToolSettings& settings) = 0;
+  void WriteKeys(CToolSettings& settings) override = 0;
   // The PreDiv the keys gave, and the one to write.
   virtual int& PreDivValue() = 0;
   // The value slider was moved to pos.
@@ -77,15 +59,8 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   // Controls in one row under the preview, left to right; stretch: the one
   // that takes the row's extra width.
   void AddUnderPreview(QWidget* control, bool stretch = false);
-  // A slider's range, steps and colours; vertical sliders put their
-  // minimum at the top.
-  static void StyleSlider(CPaintedSliderCtrl* s, int lo, int hi, int page, int tick, plat::ColorRef thumb,
-                          plat::ColorRef channel, plat::ColorRef selection);
-  // Position and selection selFrom..pos without a scroll signal.
-  static void ShowSlider(CPaintedSliderCtrl* s, int pos, int selFrom);
   static void ShowText(QLineEdit* edit, const std::string& text);
-  // A vertical slider and an edit, made with their ids.
-  CPaintedSliderCtrl* NewSlider(int id, Qt::Orientation o = Qt::Vertical);
+  // An edit made with its id.
   QLineEdit* NewEdit(int id, bool readOnly = false);
   // Drops the reset button (dialogs without one).
   void WithoutReset();
@@ -94,31 +69,19 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   void AddRowControl(QWidget* control, int id);
   // Row buttons and controls added from now on go into a further row below.
   void AddRowBreak() { rows_.emplace_back(); }
-  CToolSettings Settings() const;
-  const AdjustDialogEnv& Env() const { return env_; }
 
-  bool OnInitDialog() override;
-  void OnDestroy() override;
-  void OnSize(int cx, int cy) override;
-  void keyPressEvent(QKeyEvent* e) override;
-
- public:
-  void accept() override;
-  // true after the initialisation; the resize re-attaches only then.
-  bool Initialised() const { return initialised_; }
+  void BuildLayout() final;
+  void AfterInit() final;
 
  private:
-  // A scroll of the value or PreDiv slider: at once at its end, else delayed.
-  void AfterScroll(CPaintedSliderCtrl* slider);
+  // A slider's scroll calls onSlider(pos), then ShowValue(true); a typed
+  // text that onEdit took ShowValue(false) and the repaint at once.
+  void ConnectColumn(CPaintedSliderCtrl* slider, QLineEdit* edit, std::function<void(int)> onSlider,
+                     std::function<bool(const QString&)> onEdit);
 
-  AdjustDialogEnv env_;
-  std::string placementKey_, helpPage_, helpAnchor_;
   CPaintedSliderCtrl* preDiv_;
   CPaintedSliderCtrl* value_;
   QLineEdit* edit_;
-  QWidget* preview_;
-  QPushButton* ok_;
-  QPushButton* cancel_;
   QPushButton* reset_;
   std::vector<QAbstractButton*> row_;
   struct Column {
@@ -133,6 +96,4 @@ class CAdjustDialog : public CResizableDialog, public CPreviewWin {
   bool withReset_ = true;
   std::vector<QWidget*> rowControls_;
   std::vector<std::vector<QWidget*>> rows_{1};  // the rows under the preview, in screen order
-  bool initialised_ = false;
-  bool showing_ = false;  // the dialog moving its own controls
 };

@@ -1,7 +1,6 @@
 #include "editor/tools_tone/ui/ColorRangeBase.h"
 
 #include <QPainter>
-#include <QSignalBlocker>
 
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -50,11 +49,11 @@ bool Blend(CDib& result, CDib& source, CDib& mask) {
 
 CColorRangeBase::CColorRangeBase(const AdjustDialogEnv& env, bool hue, const QString& caption,
                                  std::string placementKey, QWidget* parent)
-    : CPreviewToolDialog(env, caption, std::move(placementKey), std::string(), std::string(), parent),
+    : CPreviewDialog(env, caption, std::move(placementKey), std::string(), std::string(), parent),
       window_{hue, 180, 10},
       scale_(WithId(new Scale(*this), IDC_SCALE)),
-      centre_(WithId(new CPaintedSliderCtrl(Qt::Vertical, this), IDC_CENTRE)),
-      width_(WithId(new CPaintedSliderCtrl(Qt::Vertical, this), IDC_WIDTH)),
+      centre_(NewSlider(IDC_CENTRE)),
+      width_(NewSlider(IDC_WIDTH)),
       centreEdit_(WithId(new QLineEdit(this), IDC_CENTRE_EDIT)),
       widthEdit_(WithId(new QLineEdit(this), IDC_WIDTH_EDIT)) {
   centreEdit_->setFixedWidth(40);
@@ -96,24 +95,15 @@ void CColorRangeBase::BuildLayout() {
       << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_WIDTH, 5, 0, 0)
           << Item(IDC_SCALE, LAYOUT_FIXED_WIDTH, 0, 0, -1, 60) << column(IDC_CENTRE_EDIT, IDC_CENTRE)
           << column(IDC_WIDTH_EDIT, IDC_WIDTH));
+  UpdateLayout();
+  SetupControls();
 }
 
 void CColorRangeBase::SetupControls() {
   const plat::ColorRef colours[2][3] = {{0xFFFFFF, 0xC0C0C0, 0x808080}, {0x808080, 0xC0C0C0, 0xFFFFFF}};
   CPaintedSliderCtrl* sliders[2] = {centre_, width_};
-  for (int i = 0; i < 2; ++i) {
-    CPaintedSliderCtrl* s = sliders[i];
-    const QSignalBlocker block(s);
-    s->setRange(0, window_.Scale());
-    s->setPageStep(16);
-    s->setSingleStep(1);
-    s->setTickInterval(16);
-    s->setTickPosition(QSlider::TicksBothSides);
-    s->setInvertedAppearance(true);
-    s->SetThumbColor(colours[i][0]);
-    s->SetChannelColor(colours[i][1]);
-    s->SetSelectionColor(colours[i][2]);
-  }
+  for (int i = 0; i < 2; ++i)
+    StyleSlider(sliders[i], 0, window_.Scale(), 16, 16, colours[i][0], colours[i][1], colours[i][2]);
   ShowValues();
 }
 
@@ -122,12 +112,7 @@ void CColorRangeBase::ShowValues(QLineEdit* typing) {
   CPaintedSliderCtrl* sliders[2] = {centre_, width_};
   QLineEdit* edits[2] = {centreEdit_, widthEdit_};
   for (int i = 0; i < 2; ++i) {
-    const int pos = window_.Scale() - values[i];
-    {
-      const QSignalBlocker block(sliders[i]);
-      sliders[i]->setValue(pos);
-    }
-    sliders[i]->SetSelection(0, pos);
+    ShowSlider(sliders[i], window_.Scale() - values[i]);
     if (edits[i] != typing) edits[i]->setText(QString::number(values[i]));
   }
 }

@@ -8,9 +8,9 @@
 
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/tools_tone/RangeWindow.h"
-#include "editor/tools_tone/ui/PreviewToolDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
-class CColorRangeBase : public CPreviewToolDialog {
+class CColorRangeBase : public CPreviewDialog {
   Q_OBJECT
 
  public:
@@ -30,9 +30,10 @@ class CColorRangeBase : public CPreviewToolDialog {
   CColorRangeBase(const AdjustDialogEnv& env, bool hue, const QString& caption, std::string placementKey,
                   QWidget* parent);
   void BuildLayout() override;
-  void SetupControls() override;
 
  private:
+  // The controls' first state, after the layout.
+  void SetupControls();
   class Scale;
   // Sliders, selections and (but the one typed in) edits from the window.
   void ShowValues(QLineEdit* typing = nullptr);

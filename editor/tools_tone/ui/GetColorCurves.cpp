@@ -3,7 +3,6 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSignalBlocker>
 
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -80,11 +79,11 @@ class CGetColorCurves::DiagramWidget : public QWidget {
 };
 
 CGetColorCurves::CGetColorCurves(const AdjustDialogEnv& env, std::string presetFile, QWidget* parent)
-    : CPreviewToolDialog(env, tr("Colorcurves"), "CCurve", "Bild.htm", "Farbkurven", parent),
+    : CPreviewDialog(env, tr("Colorcurves"), "CCurve", "Bild.htm", "Farbkurven", parent),
       presetFile_(std::move(presetFile)),
       diagram_(WithId(new DiagramWidget(*this), IDC_DIAGRAM)),
-      start_(WithId(new CPaintedSliderCtrl(Qt::Vertical, this), IDC_START)),
-      end_(WithId(new CPaintedSliderCtrl(Qt::Vertical, this), IDC_END)),
+      start_(NewSlider(IDC_START)),
+      end_(NewSlider(IDC_END)),
       startEdit_(WithId(new QLineEdit(this), IDC_START_EDIT)),
       endEdit_(WithId(new QLineEdit(this), IDC_END_EDIT)),
       reset_(WithId(new QPushButton(tr("0-Position"), this), IDC_RESET)),
@@ -163,24 +162,15 @@ void CGetColorCurves::BuildLayout() {
   CPaneRef right = Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0);
   right << presets << middle << buttons;
   CreateRoot(LAYOUT_HORIZONTAL, 5, 0) << left << right;
+  UpdateLayout();
+  SetupControls();
 }
 
 void CGetColorCurves::SetupControls() {
   showing_ = true;
   const plat::ColorRef colours[2][3] = {{0x808080, 0xC0C0C0, 0x808080}, {0xFFFFFF, 0xFFFFFF, 0xC0C0C0}};
   CPaintedSliderCtrl* sliders[2] = {start_, end_};
-  for (int i = 0; i < 2; ++i) {
-    CPaintedSliderCtrl* s = sliders[i];
-    s->setRange(0, 255);
-    s->setSingleStep(1);
-    s->setPageStep(1);
-    s->setTickInterval(16);
-    s->setTickPosition(QSlider::TicksBothSides);
-    s->setInvertedAppearance(true);
-    s->SetThumbColor(colours[i][0]);
-    s->SetChannelColor(colours[i][1]);
-    s->SetSelectionColor(colours[i][2]);
-  }
+  for (int i = 0; i < 2; ++i) StyleSlider(sliders[i], 0, 255, 1, 16, colours[i][0], colours[i][1], colours[i][2]);
   model_.Reset();
   ShowLevels();
   grid_ = background_.Create(256, 256);
@@ -206,7 +196,7 @@ void CGetColorCurves::OnDestroy() {
   // A run that ended before loading them never writes the presets away.
   if (presetsLoaded_) presets_.Save(presetFile_);
   presetsLoaded_ = false;
-  CPreviewToolDialog::OnDestroy();
+  CPreviewDialog::OnDestroy();
 }
 
 void CGetColorCurves::ShowLevels(QLineEdit* typing) {
@@ -216,12 +206,7 @@ void CGetColorCurves::ShowLevels(QLineEdit* typing) {
   CPaintedSliderCtrl* sliders[2] = {start_, end_};
   QLineEdit* edits[2] = {startEdit_, endEdit_};
   for (int i = 0; i < 2; ++i) {
-    const int pos = CColorCurvesModel::SliderPos(levels[i]);
-    {
-      const QSignalBlocker block(sliders[i]);
-      sliders[i]->setValue(pos);
-    }
-    sliders[i]->SetSelection(0, pos);
+    ShowSlider(sliders[i], CColorCurvesModel::SliderPos(levels[i]));
     if (edits[i] != typing) edits[i]->setText(QString::number(levels[i]));
   }
   const int* flags[3] = {&model_.values.red, &model_.values.green, &model_.values.blue};

@@ -11,9 +11,9 @@
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/tools_tone/ColorCurvesModel.h"
 #include "editor/tools_tone/GridBackground.h"
-#include "editor/tools_tone/ui/PreviewToolDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
-class CGetColorCurves : public CPreviewToolDialog {
+class CGetColorCurves : public CPreviewDialog {
   Q_OBJECT
 
  public:
@@ -50,11 +50,12 @@ class CGetColorCurves : public CPreviewToolDialog {
 
  protected:
   void BuildLayout() override;
-  void SetupControls() override;
   void AfterInit() override;
   void OnDestroy() override;
 
  private:
+  // The controls' first state, after the layout.
+  void SetupControls();
   class DiagramWidget;
   // Sliders, edits (but the one being typed in) and switches from the model.
   void ShowLevels(QLineEdit* typing = nullptr);
@@ -79,6 +80,5 @@ class CGetColorCurves : public CPreviewToolDialog {
   QPushButton* reset_;
   QPushButton* saveAs_;
   QComboBox* list_;
-  bool showing_ = false;
   bool presetsLoaded_ = false;
 };

@@ -1,17 +1,14 @@
 #include "editor/tools_tone/ui/GetWhiteBalance.h"
 
-#include <QSignalBlocker>
-
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/tools_tone/ui/WhiteBalancePreviewSurface.h"
 #include "editor/view/ui/PolyTracker.h"
-#include "platform/Edge3D.h"
 
 CGetWhiteBalance::CGetWhiteBalance(const AdjustDialogEnv& env, QWidget* parent)
-    : CPreviewToolDialog(env, tr("Whitebalance"), "WhiteBal", "Bild.htm", "Weißabgleich", parent),
+    : CPreviewDialog(env, tr("Whitebalance"), "WhiteBal", "Bild.htm", "Weißabgleich", parent),
       values_(kWhiteBalance.Defaults()),
-      preDiv_(WithId(new CPaintedSliderCtrl(Qt::Horizontal, this), IDC_PREDIV)),
+      preDiv_(NewSlider(IDC_PREDIV, Qt::Horizontal)),
       region_(WithId(new QPushButton(this), IDC_REGION)),
       reset_(WithId(new QPushButton(tr("0-Position"), this), IDC_RESET)) {
   region_->setToolTip(tr("Region"));
@@ -38,23 +35,8 @@ void CGetWhiteBalance::BuildLayout() {
     buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CreateRoot(LAYOUT_VERTICAL, 5, 0) << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1)
                                     << Item(IDC_PREVIEW, 0, 0, 0, 160, 160) << buttons;
-}
-
-void CGetWhiteBalance::SetupControls() {
-  int pos = kPreDivField.def;
-  if (Env().services.settings) {
-    const CToolSettings settings(*Env().services.settings, Env().program ? Env().program->SaveSettings : 0);
-    pos = LoadField(kPreDivField, settings);
-  }
-  const QSignalBlocker block(preDiv_);
-  preDiv_->setRange(kPreDivField.lo, kPreDivField.hi);
-  preDiv_->setPageStep(16);
-  preDiv_->setSingleStep(1);
-  preDiv_->setValue(pos);
-  preDiv_->SetSelection(0, pos);
-  preDiv_->SetChannelColor(plat::SystemColors3D().face);
-  preDiv_->SetSelectionColor(0x808080);
-  m_nPreDiv = pos;
+  UpdateLayout();
+  ShowPreDiv(preDiv_, Env().services.settings ? LoadField(kPreDivField, Settings()) : kPreDivField.def);
 }
 
 void CGetWhiteBalance::AfterInit() {

@@ -4,9 +4,9 @@
 // previewed live. After OK the caller reads Values().
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/view/WhiteBalance.h"
-#include "editor/tools_tone/ui/PreviewToolDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 
-class CGetWhiteBalance : public CPreviewToolDialog {
+class CGetWhiteBalance : public CPreviewDialog {
   Q_OBJECT
 
  public:
@@ -25,7 +25,6 @@ class CGetWhiteBalance : public CPreviewToolDialog {
 
  protected:
   void BuildLayout() override;
-  void SetupControls() override;
   void AfterInit() override;
 
  private:

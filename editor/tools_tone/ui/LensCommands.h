@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/tools_tone/ui/AdjustDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 #include "editor/view/ToolWorker.h"
 
 class CChildView;

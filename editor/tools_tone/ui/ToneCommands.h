@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "editor/tools_tone/ui/AdjustDialog.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 #include "editor/view/ImageDocument.h"
 #include "editor/view/ToolWorker.h"
 

@@ -49,6 +49,17 @@ void OnDialog(std::function<void(Dlg&)> fn) {
 
 void PressOk(QDialog& dlg) { QTest::mouseClick(FindControl(&dlg, 1), Qt::LeftButton); }
 
+// Tab and Shift+Tab from the dialog's focused control: the controls
+// reached, by id.
+std::vector<int> TabStops(QWidget& dlg, int count, bool back) {
+  std::vector<int> ids;
+  for (int i = 0; i < count && dlg.focusWidget(); ++i) {
+    QTest::keyClick(dlg.focusWidget(), Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    ids.push_back(ControlId(dlg.focusWidget()));
+  }
+  return ids;
+}
+
 }  // namespace
 
 TEST(CatalogueDialogs, OkAtNeutralDefaultsLeavesThePicture) {
@@ -71,6 +82,32 @@ TEST(CatalogueDialogs, OkAtNeutralDefaultsLeavesThePicture) {
     ASSERT_EQ(c.run(doc, env.dialog, worker, nullptr), 1);
     EXPECT_EQ(undofix::FromDib(doc.m_Image), before);
     EXPECT_EQ(doc.m_Undo.UndoCount(), 1);
+  }
+}
+
+TEST(CatalogueDialogs, TabRunsFromTheValueToTheButtons) {
+  for (const ToneCommand& c : ToneCommandTable()) {
+    SCOPED_TRACE(c.handler);
+    CImageDocument doc;
+    undofix::ToDib(tonefix::Picture(200, 150, 2), doc.m_Image);
+    Env env;
+    QTimer::singleShot(0, [] {
+      auto* dlg = qobject_cast<CAdjustDialog*>(QApplication::activeModalWidget());
+      if (dlg) {
+        EXPECT_EQ(dlg->focusWidget(), dlg->ValueEdit());
+        // Forward: OK, Cancel and the reset button where there is one.
+        std::vector<int> forward = {1, 2};
+        if (dlg->ResetButton()->isVisible()) forward.push_back(670);
+        EXPECT_EQ(TabStops(*dlg, int(forward.size()), false), forward);
+        dlg->ValueEdit()->setFocus();
+        // Back: the value slider, or the PreDiv slider while that is off.
+        const int before = dlg->ValueSlider()->isEnabled() ? ControlId(dlg->ValueSlider()) : 916;
+        EXPECT_EQ(TabStops(*dlg, 1, true), std::vector<int>{before});
+      }
+      QTest::mouseClick(FindControl(QApplication::activeModalWidget(), 2), Qt::LeftButton);
+    });
+    ToolWorkerEnv worker;
+    c.run(doc, env.dialog, worker, nullptr);
   }
 }
 
