@@ -24,7 +24,6 @@ CAdjustDialog::CAdjustDialog(const AdjustDialogEnv& env, const QString& caption,
   DecorateOkCancel();
   DecorateButton(*reset_, 190);
   resize(420, 340);
-  CentreOnFirstUse();
 
   connect(reset_, &QPushButton::clicked, this, [this] {
     OnReset();

@@ -1,7 +1,8 @@
 #pragma once
 // The base of the preview dialogs: a resizable dialog with the preview on
 // control 644, OK (1) and Cancel (2) with their bitmaps, the placement under
-// the dialog's key and F1 for its help topic (none when the page is empty).
+// the dialog's key (without one it opens over the main window, not at the
+// screen's corner) and F1 for its help topic (none when the page is empty).
 // The preview is attached after the derived dialog's layout; when it cannot
 // attach the dialog ends as cancelled. A resize re-attaches it once the
 // dialog is initialised. OK writes the dialog's keys, Cancel none.
@@ -58,9 +59,6 @@ class CPreviewDialog : public CResizableDialog, public CPreviewWin {
   // The bitmaps of OK and Cancel now rather than after the attach (before
   // the layout reads their sizes).
   void DecorateOkCancel();
-  // Without a stored placement the dialog opens over the main window, not
-  // at the screen's corner.
-  void CentreOnFirstUse() { centreFirstUse_ = true; }
 
   // A slider's range, steps, tick interval and colours; vertical sliders
   // put their minimum at the top. invertedKeys: Page Down moves the thumb
@@ -95,6 +93,5 @@ class CPreviewDialog : public CResizableDialog, public CPreviewWin {
   QPushButton* ok_;
   QPushButton* cancel_;
   bool decorated_ = false;
-  bool centreFirstUse_ = false;
   bool initialised_ = false;
 };

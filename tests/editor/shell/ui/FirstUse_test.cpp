@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QTreeView>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -23,7 +27,12 @@
 #include "editor/shell/ui/OptionPath.h"
 #include "editor/shell/ui/OptionsDlg.h"
 #include "editor/shell/ui/PropertyGrid.h"
+#include "editor/tools_retouch/ui/GetVerlauf.h"
+#include "editor/tools_tone/ui/GetColorCurves.h"
 #include "editor/tools_tone/ui/GetGamma.h"
+#include "editor/tools_tone/ui/GetWhiteBalance.h"
+#include "editor/view/ImageDocument.h"
+#include "editor/view/ToolWorker.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -142,17 +151,26 @@ TEST(FirstUse, FirstToolDialogOpensOverTheMainWindow) {
   AdjustDialogEnv env;
   env.services.settings = &store;
   env.program = &program;
-  CDib image;
-  ASSERT_TRUE(image.Create(80, 60, 24));
-  env.image = &image;
-  {
-    CGetGamma dlg(env, &owner);
-    dlg.show();
+  CImageDocument doc;
+  ASSERT_TRUE(doc.m_Image.Create(80, 60, 24));
+  env.image = &doc.m_Image;
+  ToolWorkerEnv worker;
+  // Every kind of preview dialog: the adjustment skeleton, the dialogs that
+  // lay out their own controls, an overlay.
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<QDialog>()>>> dialogs = {
+      {"gamma", [&] { return std::make_unique<CGetGamma>(env, &owner); }},
+      {"colour curves", [&] { return std::make_unique<CGetColorCurves>(env, std::string(), &owner); }},
+      {"white balance", [&] { return std::make_unique<CGetWhiteBalance>(env, &owner); }},
+      {"brightness gradient", [&] { return std::make_unique<CGetVerlauf>(env, doc, worker, &owner); }},
+  };
+  for (const auto& [name, make] : dialogs) {
+    std::unique_ptr<QDialog> dlg = make();
+    dlg->show();
     QApplication::processEvents();
-    const QPoint centre = dlg.frameGeometry().center(), want = owner.frameGeometry().center();
-    EXPECT_LE(std::abs(centre.x() - want.x()), 2);
-    EXPECT_LE(std::abs(centre.y() - want.y()), 2);
-    dlg.reject();
+    const QPoint centre = dlg->frameGeometry().center(), want = owner.frameGeometry().center();
+    EXPECT_LE(std::abs(centre.x() - want.x()), 2) << name;
+    EXPECT_LE(std::abs(centre.y() - want.y()), 2) << name;
+    dlg->reject();
   }
   // Placed once: it opens there again.
   store.WriteInt("Options", "GammaLeft", 20);
