@@ -41,11 +41,7 @@ SizeQuestion& Question() {
 bool AskSize(const CServices& services, QWidget* parent, int& width, int& height) {
   return Question() && Question()(services, parent, width, height);
 }
-}  // namespace
 
-void SetSizeQuestion(SizeQuestion ask) { Question() = std::move(ask); }
-
-namespace {
 // The status-bar lines while the command waits for the mouse.
 constexpr int kWhiteBalancePrompt = 66926;
 
@@ -328,6 +324,8 @@ void RunAfterCropScale(CViewFrame& frame, int) {
 }
 
 }  // namespace
+
+void SetSizeQuestion(SizeQuestion ask) { Question() = std::move(ask); }
 
 void RegisterViewFileCommands() {
   RegisterFrameCommand<CViewFrame>("folder", &RunFolder);
