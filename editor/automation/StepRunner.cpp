@@ -147,13 +147,9 @@ bool StepRuns(StepMode mode, int code) {
   return mode == StepMode::Batch || !def->batchOnly;
 }
 
-bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, const StepEnv& env) {
-  if (!CheckStep(code, text).empty()) return false;
-  if (!StepRuns(mode, code)) return true;
-  if (env.cancel && env.cancel->load()) return false;
-  StepCancelSink sink(env.cancel);
-  std::optional<rastel::RowSinkScope> scope;
-  if (env.cancel) scope.emplace(&sink);
+namespace {
+// The step's work, once its text is checked and it runs in this mode.
+bool Carry(StepMode mode, int code, const std::string& text, StepState& s, const StepEnv& env) {
   const std::vector<StepValue> v = ParseStep(code, text);
   const StepDef* def = FindStepDef(code);
   CDib* img = s.image ? s.image.get() : s.source;
@@ -270,5 +266,22 @@ bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, con
     }
     default:
       return true;
+  }
+}
+}  // namespace
+
+bool RunStep(StepMode mode, int code, const std::string& text, StepState& s, const StepEnv& env) {
+  if (!CheckStep(code, text).empty()) return false;
+  if (!StepRuns(mode, code)) return true;
+  if (env.cancel && env.cancel->load()) return false;
+  StepCancelSink sink(env.cancel);
+  std::optional<rastel::RowSinkScope> scope;
+  if (env.cancel) scope.emplace(&sink);
+  // The engines outside Rastel let a cancelled row loop (and memory running
+  // out) through; here the step fails instead of ending the worker thread.
+  try {
+    return Carry(mode, code, text, s, env);
+  } catch (...) {
+    return false;
   }
 }

@@ -7,6 +7,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/tools_retouch/LogoModel.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/RowParallel.h"
 #include "tests/editor/automation/StepFixtures.h"
 #include "tests/support/TestEnv.h"
 
@@ -256,4 +257,23 @@ TEST(StepOperations, DravosStepRunsTheExtensionAndFailsWithoutIt) {
   CDib copy(src);
   std::unique_ptr<CDib> want = ops.Negate(copy);
   EXPECT_TRUE(SamePixels(*got, *want));
+}
+
+// A row loop stopped by its sink in the middle of a step: the step fails and
+// the image stays, whether the engine is Rastel's or the program's own.
+TEST(StepOperations, StoppedRowLoopFailsTheStep) {
+  struct StopAll : rastel::RowSink {
+    bool Stop() override { return true; }
+  } stop;
+  const CDib src = Pattern(640, 480);
+  for (const auto& [code, text] : std::vector<std::pair<int, std::string>>{{24, "Zt519 100"}, {4, "Noisereduction 40"}}) {
+    StepState s;
+    s.image = std::make_unique<CDib>(src);
+    const rastel::RowSinkScope scope(&stop);
+    bool ran = true;
+    EXPECT_NO_THROW(ran = RunStep(StepMode::Batch, code, text, s, StepEnv{})) << code;
+    EXPECT_FALSE(ran) << code;
+    ASSERT_TRUE(s.image) << code;
+    EXPECT_TRUE(SamePixels(*s.image, src)) << code;
+  }
 }
