@@ -31,6 +31,10 @@ QPageSize PageSizeOf(const DevModeRecord& m) {
   return QPageSize(QPageSize::A4);
 }
 
+// A PDF page can be printed to its edges: without Qt's default margins of
+// 10 points the layout's millimetres are those of the paper.
+void EdgeToEdge(QPrinter& printer) { printer.setPageMargins(QMarginsF(), QPageLayout::Millimeter); }
+
 }  // namespace
 
 namespace {
@@ -137,14 +141,19 @@ bool CQtPrinterDevice::Select(PrinterData& data) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
   Configure(*printer, data);
   PresetFile(*printer);
+  const bool presetPdf = printer->outputFormat() == QPrinter::PdfFormat;
+  if (presetPdf) EdgeToEdge(*printer);
   const Chooser& hook = m_Chooser ? m_Chooser : DefaultChooser();
   for (;;) {
     if (!(hook ? hook(*printer) : RunDialog(*printer))) return false;
     if (TargetAccepted(*printer)) break;
     if (hook) return false;  // a hook answers once; the user is asked again
   }
-  if (printer->outputFormat() == QPrinter::PdfFormat && m_Settings)
-    m_Settings->WriteString(kOptions, kFolderKey, QFileInfo(printer->outputFileName()).absolutePath().toStdString());
+  if (printer->outputFormat() == QPrinter::PdfFormat) {
+    if (!presetPdf) EdgeToEdge(*printer);  // a printer turned into a file in the dialog
+    if (m_Settings)
+      m_Settings->WriteString(kOptions, kFolderKey, QFileInfo(printer->outputFileName()).absolutePath().toStdString());
+  }
   Capture(*printer, &data);
   m_Device = std::move(printer);
   return true;

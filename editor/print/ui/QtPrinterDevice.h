@@ -4,7 +4,8 @@
 // capabilities from the page layout at the printer's resolution. Printing
 // to a PDF file is offered in every choice and preset when no printer is
 // installed; the folder of the file last chosen is kept in Options
-// "PrintFileFolder", and a file that cannot be written is refused.
+// "PrintFileFolder", and a file that cannot be written is refused. A PDF
+// file has no margins: its printable area is the whole sheet.
 #include <functional>
 #include <memory>
 

@@ -207,6 +207,53 @@ TEST(PrintToFile, PosterThroughTheDialogRefusingWhatCannotBeWritten) {
   delete CPrinterOutput::Instance();
 }
 
+// A PDF sheet has no unprintable edge: the picture lands at the layout's
+// millimetres measured from the paper's corner, as the caption shows them.
+TEST(PrintToFile, APictureLandsOnThePaperWhereTheCaptionSaysItIs) {
+  KALVERO_REQUIRE_TOOL("pdfinfo", "pdftoppm");
+  Env env;
+  const std::string pdf = env.out + "/place.pdf";
+  DialogUser user({pdf});
+  CPrinterOutput* ed = CPrinterOutput::Open(env.services, env.folders, env.program, nullptr);
+  ASSERT_TRUE(ed);
+  ASSERT_TRUE(ed->AddImage(Solid("place.bmp", 300, 200, 0x0000FF)));
+  CPrinterOutputModel& m = ed->Model();
+  const int vw = m.ViewW(), vh = m.ViewH();
+  m.Current()->rect = {vw / 5, vh / 7, vw / 5 + vw / 3, vh / 7 + vw / 5};
+  ed->UpdateCaption(m.Current());
+  ASSERT_TRUE(ed->SaveLayoutAs("Place"));
+  const Mm mm = ElementMm(env.folders.PrintLayoutFile("Place"), 0);
+  double cx = 0, cy = 0, cw = 0, ch = 0;
+  const std::string caption = ed->windowTitle().toStdString();
+  const size_t at = caption.find("X:");
+  ASSERT_NE(at, std::string::npos) << caption;
+  ASSERT_EQ(std::sscanf(caption.c_str() + at, "X:%lf, Y:%lf [%lf x %lf]", &cx, &cy, &cw, &ch), 4) << caption;
+  EXPECT_NEAR(cx * 10, mm.left, 0.51) << caption;
+  EXPECT_NEAR(cy * 10, mm.top, 0.51) << caption;
+
+  ASSERT_EQ(ed->Print(), CPrintJobRun::kDone);
+  const int dpi = 100;
+  pdftest::Page page;
+  ASSERT_TRUE(pdftest::Rasterise(pdf, 1, dpi, &page));
+  const CPrinterSetup& s = m.Layout().Setup();
+  auto px = [dpi](double mmValue) { return mmValue * dpi / 25.4; };
+  // The raster is the whole sheet; the printable area is all of it.
+  EXPECT_NEAR(page.w, px(s.physWidth * 25.4 / s.logPixelsX), 1.0);
+  EXPECT_EQ(s.physOffsetX, 0);
+  EXPECT_EQ(s.physOffsetY, 0);
+  const int midX = int(px(mm.left + mm.width / 2)), midY = int(px(mm.top + mm.height / 2));
+  const auto [left, right] = ColourRun(page, midX, midY, true, 0x0000FF);
+  const auto [top, bottom] = ColourRun(page, midX, midY, false, 0x0000FF);
+  ASSERT_GE(left, 0) << "no picture under the centre of its layout rectangle";
+  EXPECT_NEAR(left, px(mm.left), 1.5);
+  EXPECT_NEAR(top, px(mm.top), 1.5);
+  EXPECT_NEAR(right, px(mm.left + mm.width), 1.5);
+  EXPECT_NEAR(bottom, px(mm.top + mm.height), 1.5);
+  EXPECT_NEAR(left, px(cx * 10), px(0.5) + 1.5) << "where the caption says";
+  EXPECT_NEAR(top, px(cy * 10), px(0.5) + 1.5) << "where the caption says";
+  delete CPrinterOutput::Instance();
+}
+
 TEST(PrintToFile, IndexAndSerialPrintsThroughTheDialog) {
   KALVERO_REQUIRE_TOOL("pdfinfo", "pdftoppm");
   Env env;
