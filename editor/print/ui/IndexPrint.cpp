@@ -1,6 +1,7 @@
 #include "editor/print/ui/IndexPrint.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -8,6 +9,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
+#include <QStyle>
 #include <QScrollBar>
 #include <QToolBar>
 #include <algorithm>
@@ -148,24 +151,48 @@ bool CIndexPrint::Init() {
   return true;
 }
 
+CIndexPrint::Fit CIndexPrint::FitOnScreen(const QRect& over, const QRect& screen, const QMargins& frame,
+                                          QSize toolbar, int scrollW, int pageWmm, int pageHmm) {
+  // The client area the screen leaves inside the window's frame.
+  const QRect room = screen.marginsRemoved(frame);
+  QRect area = over.isValid() ? over.intersected(room) : room;
+  if (area.width() < 100 || area.height() < 100) area = room;
+  const int availW = std::max(area.width() - scrollW, 50), availH = std::max(area.height() - toolbar.height(), 50);
+  Fit f;
+  if (double(availH) / pageHmm > double(availW) / pageWmm) {
+    f.preview = QSize(availW, int(int64_t(availW) * pageHmm / pageWmm));
+  } else {
+    f.preview = QSize(int(int64_t(availH) * pageWmm / pageHmm), availH);
+  }
+  // The toolbar whole, as far as the screen allows.
+  const int width = std::max(f.preview.width() + scrollW, std::min(toolbar.width(), room.width()));
+  f.client = QRect(area.topLeft(), QSize(width, toolbar.height() + f.preview.height()));
+  if (f.client.right() > room.right()) f.client.moveRight(room.right());
+  if (f.client.bottom() > room.bottom()) f.client.moveBottom(room.bottom());
+  f.client.moveTopLeft(QPoint(std::max(f.client.left(), room.left()), std::max(f.client.top(), room.top())));
+  return f;
+}
+
+QMargins CIndexPrint::FrameMargins() const {
+  const QRect outer = frameGeometry(), inner = geometry();
+  if (isVisible() && outer != inner)
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+  // Not mapped yet: a title bar and thin borders.
+  const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  return QMargins(4, title + 8, 4, 4);
+}
+
 bool CIndexPrint::FitWindow() {
   if (!setup_.ReadDeviceCaps() || setup_.horzSize <= 0 || setup_.vertSize <= 0) return false;
-  const QRect over = viewWindow_ ? QRect(viewWindow_->mapToGlobal(QPoint(0, 0)), viewWindow_->size())
-                                 : QRect(0, 0, 800, 760);
-  const int barW = bar_->sizeHint().width();
-  const int toolH = findChild<QToolBar*>()->sizeHint().height();
-  const int availW = std::max(over.width() - barW, 50), availH = std::max(over.height() - toolH, 50);
-  int pw, ph;
-  if (double(availH) / setup_.vertSize > double(availW) / setup_.horzSize) {
-    pw = availW;
-    ph = int(int64_t(availW) * setup_.vertSize / setup_.horzSize);
-  } else {
-    ph = availH;
-    pw = int(int64_t(availH) * setup_.horzSize / setup_.vertSize);
-  }
-  preview_->setFixedSize(pw, ph);
-  move(over.topLeft());
-  adjustSize();
+  const QRect over = viewWindow_ ? QRect(viewWindow_->mapToGlobal(QPoint(0, 0)), viewWindow_->size()) : QRect();
+  QScreen* screen = viewWindow_ ? viewWindow_->screen() : QGuiApplication::primaryScreen();
+  const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+  auto* toolbar = findChild<QToolBar*>();
+  const Fit f = FitOnScreen(over, avail, FrameMargins(), toolbar->sizeHint(), bar_->sizeHint().width(),
+                            setup_.horzSize, setup_.vertSize);
+  preview_->setFixedSize(f.preview);
+  setGeometry(f.client);
   return true;
 }
 

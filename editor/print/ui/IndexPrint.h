@@ -36,6 +36,16 @@ class CIndexPrint : public QMainWindow {
                            WindowBroadcast* broadcast, QWidget* viewWindow);
   ~CIndexPrint() override;
 
+  // Where the window goes: one page fitted into the view window's part of
+  // the screen (the client area inside frame), the toolbar whole, and the
+  // window moved onto the screen where it would leave it.
+  struct Fit {
+    QSize preview;
+    QRect client;  // the window's client area, screen coordinates
+  };
+  static Fit FitOnScreen(const QRect& over, const QRect& screen, const QMargins& frame, QSize toolbar, int scrollW,
+                         int pageWmm, int pageHmm);
+
   CIndexPrintModel& Model() { return model_; }
   const CPrinterSetup& Setup() const { return setup_; }
   QPrinter* Printer() const { return device_.Printer(); }
@@ -69,6 +79,7 @@ class CIndexPrint : public QMainWindow {
               WindowBroadcast* broadcast, QWidget* viewWindow);
   bool Init();
   bool FitWindow();
+  QMargins FrameMargins() const;
   void UpdateActions();
   void DrawPage(QPainter& p, const IndexLayout& l, int page, double sx, double sy, int offsetY, bool printing);
 

@@ -168,7 +168,11 @@ void RegisterPrinterOutputCommands() {
     dlg.exec();
   });
   RegisterFrameCommand<CToolFrame>("printindex", [](CToolFrame& frame, int) {
-    if (!CIndexPrint::Instance()) OpenIndex(frame);
+    if (CIndexPrint::Instance()) return;
+    // The files selected in the file list fill the new sheet.
+    const std::vector<std::string> files = SelectedImages(frame);
+    CIndexPrint* index = OpenIndex(frame);
+    if (index && !files.empty()) index->AddImages(files);
   });
   RegisterFrameCommand<CToolFrame>("refsheet", &RunRefSheet);
   SetProviderFormatsSource([](const std::string& iniPath) -> std::unique_ptr<IProviderFormats> {

@@ -3,8 +3,8 @@
 // the print windows: handler "print" (File/Print and the view's context
 // menu), opening the layout editor when none is open and printing it
 // otherwise; "printmultiple" (the serial print of the selected images) and
-// "printindex" (the index print frame); "provideredit" (the print services'
-// formats editor).
+// "printindex" (the index print frame, filled with the selected images);
+// "provideredit" (the print services' formats editor).
 #include <functional>
 #include <string>
 #include <vector>
