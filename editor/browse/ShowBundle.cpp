@@ -1,6 +1,5 @@
 #include "editor/browse/ShowBundle.h"
 
-#include <elf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,75 +10,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 
+#include "editor/browse/ShowRuntime.h"
 #include "editor/shell/FileHelpers.h"
 
 namespace {
-
-// Reads exactly size bytes at offset.
-bool ReadAt(int fd, uint64_t offset, void* out, size_t size) {
-  auto* p = static_cast<char*>(out);
-  while (size > 0) {
-    const ssize_t n = pread(fd, p, size, static_cast<off_t>(offset));
-    if (n <= 0) return false;
-    p += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// The DT_NEEDED names of a 64-bit ELF file; empty when it is none.
-std::vector<std::string> NeededLibraries(const std::string& path) {
-  std::vector<std::string> out;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return out;
-  struct stat st {};
-  Elf64_Ehdr eh{};
-  if (fstat(fd, &st) != 0 || !ReadAt(fd, 0, &eh, sizeof eh) || std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 ||
-      eh.e_ident[EI_CLASS] != ELFCLASS64 || eh.e_phentsize != sizeof(Elf64_Phdr) || eh.e_phnum > 512) {
-    close(fd);
-    return out;
-  }
-  const auto fileSize = static_cast<uint64_t>(st.st_size);
-  std::vector<Elf64_Phdr> ph(eh.e_phnum);
-  if (!ReadAt(fd, eh.e_phoff, ph.data(), ph.size() * sizeof(Elf64_Phdr))) {
-    close(fd);
-    return out;
-  }
-  // A virtual address as a file offset through the loaded segments.
-  auto toOffset = [&](uint64_t vaddr, uint64_t* offset) {
-    for (const Elf64_Phdr& p : ph)
-      if (p.p_type == PT_LOAD && vaddr >= p.p_vaddr && vaddr - p.p_vaddr < p.p_filesz) {
-        *offset = p.p_offset + (vaddr - p.p_vaddr);
-        return true;
-      }
-    return false;
-  };
-  for (const Elf64_Phdr& p : ph) {
-    if (p.p_type != PT_DYNAMIC || p.p_filesz > fileSize || p.p_offset > fileSize - p.p_filesz) continue;
-    std::vector<Elf64_Dyn> dyn(p.p_filesz / sizeof(Elf64_Dyn));
-    if (!ReadAt(fd, p.p_offset, dyn.data(), dyn.size() * sizeof(Elf64_Dyn))) break;
-    uint64_t strtab = 0, strsz = 0;
-    std::vector<uint64_t> names;
-    for (const Elf64_Dyn& d : dyn) {
-      if (d.d_tag == DT_NULL) break;
-      if (d.d_tag == DT_NEEDED) names.push_back(d.d_un.d_val);
-      if (d.d_tag == DT_STRTAB) strtab = d.d_un.d_ptr;
-      if (d.d_tag == DT_STRSZ) strsz = d.d_un.d_val;
-    }
-    uint64_t strOffset = 0;
-    if (!toOffset(strtab, &strOffset) || strsz > fileSize || strOffset > fileSize - strsz) break;
-    std::string table(strsz, '\0');
-    if (!ReadAt(fd, strOffset, table.data(), table.size())) break;
-    for (uint64_t n : names)
-      if (n < table.size()) out.emplace_back(table.c_str() + n);
-    break;
-  }
-  close(fd);
-  return out;
-}
 
 bool HasControlChar(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
@@ -187,25 +124,21 @@ std::string CShowBundle::BatchText(const std::string& listName, int seconds, int
 }
 
 std::string CShowBundle::LauncherText(const std::string& listName, int seconds, int sharpening) {
-  std::string line = "cd \"$(dirname \"$0\")\" && exec ./" + std::string(kViewer) + " " + ShellQuoted(listName) +
-                     " /t" + std::to_string(seconds);
+  std::string line = "LD_LIBRARY_PATH=\"$PWD/" + std::string(showruntime::kLibFolder) +
+                     "${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}\" QT_PLUGIN_PATH=\"$PWD/" + showruntime::kPluginFolder +
+                     "\" exec ./" + kViewer + " " + ShellQuoted(listName) + " /t" + std::to_string(seconds);
   if (sharpening != 0) line += " /s" + std::to_string(sharpening);
-  return "#!/bin/sh\n" + line + "\n";
+  return "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\n" + line + "\n";
 }
 
-std::vector<std::string> CShowBundle::RuntimeFiles(const std::string& programFolder) {
-  const QDir folder(QString::fromStdString(programFolder));
-  const std::string viewer = folder.filePath(kViewer).toStdString();
-  if (!QFileInfo(QString::fromStdString(viewer)).isFile()) return {};
-  std::vector<std::string> files{viewer};
-  std::set<std::string> seen;
-  for (size_t i = 0; i < files.size(); ++i)
-    for (const std::string& lib : NeededLibraries(files[i])) {
-      const std::string path = folder.filePath(QString::fromStdString(lib)).toStdString();
-      if (lib.find('/') == std::string::npos && seen.insert(lib).second && QFileInfo(QString::fromStdString(path)).isFile())
-        files.push_back(path);
-    }
-  return files;
+std::string CShowBundle::FreeName(const std::string& name, std::set<std::string>& taken) {
+  const size_t dot = name.rfind('.');
+  const bool hasExt = dot != std::string::npos && dot > 0;
+  const std::string stem = hasExt ? name.substr(0, dot) : name, ext = hasExt ? name.substr(dot) : std::string();
+  std::string candidate = name;
+  for (int n = 2; !taken.insert(QString::fromStdString(candidate).toLower().toStdString()).second; ++n)
+    candidate = stem + " (" + std::to_string(n) + ")" + ext;
+  return candidate;
 }
 
 uint64_t CShowBundle::Total(const std::vector<std::string>& slides, const std::string& programFolder) {
@@ -219,29 +152,37 @@ bool CShowBundle::Make(const ShowInput& input) {
   lines_.clear();
   failures_.clear();
   slideCount_ = 0;
+  folder_.clear();
   listName_ = ListName(input.name);
   if (listName_.empty()) return false;
-  const std::vector<std::string> runtime = RuntimeFiles(input.programFolder);
-  // The show's own files at the root; a slide may not take their names.
-  std::set<std::string> own{"Autorun.inf", listName_, SiblingName(listName_, ".bat"), SiblingName(listName_, ".sh")};
-  for (const std::string& file : runtime) own.insert(QFileInfo(QString::fromStdString(file)).fileName().toStdString());
-  std::set<std::string> placed;
+  const std::vector<ShowEntry> runtime = showruntime::Collect(input.programFolder);
+  // The pictures go into a folder named like the show, beside the show's
+  // own files at the root.
+  std::set<std::string> rootNames;
+  for (const std::string& own : {std::string("Autorun.inf"), listName_, SiblingName(listName_, ".bat"),
+                                 SiblingName(listName_, ".sh"), std::string(kViewer),
+                                 std::string(showruntime::kLibFolder), std::string(showruntime::kPluginFolder)})
+    rootNames.insert(QString::fromStdString(own).toLower().toStdString());
+  folder_ = FreeName(SiblingName(listName_, ""), rootNames);
+  std::set<std::string> names;
+  std::map<std::string, std::string> placed;  // source (cleaned) -> its path in the show
   for (const std::string& slide : input.slides) {
     std::string error;
-    const std::string rel = RelativeSlidePath(slide, &error);
-    if (rel.empty() || own.count(rel)) {
-      failures_.push_back(rel.empty() ? error : slide + ": the name of one of the show's own files");
+    const std::string key = RelativeSlidePath(slide, &error);
+    if (key.empty()) {
+      failures_.push_back(error);
       continue;
     }
-    lines_.push_back(rel);
+    auto [at, fresh] = placed.emplace(key, std::string());
     // A slide listed twice is one file of the show.
-    if (placed.insert(rel).second) {
-      entries_.push_back({rel, slide, {}, false});
+    if (fresh) {
+      at->second = folder_ + "/" + FreeName(key.substr(key.rfind('/') + 1), names);
+      entries_.push_back({at->second, slide, {}, false});
       ++slideCount_;
     }
+    lines_.push_back(at->second);
   }
-  for (const std::string& file : runtime)
-    entries_.push_back({QFileInfo(QString::fromStdString(file)).fileName().toStdString(), file, {}, true});
+  entries_.insert(entries_.end(), runtime.begin(), runtime.end());
   std::string list;
   for (const std::string& line : lines_) list += line + "\r\n";
   entries_.push_back({"Autorun.inf", {}, AutorunText(listName_, input.seconds), false});

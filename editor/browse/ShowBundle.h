@@ -1,10 +1,13 @@
 #pragma once
 // The plan of a self-running slide show: every file of the show under its
 // path relative to the show's root ('/'-separated), taken from a source file
-// or made from a text. The same plan is written into a folder
-// (WriteShowFolder) or into an ISO image (CCDWriter).
+// or made from a text. The pictures lie in one folder named like the show
+// (their names numbered where they clash), so the show is the same wherever
+// they came from; the runtime is ShowRuntime's. The same plan is written
+// into a folder (WriteShowFolder) or into an ISO image (CCDWriter).
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,8 @@ class CShowBundle {
  public:
   static constexpr const char* kViewer = "kvshow";
 
-  // The slide's path below the show's root: the path made absolute (against
-  // the current folder) and cleaned, its leading "/" dropped. Empty, with
+  // The slide's path made absolute (against the current folder) and cleaned,
+  // its leading "/" dropped: one file however it is written. Empty, with
   // *error set, when it still names "..", names no file, or holds a line end.
   static std::string RelativeSlidePath(const std::string& slide, std::string* error);
   // The typed name with its extension replaced by ".txt" (added when none).
@@ -39,29 +42,33 @@ class CShowBundle {
   static std::string SiblingName(const std::string& listName, const char* ext);
 
   // The texts of the show, CR LF lines ("Autorun.inf", the batch file) or LF
-  // (the launcher).
+  // (the launcher, which starts kvshow with the show's libraries and Qt
+  // plug-ins).
   static std::string AutorunText(const std::string& listName, int seconds);
   static std::string BatchText(const std::string& listName, int seconds, int sharpening);
   static std::string LauncherText(const std::string& listName, int seconds, int sharpening);
 
-  // The viewer and the shared libraries of ours it needs (DT_NEEDED entries
-  // found in the program folder, followed through those libraries), viewer
-  // first. Empty when the viewer is missing.
-  static std::vector<std::string> RuntimeFiles(const std::string& programFolder);
+  // name, or "<stem> (2)<ext>", "(3)" and so on: the first whose lower-case
+  // form is not in taken yet (a disc's Joliet names ignore case); it is
+  // added.
+  static std::string FreeName(const std::string& name, std::set<std::string>& taken);
 
   // Sum of the slide sizes and the viewer's (64-bit); the figure of the name
   // prompt is Total() / 1048576.
   static uint64_t Total(const std::vector<std::string>& slides, const std::string& programFolder);
 
-  // Builds the plan: slides in list order, the runtime files, "Autorun.inf",
-  // the list, the batch file and the launcher. A slide refused by
-  // RelativeSlidePath, or one that would land on a file of the show's own
-  // ("/Autorun.inf"), is left out and named in Failures().
+  // Builds the plan: slides in list order (in the picture folder), the
+  // runtime files, "Autorun.inf", the list, the batch file and the
+  // launcher. A slide refused by RelativeSlidePath is left out and named in
+  // Failures().
   bool Make(const ShowInput& input);
 
   const std::vector<ShowEntry>& Entries() const { return entries_; }
   const std::vector<std::string>& ListLines() const { return lines_; }
   const std::string& ListNameMade() const { return listName_; }
+  // The picture folder: the list name without ".txt" (numbered when that is
+  // the name of a runtime file or folder).
+  const std::string& PictureFolder() const { return folder_; }
   const std::vector<std::string>& Failures() const { return failures_; }
   size_t SlideCount() const { return slideCount_; }
 
@@ -70,6 +77,7 @@ class CShowBundle {
   std::vector<std::string> lines_;
   std::vector<std::string> failures_;
   std::string listName_;
+  std::string folder_;
   size_t slideCount_ = 0;
 };
 

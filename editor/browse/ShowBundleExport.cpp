@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "editor/browse/ShowBundle.h"
+#include "editor/browse/ShowRuntime.h"
+#include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/StatusProgress.h"
 #include "platform/Prompter.h"
@@ -22,7 +24,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector<std::string>& slides,
                                  const std::string& secondsText, const std::string& sharpenText) {
-  const std::vector<std::string> runtime = CShowBundle::RuntimeFiles(ctx.programFolder);
+  const std::vector<ShowEntry> runtime = showruntime::Collect(ctx.programFolder);
   if (slides.empty() || runtime.empty() || !ctx.ask) return ShowExportResult::Nothing;
   const auto& strings = KalveroStrings();
 
@@ -37,7 +39,10 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
   CCDWriter writer(ui, ctx.scanDrives, ctx.extraRecorders);
 
   const uint64_t total = CShowBundle::Total(slides, ctx.programFolder);
-  const bool disc = writer.Prepare(total) &&
+  // The disc must hold the libraries too, which the figure shown leaves out.
+  uint64_t libraries = 0;
+  for (size_t i = 1; i < runtime.size(); ++i) libraries += GetFileSize64(runtime[i].source);
+  const bool disc = writer.Prepare(total + libraries) &&
                     plat::MessageBox(ctx.prompter, strings.Get(573), {}, plat::MB_YESNO | plat::MB_ICONQUESTION) ==
                         plat::IDYES;
   std::string folder;

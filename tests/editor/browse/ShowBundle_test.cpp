@@ -4,13 +4,21 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "editor/browse/CDWriter.h"
 #include "editor/browse/ShowBundle.h"
 #include "editor/browse/ShowBundleExport.h"
+#include "editor/browse/ShowRuntime.h"
+#include "imagelib/core/Dib.h"
 #include "editor/shell/KalveroStrings.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -120,23 +128,29 @@ TEST(ShowBundle, PlanTable) {
   for (const char* bad : {"", ".", "..", "a/b", "../x", "say \"hi\"", "a\nb"}) EXPECT_EQ(CShowBundle::ListName(bad), "") << bad;
 
   EXPECT_EQ(CShowBundle::AutorunText("Holiday.txt", 4), "[AutoRun]\r\nopen=Kvshow.exe \"Holiday.txt\" /t4\r\n");
+  const std::string launch =
+      "#!/bin/sh\ncd \"$(dirname \"$0\")\" || exit 1\n"
+      "LD_LIBRARY_PATH=\"$PWD/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}\" QT_PLUGIN_PATH=\"$PWD/plugins\" exec ./kvshow ";
   struct {
     int sharp;
     const char* batch;
-    const char* launch;
+    std::string launch;
   } rows[] = {
-      {0, "@echo off\r\nKvshow.exe \"Holiday.txt\" /t4\r\nexit\r\n",
-       "#!/bin/sh\ncd \"$(dirname \"$0\")\" && exec ./kvshow \"Holiday.txt\" /t4\n"},
-      {40, "@echo off\r\nKvshow.exe \"Holiday.txt\" /t4 /s40\r\nexit\r\n",
-       "#!/bin/sh\ncd \"$(dirname \"$0\")\" && exec ./kvshow \"Holiday.txt\" /t4 /s40\n"},
+      {0, "@echo off\r\nKvshow.exe \"Holiday.txt\" /t4\r\nexit\r\n", launch + "\"Holiday.txt\" /t4\n"},
+      {40, "@echo off\r\nKvshow.exe \"Holiday.txt\" /t4 /s40\r\nexit\r\n", launch + "\"Holiday.txt\" /t4 /s40\n"},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(CShowBundle::BatchText("Holiday.txt", 4, r.sharp), r.batch);
     EXPECT_EQ(CShowBundle::LauncherText("Holiday.txt", 4, r.sharp), r.launch);
   }
   // Shell characters of a name stay literal in the launcher.
-  EXPECT_EQ(CShowBundle::LauncherText("$(rm) `x` \\.txt", 1, 0),
-            "#!/bin/sh\ncd \"$(dirname \"$0\")\" && exec ./kvshow \"\\$(rm) \\`x\\` \\\\.txt\" /t1\n");
+  EXPECT_EQ(CShowBundle::LauncherText("$(rm) `x` \\.txt", 1, 0), launch + "\"\\$(rm) \\`x\\` \\\\.txt\" /t1\n");
+
+  // Names that clash, in any case, get a number before the extension.
+  std::set<std::string> taken;
+  const char* given[] = {"a.jpg", "A.JPG", "a.jpg", "a (2).jpg", "b", "b", ".hidden", ".hidden"};
+  const char* made[] = {"a.jpg", "A (2).JPG", "a (3).jpg", "a (2) (2).jpg", "b", "b (2)", ".hidden", ".hidden (2)"};
+  for (size_t i = 0; i < std::size(given); ++i) EXPECT_EQ(CShowBundle::FreeName(given[i], taken), made[i]) << i;
 }
 
 TEST_F(ShowFixture, PlanOrderAndTotals) {
@@ -154,16 +168,23 @@ TEST_F(ShowFixture, PlanOrderAndTotals) {
   ASSERT_TRUE(bundle.Make(in));
   std::vector<std::string> paths;
   for (const ShowEntry& e : bundle.Entries()) paths.push_back(e.path);
-  const std::string root = base.substr(1) + "/pics/";
-  EXPECT_EQ(paths, (std::vector<std::string>{root + "2000/a.jpg", root + "2001/a.jpg", root + "2002/a.jpg", "kvshow",
+  // Three pictures of one name from three folders: one folder of the show.
+  EXPECT_EQ(paths, (std::vector<std::string>{"Holiday/a.jpg", "Holiday/a (2).jpg", "Holiday/a (3).jpg", "kvshow",
                                              "Autorun.inf", "Holiday.txt", "Holiday.bat", "Holiday.sh"}));
-  EXPECT_EQ(bundle.Entries()[5].text, root + "2000/a.jpg\r\n" + root + "2001/a.jpg\r\n" + root + "2002/a.jpg\r\n");
+  EXPECT_EQ(bundle.Entries()[5].text, "Holiday/a.jpg\r\nHoliday/a (2).jpg\r\nHoliday/a (3).jpg\r\n");
   EXPECT_TRUE(bundle.Failures().empty());
 
-  // A slide on one of the show's own names is left out and named.
-  ASSERT_TRUE(bundle.Make({{"/Holiday.txt", "/kvshow", slides[0]}, "Holiday", 4, 0, program}));
-  EXPECT_EQ(bundle.ListLines(), std::vector<std::string>{root + "2000/a.jpg"});
-  EXPECT_EQ(bundle.Failures().size(), 2u);
+  // A picture listed twice is one file, listed twice; pictures named like
+  // the show's own files stay in the picture folder.
+  ASSERT_TRUE(bundle.Make({{"/Holiday.txt", "/kvshow", slides[0], slides[0]}, "Holiday", 4, 0, program}));
+  EXPECT_EQ(bundle.ListLines(),
+            (std::vector<std::string>{"Holiday/Holiday.txt", "Holiday/kvshow", "Holiday/a.jpg", "Holiday/a.jpg"}));
+  EXPECT_EQ(bundle.SlideCount(), 3u);
+  EXPECT_TRUE(bundle.Failures().empty());
+  // A show named like a runtime folder gets a numbered picture folder.
+  ASSERT_TRUE(bundle.Make({{slides[0]}, "Lib", 4, 0, program}));
+  EXPECT_EQ(bundle.PictureFolder(), "Lib (2)");
+  EXPECT_EQ(bundle.ListLines(), std::vector<std::string>{"Lib (2)/a.jpg"});
 }
 
 TEST_F(ShowFixture, FolderModeWritesThePlan) {
@@ -219,7 +240,7 @@ TEST_F(ShowFixture, FolderModeNamesEveryFailure) {
   EXPECT_NE(msg.find(missing + ": "), std::string::npos) << msg;
   EXPECT_NE(msg.find("x.jpg"), std::string::npos) << msg;
   // The rest of the show is there.
-  EXPECT_TRUE(SameFile(slides[0], base + "/out/" + slides[0].substr(1)));
+  EXPECT_TRUE(SameFile(slides[0], base + "/out/Holiday/a.jpg"));
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(base + "/out/Holiday.sh")));
   // A name that is no file name writes nothing.
   ask.name = "../evil";
@@ -286,6 +307,53 @@ TEST_F(ShowFixture, ImageFileThroughThePseudoDrive) {
   EXPECT_EQ(QDir(QString::fromStdString(base)).entryList({"show.iso.*"}).size(), 0);
 }
 
+// The pictures lie in the show's folder, whatever folders they came from:
+// the same pictures from elsewhere make the same disc.
+TEST_F(ShowFixture, TheDiscIsTheSameWhereverThePicturesCameFrom) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kXorriso, testenv::tools::kIsoinfo);
+  const std::vector<std::string> first = {MakeFile(base + "/pics/2003/Harbour.jpg", 3000),
+                                          MakeFile(base + "/pics/2004/harbour.jpg", 4000),
+                                          MakeFile(base + "/pics/2004/deep/er/Meadow.jpg", 5000)};
+  std::vector<std::string> second;
+  for (const std::string& f : first) {
+    const std::string copy = base + "/elsewhere/else" + f.substr(base.size());
+    QDir().mkpath(QFileInfo(QString::fromStdString(copy)).path());
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(f), QString::fromStdString(copy)));
+    second.push_back(copy);
+  }
+  std::vector<std::string> listings, joliets, lists;
+  for (const std::vector<std::string>* slides : {&first, const_cast<const std::vector<std::string>*>(&second)}) {
+    ask.imageFile = base + "/show" + std::to_string(listings.size()) + ".iso";
+    prompter.answers = {plat::IDYES};
+    ASSERT_EQ(WriteShowBundle(ctx, *slides, "4", "0"), ShowExportResult::Disc);
+    std::vector<uint8_t> out;
+    ASSERT_EQ(testenv::RunTool({"xorriso", "-indev", ask.imageFile, "-find", "/", "-type", "f", "--"}, &out), 0);
+    listings.push_back(Text(out));
+    ASSERT_EQ(testenv::RunTool({"isoinfo", "-J", "-f", "-i", ask.imageFile}, &out), 0);
+    joliets.push_back(Text(out));
+    const std::string extracted = base + "/x" + std::to_string(lists.size());
+    ASSERT_EQ(testenv::RunTool({"xorriso", "-osirrox", "on", "-indev", ask.imageFile, "-extract", "/", extracted}), 0);
+    lists.push_back(Text(testenv::ReadBytes(extracted + "/Holiday.txt")));
+    // Each listed picture is the file it came from.
+    const std::vector<std::string> lines = Lines(lists.back());
+    ASSERT_EQ(lines.size(), slides->size());
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_TRUE(SameFile((*slides)[i], extracted + "/" + lines[i].substr(0, lines[i].size() - 1))) << lines[i];
+  }
+  EXPECT_EQ(lists[0], "Holiday/Harbour.jpg\r\nHoliday/harbour (2).jpg\r\nHoliday/Meadow.jpg\r\n");
+  EXPECT_EQ(listings[0], listings[1]);
+  EXPECT_EQ(joliets[0], joliets[1]);
+  EXPECT_EQ(lists[0], lists[1]);
+  for (const std::string& listing : listings) {
+    EXPECT_EQ(listing.find("pics"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("'/Holiday/harbour (2).jpg'"), std::string::npos) << listing;
+  }
+  for (const std::string& joliet : joliets) {
+    EXPECT_NE(joliet.find("/Holiday/Harbour.jpg\n"), std::string::npos) << joliet;
+    EXPECT_NE(joliet.find("/Holiday/harbour (2).jpg\n"), std::string::npos) << joliet;
+  }
+}
+
 TEST_F(ShowFixture, TooLittleSpaceAndAFailedRecording) {
   struct statvfs fs {};
   ASSERT_EQ(statvfs(base.c_str(), &fs), 0);
@@ -334,24 +402,119 @@ TEST_F(ShowFixture, RecorderChoice) {
 }
 
 #ifdef KALVERO_KVSHOW
-// The real viewer's runtime: our libraries beside it, found through $ORIGIN
-// when the files stand in a folder of their own.
-TEST(ShowBundle, RuntimeOfTheRealViewer) {
-  const std::string folder = QFileInfo(KALVERO_KVSHOW).path().toStdString();
-  const std::vector<std::string> files = CShowBundle::RuntimeFiles(folder);
-  ASSERT_FALSE(files.empty());
-  EXPECT_EQ(files[0], folder + "/kvshow");
-  std::set<std::string> libs;
-  for (size_t i = 1; i < files.size(); ++i) libs.insert(QFileInfo(QString::fromStdString(files[i])).fileName().toStdString());
-  EXPECT_TRUE(libs.count("librastel.so") && libs.count("librastel_ui.so")) << files.size();
-
-  const std::string copy = testenv::TempFolder("runtime");
-  for (const std::string& f : files)
-    ASSERT_EQ(testenv::RunTool({"cp", f, copy + "/"}), 0);
+// The libraries a file resolves with only the show's "lib" on the library
+// path, as the launcher sets it: name -> path ("" when not found).
+std::map<std::string, std::string> ResolvedInShow(const std::string& root, const std::string& file) {
   std::vector<uint8_t> out;
-  ASSERT_EQ(testenv::RunTool({"ldd", copy + "/kvshow"}, &out), 0);
-  for (const std::string& lib : libs)
-    EXPECT_NE(Text(out).find(lib + " => " + copy + "/" + lib), std::string::npos) << Text(out);
+  EXPECT_EQ(testenv::RunTool({"env", "-i", "PATH=/usr/bin:/bin", "LD_LIBRARY_PATH=" + root + "/lib", "ldd", file}, &out), 0)
+      << file;
+  std::map<std::string, std::string> found;
+  for (const std::string& line : Lines(Text(out))) {
+    const size_t arrow = line.find(" => ");
+    if (arrow == std::string::npos) continue;
+    const std::string name = QString::fromStdString(line.substr(0, arrow)).trimmed().toStdString();
+    const std::string rest = line.substr(arrow + 4);
+    found[name] = rest.rfind("not found", 0) == 0 ? std::string() : rest.substr(0, rest.find(' '));
+  }
+  return found;
+}
+
+// The real viewer's show, written as a disc image, extracted and started
+// through its launcher where neither the build's folder nor a library path
+// leads to anything but the show's own files.
+TEST(ShowBundle, TheRealShowRunsFromTheExtractedDisc) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kXorriso);
+  const std::string program = QFileInfo(KALVERO_KVSHOW).path().toStdString();
+  const std::string base = testenv::TempFolder("realshow");
+  std::vector<std::string> slides;
+  for (int i = 0; i < 2; ++i) {
+    CDib dib;
+    ASSERT_TRUE(dib.Create(320, 240, 24, nullptr));
+    dib.Clear(i ? 0x2060A0 : 0xA06020);
+    slides.push_back(base + "/pics/" + std::to_string(i) + "/slide.jpg");
+    QDir().mkpath(QFileInfo(QString::fromStdString(slides.back())).path());
+    ASSERT_EQ(dib.SaveFile(slides.back().c_str(), 0, 90), 1);
+  }
+  testenv::ScriptedPrompter prompter;
+  prompter.answers = {plat::IDYES};
+  FakeAsk ask;
+  ask.imageFile = base + "/show.iso";
+  ShowExportContext ctx;
+  ctx.prompter = &prompter;
+  ctx.ask = &ask;
+  ctx.programFolder = program;
+  ctx.scanDrives = false;
+  ASSERT_EQ(WriteShowBundle(ctx, slides, "1", "0"), ShowExportResult::Disc);
+  const std::string root = base + "/disc";
+  ASSERT_EQ(testenv::RunTool({"xorriso", "-osirrox", "on", "-indev", ask.imageFile, "-extract", "/", root}), 0);
+
+  // Our libraries, Qt's and its platform plug-ins are on the disc; the C
+  // library and the graphics drivers are the machine's.
+  const QDir lib(QString::fromStdString(root + "/lib"));
+  for (const char* name : {"librastel.so", "librastel_ui.so", "libQt6Core.so.6", "libQt6Gui.so.6", "libQt6Widgets.so.6",
+                           "libQt6XcbQpa.so.6", "libxcb-icccm.so.4", "libjpeg.so.62"})
+    EXPECT_TRUE(lib.exists(name)) << name;
+  for (const char* name : {"libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2", "libGLX.so.0", "libEGL.so.1", "libX11.so.6"})
+    EXPECT_FALSE(lib.exists(name)) << name;
+  const std::string xcb = root + "/plugins/platforms/libqxcb.so", offscreen = root + "/plugins/platforms/libqoffscreen.so";
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(xcb)));
+  ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(offscreen)));
+
+  // Every library but the machine's resolves inside the show.
+  for (const std::string& file : {root + "/kvshow", xcb, offscreen}) {
+    const std::map<std::string, std::string> found = ResolvedInShow(root, file);
+    EXPECT_GT(found.size(), 3u) << file;
+    for (const auto& [name, path] : found) {
+      EXPECT_FALSE(path.empty()) << file << ": " << name << " not found";
+      if (!showruntime::IsSystemLibrary(name)) {
+        EXPECT_EQ(path.rfind(root + "/lib/", 0), 0u) << file << ": " << name << " => " << path;
+      }
+    }
+  }
+
+  // The launcher starts the show from the disc's folder with nothing of the
+  // build's environment; it runs until it waits in its event loop.
+  const std::string home = base + "/home";
+  QDir().mkpath(QString::fromStdString(home));
+  QProcess show;
+  QProcessEnvironment env;
+  env.insert("PATH", "/usr/bin:/bin");
+  env.insert("HOME", QString::fromStdString(home));
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/.config"));
+  env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  show.setProcessEnvironment(env);
+  show.setWorkingDirectory(QString::fromStdString(base));
+  show.start("sh", {QString::fromStdString(root + "/Holiday.sh")});
+  ASSERT_TRUE(show.waitForStarted(10000));
+  const QString proc = QString("/proc/%1/").arg(show.processId());
+  auto read = [&](const char* what) {
+    QFile f(proc + what);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  };
+  bool waiting = false;
+  QString maps;
+  for (QElapsedTimer t; !t.isValid() || t.elapsed() < 60000; QThread::msleep(20)) {
+    if (!t.isValid()) t.start();
+    if (show.state() != QProcess::Running) break;
+    maps = read("maps");
+    if (maps.contains(QString::fromStdString(offscreen)) && read("wchan").startsWith("do_sys_poll")) {
+      waiting = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(waiting) << "the show did not start: " << show.readAllStandardError().toStdString();
+  // What it loaded, apart from the machine's libraries, came from the show.
+  for (const QString& line : maps.split('\n')) {
+    const QString path = line.section(' ', -1);
+    if (!path.endsWith(".so") && !path.contains(".so.")) continue;
+    if (!showruntime::IsSystemLibrary(QFileInfo(path).fileName().toStdString())) {
+      EXPECT_TRUE(path.startsWith(QString::fromStdString(root + "/"))) << path.toStdString();
+    }
+  }
+  show.terminate();
+  EXPECT_TRUE(show.waitForFinished(10000));
+  QDir(QString::fromStdString(base)).removeRecursively();
 }
 #endif
 
