@@ -43,7 +43,7 @@ packages=(
   # test oracles
   libjpeg-turbo-progs libimage-exiftool-perl exiv2 imagemagick libtiff-tools
   libopenjp2-tools libvips-tools sane-utils poppler-utils ffmpeg python3
-  python3-numpy
+  python3-numpy tidy
   # the PE reader's oracle (objdump -p)
   binutils
   # locale sources: tests build a decimal-comma locale with localedef

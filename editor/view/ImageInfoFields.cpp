@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QUrl>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -227,11 +229,13 @@ bool ExportImageInfoHtml(CExif& exif, const std::string& imagePath, const std::s
   const auto message = [](int offset, const std::string& value) {
     return KalveroStrings().Format(kHtmlFirst + offset, {HtmlEscape(value)});
   };
+  // A link names the file in URL form: "a b.jpg" as "a%20b.jpg".
+  const std::string link = QUrl::toPercentEncoding(QString::fromStdString(lowerName)).toStdString();
   std::string date = fields.date;
   date.erase(0, date.find_first_not_of(' ') == std::string::npos ? date.size() : date.find_first_not_of(' '));
   const std::pair<const char*, std::string> values[] = {
-      {"[[ilink]]", "fotos/" + HtmlEscape(lowerName)},
-      {"[[image]]", "fotos/p_" + HtmlEscape(lowerName)},
+      {"[[ilink]]", "fotos/" + link},
+      {"[[image]]", "fotos/p_" + link},
       {"[[P1]]", message(0, fields.iso)},
       {"[[P2]]", message(1, fields.flash)},
       {"[[P3]]", message(2, fields.focalLength)},
@@ -252,4 +256,12 @@ bool ExportImageInfoHtml(CExif& exif, const std::string& imagePath, const std::s
   const size_t dot = lowerName.rfind('.');
   const std::string htm = folder + "/" + (dot == std::string::npos ? lowerName : lowerName.substr(0, dot)) + ".htm";
   return page.Save(htm.c_str());
+}
+
+std::string ExifTemplatePath(const std::string& programFolder, int language) {
+  std::string folder = programFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  const std::string german = folder + "de/ExifTempl.htm";
+  if (language == 7 && QFileInfo::exists(QString::fromStdString(german))) return german;
+  return folder + "ExifTempl.htm";
 }

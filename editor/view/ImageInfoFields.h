@@ -43,7 +43,11 @@ std::string ImageInfoCaption(const std::string& base, const std::string& path);
 // as "fotos/p_<name>" (quality 75) and a copy of the image as
 // "fotos/<name>" below the image's folder, the page beside the image as
 // "<name>.htm" (the names made lower case, the folder's case kept; links
-// with '/'; values HTML-escaped). False (nothing or part written) when the
-// image has no thumbnail, the template can't be read or a write fails.
+// with '/' and the file names percent-encoded; values HTML-escaped). False
+// (nothing or part written) when the image has no thumbnail, the template
+// can't be read or a write fails.
 bool ExportImageInfoHtml(CExif& exif, const std::string& imagePath, const std::string& templatePath,
                          const ImageInfoFields& fields);
+// The export's template in the program folder: "de/ExifTempl.htm" for German
+// (language 7) when it is there, else "ExifTempl.htm".
+std::string ExifTemplatePath(const std::string& programFolder, int language);

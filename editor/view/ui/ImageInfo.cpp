@@ -14,6 +14,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/RasterHelpers.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/ClockCtrl.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/HintEdit.h"
@@ -220,7 +221,5 @@ void CImageInfo::OnSaveChanges() {
 }
 
 void CImageInfo::OnExportHtml() {
-  std::string templ = programFolder_;
-  if (!templ.empty() && templ.back() != '/') templ += '/';
-  ExportImageInfoHtml(exif_, path_, templ + "ExifTempl.htm", fields_);
+  ExportImageInfoHtml(exif_, path_, ExifTemplatePath(programFolder_, ToolbarLanguage()), fields_);
 }

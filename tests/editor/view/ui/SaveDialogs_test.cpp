@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PointerState.h"
 #include "editor/view/ChildView.h"
@@ -192,6 +194,52 @@ TEST_F(DialogFixture, ImageInfoShowsAndSavesTheTexts) {
                              &out),
             0);
   EXPECT_EQ(std::string(out.begin(), out.end()), "Anna ©\nAbends\n");
+}
+
+// "Export HTML" with the templates the build puts into the program folder
+// (the test program's own folder): a page in the chosen language with every
+// field filled, valid HTML (tidy), its pictures where its links point.
+TEST_F(DialogFixture, ImageInfoExportsAPageFromTheShippedTemplate) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("tidy");
+  const std::string program = QCoreApplication::applicationDirPath().toStdString();
+  struct {
+    int language;
+    const char* heading;
+    const char* fileLabel;
+  } cases[] = {{9, "<h1>Picture information</h1>", "<th>File</th>"},
+               {7, "<h1>Bildinformationen</h1>", "<th>Datei</th>"}};
+  for (const auto& c : cases) {
+    SelectToolbarLanguage(c.language);
+    const std::string folder = testenv::TempFolder("export" + std::to_string(c.language));
+    const std::string path = folder + "/DSCN 0021.JPG";
+    QFile::remove(QString::fromStdString(path));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(testenv::CorpusDir() + "/" + kCamera), QString::fromStdString(path)));
+    CImageInfo dlg(path.c_str(), nullptr, settings, &prompter, program, nullptr);
+    RunModal(dlg, [&] {
+      Control<QPushButton>(&dlg, CImageInfo::IDC_EXPORT)->click();
+      dlg.reject();
+    });
+    const std::string page = folder + "/dscn 0021.htm";
+    const std::vector<uint8_t> bytes = testenv::ReadBytes(page);
+    const std::string html(bytes.begin(), bytes.end());
+    ASSERT_FALSE(html.empty()) << "no page for language " << c.language;
+    EXPECT_NE(html.find(c.heading), std::string::npos) << html;
+    EXPECT_NE(html.find(c.fileLabel), std::string::npos) << html;
+    EXPECT_EQ(html.find("[["), std::string::npos) << "a field left unfilled:\n" << html;
+    for (const char* field : {"<td>DSCN 0021.JPG</td>", "<td>640 x 480</td>", "ISO: ", "Aperture: ", "Exposure: ",
+                              "FocalLength: ", "Flash: ", "Exposureprg: ", "MeasureMode: ",
+                              "<a href=\"fotos/dscn%200021.jpg\"><img src=\"fotos/p_dscn%200021.jpg\" width=\"160\" height=\"120\""})
+      EXPECT_NE(html.find(field), std::string::npos) << field << "\n" << html;
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/fotos/dscn 0021.jpg")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/fotos/p_dscn 0021.jpg")));
+    // Valid HTML: tidy has nothing to say.
+    std::vector<uint8_t> report;
+    const int rc = testenv::RunTool({"sh", "-c", "tidy -errors -quiet \"$0\" 2>&1", page}, &report);
+    EXPECT_EQ(rc, 0) << std::string(report.begin(), report.end());
+    EXPECT_TRUE(report.empty()) << std::string(report.begin(), report.end());
+  }
+  SelectToolbarLanguage(9);
 }
 
 // The tree opens on the picture's folder and keeps it in sight while the
