@@ -161,7 +161,8 @@ bool CShowBundle::Make(const ShowInput& input) {
   std::set<std::string> rootNames;
   for (const std::string& own : {std::string("Autorun.inf"), listName_, SiblingName(listName_, ".bat"),
                                  SiblingName(listName_, ".sh"), std::string(kViewer),
-                                 std::string(showruntime::kLibFolder), std::string(showruntime::kPluginFolder)})
+                                 std::string(showruntime::kLibFolder), std::string(showruntime::kPluginFolder),
+                                 std::string("qt.conf")})
     rootNames.insert(QString::fromStdString(own).toLower().toStdString());
   folder_ = FreeName(SiblingName(listName_, ""), rootNames);
   std::set<std::string> names;

@@ -22,9 +22,14 @@ constexpr const char* kSystem[] = {
     "libXdmcp.so", "linux-vdso.so", "linux-gate.so",
 };
 
-constexpr const char* kPlugins[] = {"libqxcb.so", "libqoffscreen.so"};
+// Below Qt's plug-in folder: the X11 and offscreen platforms, and the
+// keyboard's compose input the xcb platform loads.
+constexpr const char* kPlugins[] = {"platforms/libqxcb.so", "platforms/libqoffscreen.so",
+                                    "platforminputcontexts/libcomposeplatforminputcontextplugin.so"};
 
-std::string Name(const std::string& path) { return QFileInfo(QString::fromStdString(path)).fileName().toStdString(); }
+// Beside kvshow: Qt looks for plug-ins in the show's folder only, never in
+// a Qt installed on the machine.
+constexpr const char* kQtConf = "[Paths]\nPlugins = plugins\n";
 
 }  // namespace
 
@@ -79,13 +84,14 @@ std::vector<ShowEntry> Collect(const std::string& programFolder) {
   };
   addLibraries(viewer);
   if (!qtGui) return out;
-  const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+  const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
   for (const char* plugin : kPlugins) {
-    const std::string path = platforms.filePath(QString::fromUtf8(plugin)).toStdString();
+    const std::string path = plugins.filePath(QString::fromUtf8(plugin)).toStdString();
     if (!QFileInfo(QString::fromStdString(path)).isFile()) continue;
-    out.push_back({std::string(kPluginFolder) + "/platforms/" + Name(path), path, {}, false});
+    out.push_back({std::string(kPluginFolder) + "/" + plugin, path, {}, false});
     addLibraries(path);
   }
+  out.push_back({"qt.conf", {}, kQtConf, false});
   return out;
 }
 

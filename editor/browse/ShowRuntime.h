@@ -3,9 +3,10 @@
 // same architecture without Kalvero or Qt installed: kvshow at the show's
 // root, every shared library it needs in "lib/" (as ldd resolves them, less
 // the ones every desktop has: the C library and its loader, the C++ runtime,
-// the graphics drivers and the X client core), and Qt's platform plug-ins
-// "xcb" and "offscreen" in "plugins/platforms/" with their libraries. The
-// show's launcher starts kvshow with that library and plug-in path.
+// the graphics drivers and the X client core), Qt's platform plug-ins
+// "xcb" and "offscreen" (and the compose input xcb loads) below "plugins/"
+// with their libraries, and a "qt.conf" that keeps Qt to those plug-ins.
+// The show's launcher starts kvshow with that library and plug-in path.
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ std::vector<std::pair<std::string, std::string>> Resolve(const std::string& file
 
 // The runtime entries of the show: "kvshow" first (executable), then the
 // libraries and the plug-ins; empty when the viewer is missing. Qt's
-// plug-ins come along only when the viewer links Qt's GUI library.
+// plug-ins and "qt.conf" come along only when the viewer links Qt's GUI
+// library.
 std::vector<ShowEntry> Collect(const std::string& programFolder);
 
 }  // namespace showruntime

@@ -459,6 +459,10 @@ TEST(ShowBundle, TheRealShowRunsFromTheExtractedDisc) {
   const std::string xcb = root + "/plugins/platforms/libqxcb.so", offscreen = root + "/plugins/platforms/libqoffscreen.so";
   ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(xcb)));
   ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(offscreen)));
+  EXPECT_TRUE(QFileInfo::exists(
+      QString::fromStdString(root + "/plugins/platforminputcontexts/libcomposeplatforminputcontextplugin.so")));
+  // Qt looks for plug-ins in the show only.
+  EXPECT_EQ(Text(testenv::ReadBytes(root + "/qt.conf")), "[Paths]\nPlugins = plugins\n");
 
   // Every library but the machine's resolves inside the show.
   for (const std::string& file : {root + "/kvshow", xcb, offscreen}) {
