@@ -2,17 +2,25 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "editor/app/ui/MainFrame.h"
+#include "editor/print/ui/IndexPreview.h"
 #include "editor/print/ui/IndexPrint.h"
+#include "editor/print/ui/PrinterOutputCommands.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
+#include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "imagelib/core/Dib.h"
 #include "tests/editor/print/ui/PdfPages.h"
@@ -57,6 +65,8 @@ struct Env {
   CProgramSettings program;
   WindowBroadcast broadcast;
 };
+
+bool Inside(const QRect& outer, const QRect& r) { return outer.contains(r.topLeft()) && outer.contains(r.bottomRight()); }
 
 }  // namespace
 
@@ -115,4 +125,104 @@ TEST(IndexPrint, PagesHeadlinesAndNamesToPdf) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(CIndexPrint::Instance(), nullptr);
   EXPECT_EQ(env.store.GetInt("Options", "IndexXNum", 0), 4);
+}
+
+// The window on the screen: placed over the view, inside the screen's
+// available area, its toolbar whole; and File/Print index filled with the
+// files selected in the file list. The ctest entry IndexPrintScreen.On1600x900
+// runs these on a 1600 x 900 offscreen screen.
+
+TEST(IndexPrintScreen, FitTable) {
+  const QRect screen(0, 0, 1600, 900);
+  const QMargins frame(1, 24, 1, 1);
+  struct Case {
+    const char* what;
+    QRect over;
+    QSize toolbar;
+    QRect screen;
+  } cases[] = {
+      {"a view in the middle of the screen", QRect(320, 110, 1270, 760), QSize(1280, 30), screen},
+      {"a view reaching below the screen", QRect(300, 400, 1200, 900), QSize(1280, 30), screen},
+      {"a view left of the screen's edge", QRect(-200, 50, 900, 700), QSize(600, 30), screen},
+      {"no view window", QRect(), QSize(1280, 30), screen},
+      {"a toolbar wider than the screen", QRect(0, 0, 1000, 700), QSize(2000, 30), QRect(0, 0, 1024, 768)},
+      {"a screen with a panel", QRect(100, 100, 1400, 780), QSize(1280, 30), QRect(0, 32, 1600, 868)},
+  };
+  for (const Case& c : cases) {
+    const CIndexPrint::Fit f = CIndexPrint::FitOnScreen(c.over, c.screen, frame, c.toolbar, 16, 210, 297);
+    const QRect room = c.screen.marginsRemoved(frame);
+    EXPECT_TRUE(Inside(room, f.client)) << c.what;
+    EXPECT_EQ(f.client.width(), std::max(f.preview.width() + 16, std::min(c.toolbar.width(), room.width()))) << c.what;
+    EXPECT_EQ(f.client.height(), f.preview.height() + 30) << c.what;
+    EXPECT_NEAR(double(f.preview.width()) / f.preview.height(), 210.0 / 297, 0.01) << c.what;
+    const QRect area = c.over.isValid() ? c.over.intersected(room) : room;
+    EXPECT_GE(f.preview.height(), area.height() - 30 - 1) << c.what << ": the page fills the height";
+    EXPECT_LE(f.preview.height(), area.height() - 30) << c.what;
+  }
+  // Landscape in a low view: the width decides.
+  const CIndexPrint::Fit wide = CIndexPrint::FitOnScreen(QRect(100, 100, 500, 700), screen, frame, QSize(300, 30), 16, 297, 210);
+  EXPECT_EQ(wide.preview.width(), 500 - 16);
+}
+
+TEST(IndexPrintScreen, OpensOnTheScreenWithItsToolbarWhole) {
+  Env env;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect avail = screen->availableGeometry();
+  // A view window like the main frame's on this screen: right of the
+  // folder and file panes, down to the status bar.
+  QWidget view;
+  view.setGeometry(avail.left() + avail.width() / 5, avail.top() + 100, avail.width() * 4 / 5, avail.height() - 130);
+  view.show();
+  CIndexPrint* f = CIndexPrint::Open(env.services, env.folders, env.program, nullptr, &view);
+  ASSERT_TRUE(f);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Inside(avail, f->frameGeometry()))
+      << "window " << f->frameGeometry().x() << "," << f->frameGeometry().y() << " " << f->frameGeometry().width()
+      << "x" << f->frameGeometry().height() << " on " << avail.width() << "x" << avail.height();
+  auto* bar = f->findChild<QToolBar*>();
+  ASSERT_TRUE(bar);
+  if (bar->sizeHint().width() <= avail.width() - 20) {
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) continue;
+      QWidget* w = bar->widgetForAction(a);
+      ASSERT_TRUE(w) << a->text().toStdString();
+      EXPECT_TRUE(w->isVisible()) << a->text().toStdString() << " is behind the overflow arrow";
+      EXPECT_TRUE(bar->rect().contains(w->geometry())) << a->text().toStdString();
+    }
+    for (auto* b : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+      EXPECT_FALSE(b->isVisible()) << "the overflow arrow shows";
+  }
+  // The page fills the window's height below the toolbar.
+  const QRect page(f->Preview()->mapTo(f, QPoint(0, 0)), f->Preview()->size());
+  EXPECT_EQ(page.top(), bar->geometry().bottom() + 1);
+  EXPECT_EQ(page.bottom(), f->rect().bottom());
+}
+
+TEST(IndexPrintScreen, FilePrintIndexTakesTheSelectedFiles) {
+  Env env;
+  const std::vector<std::string> files{Picture("sel1.bmp", 90), Picture("sel2.bmp", 90), Picture("sel3.bmp", 90)};
+  std::vector<std::string> selected = files;
+  SetSelectedImagesSource([&](CToolFrame&) { return selected; });
+  CMainFrame frame(env.services, env.program);
+  RegisterPrinterOutputCommands();
+  const CommandHandler* run = FindCommandHandler("printindex");
+  ASSERT_TRUE(run);
+  (*run)(frame, 32922);
+  CIndexPrint* f = CIndexPrint::Instance();
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->Model().images.size(), 3u);
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(f->Model().images[i].path, files[i]);
+  const std::string caption = f->windowTitle().toStdString();
+  EXPECT_EQ(caption.substr(caption.size() - 10), ", 3 Images") << caption;
+  // A second command while it is open changes nothing.
+  selected = {Picture("sel4.bmp", 90)};
+  (*run)(frame, 32922);
+  EXPECT_EQ(f->Model().images.size(), 3u);
+  delete f;
+  // Nothing selected: an empty sheet.
+  selected.clear();
+  (*run)(frame, 32922);
+  ASSERT_TRUE(CIndexPrint::Instance());
+  EXPECT_TRUE(CIndexPrint::Instance()->Model().images.empty());
+  SetSelectedImagesSource({});
 }
