@@ -153,6 +153,26 @@ TEST(ShowBundle, PlanTable) {
   for (size_t i = 0; i < std::size(given); ++i) EXPECT_EQ(CShowBundle::FreeName(given[i], taken), made[i]) << i;
 }
 
+TEST(ShowRuntime, LddLinesAndTheMachinesLibraries) {
+  const std::string ldd =
+      "\tlinux-vdso.so.1 (0x00007ffd1a5f2000)\n"
+      "\tlibrastel.so => /opt/k/bin/librastel.so (0x00007f0c1a000000)\n"
+      "\tlibQt6Core.so.6 => /lib/x86_64-linux-gnu/libQt6Core.so.6 (0x00007f0c19800000)\n"
+      "\tlibgone.so.1 => not found\n"
+      "\t/lib64/ld-linux-x86-64.so.2 (0x00007f0c1a400000)\n";
+  using Found = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(showruntime::ParseLdd(ldd), (Found{{"librastel.so", "/opt/k/bin/librastel.so"},
+                                               {"libQt6Core.so.6", "/lib/x86_64-linux-gnu/libQt6Core.so.6"},
+                                               {"ld-linux-x86-64.so.2", "/lib64/ld-linux-x86-64.so.2"}}));
+  for (const char* machine : {"libc.so.6", "libm.so.6", "ld-linux-x86-64.so.2", "libstdc++.so.6", "libgcc_s.so.1",
+                              "libGLX.so.0", "libEGL.so.1", "libGLdispatch.so.0", "libdrm.so.2", "libX11.so.6",
+                              "libxcb.so.1", "libXau.so.6", "libnss_files.so.2"})
+    EXPECT_TRUE(showruntime::IsSystemLibrary(machine)) << machine;
+  for (const char* carried : {"librastel.so", "libQt6Gui.so.6", "libxcb-icccm.so.4", "libXext.so.6", "libjpeg.so.62",
+                              "libmd4c.so.0", "libcrypto.so.3", "libxkbcommon-x11.so.0"})
+    EXPECT_FALSE(showruntime::IsSystemLibrary(carried)) << carried;
+}
+
 TEST_F(ShowFixture, PlanOrderAndTotals) {
   const std::vector<std::string> slides = Slides(3, 1000000);
   EXPECT_EQ(CShowBundle::Total(slides, program), 3100000u);
