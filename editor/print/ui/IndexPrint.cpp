@@ -178,9 +178,9 @@ QMargins CIndexPrint::FrameMargins() const {
   if (isVisible() && outer != inner)
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                     outer.bottom() - inner.bottom());
-  // Not mapped yet: a title bar and thin borders.
+  // Not framed yet: room for a title bar and borders.
   const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-  return QMargins(4, title + 8, 4, 4);
+  return QMargins(4, title + 8, 4, 8);
 }
 
 bool CIndexPrint::FitWindow() {
@@ -189,10 +189,12 @@ bool CIndexPrint::FitWindow() {
   QScreen* screen = viewWindow_ ? viewWindow_->screen() : QGuiApplication::primaryScreen();
   const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
   auto* toolbar = findChild<QToolBar*>();
-  const Fit f = FitOnScreen(over, avail, FrameMargins(), toolbar->sizeHint(), bar_->sizeHint().width(),
-                            setup_.horzSize, setup_.vertSize);
+  const QMargins frame = FrameMargins();
+  const Fit f = FitOnScreen(over, avail, frame, toolbar->sizeHint(), bar_->sizeHint().width(), setup_.horzSize,
+                            setup_.vertSize);
   preview_->setFixedSize(f.preview);
-  setGeometry(f.client);
+  resize(f.client.size());
+  move(f.client.topLeft() - QPoint(frame.left(), frame.top()));  // a window's position is its frame's
   return true;
 }
 
