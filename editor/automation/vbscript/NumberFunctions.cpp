@@ -151,14 +151,17 @@ std::string FormatFixed(double value, int decimals, bool leadingDigit, bool pare
   return out;
 }
 
-Variant FormatNumeric(Args a, double scale, const char* suffix) {
+// FormatNumber, FormatPercent (scale 100, "%" after) and FormatCurrency
+// ("$" before the digits, inside the parentheses or after the sign).
+Variant FormatNumeric(Args a, double scale, const char* prefix, const char* suffix) {
   if (a[0].IsNull()) Raise(kErrTypeMismatch);
   double v = ToDouble(a[0]) * scale;
   int32_t decimals = Has(a, 1) && !a[1].IsEmpty() ? ToLong(a[1]) : -1;
   if (decimals == -1) decimals = 2;
   if (decimals < 0 || decimals > 255) Raise(kErrInvalidCall);
-  return Variant::String(FormatFixed(v, decimals, Tristate(a, 2, true), Tristate(a, 3, false), Tristate(a, 4, true)) +
-                         suffix);
+  std::string out = FormatFixed(v, decimals, Tristate(a, 2, true), Tristate(a, 3, false), Tristate(a, 4, true));
+  if (*prefix) out.insert(out[0] == '-' || out[0] == '(' ? 1 : 0, prefix);
+  return Variant::String(out + suffix);
 }
 
 [[noreturn]] void NoObjects(const Variant& name) {
@@ -249,8 +252,9 @@ void AddNumberFunctions(Interpreter& in) {
   in.AddBuiltin(Math("Atn", [](double d) { return std::atan(d); }));
   in.AddBuiltin({"Rnd", 0, 1, Rnd});
 
-  in.AddBuiltin({"FormatNumber", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 1.0, ""); }});
-  in.AddBuiltin({"FormatPercent", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 100.0, "%"); }});
+  in.AddBuiltin({"FormatNumber", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 1.0, "", ""); }});
+  in.AddBuiltin({"FormatPercent", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 100.0, "", "%"); }});
+  in.AddBuiltin({"FormatCurrency", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 1.0, "$", ""); }});
 
   in.AddBuiltin({"CreateObject", 1, 2, [](Interpreter&, Args a) -> Variant { NoObjects(a[0]); }});
   in.AddBuiltin({"GetObject", 0, 2, [](Interpreter&, Args a) -> Variant {

@@ -238,10 +238,17 @@ int CompareValues(const Variant& a, const Variant& b, bool aLiteral, bool bLiter
   if (a.IsString() || b.IsString()) {
     bool stringLeft = a.IsString();
     const Variant& s = stringLeft ? a : b;
-    bool literal = stringLeft ? bLiteral : aLiteral;
-    if (!literal) return stringLeft ? 1 : -1;  // a number is less than a string
+    bool numberLiteral = stringLeft ? bLiteral : aLiteral;
+    bool stringLiteral = stringLeft ? aLiteral : bLiteral;
     double d = 0;
-    if (!ParseNumber(s.Str(), d)) Raise(kErrTypeMismatch);
+    if (numberLiteral) {
+      // A number written in the text reads the string as a number.
+      if (!ParseNumber(s.Str(), d)) Raise(kErrTypeMismatch);
+    } else if (!stringLiteral || !ParseNumber(s.Str(), d)) {
+      // So does a string written in the text that reads as one; else a
+      // number is less than a string.
+      return stringLeft ? 1 : -1;
+    }
     double n = ToDouble(stringLeft ? b : a);
     double x = stringLeft ? d : n;
     double y = stringLeft ? n : d;

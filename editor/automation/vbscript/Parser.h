@@ -63,6 +63,8 @@ private:
 
   void Declare(const std::string& name, const Token& at, bool constant, bool redim);
   ExprPtr MakeName(const Token& t);
+  // An argument left out of a list.
+  ExprPtr Omitted(const Token& at);
 
   std::vector<Token> tokens_;
   size_t pos_ = 0;

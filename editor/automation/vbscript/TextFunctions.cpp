@@ -206,6 +206,18 @@ const ArrayData& ArrayArg(const Variant& v) {
   return v.Arr();
 }
 
+// Hex and Oct: an Integer (or Byte, Boolean, Empty) in 16 bits, anything
+// else as a Long in 32.
+Variant Radix(const Variant& v, const char* format) {
+  if (v.IsNull()) return Variant::Null();
+  VarType t = v.Type();
+  bool narrow = t == VarType::Integer || t == VarType::Byte || t == VarType::Boolean || t == VarType::Empty;
+  uint32_t bits = narrow ? uint32_t(uint16_t(v.RawInt())) : uint32_t(ToLong(v));
+  char buf[16];
+  std::snprintf(buf, sizeof buf, format, bits);
+  return Variant::String(buf);
+}
+
 Variant NullOr(const Variant& v, std::string (*f)(std::string_view)) {
   if (v.IsNull()) return Variant::Null();
   return Variant::String(f(ToString(v)));
@@ -312,18 +324,8 @@ void AddTextFunctions(Interpreter& in) {
                    if (c >= 0x10000) c = 0xD800 + ((c - 0x10000) >> 10);
                    return Variant::Integer(int16_t(uint16_t(c)));
                  }});
-  in.AddBuiltin({"Hex", 1, 1, [](Interpreter&, Args a) {
-                   if (a[0].IsNull()) return Variant::Null();
-                   char buf[16];
-                   std::snprintf(buf, sizeof buf, "%X", uint32_t(ToLong(a[0])));
-                   return Variant::String(buf);
-                 }});
-  in.AddBuiltin({"Oct", 1, 1, [](Interpreter&, Args a) {
-                   if (a[0].IsNull()) return Variant::Null();
-                   char buf[16];
-                   std::snprintf(buf, sizeof buf, "%o", uint32_t(ToLong(a[0])));
-                   return Variant::String(buf);
-                 }});
+  in.AddBuiltin({"Hex", 1, 1, [](Interpreter&, Args a) { return Radix(a[0], "%X"); }});
+  in.AddBuiltin({"Oct", 1, 1, [](Interpreter&, Args a) { return Radix(a[0], "%o"); }});
 
   in.AddBuiltin({"Array", 0, 60000, [](Interpreter&, Args a) {
                    auto arr = std::make_unique<ArrayData>();

@@ -37,7 +37,10 @@ void Check(std::span<const Case> rows) {
       EXPECT_EQ(o.error.number, c.error) << o.error.description;
       continue;
     }
-    ASSERT_TRUE(o.ok) << o.error.number << " " << o.error.description;
+    if (!o.ok) {
+      ADD_FAILURE() << o.error.number << " " << o.error.description;
+      continue;
+    }
     EXPECT_EQ(vbs::test::Describe(o.r), c.r);
   }
 }
@@ -79,8 +82,13 @@ const Case kText[] = {
     {"r = ChrW(233) & AscW(ChrW(-1))", "\xC3\xA9-1"},
     {"r = Chr(256)", "", 5},
     {"r = Asc(\"\")", "", 5},
-    {"r = Hex(-1)", "FFFFFFFF"},
-    {"r = Hex(255) & \" \" & Hex(2.5) & \" \" & Oct(8) & \" \" & Oct(-1)", "FF 2 10 37777777777"},
+    // An Integer in 16 bits, a Long (or any other number) in 32.
+    {"r = Hex(-1)", "FFFF"},
+    {"r = Hex(255) & \" \" & Hex(2.5) & \" \" & Oct(8) & \" \" & Oct(-1)", "FF 2 10 177777"},
+    {"r = Hex(CInt(-32768)) & \" \" & Hex(-32769) & \" \" & Hex(CLng(-1)) & \" \" & Oct(CLng(-1)) & \" \" & Hex(-1.0)",
+     "8000 FFFF7FFF FFFFFFFF 37777777777 FFFFFFFF"},
+    {"r = Hex(True) & \" \" & Hex(CByte(200)) & \" \" & Hex(&HFFFF) & \" \" & Hex(&HFFFF&) & \" \" & Hex(Empty)",
+     "FFFF C8 FFFF FFFF 0"},
     {"r = Hex(Null)", "<Null>"},
     {"r = UBound(Array()) & LBound(Array(1)) & UBound(Array(1, 2, 3))", "-102"},
     {"Dim m(2, 4) : r = UBound(m, 2) & IsArray(m) & IsArray(1)", "4TrueFalse"},
@@ -136,6 +144,12 @@ const Case kMaths[] = {
      "-.50 (3) 0.13"},
     {"r = FormatNumber(999.995, 2) & \" \" & FormatNumber(\"12\", 1)", "1,000.00 12.0"},
     {"r = FormatPercent(0.125, 1) & \" \" & FormatPercent(0.5)", "12.5% 50.00%"},
+    {"r = FormatCurrency(1234.5) & \" \" & FormatCurrency(-1234.5) & \" \" & FormatCurrency(-1234.5, , , -1)",
+     "$1,234.50 -$1,234.50 ($1,234.50)"},
+    {"r = FormatCurrency(0.5, 0) & \" \" & FormatCurrency(0.25, 1, 0) & \" \" & FormatCurrency(1234567, 0, , , 0)",
+     "$1 $.3 $1234567"},
+    {"r = FormatCurrency(\"12\") & \" \" & FormatCurrency(-0.001)", "$12.00 $0.00"},
+    {"r = FormatCurrency(Null)", "", 13},
     {"r = FormatNumber(\"abc\")", "", 13},
 };
 
