@@ -90,6 +90,10 @@ const Case kText[] = {
     {"r = Hex(True) & \" \" & Hex(CByte(200)) & \" \" & Hex(&HFFFF) & \" \" & Hex(&HFFFF&) & \" \" & Hex(Empty)",
      "FFFF C8 FFFF FFFF 0"},
     {"r = Hex(Null)", "<Null>"},
+    {"r = Escape(\"a b+c/\xC3\xA9\xE2\x82\xAC%\xF0\x9F\x98\x80\")", "a%20b+c/%E9%u20AC%25%uD83D%uDE00"},
+    {"r = Unescape(\"a%20b%E9%u20AC%uD83D%uDE00%zz%\") & Unescape(\"%uD83D\")",
+     "a b\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80%zz%\xEF\xBF\xBD"},
+    {"r = Unescape(Escape(\"x <y> & \xC3\xBC\")) & Escape(Null)", "x <y> & \xC3\xBC"},
     {"r = UBound(Array()) & LBound(Array(1)) & UBound(Array(1, 2, 3))", "-102"},
     {"Dim m(2, 4) : r = UBound(m, 2) & IsArray(m) & IsArray(1)", "4TrueFalse"},
     {"r = UBound(1)", "", 13},
@@ -150,6 +154,14 @@ const Case kMaths[] = {
      "$1 $.3 $1234567"},
     {"r = FormatCurrency(\"12\") & \" \" & FormatCurrency(-0.001)", "$12.00 $0.00"},
     {"r = FormatCurrency(Null)", "", 13},
+    {"r = RGB(255, 0, 0) & \" \" & RGB(0, 128, 300) & \" \" & (RGB(1, 2, 3) = &H030201)", "255 16744448 True"},
+    {"r = RGB(-1, 0, 0)", "", 5},
+    {"r = ScriptEngine & \" \" & ScriptEngineMajorVersion & \".\" & ScriptEngineMinorVersion", "VBScript 5.8"},
+    {"r = GetLocale & \" \" & SetLocale(\"en-us\") & \" \" & SetLocale(1033) & \" \" & FormatNumber(1234.5)",
+     "1033 1033 1033 1,234.50"},
+    {"r = SetLocale(1031)", "", 5},
+    {"r = FormatNumber(1234.5, 1, vbFalse, vbTrue, vbUseDefault) & FormatNumber(-0.5, 1, vbFalse, vbTrue)",
+     "1,234.5(.5)"},
     {"r = FormatNumber(\"abc\")", "", 13},
 };
 
@@ -220,7 +232,8 @@ TEST(Library, EveryListedConstantIsDefined) {
       "vbCritical vbQuestion vbExclamation vbInformation vbDefaultButton1 vbDefaultButton2 vbDefaultButton3 "
       "vbDefaultButton4 vbApplicationModal vbSystemModal vbCr vbCrLf vbFormFeed vbLf vbNewLine vbNullChar vbNullString "
       "vbTab vbVerticalTab vbEmpty vbNull vbInteger vbLong vbSingle vbDouble vbCurrency vbDate vbString vbObject "
-      "vbError vbBoolean vbVariant vbDataObject vbDecimal vbByte vbArray";
+      "vbError vbBoolean vbVariant vbDataObject vbDecimal vbByte vbArray vbMsgBoxHelpButton vbMsgBoxSetForeground "
+      "vbMsgBoxRight vbMsgBoxRtlReading vbUseDefault vbTrue vbFalse";
   std::istringstream words(kList);
   std::string word;
   int count = 0;
@@ -230,7 +243,7 @@ TEST(Library, EveryListedConstantIsDefined) {
     vbs::test::Outcome o = RunWithLibrary("Option Explicit\nDim r\nr = TypeName(" + word + ")");
     EXPECT_TRUE(o.ok) << o.error.description;
   }
-  EXPECT_EQ(count, 76);
+  EXPECT_EQ(count, 83);
 }
 
 TEST(Library, ObjectFactoriesNameTheOnlyObject) {
