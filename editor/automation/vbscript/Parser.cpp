@@ -400,7 +400,7 @@ StmtPtr Parser::ParseConst() {
   return s;
 }
 
-Block Parser::ParseSingleLine(BlockKind kind, bool stopAtElse) {
+Block Parser::ParseSingleLine(BlockKind kind, bool stopAtElse, bool endIf) {
   DepthGuard guard(depth_, kMaxNesting, Tok());
   Block block;
   for (;;) {
@@ -411,6 +411,7 @@ Block Parser::ParseSingleLine(BlockKind kind, bool stopAtElse) {
       continue;
     }
     if (stopAtElse && IsWord("else")) return block;
+    if (endIf && IsWord("end") && IsWord("if", 1)) return block;
     if (IsWord("if") || IsWord("for") || IsWord("do") || IsWord("while") || IsWord("select") ||
         IsWord("sub") || IsWord("function")) {
       // Only a single-line If nests on one line.
@@ -432,16 +433,20 @@ StmtPtr Parser::ParseIf(BlockKind kind) {
   IfBranch first;
   first.condition = ParseExpr();
   ExpectWord("then", kErrExpectedThen);
-  if (Tok().kind != TokenKind::Newline || Tok().colon) {
-    // Single-line form: statements up to the line's end, an optional Else.
-    if (Tok().kind == TokenKind::Newline) Next();
-    first.body = ParseSingleLine(kind, true);
+  // "Then:" with nothing after it on the line is the block form.
+  bool colon = Tok().kind == TokenKind::Newline && Tok().colon;
+  while (Tok().kind == TokenKind::Newline && Tok().colon) Next();
+  if (Tok().kind != TokenKind::Newline && Tok().kind != TokenKind::End) {
+    // Single-line form: statements up to the line's end, an optional Else;
+    // after "Then:" an "End If" may close it on the line.
+    first.body = ParseSingleLine(kind, true, colon);
     s->branches.push_back(std::move(first));
     if (IsWord("else")) {
       Next();
       s->hasElse = true;
-      s->elseBody = ParseSingleLine(kind, false);
+      s->elseBody = ParseSingleLine(kind, false, colon);
     }
+    if (colon && IsWord("end") && IsWord("if", 1)) Next(), Next();
     ExpectStatementEnd();
     return s;
   }
@@ -454,14 +459,15 @@ StmtPtr Parser::ParseIf(BlockKind kind) {
       IfBranch b;
       b.condition = ParseExpr();
       ExpectWord("then", kErrExpectedThen);
-      ExpectStatementEnd();
+      // Statements may follow on the line of ElseIf … Then and of Else.
+      if (Tok().kind == TokenKind::Newline) Next();
       b.body = ParseBlock({"elseif", "else", "end"}, BlockKind::If, kErrExpectedEnd);
       s->branches.push_back(std::move(b));
       continue;
     }
     if (IsWord("else")) {
       Next();
-      ExpectStatementEnd();
+      if (Tok().kind == TokenKind::Newline) Next();
       s->hasElse = true;
       s->elseBody = ParseBlock({"end"}, BlockKind::If, kErrExpectedEnd);
     }

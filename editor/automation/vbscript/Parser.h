@@ -50,7 +50,8 @@ private:
   StmtPtr ParseExit();
   StmtPtr ParseOnError();
   StmtPtr ParseCallOrAssign(bool viaCall);
-  Block ParseSingleLine(BlockKind kind, bool stopAtElse);
+  // The statements of a single-line If; endIf: an "End If" ends them too.
+  Block ParseSingleLine(BlockKind kind, bool stopAtElse, bool endIf);
 
   ExprPtr ParseExpr();
   ExprPtr ParseBinaryLevel(int level);

@@ -207,6 +207,13 @@ const Case kBranches[] = {
     {"Select Case 9: Case 1: r = 1: End Select", "<Empty>", "Empty", 0},
     {"Select Case -1: Case Is <= 0: r = \"neg\": End Select", "neg", "String", 0},
     {"Select Case Null: Case Null: r = 1: Case Else: r = 2: End Select", "2", "Integer", 0},
+    // "Then:" and colons: an If closed on its line, or a block.
+    {"If True Then: r = 1: End If", "1", "Integer", 0},
+    {"If False Then: r = 1: Else: r = 2: End If: r = r & \"!\"", "2!", "String", 0},
+    {"If False Then:\nr = 4\nEnd If\nr = r & \"|\"", "|", "String", 0},
+    // Statements on the line of ElseIf … Then and of Else in a block.
+    {"x = 2\nIf x = 1 Then\nr = \"a\"\nElseIf x = 2 Then r = \"b\"\nEnd If", "b", "String", 0},
+    {"x = 3\nIf x = 1 Then\nr = \"a\"\nElse r = \"c\": r = r & \"d\"\nEnd If", "cd", "String", 0},
 };
 
 const Case kArrays[] = {
