@@ -145,6 +145,8 @@ const Case kComparison[] = {
     {"a = 1.5: r = \" 1.5 \" = a", "True", "Boolean", 0},
     {"a = 10: b = \"10\": r = (a = b) & (a = \"10\")", "FalseTrue", "String", 0},
     {"a = 10: Select Case a: Case \"10\": r = \"ten\": Case Else: r = \"other\": End Select", "ten", "String", 0},
+    {"d = #1/2/2020#: r = (d > \"1/1/2020\") & (d = \"1/2/2020\") & (d < \"12/31/2019\")", "TrueTrueFalse", "String", 0},
+    {"b = True: r = (b = \"True\") & (b = \"false\") & (b = \"-1\")", "TrueFalseTrue", "String", 0},
     {"r = \"abc\" < \"abd\"", "True", "Boolean", 0},
     {"r = \"a\" < \"B\"", "False", "Boolean", 0},
     {"r = (x = \"\")", "True", "Boolean", 0},
