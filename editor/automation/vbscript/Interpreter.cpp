@@ -104,8 +104,8 @@ void Interpreter::ClearInterrupt() {
 }
 
 void Interpreter::CheckLimits() {
-  tick_ = kLimitPeriod;
-  steps_ += kLimitPeriod;
+  tick_ = period_;
+  steps_ += uint64_t(period_);
   if (limits_.maxSteps && steps_ > limits_.maxSteps) StopRun(true);
   if (limits_.maxTime.count() && std::chrono::steady_clock::now() > deadline_) StopRun(true);
 }
@@ -140,7 +140,8 @@ bool Interpreter::Run() {
     }
   } stackBase(&base);
   line_ = column_ = 0;
-  tick_ = kLimitPeriod;
+  period_ = limits_.maxTime.count() ? 1 : kLimitPeriod;
+  tick_ = period_;
   steps_ = 0;
   deadline_ = std::chrono::steady_clock::now() + limits_.maxTime;
   bool ok = false;

@@ -35,7 +35,7 @@ struct Limits {
   size_t stackBytes = size_t(2) << 20;     // machine stack the runs of one thread may use
   // Statements and loop steps a run may take, and its time; 0 for no limit.
   // Past either the run ends with kErrRunLimit, also under On Error Resume
-  // Next. Both are checked every kLimitPeriod steps.
+  // Next. The time is read at every step when it is limited.
   uint64_t maxSteps = 0;
   std::chrono::milliseconds maxTime{0};
 };
@@ -161,7 +161,9 @@ private:
   Limits limits_;
   ScriptError error_;
   uint32_t random_ = 0x50000;
+  // Steps between two looks at the limits.
   static constexpr int kLimitPeriod = 64;
+  int period_ = kLimitPeriod;
   int tick_ = kLimitPeriod;
   uint64_t steps_ = 0;
   std::chrono::steady_clock::time_point deadline_;
