@@ -305,9 +305,12 @@ void Interpreter::ExecSelect(const Stmt& s, Flow& flow) {
 }
 
 Interpreter::Flow Interpreter::ExecFor(const Stmt& s) {
-  Variant start = Eval(*s.value);
-  Variant limit = Eval(*s.limit);
-  Variant step = s.step ? Eval(*s.step) : Variant::Integer(1);
+  // The bounds are numbers: a string among them is read as one (else the
+  // loop would compare a number with a string at every step).
+  auto number = [](Variant v) { return v.IsString() ? Variant::Double(ToDouble(v)) : v; };
+  Variant start = number(Eval(*s.value));
+  Variant limit = number(Eval(*s.limit));
+  Variant step = s.step ? number(Eval(*s.step)) : Variant::Integer(1);
   double stepValue = ToDouble(step);
   ToDouble(limit);
   bool literal = IsLiteral(*s.limit);

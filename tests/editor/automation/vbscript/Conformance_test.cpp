@@ -173,6 +173,9 @@ const Case kLoops[] = {
     {"For i = 1 To 10: i = i + 1: r = r + 1: Next", "5", "Integer", 0},
     {"For i = 1 To 3: For j = 1 To 3: If j = 2 Then Exit For\nr = r + 1: Next: Next", "3", "Integer", 0},
     {"For i = 1 To \"x\": Next", "", "", 13},
+    // Bounds held as strings are numbers.
+    {"n = \"3\": For i = 1 To n: r = r + 1: If r > 10 Then Exit For\nNext", "3", "Integer", 0},
+    {"For i = \"1\" To 2: r = r & TypeName(i): Next: r = r & i", "DoubleDouble3", "String", 0},
     {"Dim a(2): a(0) = 1: a(1) = 2: a(2) = 3: For Each x In a: r = r + x: Next", "6", "Integer", 0},
     {"Dim a(1, 1): a(0, 0) = 1: a(1, 0) = 2: a(0, 1) = 3: a(1, 1) = 4\nFor Each x In a: r = r & x: Next", "1234",
      "String", 0},
