@@ -61,6 +61,30 @@ with zipfile.ZipFile(out + "/stored.zip", "w", zipfile.ZIP_STORED) as z:
     z.writestr("c.js", "// KXName=Plain\n")
 PY
 
+# Seed VBScript texts: the tests' script files and the scripts of the
+# interpreter's test tables (the first string of each row); the decoder's
+# seeds are the same scripts encoded.
+rm -rf "$OUT/seeds/vbs" "$OUT/seeds/vbe" && mkdir -p "$OUT/seeds/vbs"
+find tests -name '*.vbs' -exec cp {} "$OUT/seeds/vbs/" \;
+python3 - "$OUT/seeds/vbs" tests/editor/automation/vbscript/*_test.cpp <<'PY'
+import ast, re, sys
+out = sys.argv[1]
+row = re.compile(r'^\s*\{("(?:[^"\\]|\\.)*"(?:\s*"(?:[^"\\]|\\.)*")*)\s*,', re.M)
+n = 0
+for path in sys.argv[2:]:
+    for m in row.finditer(open(path, encoding="utf-8").read()):
+        parts = re.findall(r'"((?:[^"\\]|\\.)*)"', m.group(1))
+        try:
+            text = "".join(ast.literal_eval('b"' + p + '"').decode("latin-1") for p in parts)
+        except (ValueError, SyntaxError):
+            continue
+        open("%s/row%04d.vbs" % (out, n), "wb").write(text.encode("latin-1"))
+        n += 1
+PY
+if [ -x "$BIN/vbs_seeds" ]; then
+  "$BIN/vbs_seeds" "$OUT/seeds/vbe" "$OUT"/seeds/vbs/*.vbs
+fi
+
 seeds() {
   case "$1" in
     bmp_fuzz) echo "$CORPUS/bmp" ;;
@@ -75,6 +99,8 @@ seeds() {
     pipl_fuzz) echo "$OUT/seeds/pipl" ;;
     strings_fuzz) echo "editor/resources" ;;
     scriptzip_fuzz) echo "$OUT/seeds/zip" ;;
+    vbslexer_fuzz | vbsparser_fuzz | vbsrun_fuzz) echo "$OUT/seeds/vbs" ;;
+    vbsdecode_fuzz) echo "$OUT/seeds/vbe $OUT/seeds/vbs" ;;
     *) if [ -d "$OUT/seeds/program/$1" ]; then echo "$OUT/seeds/program/$1"; else echo "$CORPUS"; fi ;;
   esac
 }
@@ -83,7 +109,7 @@ seeds() {
 regress() { [ -d "fuzz/regress/$1" ] && echo "fuzz/regress/$1"; true; }
 
 # Packages are unpacked to disk: keep their expansion small.
-max_len() { case "$1" in scriptzip_fuzz) echo 65536 ;; *) echo 1048576 ;; esac; }
+max_len() { case "$1" in scriptzip_fuzz) echo 65536 ;; vbs*_fuzz) echo 16384 ;; *) echo 1048576 ;; esac; }
 
 run_one() {
   local t=$1 log=$OUT/logs/$1.log

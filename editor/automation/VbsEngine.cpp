@@ -87,14 +87,14 @@ vbs::Variant MsgBox(IScriptSite& site, std::span<vbs::Variant> a) {
   static const ScriptMember* box = FindMember("KX_MessageBox");
   ScriptArgs values;
   values.values.push_back(ScriptValue::Text(a[0].IsNull() ? std::string() : vbs::ToString(a[0])));
-  const uint32_t style = a.size() > 1 && !a[1].IsEmpty() ? static_cast<uint32_t>(vbs::ToLong(a[1])) : 0;
+  const uint32_t style = vbs::lib::Has(a, 1) && !a[1].IsEmpty() ? static_cast<uint32_t>(vbs::ToLong(a[1])) : 0;
   values.values.push_back({ScriptKind::ULong, style, 0, {}});
   return vbs::Variant::Integer(static_cast<int16_t>(site.CallMember(*box, values).number));
 }
 
 // InputBox(prompt[, title[, default ...]]): the typed text, "" when cancelled.
 vbs::Variant InputBox(IScriptSite& site, std::span<vbs::Variant> a) {
-  auto text = [&](size_t i) { return i < a.size() && !a[i].IsNull() ? vbs::ToString(a[i]) : std::string(); };
+  auto text = [&](size_t i) { return vbs::lib::Has(a, i) && !a[i].IsNull() ? vbs::ToString(a[i]) : std::string(); };
   std::string answer = text(2);
   if (!site.AskText(text(0), text(1), answer)) answer.clear();
   return vbs::Variant::String(std::move(answer));

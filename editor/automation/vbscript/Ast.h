@@ -39,6 +39,8 @@ struct Expr {
   int column = 0;
   Variant value;
   bool numericLiteral = false;  // a number written in the text
+  bool stringLiteral = false;   // a string written in the text
+  bool omitted = false;         // Literal: an argument left out, f(a, , c)
   bool parenthesized = false;   // written as (expr): passed by value
   std::string name;             // lower-case
   std::string spelling;         // as written

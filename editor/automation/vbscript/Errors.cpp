@@ -68,6 +68,7 @@ constexpr Entry kDescriptions[] = {
     {kErrExpectedIn, "Expected 'In'"},
     {kErrUnexpectedNext, "Unexpected 'Next'"},
     {kErrUnsupported, "Statement not supported"},
+    {kErrRunLimit, "The script ran longer than it may"},
 };
 
 }  // namespace

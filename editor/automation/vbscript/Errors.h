@@ -68,6 +68,8 @@ enum ErrorNumber : int {
   kErrUnexpectedNext = 1055,
   // Not part of the subset this interpreter runs (Class, With, Eval ...).
   kErrUnsupported = 1099,
+  // A run that went past the steps or the time its host allows (Limits).
+  kErrRunLimit = 1100,
 };
 
 // The language's description of an error number; "Unknown runtime error"

@@ -15,14 +15,18 @@ namespace vbs {
 
 namespace {
 
-// Thrown when an interrupt ends the run; nothing in the script catches it.
-struct InterruptSignal {};
+// Thrown when an interrupt or a limit ends the run; nothing in the script
+// catches it.
+struct InterruptSignal {
+  bool limit = false;
+};
 
 // Where the outermost run on this thread began.
 thread_local const char* t_stackBase = nullptr;
 
-bool IsNumericLiteral(const Expr& e) {
-  if (e.kind == Expr::Kind::Literal) return e.numericLiteral;
+// A number or a string written in the text (comparisons treat them apart).
+bool IsLiteral(const Expr& e) {
+  if (e.kind == Expr::Kind::Literal) return e.numericLiteral || e.stringLiteral;
   return e.kind == Expr::Kind::Unary && e.negate && e.left->kind == Expr::Kind::Literal && e.left->numericLiteral;
 }
 
@@ -99,9 +103,14 @@ void Interpreter::ClearInterrupt() {
   interruptError_ = ScriptError();
 }
 
-void Interpreter::CheckInterrupt() {
-  if (interrupted_.load(std::memory_order_relaxed)) throw InterruptSignal{};
+void Interpreter::CheckLimits() {
+  tick_ = period_;
+  steps_ += uint64_t(period_);
+  if (limits_.maxSteps && steps_ > limits_.maxSteps) StopRun(true);
+  if (limits_.maxTime.count() && std::chrono::steady_clock::now() > deadline_) StopRun(true);
 }
+
+void Interpreter::StopRun(bool limit) { throw InterruptSignal{limit}; }
 
 bool Interpreter::GetGlobal(std::string_view name, Variant& out) const {
   auto it = globalIndex_.find(Lower(name));
@@ -131,6 +140,10 @@ bool Interpreter::Run() {
     }
   } stackBase(&base);
   line_ = column_ = 0;
+  period_ = limits_.maxTime.count() ? 1 : kLimitPeriod;
+  tick_ = period_;
+  steps_ = 0;
+  deadline_ = std::chrono::steady_clock::now() + limits_.maxTime;
   bool ok = false;
   try {
     if (StackUsed() > limits_.stackBytes) Raise(kErrOutOfStack);
@@ -143,9 +156,13 @@ bool Interpreter::Run() {
     if (e.error.line == 0) e.error.line = line_, e.error.column = column_;
     error_ = e.error;
     err_->Set(error_);
-  } catch (const InterruptSignal&) {
-    std::lock_guard<std::mutex> lock(interruptMutex_);
-    error_ = interruptError_;
+  } catch (const InterruptSignal& signal) {
+    if (signal.limit) {
+      error_ = {kErrRunLimit, ErrorDescription(kErrRunLimit), kRuntimeSource, 0, 0};
+    } else {
+      std::lock_guard<std::mutex> lock(interruptMutex_);
+      error_ = interruptError_;
+    }
     error_.line = line_;
     error_.column = column_;
   } catch (const std::bad_alloc&) {
@@ -235,6 +252,7 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s) {
       return Flow::Normal;
     case Stmt::Kind::OnErrorGoto0:
       frame_->resumeNext = false;
+      err_->Clear();
       return Flow::Normal;
     case Stmt::Kind::Randomize: {
       if (randomize_) {
@@ -260,13 +278,13 @@ Interpreter::Flow Interpreter::Exec(const Stmt& s) {
 
 void Interpreter::ExecSelect(const Stmt& s, Flow& flow) {
   Variant subject = Eval(*s.value);
-  bool subjectLiteral = IsNumericLiteral(*s.value);
+  bool subjectLiteral = IsLiteral(*s.value);
   for (const CaseClause& c : s.cases) {
     bool match = c.isElse;
     for (const CaseTest& t : c.tests) {
       if (match) break;
       Variant v = Eval(*t.value);
-      bool lit = IsNumericLiteral(*t.value);
+      bool lit = IsLiteral(*t.value);
       Variant r;
       if (t.kind == CaseTest::Kind::Value) {
         r = Apply(BinaryOp::Eq, subject, v, subjectLiteral, lit);
@@ -275,7 +293,7 @@ void Interpreter::ExecSelect(const Stmt& s, Flow& flow) {
       } else {
         Variant hi = Eval(*t.upper);
         Variant lo = Apply(BinaryOp::Ge, subject, v, subjectLiteral, lit);
-        r = Apply(BinaryOp::And, lo, Apply(BinaryOp::Le, subject, hi, subjectLiteral, IsNumericLiteral(*t.upper)));
+        r = Apply(BinaryOp::And, lo, Apply(BinaryOp::Le, subject, hi, subjectLiteral, IsLiteral(*t.upper)));
       }
       match = !r.IsNull() && ToBoolean(r);
     }
@@ -287,12 +305,15 @@ void Interpreter::ExecSelect(const Stmt& s, Flow& flow) {
 }
 
 Interpreter::Flow Interpreter::ExecFor(const Stmt& s) {
-  Variant start = Eval(*s.value);
-  Variant limit = Eval(*s.limit);
-  Variant step = s.step ? Eval(*s.step) : Variant::Integer(1);
+  // The bounds are numbers: a string among them is read as one (else the
+  // loop would compare a number with a string at every step).
+  auto number = [](Variant v) { return v.IsString() ? Variant::Double(ToDouble(v)) : v; };
+  Variant start = number(Eval(*s.value));
+  Variant limit = number(Eval(*s.limit));
+  Variant step = s.step ? number(Eval(*s.step)) : Variant::Integer(1);
   double stepValue = ToDouble(step);
   ToDouble(limit);
-  bool literal = IsNumericLiteral(*s.limit);
+  bool literal = IsLiteral(*s.limit);
   ArrayData* lock = nullptr;
   {
     Variant* v = VariableRef(*s.target, &lock);
@@ -524,6 +545,11 @@ Variant* Interpreter::VariableRef(const Expr& e, ArrayData** lockedArray) {
   return nullptr;
 }
 
+int64_t Interpreter::Subscript(const Expr& e) {
+  if (e.omitted) Raise(kErrSubscript);
+  return ToLong(Eval(e));
+}
+
 Variant& Interpreter::ElementRef(Variant& array, const std::vector<ExprPtr>& args) {
   int64_t idx[kMaxDimensions];
   if (args.size() > size_t(kMaxDimensions)) Raise(kErrSubscript);
@@ -531,7 +557,7 @@ Variant& Interpreter::ElementRef(Variant& array, const std::vector<ExprPtr>& arg
   ArrayData& a = array.Arr();
   ++a.locks;
   try {
-    for (size_t i = 0; i < args.size(); ++i) idx[i] = ToLong(Eval(*args[i]));
+    for (size_t i = 0; i < args.size(); ++i) idx[i] = Subscript(*args[i]);
   } catch (...) {
     --a.locks;
     throw;
@@ -543,7 +569,7 @@ Variant& Interpreter::ElementRef(Variant& array, const std::vector<ExprPtr>& arg
 Variant Interpreter::Index(Variant& array, const std::vector<ExprPtr>& args) {
   int64_t idx[kMaxDimensions];
   if (args.size() > size_t(kMaxDimensions)) Raise(kErrSubscript);
-  for (size_t i = 0; i < args.size(); ++i) idx[i] = ToLong(Eval(*args[i]));
+  for (size_t i = 0; i < args.size(); ++i) idx[i] = Subscript(*args[i]);
   // The indexes may have run code that changed the variable.
   if (!array.IsArray()) Raise(kErrTypeMismatch);
   return std::as_const(array).Arr().At(idx, args.size());
@@ -680,7 +706,7 @@ Variant Interpreter::Eval(const Expr& e) {
       bool rightIsPlain = e.right->kind == Expr::Kind::Literal || e.right->kind == Expr::Kind::Name;
       const Variant& a = rightIsPlain ? Operand(*e.left, ta) : (ta = Eval(*e.left));
       const Variant& b = Operand(*e.right, tb);
-      return Apply(e.op, a, b, IsNumericLiteral(*e.left), IsNumericLiteral(*e.right));
+      return Apply(e.op, a, b, IsLiteral(*e.left), IsLiteral(*e.right));
     }
   }
   return {};
@@ -789,8 +815,21 @@ Variant Interpreter::InvokeObject(ScriptObject& object, const std::string& membe
 }
 
 Variant Interpreter::CallBuiltin(const Builtin& b, const std::vector<ExprPtr>& args) {
-  if (int(args.size()) < b.minArgs || int(args.size()) > b.maxArgs) Raise(kErrWrongArgs);
-  std::vector<Variant> values = EvalArgs(args);
+  // Arguments left out at the end count as not given; one left out in the
+  // middle arrives as Missing (lib::Has is false), the function's default.
+  size_t given = args.size();
+  while (given > 0 && args[given - 1]->omitted) --given;
+  if (int(given) < b.minArgs || int(args.size()) > b.maxArgs) Raise(kErrWrongArgs);
+  std::vector<Variant> values;
+  values.reserve(given);
+  for (size_t i = 0; i < given; ++i) {
+    if (!args[i]->omitted) {
+      values.push_back(EvalArg(*args[i]));
+      continue;
+    }
+    if (int(i) < b.minArgs) Raise(kErrWrongArgs);
+    values.push_back(Variant::Missing());
+  }
   Variant r = b.call(*this, std::span<Variant>(values));
   CheckInterrupt();
   return r;

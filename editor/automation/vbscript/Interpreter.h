@@ -11,6 +11,7 @@
 // from any thread. An interrupt ends the run at the next statement or loop
 // step, also under On Error Resume Next, with the error it was given.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +33,11 @@ namespace vbs {
 struct Limits {
   int maxCallDepth = 2000;                 // nested procedure calls
   size_t stackBytes = size_t(2) << 20;     // machine stack the runs of one thread may use
+  // Statements and loop steps a run may take, and its time; 0 for no limit.
+  // Past either the run ends with kErrRunLimit, also under On Error Resume
+  // Next. The time is read at every step when it is limited.
+  uint64_t maxSteps = 0;
+  std::chrono::milliseconds maxTime{0};
 };
 
 class Interpreter {
@@ -106,7 +112,12 @@ private:
   size_t StackUsed() const;
   bool Condition(const Expr& e);
   void Resumed(RuntimeError& e);
-  void CheckInterrupt();
+  void CheckInterrupt() {
+    if (--tick_ == 0) CheckLimits();
+    if (interrupted_.load(std::memory_order_relaxed)) StopRun(false);
+  }
+  void CheckLimits();
+  [[noreturn]] void StopRun(bool limit);
 
   // Finds what a name stands for; declare: an undefined name becomes a
   // variable even under Option Explicit (ReDim declares).
@@ -120,6 +131,8 @@ private:
   Variant EvalName(const Expr& e, Access access);
   Variant EvalCall(const Expr& e, Access access);
   Variant Index(Variant& array, const std::vector<ExprPtr>& args);
+  // An index's value; one left out is error 9.
+  int64_t Subscript(const Expr& e);
   // Assigns to a variable, refusing (error 10) while an element of the
   // array it holds is passed by reference.
   void Store(Variant& slot, Variant value);
@@ -148,6 +161,12 @@ private:
   Limits limits_;
   ScriptError error_;
   uint32_t random_ = 0x50000;
+  // Steps between two looks at the limits.
+  static constexpr int kLimitPeriod = 64;
+  int period_ = kLimitPeriod;
+  int tick_ = kLimitPeriod;
+  uint64_t steps_ = 0;
+  std::chrono::steady_clock::time_point deadline_;
   RandomizeHook randomize_;
 
   std::atomic<bool> interrupted_{false};

@@ -20,8 +20,8 @@ void AddConstants(Interpreter& in);
 
 namespace lib {
 
-// Whether the optional argument i was given.
-inline bool Has(std::span<Variant> args, size_t i) { return i < args.size(); }
+// Whether the optional argument i was given (not left out: f(a, , c)).
+inline bool Has(std::span<Variant> args, size_t i) { return i < args.size() && !args[i].IsMissing(); }
 // A count or position argument (error 5 when negative unless allowed).
 int32_t Count(const Variant& v);
 // The compare argument: true for a text (case-blind) compare.

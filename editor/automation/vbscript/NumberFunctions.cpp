@@ -1,4 +1,5 @@
 // Tests, conversions, maths, number formats and the object factories.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -151,14 +152,45 @@ std::string FormatFixed(double value, int decimals, bool leadingDigit, bool pare
   return out;
 }
 
-Variant FormatNumeric(Args a, double scale, const char* suffix) {
+// FormatNumber, FormatPercent (scale 100, "%" after) and FormatCurrency
+// ("$" before the digits, inside the parentheses or after the sign).
+Variant FormatNumeric(Args a, double scale, const char* prefix, const char* suffix) {
   if (a[0].IsNull()) Raise(kErrTypeMismatch);
   double v = ToDouble(a[0]) * scale;
   int32_t decimals = Has(a, 1) && !a[1].IsEmpty() ? ToLong(a[1]) : -1;
   if (decimals == -1) decimals = 2;
   if (decimals < 0 || decimals > 255) Raise(kErrInvalidCall);
-  return Variant::String(FormatFixed(v, decimals, Tristate(a, 2, true), Tristate(a, 3, false), Tristate(a, 4, true)) +
-                         suffix);
+  std::string out = FormatFixed(v, decimals, Tristate(a, 2, true), Tristate(a, 3, false), Tristate(a, 4, true));
+  if (*prefix) out.insert(out[0] == '-' || out[0] == '(' ? 1 : 0, prefix);
+  return Variant::String(out + suffix);
+}
+
+// RGB: a colour as red + green * 256 + blue * 65536, each part at most 255.
+Variant Rgb(Args a) {
+  int32_t colour = 0;
+  for (int i = 2; i >= 0; --i) {
+    if (a[size_t(i)].IsNull()) Raise(kErrInvalidNull);
+    int32_t part = ToLong(a[size_t(i)]);
+    if (part < 0) Raise(kErrInvalidCall);
+    colour = colour << 8 | std::min(part, 255);
+  }
+  return Variant::Long(colour);
+}
+
+// Numbers and dates are always written the English (United States) way:
+// SetLocale takes that locale only and keeps it.
+constexpr int32_t kEnglishLocale = 1033;
+
+Variant SetLocale(Args a) {
+  if (Has(a, 0)) {
+    const Variant& v = a[0];
+    bool english = v.IsString() ? (Lower(v.Str()) == "en-us" || Lower(v.Str()) == "en" || v.Str().empty())
+                                : (ToLong(v) == 0 || ToLong(v) == kEnglishLocale);
+    if (!english)
+      Raise(kErrInvalidCall, std::string(ErrorDescription(kErrInvalidCall)) +
+                                 ": numbers and dates are written the English (United States) way only");
+  }
+  return Variant::Long(kEnglishLocale);
 }
 
 [[noreturn]] void NoObjects(const Variant& name) {
@@ -249,8 +281,17 @@ void AddNumberFunctions(Interpreter& in) {
   in.AddBuiltin(Math("Atn", [](double d) { return std::atan(d); }));
   in.AddBuiltin({"Rnd", 0, 1, Rnd});
 
-  in.AddBuiltin({"FormatNumber", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 1.0, ""); }});
-  in.AddBuiltin({"FormatPercent", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 100.0, "%"); }});
+  in.AddBuiltin({"FormatNumber", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 1.0, "", ""); }});
+  in.AddBuiltin({"FormatPercent", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 100.0, "", "%"); }});
+  in.AddBuiltin({"FormatCurrency", 1, 5, [](Interpreter&, Args a) { return FormatNumeric(a, 1.0, "$", ""); }});
+
+  in.AddBuiltin({"RGB", 3, 3, [](Interpreter&, Args a) { return Rgb(a); }});
+  in.AddBuiltin({"GetLocale", 0, 0, [](Interpreter&, Args) { return Variant::Long(kEnglishLocale); }});
+  in.AddBuiltin({"SetLocale", 0, 1, [](Interpreter&, Args a) { return SetLocale(a); }});
+  in.AddBuiltin({"ScriptEngine", 0, 0, [](Interpreter&, Args) { return Variant::String("VBScript"); }});
+  in.AddBuiltin({"ScriptEngineMajorVersion", 0, 0, [](Interpreter&, Args) { return Variant::Long(5); }});
+  in.AddBuiltin({"ScriptEngineMinorVersion", 0, 0, [](Interpreter&, Args) { return Variant::Long(8); }});
+  in.AddBuiltin({"ScriptEngineBuildVersion", 0, 0, [](Interpreter&, Args) { return Variant::Long(0); }});
 
   in.AddBuiltin({"CreateObject", 1, 2, [](Interpreter&, Args a) -> Variant { NoObjects(a[0]); }});
   in.AddBuiltin({"GetObject", 0, 2, [](Interpreter&, Args a) -> Variant {

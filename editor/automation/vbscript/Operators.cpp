@@ -228,6 +228,20 @@ Variant Logical(BinaryOp op, const Variant& va, const Variant& vb) {
 
 bool IsNumberLike(const Variant& v) { return v.IsNumeric() || v.IsEmpty(); }
 
+// A string literal read as the kind of value it is compared with: a date
+// with a Date, True or False with a Boolean, else a number.
+bool LiteralAs(const std::string& text, VarType type, double& out) {
+  if (type == VarType::Date && ParseDate(text, out)) return true;
+  if (type == VarType::Boolean) {
+    std::string t = Lower(text);
+    if (t == "true" || t == "false") {
+      out = t == "true" ? -1 : 0;
+      return true;
+    }
+  }
+  return ParseNumber(text, out);
+}
+
 // <0, 0, >0, by the language's comparison rules.
 int CompareValues(const Variant& a, const Variant& b, bool aLiteral, bool bLiteral) {
   if (a.IsArray() || b.IsArray()) Raise(kErrTypeMismatch);
@@ -238,10 +252,18 @@ int CompareValues(const Variant& a, const Variant& b, bool aLiteral, bool bLiter
   if (a.IsString() || b.IsString()) {
     bool stringLeft = a.IsString();
     const Variant& s = stringLeft ? a : b;
-    bool literal = stringLeft ? bLiteral : aLiteral;
-    if (!literal) return stringLeft ? 1 : -1;  // a number is less than a string
+    bool numberLiteral = stringLeft ? bLiteral : aLiteral;
+    bool stringLiteral = stringLeft ? aLiteral : bLiteral;
+    const Variant& other = stringLeft ? b : a;
     double d = 0;
-    if (!ParseNumber(s.Str(), d)) Raise(kErrTypeMismatch);
+    if (numberLiteral) {
+      // A number written in the text reads the string as a number.
+      if (!ParseNumber(s.Str(), d)) Raise(kErrTypeMismatch);
+    } else if (!stringLiteral || !LiteralAs(s.Str(), other.Type(), d)) {
+      // So does a string written in the text that reads as a value of the
+      // other side's kind; else a number is less than a string.
+      return stringLeft ? 1 : -1;
+    }
     double n = ToDouble(stringLeft ? b : a);
     double x = stringLeft ? d : n;
     double y = stringLeft ? n : d;

@@ -12,8 +12,10 @@ enum class BinaryOp {
 };
 
 // a op b. For the comparisons, aLiteral/bLiteral say that a side is a
-// numeric literal in the text: a string on the other side is then compared
-// as a number, while two values compare a number below any string.
+// number or a string written in the text. A string compared with a number
+// literal is read as a number (error 13 when it is none); a string literal
+// that reads as a number compares as one with a number; otherwise a number
+// is less than any string.
 Variant Apply(BinaryOp op, const Variant& a, const Variant& b, bool aLiteral = false, bool bLiteral = false);
 Variant Negate(const Variant& v);
 Variant Not(const Variant& v);

@@ -184,7 +184,8 @@ StmtPtr Parser::ParseStatement(BlockKind kind) {
   CheckUnsupported(t);
   const std::string& w = t.text;
   if (w == "sub" || w == "function" || ((w == "private" || w == "public") && (IsWord("sub", 1) || IsWord("function", 1)))) {
-    if (kind != BlockKind::Global || proc_) Fail(kErrSyntax, t);
+    // A procedure in a block of the global code is declared like any other.
+    if (proc_) Fail(kErrSyntax, t);
     if (w == "private" || w == "public") Next();
     ParseProcedure(IsWord("function"));
     return nullptr;
@@ -207,6 +208,12 @@ StmtPtr Parser::ParseStatement(BlockKind kind) {
   if (w == "while") return ParseWhile();
   if (w == "exit") return ParseExit();
   if (w == "on") return ParseOnError();
+  if (w == "stop" && (Tok(1).kind == TokenKind::Newline || Tok(1).kind == TokenKind::End || IsWord("else", 1))) {
+    // Stop breaks into a debugger; without one it does nothing.
+    Next();
+    if (!IsWord("else")) ExpectStatementEnd();
+    return nullptr;
+  }
   if (w == "option") Fail(kErrSyntax, t);
   if (w == "erase") {
     StmtPtr s = NewStmt(Stmt::Kind::Erase, t);
@@ -253,6 +260,12 @@ void Parser::Declare(const std::string& name, const Token& at, bool constant, bo
   if (program_->byName.count(name)) Fail(kErrNameRedefined, at);
   program_->globals.push_back(name);
   program_->globalConstant.push_back(constant);
+}
+
+ExprPtr Parser::Omitted(const Token& at) {
+  ExprPtr e = NewExpr(Expr::Kind::Literal, at);
+  e->omitted = true;
+  return e;
 }
 
 ExprPtr Parser::MakeName(const Token& t) {
@@ -387,7 +400,7 @@ StmtPtr Parser::ParseConst() {
   return s;
 }
 
-Block Parser::ParseSingleLine(BlockKind kind, bool stopAtElse) {
+Block Parser::ParseSingleLine(BlockKind kind, bool stopAtElse, bool endIf) {
   DepthGuard guard(depth_, kMaxNesting, Tok());
   Block block;
   for (;;) {
@@ -398,6 +411,7 @@ Block Parser::ParseSingleLine(BlockKind kind, bool stopAtElse) {
       continue;
     }
     if (stopAtElse && IsWord("else")) return block;
+    if (endIf && IsWord("end") && IsWord("if", 1)) return block;
     if (IsWord("if") || IsWord("for") || IsWord("do") || IsWord("while") || IsWord("select") ||
         IsWord("sub") || IsWord("function")) {
       // Only a single-line If nests on one line.
@@ -419,16 +433,20 @@ StmtPtr Parser::ParseIf(BlockKind kind) {
   IfBranch first;
   first.condition = ParseExpr();
   ExpectWord("then", kErrExpectedThen);
-  if (Tok().kind != TokenKind::Newline || Tok().colon) {
-    // Single-line form: statements up to the line's end, an optional Else.
-    if (Tok().kind == TokenKind::Newline) Next();
-    first.body = ParseSingleLine(kind, true);
+  // "Then:" with nothing after it on the line is the block form.
+  bool colon = Tok().kind == TokenKind::Newline && Tok().colon;
+  while (Tok().kind == TokenKind::Newline && Tok().colon) Next();
+  if (Tok().kind != TokenKind::Newline && Tok().kind != TokenKind::End) {
+    // Single-line form: statements up to the line's end, an optional Else;
+    // after "Then:" an "End If" may close it on the line.
+    first.body = ParseSingleLine(kind, true, colon);
     s->branches.push_back(std::move(first));
     if (IsWord("else")) {
       Next();
       s->hasElse = true;
-      s->elseBody = ParseSingleLine(kind, false);
+      s->elseBody = ParseSingleLine(kind, false, colon);
     }
+    if (colon && IsWord("end") && IsWord("if", 1)) Next(), Next();
     ExpectStatementEnd();
     return s;
   }
@@ -441,14 +459,15 @@ StmtPtr Parser::ParseIf(BlockKind kind) {
       IfBranch b;
       b.condition = ParseExpr();
       ExpectWord("then", kErrExpectedThen);
-      ExpectStatementEnd();
+      // Statements may follow on the line of ElseIf … Then and of Else.
+      if (Tok().kind == TokenKind::Newline) Next();
       b.body = ParseBlock({"elseif", "else", "end"}, BlockKind::If, kErrExpectedEnd);
       s->branches.push_back(std::move(b));
       continue;
     }
     if (IsWord("else")) {
       Next();
-      ExpectStatementEnd();
+      if (Tok().kind == TokenKind::Newline) Next();
       s->hasElse = true;
       s->elseBody = ParseBlock({"end"}, BlockKind::If, kErrExpectedEnd);
     }
@@ -666,7 +685,7 @@ StmtPtr Parser::ParseCallOrAssign(bool viaCall) {
   ExprPtr call = NewExpr(Expr::Kind::Call, head);
   call->left = std::move(callee);
   for (;;) {
-    call->args.push_back(ParseExpr());
+    call->args.push_back(Tok().kind == TokenKind::Comma ? Omitted(Tok()) : ParseExpr());
     if (Tok().kind != TokenKind::Comma) break;
     Next();
   }
@@ -716,7 +735,9 @@ void Parser::ParseArgs(std::vector<ExprPtr>& args) {
     return;
   }
   for (;;) {
-    args.push_back(ParseExpr());
+    // An argument left out: f(a, , c), f(, b), f(a, ).
+    bool left = Tok().kind == TokenKind::Comma || (Tok().kind == TokenKind::RParen && !args.empty());
+    args.push_back(left ? Omitted(Tok()) : ParseExpr());
     if (Tok().kind == TokenKind::Comma) {
       Next();
       continue;
@@ -796,11 +817,11 @@ ExprPtr Parser::ParseBinaryLevel(int level) {
     return left;
   }
   // * /
-  ExprPtr left = ParseNegation();
+  ExprPtr left = ParsePower();
   while (Tok().kind == TokenKind::Star || Tok().kind == TokenKind::Slash) {
     BinaryOp op = Tok().kind == TokenKind::Star ? BinaryOp::Mul : BinaryOp::Div;
     Next();
-    left = NewBinary(op, std::move(left), ParseNegation());
+    left = NewBinary(op, std::move(left), ParsePower());
   }
   return left;
 }
@@ -818,6 +839,7 @@ ExprPtr Parser::ParseNot() {
 }
 
 ExprPtr Parser::ParseNegation() {
+  // A sign binds tighter than ^: -3 ^ 2 is 9, 2 ^ -1 is 0.5.
   if (Tok().kind == TokenKind::Minus || Tok().kind == TokenKind::Plus) {
     DepthGuard guard(depth_, kMaxNesting, Tok());
     const Token& at = Tok();
@@ -830,26 +852,14 @@ ExprPtr Parser::ParseNegation() {
     e->left = std::move(operand);
     return Deepened(std::move(e));
   }
-  return ParsePower();
+  return ParsePrimary();
 }
 
 ExprPtr Parser::ParsePower() {
-  ExprPtr left = ParsePrimary();
+  ExprPtr left = ParseNegation();
   while (Tok().kind == TokenKind::Caret) {
     Next();
-    // The exponent may carry its own sign: 2 ^ -1.
-    ExprPtr right;
-    if (Tok().kind == TokenKind::Minus) {
-      DepthGuard guard(depth_, kMaxNesting, Tok());
-      right = NewExpr(Expr::Kind::Unary, Tok());
-      Next();
-      right->negate = true;
-      right->left = ParsePrimary();
-      right = Deepened(std::move(right));
-    } else {
-      right = ParsePrimary();
-    }
-    left = NewBinary(BinaryOp::Pow, std::move(left), std::move(right));
+    left = NewBinary(BinaryOp::Pow, std::move(left), ParseNegation());
   }
   return left;
 }
@@ -863,6 +873,7 @@ ExprPtr Parser::ParsePrimary() {
       ExprPtr e = NewExpr(Expr::Kind::Literal, t);
       e->value = t.value;
       e->numericLiteral = t.kind == TokenKind::Number;
+      e->stringLiteral = t.kind == TokenKind::String;
       Next();
       return e;
     }

@@ -50,7 +50,8 @@ private:
   StmtPtr ParseExit();
   StmtPtr ParseOnError();
   StmtPtr ParseCallOrAssign(bool viaCall);
-  Block ParseSingleLine(BlockKind kind, bool stopAtElse);
+  // The statements of a single-line If; endIf: an "End If" ends them too.
+  Block ParseSingleLine(BlockKind kind, bool stopAtElse, bool endIf);
 
   ExprPtr ParseExpr();
   ExprPtr ParseBinaryLevel(int level);
@@ -63,6 +64,8 @@ private:
 
   void Declare(const std::string& name, const Token& at, bool constant, bool redim);
   ExprPtr MakeName(const Token& t);
+  // An argument left out of a list.
+  ExprPtr Omitted(const Token& at);
 
   std::vector<Token> tokens_;
   size_t pos_ = 0;

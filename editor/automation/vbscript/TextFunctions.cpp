@@ -1,6 +1,8 @@
 // The string and array functions.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +208,89 @@ const ArrayData& ArrayArg(const Variant& v) {
   return v.Arr();
 }
 
+// Hex and Oct: an Integer (or Byte, Boolean, Empty) in 16 bits, anything
+// else as a Long in 32.
+Variant Radix(const Variant& v, const char* format) {
+  if (v.IsNull()) return Variant::Null();
+  VarType t = v.Type();
+  bool narrow = t == VarType::Integer || t == VarType::Byte || t == VarType::Boolean || t == VarType::Empty;
+  uint32_t bits = narrow ? uint32_t(uint16_t(v.RawInt())) : uint32_t(ToLong(v));
+  char buf[16];
+  std::snprintf(buf, sizeof buf, format, bits);
+  return Variant::String(buf);
+}
+
+// Escape: letters, digits and @*_+-./ stay; other characters become %XX
+// below 256 and %uXXXX (UTF-16 units) above.
+std::string EscapeText(const std::string& s) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  auto unit = [&](uint32_t u) {
+    if (u < 256) {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+      return;
+    }
+    out += "%u";
+    for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(u >> shift) & 15];
+  };
+  for (size_t i = 0; i < s.size();) {
+    size_t n = 0;
+    uint32_t c = DecodeChar(s, i, &n);
+    i += n;
+    if (c < 128 && (std::isalnum(int(c)) || std::strchr("@*_+-./", int(c)))) {
+      out += char(c);
+    } else if (c >= 0x10000) {
+      unit(0xD800 + ((c - 0x10000) >> 10));
+      unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      unit(c);
+    }
+    if (out.size() > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+  }
+  return out;
+}
+
+// Unescape: %XX and %uXXXX back to characters; anything else stays.
+std::string UnescapeText(const std::string& s) {
+  auto hex = [&](size_t at, size_t count, uint32_t& value) {
+    if (at + count > s.size()) return false;
+    value = 0;
+    for (size_t k = 0; k < count; ++k) {
+      int c = s[at + k];
+      int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) return false;
+      value = value << 4 | uint32_t(d);
+    }
+    return true;
+  };
+  std::string out;
+  uint32_t high = 0;  // a leading surrogate waiting for its pair
+  for (size_t i = 0; i < s.size();) {
+    uint32_t u = 0;
+    size_t used = 0;
+    if (s[i] == '%' && i + 1 < s.size() && s[i + 1] == 'u' && hex(i + 2, 4, u)) used = 6;
+    else if (s[i] == '%' && hex(i + 1, 2, u)) used = 3;
+    if (!used) {
+      if (high) AppendChar(out, high), high = 0;
+      out += s[i++];
+      continue;
+    }
+    i += used;
+    if (high && u >= 0xDC00 && u < 0xE000) {
+      AppendChar(out, 0x10000 + ((high - 0xD800) << 10) + (u - 0xDC00));
+      high = 0;
+      continue;
+    }
+    if (high) AppendChar(out, high), high = 0;
+    if (u >= 0xD800 && u < 0xDC00) high = u;
+    else AppendChar(out, u);
+  }
+  if (high) AppendChar(out, high);
+  return out;
+}
+
 Variant NullOr(const Variant& v, std::string (*f)(std::string_view)) {
   if (v.IsNull()) return Variant::Null();
   return Variant::String(f(ToString(v)));
@@ -312,18 +397,14 @@ void AddTextFunctions(Interpreter& in) {
                    if (c >= 0x10000) c = 0xD800 + ((c - 0x10000) >> 10);
                    return Variant::Integer(int16_t(uint16_t(c)));
                  }});
-  in.AddBuiltin({"Hex", 1, 1, [](Interpreter&, Args a) {
-                   if (a[0].IsNull()) return Variant::Null();
-                   char buf[16];
-                   std::snprintf(buf, sizeof buf, "%X", uint32_t(ToLong(a[0])));
-                   return Variant::String(buf);
+  in.AddBuiltin({"Escape", 1, 1, [](Interpreter&, Args a) {
+                   return a[0].IsNull() ? Variant::Null() : Variant::String(EscapeText(ToString(a[0])));
                  }});
-  in.AddBuiltin({"Oct", 1, 1, [](Interpreter&, Args a) {
-                   if (a[0].IsNull()) return Variant::Null();
-                   char buf[16];
-                   std::snprintf(buf, sizeof buf, "%o", uint32_t(ToLong(a[0])));
-                   return Variant::String(buf);
+  in.AddBuiltin({"Unescape", 1, 1, [](Interpreter&, Args a) {
+                   return a[0].IsNull() ? Variant::Null() : Variant::String(UnescapeText(ToString(a[0])));
                  }});
+  in.AddBuiltin({"Hex", 1, 1, [](Interpreter&, Args a) { return Radix(a[0], "%X"); }});
+  in.AddBuiltin({"Oct", 1, 1, [](Interpreter&, Args a) { return Radix(a[0], "%o"); }});
 
   in.AddBuiltin({"Array", 0, 60000, [](Interpreter&, Args a) {
                    auto arr = std::make_unique<ArrayData>();

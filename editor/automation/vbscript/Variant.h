@@ -71,6 +71,8 @@ public:
   static Variant Date(double serial);
   static Variant String(std::string text);
   static Variant Error(int32_t code);
+  // An argument left out of a call: the Error the language passes for it.
+  static Variant Missing() { return Error(kMissingCode); }
   // An object reference; a null pointer is Nothing.
   static Variant Object(std::shared_ptr<ScriptObject> object);
   static Variant Array(std::unique_ptr<ArrayData> array);
@@ -81,6 +83,7 @@ public:
   bool IsString() const { return type_ == VarType::String; }
   bool IsArray() const { return type_ == VarType::Array; }
   bool IsObject() const { return type_ == VarType::Object; }
+  bool IsMissing() const { return type_ == VarType::Error && i_ == kMissingCode; }
   // Byte, Integer, Long, Single, Double, Currency, Date or Boolean.
   bool IsNumeric() const;
 
@@ -105,6 +108,9 @@ public:
   std::string TypeName() const;
 
 private:
+  // DISP_E_PARAMNOTFOUND.
+  static constexpr int32_t kMissingCode = int32_t(0x80020004u);
+
   bool OwnsHeap() const {
     return type_ == VarType::String || type_ == VarType::Array || type_ == VarType::Object;
   }

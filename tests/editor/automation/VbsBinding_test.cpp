@@ -158,6 +158,8 @@ TEST(VbsBinding, MsgBoxGoesThroughThePrompterLikeKxMessageBox) {
        plat::IDYES, "True"},
       {"MsgBox(\"Sure?\", vbRetryCancel + vbInformation + vbSystemModal)",
        plat::MB_RETRYCANCEL | plat::MB_ICONINFORMATION, plat::IDRETRY, "4"},
+      // Buttons left out: the default.
+      {"MsgBox(\"Sure?\", , \"Title\")", plat::MB_OK, plat::IDOK, "1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
@@ -170,11 +172,13 @@ TEST(VbsBinding, MsgBoxGoesThroughThePrompterLikeKxMessageBox) {
     EXPECT_EQ(h.prompter.asked[0].caption, "Kalvero");
     EXPECT_EQ(h.script.m_Param, c.result);
   }
-  // A statement call shows the box as well.
+  // A statement call shows the box as well, also with the buttons left out.
   Host statement;
-  ASSERT_TRUE(statement.RunAs("VBScript", "MsgBox \"Done\"")) << statement.script.ErrorText();
-  ASSERT_EQ(statement.prompter.asked.size(), 1u);
+  ASSERT_TRUE(statement.RunAs("VBScript", "MsgBox \"Done\"\nMsgBox \"Again\", , \"Title\"")) << statement.script.ErrorText();
+  ASSERT_EQ(statement.prompter.asked.size(), 2u);
   EXPECT_EQ(statement.prompter.asked[0].text, "Done");
+  EXPECT_EQ(statement.prompter.asked[1].text, "Again");
+  EXPECT_EQ(statement.prompter.asked[1].type, plat::MB_OK);
 }
 
 TEST(VbsBinding, InputBoxAsksThePrompterForText) {
@@ -188,6 +192,7 @@ TEST(VbsBinding, InputBoxAsksThePrompterForText) {
       {"InputBox(\"Name?\")", true, "Kalvero", "", "typed"},
       {"InputBox(\"Name?\", \"Rename\", \"old\")", true, "Rename", "old", "typed"},
       {"InputBox(\"Name?\", \"\", \"old\")", false, "Kalvero", "old", ""},
+      {"InputBox(\"Name?\", , \"old\")", true, "Kalvero", "old", "typed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);

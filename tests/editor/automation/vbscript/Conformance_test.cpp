@@ -94,7 +94,11 @@ const Case kPrecedence[] = {
     {"r = 10 - 2 - 3", "5", "Integer", 0},
     {"r = 2 ^ 10", "1024", "Double", 0},
     {"r = 2 ^ 3 ^ 2", "64", "Double", 0},
-    {"r = -2 ^ 2", "-4", "Double", 0},
+    {"r = -2 ^ 2", "4", "Double", 0},
+    {"r = -3 ^ 2", "9", "Double", 0},
+    {"x = 3: r = -x ^ 2", "9", "Double", 0},
+    {"r = 2 * -3 ^ 2", "18", "Double", 0},
+    {"r = 10 - -2 ^ 2", "6", "Double", 0},
     {"r = 2 ^ -1", "0.5", "Double", 0},
     {"r = \"a\" & 1 + 2", "a3", "String", 0},
     {"r = 1 + 2 & 3", "33", "String", 0},
@@ -135,6 +139,14 @@ const Case kComparison[] = {
     {"a = \"5\": b = 9: r = a < b", "False", "Boolean", 0},
     {"a = \"5\": b = 9: r = b < a", "True", "Boolean", 0},
     {"r = \"10\" > 9", "True", "Boolean", 0},
+    // A string literal that reads as a number compares as one with a number.
+    {"a = 10: r = (a = \"10\")", "True", "Boolean", 0},
+    {"a = 10: r = (a < \"9\") & (a = \"ten\") & (a < \"ten\") & (a = \"\")", "FalseFalseTrueFalse", "String", 0},
+    {"a = 1.5: r = \" 1.5 \" = a", "True", "Boolean", 0},
+    {"a = 10: b = \"10\": r = (a = b) & (a = \"10\")", "FalseTrue", "String", 0},
+    {"a = 10: Select Case a: Case \"10\": r = \"ten\": Case Else: r = \"other\": End Select", "ten", "String", 0},
+    {"d = #1/2/2020#: r = (d > \"1/1/2020\") & (d = \"1/2/2020\") & (d < \"12/31/2019\")", "TrueTrueFalse", "String", 0},
+    {"b = True: r = (b = \"True\") & (b = \"false\") & (b = \"-1\")", "TrueFalseTrue", "String", 0},
     {"r = \"abc\" < \"abd\"", "True", "Boolean", 0},
     {"r = \"a\" < \"B\"", "False", "Boolean", 0},
     {"r = (x = \"\")", "True", "Boolean", 0},
@@ -161,6 +173,9 @@ const Case kLoops[] = {
     {"For i = 1 To 10: i = i + 1: r = r + 1: Next", "5", "Integer", 0},
     {"For i = 1 To 3: For j = 1 To 3: If j = 2 Then Exit For\nr = r + 1: Next: Next", "3", "Integer", 0},
     {"For i = 1 To \"x\": Next", "", "", 13},
+    // Bounds held as strings are numbers.
+    {"n = \"3\": For i = 1 To n: r = r + 1: If r > 10 Then Exit For\nNext", "3", "Integer", 0},
+    {"For i = \"1\" To 2: r = r & TypeName(i): Next: r = r & i", "DoubleDouble3", "String", 0},
     {"Dim a(2): a(0) = 1: a(1) = 2: a(2) = 3: For Each x In a: r = r + x: Next", "6", "Integer", 0},
     {"Dim a(1, 1): a(0, 0) = 1: a(1, 0) = 2: a(0, 1) = 3: a(1, 1) = 4\nFor Each x In a: r = r & x: Next", "1234",
      "String", 0},
@@ -197,6 +212,13 @@ const Case kBranches[] = {
     {"Select Case 9: Case 1: r = 1: End Select", "<Empty>", "Empty", 0},
     {"Select Case -1: Case Is <= 0: r = \"neg\": End Select", "neg", "String", 0},
     {"Select Case Null: Case Null: r = 1: Case Else: r = 2: End Select", "2", "Integer", 0},
+    // "Then:" and colons: an If closed on its line, or a block.
+    {"If True Then: r = 1: End If", "1", "Integer", 0},
+    {"If False Then: r = 1: Else: r = 2: End If: r = r & \"!\"", "2!", "String", 0},
+    {"If False Then:\nr = 4\nEnd If\nr = r & \"|\"", "|", "String", 0},
+    // Statements on the line of ElseIf … Then and of Else in a block.
+    {"x = 2\nIf x = 1 Then\nr = \"a\"\nElseIf x = 2 Then r = \"b\"\nEnd If", "b", "String", 0},
+    {"x = 3\nIf x = 1 Then\nr = \"a\"\nElse r = \"c\": r = r & \"d\"\nEnd If", "cd", "String", 0},
 };
 
 const Case kArrays[] = {
@@ -260,6 +282,32 @@ const Case kProcedures[] = {
     {"Dim a, b: a = 1: b = a: a = 2: r = b", "1", "Integer", 0},
     {"Dim a: r = a", "<Empty>", "Empty", 0},
     {"Randomize: Randomize 5: r = 1", "1", "Integer", 0},
+    // Procedures in blocks are declared before the code runs, whatever the block.
+    {"If False Then\nFunction F(): F = 5: End Function\nEnd If\nr = F()", "5", "Integer", 0},
+    {"r = T(1)\nFor i = 1 To 0\nSub S(): End Sub\nFunction T(x): T = x + 1: End Function\nNext", "2", "Integer", 0},
+    {"Select Case 1\nCase 2\nPrivate Sub P(): r = 3: End Sub\nEnd Select\nDim r: P", "3", "Integer", 0},
+    {"r = 1: Stop: r = r + 1\nIf True Then Stop Else r = 0\nSub S(): Stop\nEnd Sub\nS", "2", "Integer", 0},
+};
+
+// Arguments left out: Empty for the script's own procedures, the default
+// for the built-in functions.
+const Case kArguments[] = {
+    {"Dim r\nSub S(a, b, c): r = TypeName(b) & c: End Sub\nS 1, , 3", "Empty3", "String", 0},
+    {"Function F(a, b): F = IsEmpty(a) & b: End Function\nr = F(, 2)", "True2", "String", 0},
+    {"Function F(a, b): F = IsEmpty(b): End Function\nr = F(1, )", "True", "Boolean", 0},
+    {"Function F(a, b): F = 1: End Function\nr = F(1, , 3)", "", "", 450},
+    {"On Error Resume Next: Err.Raise 1000, , \"mine\": r = Err.Description & \"|\" & Err.Number", "mine|1000",
+     "String", 0},
+    {"r = FormatNumber(1234.5, 2, , , 0)", "1234.50", "String", 0},
+    {"r = FormatNumber(-0.5, , 0)", "-.50", "String", 0},
+    {"r = FormatPercent(0.5, , , , 0) & FormatNumber(-1, 1, , -1)", "50.00%(1.0)", "String", 0},
+    {"r = Replace(\"a-b-c\", \"-\", \"+\", , 1)", "a+b-c", "String", 0},
+    {"r = Split(\"a b c\", , 2)(1)", "b c", "String", 0},
+    {"r = Mid(\"abcdef\", 2, )", "bcdef", "String", 0},
+    {"r = InStr(1, \"aXa\", \"x\", )", "0", "Long", 0},
+    {"r = Left(\"abc\", )", "", "", 450},
+    {"r = Mid(, 2)", "", "", 450},
+    {"Dim a(2, 2): r = a(1, )", "", "", 9},
 };
 
 const Case kErrors[] = {
@@ -274,6 +322,8 @@ const Case kErrors[] = {
     {"On Error Resume Next: Dim a(1): a(5) = 1: r = Err.Number", "9", "Long", 0},
     {"On Error Resume Next: x = \"a\" * 2: r = \"after\"", "after", "String", 0},
     {"On Error Resume Next: On Error GoTo 0: x = 1 / 0", "", "", 11},
+    {"On Error Resume Next: x = 1 / 0: On Error GoTo 0: r = Err.Number", "0", "Long", 0},
+    {"Sub S(): On Error Resume Next: x = 1 / 0: On Error GoTo 0: r = Err.Number: End Sub\nDim r: S", "0", "Long", 0},
     {"Dim r\nSub S(): r = 1: x = 1 / 0: r = 2: End Sub\nOn Error Resume Next: S: r = r & \"|\" & Err.Number", "1|11", "String", 0},
     {"On Error Resume Next: If 1 / 0 Then r = \"in\" Else r = \"else\"", "in", "String", 0},
     {"On Error Resume Next: x = 1 / 0: If Err Then r = \"yes\"", "yes", "String", 0},
@@ -303,7 +353,10 @@ void RunTable(const char* group, const Case* cases, size_t count) {
       EXPECT_EQ(o.error.number, c.error) << o.error.description;
       continue;
     }
-    ASSERT_TRUE(o.ok) << o.error.number << " " << o.error.description << " line " << o.error.line;
+    if (!o.ok) {
+      ADD_FAILURE() << o.error.number << " " << o.error.description << " line " << o.error.line;
+      continue;
+    }
     EXPECT_EQ(vbs::test::Describe(o.r), c.text);
     EXPECT_EQ(o.r.TypeName(), c.type);
   }
@@ -322,6 +375,7 @@ TABLE(Branches, kBranches)
 TABLE(Arrays, kArrays)
 TABLE(Procedures, kProcedures)
 TABLE(Errors, kErrors)
+TABLE(Arguments, kArguments)
 
 }  // namespace
 
@@ -330,7 +384,7 @@ std::vector<std::string> vbs::test::ConformanceSnippets() {
   for (auto table : {std::span<const Case>(kCoercion), std::span<const Case>(kLiterals), std::span<const Case>(kPrecedence),
                      std::span<const Case>(kLogical), std::span<const Case>(kComparison), std::span<const Case>(kLoops),
                      std::span<const Case>(kBranches), std::span<const Case>(kArrays), std::span<const Case>(kProcedures),
-                     std::span<const Case>(kErrors)})
+                     std::span<const Case>(kErrors), std::span<const Case>(kArguments)})
     for (const Case& c : table) out.emplace_back(c.script);
   return out;
 }

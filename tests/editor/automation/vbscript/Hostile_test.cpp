@@ -3,6 +3,7 @@
 // growth, arrays changed while an element is passed by reference.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "editor/automation/vbscript/Variant.h"
@@ -94,6 +95,27 @@ TEST(VbsHostile, NestingUpToTheCap) {
   o = vbs::test::RunScript(ifs);
   ASSERT_TRUE(o.ok) << o.error.description;
   EXPECT_EQ(vbs::test::Describe(o.r), "1");
+}
+
+// The cap of 200 exactly: the global code, each block and the expression
+// count one. 198 blocks or parentheses around an assignment compile, 199
+// do not.
+TEST(VbsHostile, NestingAtTheCapAndOneAbove) {
+  auto ifs = [](int n) { return Repeat("If True Then\n", n) + "r = 1\n" + Repeat("End If\n", n); };
+  auto parens = [](int n) { return "r = " + Repeat("(", n) + "1" + Repeat(")", n); };
+  auto loops = [](int n) { return Repeat("Do\n", n) + "r = 1\n" + Repeat("Loop Until True\n", n); };
+  for (const auto& make : {std::function<std::string(int)>(ifs), std::function<std::string(int)>(parens),
+                           std::function<std::string(int)>(loops)}) {
+    const std::string at = make(198), above = make(199);
+    SCOPED_TRACE(at.substr(0, 20));
+    vbs::test::Outcome o = vbs::test::RunScript(at);
+    ASSERT_TRUE(o.ok) << o.error.number << " " << o.error.description;
+    EXPECT_EQ(vbs::test::Describe(o.r), "1");
+    o = vbs::test::RunScript(above);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.error.number, 28);
+    EXPECT_EQ(o.error.source, "Microsoft VBScript compilation error");
+  }
 }
 
 TEST(VbsHostile, ArrayAtTheCapStillWorks) {

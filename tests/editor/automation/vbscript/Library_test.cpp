@@ -37,7 +37,10 @@ void Check(std::span<const Case> rows) {
       EXPECT_EQ(o.error.number, c.error) << o.error.description;
       continue;
     }
-    ASSERT_TRUE(o.ok) << o.error.number << " " << o.error.description;
+    if (!o.ok) {
+      ADD_FAILURE() << o.error.number << " " << o.error.description;
+      continue;
+    }
     EXPECT_EQ(vbs::test::Describe(o.r), c.r);
   }
 }
@@ -79,9 +82,18 @@ const Case kText[] = {
     {"r = ChrW(233) & AscW(ChrW(-1))", "\xC3\xA9-1"},
     {"r = Chr(256)", "", 5},
     {"r = Asc(\"\")", "", 5},
-    {"r = Hex(-1)", "FFFFFFFF"},
-    {"r = Hex(255) & \" \" & Hex(2.5) & \" \" & Oct(8) & \" \" & Oct(-1)", "FF 2 10 37777777777"},
+    // An Integer in 16 bits, a Long (or any other number) in 32.
+    {"r = Hex(-1)", "FFFF"},
+    {"r = Hex(255) & \" \" & Hex(2.5) & \" \" & Oct(8) & \" \" & Oct(-1)", "FF 2 10 177777"},
+    {"r = Hex(CInt(-32768)) & \" \" & Hex(-32769) & \" \" & Hex(CLng(-1)) & \" \" & Oct(CLng(-1)) & \" \" & Hex(-1.0)",
+     "8000 FFFF7FFF FFFFFFFF 37777777777 FFFFFFFF"},
+    {"r = Hex(True) & \" \" & Hex(CByte(200)) & \" \" & Hex(&HFFFF) & \" \" & Hex(&HFFFF&) & \" \" & Hex(Empty)",
+     "FFFF C8 FFFF FFFF 0"},
     {"r = Hex(Null)", "<Null>"},
+    {"r = Escape(\"a b+c/\xC3\xA9\xE2\x82\xAC%\xF0\x9F\x98\x80\")", "a%20b+c/%E9%u20AC%25%uD83D%uDE00"},
+    {"r = Unescape(\"a%20b%E9%u20AC%uD83D%uDE00%zz%\") & Unescape(\"%uD83D\")",
+     "a b\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80%zz%\xEF\xBF\xBD"},
+    {"r = Unescape(Escape(\"x <y> & \xC3\xBC\")) & Escape(Null)", "x <y> & \xC3\xBC"},
     {"r = UBound(Array()) & LBound(Array(1)) & UBound(Array(1, 2, 3))", "-102"},
     {"Dim m(2, 4) : r = UBound(m, 2) & IsArray(m) & IsArray(1)", "4TrueFalse"},
     {"r = UBound(1)", "", 13},
@@ -136,6 +148,20 @@ const Case kMaths[] = {
      "-.50 (3) 0.13"},
     {"r = FormatNumber(999.995, 2) & \" \" & FormatNumber(\"12\", 1)", "1,000.00 12.0"},
     {"r = FormatPercent(0.125, 1) & \" \" & FormatPercent(0.5)", "12.5% 50.00%"},
+    {"r = FormatCurrency(1234.5) & \" \" & FormatCurrency(-1234.5) & \" \" & FormatCurrency(-1234.5, , , -1)",
+     "$1,234.50 -$1,234.50 ($1,234.50)"},
+    {"r = FormatCurrency(0.5, 0) & \" \" & FormatCurrency(0.25, 1, 0) & \" \" & FormatCurrency(1234567, 0, , , 0)",
+     "$1 $.3 $1234567"},
+    {"r = FormatCurrency(\"12\") & \" \" & FormatCurrency(-0.001)", "$12.00 $0.00"},
+    {"r = FormatCurrency(Null)", "", 13},
+    {"r = RGB(255, 0, 0) & \" \" & RGB(0, 128, 300) & \" \" & (RGB(1, 2, 3) = &H030201)", "255 16744448 True"},
+    {"r = RGB(-1, 0, 0)", "", 5},
+    {"r = ScriptEngine & \" \" & ScriptEngineMajorVersion & \".\" & ScriptEngineMinorVersion", "VBScript 5.8"},
+    {"r = GetLocale & \" \" & SetLocale(\"en-us\") & \" \" & SetLocale(1033) & \" \" & FormatNumber(1234.5)",
+     "1033 1033 1033 1,234.50"},
+    {"r = SetLocale(1031)", "", 5},
+    {"r = FormatNumber(1234.5, 1, vbFalse, vbTrue, vbUseDefault) & FormatNumber(-0.5, 1, vbFalse, vbTrue)",
+     "1,234.5(.5)"},
     {"r = FormatNumber(\"abc\")", "", 13},
 };
 
@@ -206,7 +232,8 @@ TEST(Library, EveryListedConstantIsDefined) {
       "vbCritical vbQuestion vbExclamation vbInformation vbDefaultButton1 vbDefaultButton2 vbDefaultButton3 "
       "vbDefaultButton4 vbApplicationModal vbSystemModal vbCr vbCrLf vbFormFeed vbLf vbNewLine vbNullChar vbNullString "
       "vbTab vbVerticalTab vbEmpty vbNull vbInteger vbLong vbSingle vbDouble vbCurrency vbDate vbString vbObject "
-      "vbError vbBoolean vbVariant vbDataObject vbDecimal vbByte vbArray";
+      "vbError vbBoolean vbVariant vbDataObject vbDecimal vbByte vbArray vbMsgBoxHelpButton vbMsgBoxSetForeground "
+      "vbMsgBoxRight vbMsgBoxRtlReading vbUseDefault vbTrue vbFalse";
   std::istringstream words(kList);
   std::string word;
   int count = 0;
@@ -216,7 +243,7 @@ TEST(Library, EveryListedConstantIsDefined) {
     vbs::test::Outcome o = RunWithLibrary("Option Explicit\nDim r\nr = TypeName(" + word + ")");
     EXPECT_TRUE(o.ok) << o.error.description;
   }
-  EXPECT_EQ(count, 76);
+  EXPECT_EQ(count, 83);
 }
 
 TEST(Library, ObjectFactoriesNameTheOnlyObject) {

@@ -7,6 +7,7 @@
 
 #include "editor/automation/vbscript/Conversions.h"
 #include "editor/automation/vbscript/Interpreter.h"
+#include "editor/automation/vbscript/Library.h"
 
 namespace vbs::test {
 
@@ -26,8 +27,10 @@ struct Outcome {
   Variant r;  // the script's global r
 };
 
+// With the built-in functions and constants.
 inline Outcome RunScript(const std::string& text) {
   Interpreter in;
+  AddLibrary(in);
   Outcome o;
   o.ok = in.Execute(text);
   o.error = in.Error();

@@ -1,11 +1,13 @@
 // Stop from another thread: an endless loop ends within 100 ms of the
-// interrupt, also under On Error Resume Next, with the interrupt's error.
+// interrupt, also under On Error Resume Next, with the interrupt's error;
+// the host's limits on steps and time end it too.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
 #include <thread>
 
+#include "editor/automation/vbscript/Conversions.h"
 #include "editor/automation/vbscript/Interpreter.h"
 
 namespace {
@@ -44,6 +46,40 @@ TEST(VbsStop, EndlessLoopsEndSoonAfterTheInterrupt) {
     in.GetGlobal("r", r);
     EXPECT_TRUE(r.IsEmpty());
   }
+}
+
+// A host's limits on steps and time end a run, also one that resumes
+// every error; a run within them is untouched.
+TEST(VbsStop, LimitsOnStepsAndTimeEndTheRun) {
+  const char* loops[] = {"Do : Loop", "On Error Resume Next\nDo: x = 1 / 0: Loop",
+                         "Sub S(): For i = 1 To 2 Step 0: Next: End Sub\nOn Error Resume Next\nS\nr = 1"};
+  for (const char* script : loops) {
+    SCOPED_TRACE(script);
+    for (bool byTime : {false, true}) {
+      vbs::Interpreter in;
+      vbs::Limits limits;
+      if (byTime) limits.maxTime = std::chrono::milliseconds(30);
+      else limits.maxSteps = 5000;
+      in.SetLimits(limits);
+      ASSERT_TRUE(in.Compile(script));
+      EXPECT_FALSE(in.Run());
+      EXPECT_EQ(in.Error().number, vbs::kErrRunLimit);
+      EXPECT_GT(in.Error().line, 0);
+      vbs::Variant r;
+      in.GetGlobal("r", r);
+      EXPECT_TRUE(r.IsEmpty());
+    }
+  }
+  vbs::Interpreter in;
+  vbs::Limits limits;
+  limits.maxSteps = 5000;
+  in.SetLimits(limits);
+  ASSERT_TRUE(in.Execute("For i = 1 To 1000: r = r + i: Next")) << in.Error().description;
+  // A second run counts from the start again.
+  ASSERT_TRUE(in.Run()) << in.Error().description;
+  vbs::Variant r;
+  in.GetGlobal("r", r);
+  EXPECT_EQ(vbs::ToString(r), "500500");
 }
 
 TEST(VbsStop, AnInterruptStaysUntilCleared) {

@@ -1,0 +1,1 @@
+Do: s = String(60000000, "x"): Loop
