@@ -67,7 +67,9 @@ void CScript::OnUi(const std::function<void()>& fn) {
 
 bool CScript::Create(const std::string& programId, void* ownerWindow) {
   Close();
-  m_Owner = ownerWindow;
+  m_Owner = ownerWindow ? ownerWindow : env.ownerWindow ? env.ownerWindow() : nullptr;
+  // The dialogs kept from an earlier run stay with the window they have.
+  m_Dialogs.SetOwnerWindow(m_Owner);
   if (!HasScriptEngine(programId)) {
     programId_.clear();
     return false;
@@ -91,8 +93,11 @@ void CScript::Close() {
 }
 
 void CScript::Stop() {
-  if (run_) run_->Stop();
   // A script waiting on one of its dialogs gets "CANCEL" and stops.
+  if (run_) {
+    run_->Stop();
+    return;
+  }
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() == app->thread()) m_Dialogs.StopAll();
 }
@@ -150,7 +155,7 @@ bool CScript::RunText(const std::string& text) {
   std::unique_ptr<IScriptEngine> engine = CreateScriptEngine(programId_, *this);
   if (!engine) return false;
   engine_ = engine.get();
-  run_->Enter(engine_);
+  run_->Enter(engine_, [this] { m_Dialogs.StopAll(); });
   const bool ok = engine->Run(text);
   run_->Leave(engine_);
   engine_ = nullptr;

@@ -22,8 +22,10 @@ class IScriptUi {
   virtual ~IScriptUi() = default;
   // False when cancelled.
   virtual bool ChooseColor(uint32_t& colour) = 0;
-  // Opens a picture window on a copy of image; kept until ClosePictures.
-  virtual void ShowPicture(const CDib& image) = 0;
+  // Opens a picture window on a copy of image, owned by owner (a QWidget,
+  // may be null), its client area the image's size where the screen holds
+  // it; kept until ClosePictures.
+  virtual void ShowPicture(const CDib& image, void* owner) = 0;
   virtual void ClosePictures() = 0;
   // While a run waits: input goes only to the script's windows; Escape
   // calls stop unless the script reads keys, and key presses are queued.
@@ -50,6 +52,9 @@ struct ScriptEnv {
   std::function<std::string()> currentFolder;
   CThumbCache* thumbs = nullptr;
   IScriptUi* ui = nullptr;
+  // The window a host's dialogs and pictures belong to when its caller
+  // names none (a QWidget of the window layer); may be empty.
+  std::function<void*()> ownerWindow;
   // Fonts and the printer of the text and printing members; may be null.
   IScriptGraphics* graphics = nullptr;
 };

@@ -280,7 +280,7 @@ V ShowImage(CScript& h, const A&) {
     h.ReportError(kNoImage, "KX_ShowImage");
     return V::Bool(false);
   }
-  if (h.env.ui) h.env.ui->ShowPicture(h.m_ScriptImage);
+  if (h.env.ui) h.env.ui->ShowPicture(h.m_ScriptImage, h.m_Owner);
   return V::Bool(true);
 }
 

@@ -99,17 +99,25 @@ void CScriptRun::OnUi(const std::function<void()>& fn) {
 
 void CScriptRun::Stop() {
   stopped_.store(true);
-  std::lock_guard<std::mutex> hold(lock_);
-  for (IScriptEngine* e : engines_) e->Interrupt();
+  std::vector<std::function<void()>> waits;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (Entered& e : engines_) {
+      e.engine->Interrupt();
+      if (e.endWaits) waits.push_back(e.endWaits);
+    }
+  }
+  if (QThread::currentThread() != anchor_->thread()) return;
+  for (auto it = waits.rbegin(); it != waits.rend(); ++it) (*it)();
 }
 
-void CScriptRun::Enter(IScriptEngine* engine) {
+void CScriptRun::Enter(IScriptEngine* engine, std::function<void()> endWaits) {
   std::lock_guard<std::mutex> hold(lock_);
-  engines_.push_back(engine);
+  engines_.push_back({engine, std::move(endWaits)});
   if (stopped_.load()) engine->Interrupt();
 }
 
 void CScriptRun::Leave(IScriptEngine* engine) {
   std::lock_guard<std::mutex> hold(lock_);
-  std::erase(engines_, engine);
+  std::erase_if(engines_, [engine](const Entered& e) { return e.engine == engine; });
 }

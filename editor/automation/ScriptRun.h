@@ -34,19 +34,26 @@ class CScriptRun {
   // called there).
   void OnUi(const std::function<void()>& fn);
 
-  // Any thread: interrupts every engine of the run and any that joins it.
+  // Any thread: interrupts every engine of the run and any that joins it;
+  // on the user-interface thread it also ends the waits of the hosts'
+  // dialogs, so a script waiting on one goes on to its stop.
   void Stop();
   bool Stopped() const { return stopped_.load(); }
 
-  // The engines running now, innermost last.
-  void Enter(IScriptEngine* engine);
+  // The engines running now, innermost last, each with what ends its
+  // host's dialog waits (may be empty; called on the user-interface thread).
+  void Enter(IScriptEngine* engine, std::function<void()> endWaits = {});
   void Leave(IScriptEngine* engine);
 
  private:
   IScriptUi* ui_;
   std::unique_ptr<QObject> anchor_;  // lives on the user-interface thread
   std::mutex lock_;
-  std::vector<IScriptEngine*> engines_;
+  struct Entered {
+    IScriptEngine* engine;
+    std::function<void()> endWaits;
+  };
+  std::vector<Entered> engines_;
   std::atomic<bool> stopped_{false};
 
   // The hand-over of OnUi: one call at a time (the script thread waits).
