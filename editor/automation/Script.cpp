@@ -121,6 +121,8 @@ bool CScript::Run(const std::string& text, StatusProgress* progress) {
   m_TextAlign = 0;
   m_Area.Reset();
   pending_.clear();
+  lastCallLine_ = 0;
+  nextLineSample_ = {};
 
   CImageDocument* doc = env.view ? env.view() : nullptr;
   if (doc && doc->HasImage()) {
@@ -176,6 +178,13 @@ void CScript::ReportText(const std::string& text) {
 }
 
 ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& args) {
+  if (engine_) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= nextLineSample_) {
+      lastCallLine_ = engine_->CurrentLine();
+      nextLineSample_ = now + std::chrono::milliseconds(1);
+    }
+  }
   ScriptValue result;
   if (!member.handler) {
     ReportText(std::string(member.name) + ": " + KalveroStrings().Get(kNotImplementedText));
@@ -185,6 +194,7 @@ ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& ar
   } else {
     result = member.handler(*this, args);
   }
+  if (engine_ && run_ && run_->Stopped()) lastCallLine_ = engine_->CurrentLine();
   if (!pending_.empty()) {
     // The call's own line: the engine's line is 1-based already.
     const int line = engine_ ? engine_->CurrentLine() : 0;
@@ -199,7 +209,8 @@ ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& ar
 void CScript::OnScriptError(const ScriptError& error) {
   if (error.interrupted) {
     if (m_ErrorLine != -1) return;  // a member's failure, recorded already
-    RecordError(KalveroStrings().Get(kStoppedText), "Kalvero", error.line, kScriptStopCode, 0);
+    RecordError(KalveroStrings().Get(kStoppedText), "Kalvero", error.line > 0 ? error.line : lastCallLine_,
+                kScriptStopCode, 0);
     return;
   }
   RecordError(error.description, error.source, error.line, error.code, error.scode);

@@ -6,6 +6,7 @@
 // caller waits in a local event loop (see ScriptRun.h); nested scripts
 // (KX_CallScript) run on that thread with hosts of their own.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +111,11 @@ class CScript : public IScriptSite {
   CScript* parent_ = nullptr;  // the caller of a nested script
   IScriptEngine* engine_ = nullptr;  // while RunText runs
   std::string pending_;  // a failure reported by the running member
+  // The line a Stop reports when the engine knows none (a JavaScript loop):
+  // the last member call's, sampled at most every millisecond (a line
+  // costs a walk of the engine's stack), exact for a call the Stop ends.
+  int lastCallLine_ = 0;
+  std::chrono::steady_clock::time_point nextLineSample_{};
   int m_ErrorLine = -1;
   std::string m_ErrorText;
 };

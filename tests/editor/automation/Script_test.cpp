@@ -199,6 +199,32 @@ TEST(ScriptRun, StopEndsAnEndlessLoopQuicklyAndTheNextRunIsFine) {
   EXPECT_EQ(h.script.m_Param, "again 64");
 }
 
+// A Stop reports the line the engine ran (VBScript) or the last member
+// call's (JavaScript), not 0.
+TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
+  struct Case {
+    const char* engine;
+    const char* text;
+    int line;
+  } cases[] = {
+      {"JScript", "var s = 0;\nwhile (true) {\n  s += KX_GetImageWidth();\n}\n", 3},
+      {"JScript", "var s = 0;\nfor (;;) {\n  s++;\n  KX_GetImagePath();\n}\n", 4},
+      {"JScript", "KX_GetImageWidth();\nwhile (true) {}\n", 1},
+      {"VBScript", "s = 0\nDo\n  s = s + KX_GetImageWidth\nLoop\n", 3},
+  };
+  for (const Case& c : cases) {
+    Host h;
+    ASSERT_TRUE(h.doc.m_Image.Create(8, 8, 24));
+    QTimer::singleShot(50, [&] { h.script.Stop(); });
+    EXPECT_FALSE(h.RunAs(c.engine, c.text));
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << c.text;
+    EXPECT_EQ(lines[0], "The script was stopped.");
+    EXPECT_EQ(lines[2], "Line:" + std::to_string(c.line) + " Error:2004 Scode:0") << c.text;
+    EXPECT_EQ(h.script.ErrorLine(), c.line) << c.text;
+  }
+}
+
 TEST(ScriptMembers, PushChangePopRestoresThePushedPicture) {
   const std::string other = WriteJpeg("stack/other.jpg", 20, 10);
   Host h;

@@ -291,6 +291,7 @@ TEST_F(KXScriptTest, TheRealHostStopsFromTheRedExecuteAndRunsAgain) {
   dlg.RunScript();
   EXPECT_FALSE(dlg.Running());
   EXPECT_NE(dlg.ErrorLine()->toPlainText().indexOf("The script was stopped."), -1);
+  EXPECT_EQ(dlg.Editor()->MarkedLine(), 1);  // the last member call's line
   // The editor is usable again and the next Execute runs.
   h.script.env.currentFolder = [] { return std::string("/pictures"); };
   dlg.Editor()->setPlainText("KX_SetParam('ran');");
