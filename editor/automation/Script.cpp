@@ -16,6 +16,7 @@ namespace {
 constexpr int kScriptsUndoText = 526;
 constexpr int kStoppedText = 67000;
 constexpr int kNotImplementedText = 67001;
+constexpr int kOutOfMemoryText = 67050;
 
 bool IsCancel(const std::string& status) {
   if (status.size() != 6) return false;
@@ -136,6 +137,7 @@ bool CScript::Run(const std::string& text, StatusProgress* progress) {
   if (programId_.empty()) return false;
 
   run_ = std::make_shared<CScriptRun>(env.ui);
+  run_->SetMemoryLimit(env.memoryLimit);
   run_->Execute([this, &text] { RunText(text); });
   run_.reset();
 
@@ -209,8 +211,14 @@ ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& ar
 void CScript::OnScriptError(const ScriptError& error) {
   if (error.interrupted) {
     if (m_ErrorLine != -1) return;  // a member's failure, recorded already
-    RecordError(KalveroStrings().Get(kStoppedText), "Kalvero", error.line > 0 ? error.line : lastCallLine_,
-                kScriptStopCode, 0);
+    const int line = error.line > 0 ? error.line : lastCallLine_;
+    if (run_ && run_->OutOfMemory()) {
+      const int mb = static_cast<int>(env.memoryLimit >> 20);
+      RecordError(KalveroStrings().Format(kOutOfMemoryText, {mb}), "Kalvero", line, kScriptMemoryCode,
+                  0x800A0000u | kScriptMemoryCode);
+      return;
+    }
+    RecordError(KalveroStrings().Get(kStoppedText), "Kalvero", line, kScriptStopCode, 0);
     return;
   }
   RecordError(error.description, error.source, error.line, error.code, error.scode);

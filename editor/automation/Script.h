@@ -27,6 +27,7 @@ class StatusProgress;
 // The error codes of the host's own errors (engine errors: ARCHITECTURE.md).
 constexpr int kScriptBreakCode = 2003;  // member failures and KX_ErrorBreak
 constexpr int kScriptStopCode = 2004;   // Stop
+constexpr int kScriptMemoryCode = 7;    // out of memory (Scode 800a0007)
 
 class CScript : public IScriptSite {
  public:

@@ -1,6 +1,7 @@
 #pragma once
 // What the script host needs of the program, filled by the frame (or a
 // test). The callbacks are called on the user-interface thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,9 @@ struct ScriptEnv {
   // The window a host's dialogs and pictures belong to when its caller
   // names none (a QWidget of the window layer); may be empty.
   std::function<void*()> ownerWindow;
+  // How much the program may grow during a run (resident bytes); the run
+  // stops with "out of memory" beyond it. 0 = no limit.
+  size_t memoryLimit = size_t(1) << 30;
   // Fonts and the printer of the text and printing members; may be null.
   IScriptGraphics* graphics = nullptr;
 };

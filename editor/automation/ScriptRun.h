@@ -8,6 +8,7 @@
 // timers, the input guard's Escape) at least every few milliseconds, so a
 // call costs one thread hand-over, not a trip through the event queue.
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -34,6 +35,14 @@ class CScriptRun {
   // called there).
   void OnUi(const std::function<void()>& fn);
 
+  // The most the program's resident memory may grow during the run (bytes,
+  // 0 = no limit). Execute checks it every few milliseconds and stops the
+  // run when it is passed; OutOfMemory() then tells.
+  void SetMemoryLimit(size_t bytes) { memoryLimit_ = bytes; }
+  bool OutOfMemory() const { return outOfMemory_.load(); }
+  // The program's resident memory in bytes (0 when unknown).
+  static size_t ResidentBytes();
+
   // Any thread: interrupts every engine of the run and any that joins it;
   // on the user-interface thread it also ends the waits of the hosts'
   // dialogs, so a script waiting on one goes on to its stop.
@@ -55,6 +64,8 @@ class CScriptRun {
   };
   std::vector<Entered> engines_;
   std::atomic<bool> stopped_{false};
+  size_t memoryLimit_ = 0;
+  std::atomic<bool> outOfMemory_{false};
 
   // The hand-over of OnUi: one call at a time (the script thread waits).
   // Each side spins a little before it sleeps, since in a loop of calls

@@ -225,6 +225,30 @@ TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
   }
 }
 
+// A script that takes memory without end is stopped with "out of memory"
+// once the program grew by the limit (48 MB here, 1 GB in the program);
+// a string doubled 40 times is an error, never a silent empty string.
+TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
+  const char* texts[] = {
+      "KX_GetImageWidth();\nvar a = [];\nfor (;;) a.push({n: a.length, t: 'x' + a.length});\n",
+      "KX_GetImageWidth();\nvar s = 'x';\nfor (var i = 0; i < 40; i++) s += s;\nKX_SetParam('' + s.length);\n",
+  };
+  for (const char* text : texts) {
+    Host h;
+    ASSERT_TRUE(h.doc.m_Image.Create(8, 8, 24));
+    h.script.env.memoryLimit = size_t(48) << 20;
+    EXPECT_FALSE(h.Run(text));
+    EXPECT_EQ(h.script.m_Param, "") << text;
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 48 MB and was stopped.");
+    EXPECT_EQ(lines[2], "Line:1 Error:7 Scode:800a0007");
+    // The engine's memory went with it: the next run is fine.
+    ASSERT_TRUE(h.Run("KX_SetParam('again');")) << h.script.ErrorText();
+    EXPECT_EQ(h.script.m_Param, "again");
+  }
+}
+
 TEST(ScriptMembers, PushChangePopRestoresThePushedPicture) {
   const std::string other = WriteJpeg("stack/other.jpg", 20, 10);
   Host h;
