@@ -22,6 +22,7 @@
 #include "editor/shell/IniFile.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/TextIO.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/GetTextInput.h"
@@ -38,6 +39,7 @@ const char kPlacementKey[] = "ScriptEdit";
 const char kLastScript[] = "LastScript";
 const char kScriptFilter[] = ".vbs|.js|.vbe|.jse";
 const char kRecentKey[] = "RecentScriptDirs";
+constexpr int kStopText = 67051, kStopTip = 67052;
 
 std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
@@ -338,11 +340,15 @@ void CKXScript::RunScript() {
   const char* engine = sec::ProgramId(engine_);
   if (!engine || !env_.host.run) return;
   running_ = true;
+  // Red and "Stop" while the script runs: a click stops it.
   QPalette palette = execute_->palette();
   const QPalette normal = palette;
+  const QString caption = execute_->text(), tip = execute_->toolTip();
   palette.setColor(QPalette::Button, QColor(255, 0, 0));
   execute_->setPalette(palette);
   execute_->setAutoFillBackground(true);
+  execute_->setText(QString::fromStdString(ToolbarText(kStopText)));
+  execute_->setToolTip(QString::fromStdString(ToolbarText(kStopTip)));
   ClearError();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const RunResult result = env_.host.run(engine, editor_->toPlainText().toStdString(), scriptFolder_);
@@ -356,6 +362,8 @@ void CKXScript::RunScript() {
   if (env_.refresh) env_.refresh();
   execute_->setPalette(normal);
   execute_->setAutoFillBackground(false);
+  execute_->setText(caption);
+  execute_->setToolTip(tip);
   running_ = false;
 }
 

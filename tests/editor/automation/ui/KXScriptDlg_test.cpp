@@ -17,6 +17,7 @@
 #include "editor/automation/ui/ScriptUi.h"
 #include "tests/editor/automation/ScriptFixture.h"
 #include "editor/shell/AppFolders.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "platform/Prompter.h"
 #include "tests/support/ServiceFakes.h"
@@ -284,18 +285,36 @@ TEST_F(KXScriptTest, TheRealHostStopsFromTheRedExecuteAndRunsAgain) {
   // The script's own member call brings the click while it loops.
   // (Create asks first, the script second.)
   int asked = 0;
+  QString during;
+  bool red = false;
   h.script.env.currentFolder = [&] {
-    if (++asked == 2) QTimer::singleShot(20, &dlg, [&] { QTest::mouseClick(dlg.ExecuteButton(), Qt::LeftButton); });
+    if (++asked == 2)
+      QTimer::singleShot(20, &dlg, [&] {
+        during = dlg.ExecuteButton()->text() + "|" + dlg.ExecuteButton()->toolTip();
+        red = dlg.ExecuteButton()->palette().color(QPalette::Button) == QColor(255, 0, 0);
+        QTest::mouseClick(dlg.ExecuteButton(), Qt::LeftButton);
+      });
     return std::string("/pictures");
   };
   dlg.RunScript();
   EXPECT_FALSE(dlg.Running());
   EXPECT_NE(dlg.ErrorLine()->toPlainText().indexOf("The script was stopped."), -1);
   EXPECT_EQ(dlg.Editor()->MarkedLine(), 1);  // the last member call's line
-  // The editor is usable again and the next Execute runs.
-  h.script.env.currentFolder = [] { return std::string("/pictures"); };
-  dlg.Editor()->setPlainText("KX_SetParam('ran');");
+  // While it ran the button said so, in red; now it is Execute again.
+  EXPECT_EQ(during, "Stop|Stops the running script");
+  EXPECT_TRUE(red);
+  EXPECT_EQ(dlg.ExecuteButton()->text(), "Execute");
+  EXPECT_NE(dlg.ExecuteButton()->toolTip(), "Stops the running script");
+  // The editor is usable again and the next Execute runs; German says Stopp.
+  SelectToolbarLanguage(7);
+  h.script.env.currentFolder = [&] {
+    during = dlg.ExecuteButton()->text();
+    return std::string("/pictures");
+  };
+  dlg.Editor()->setPlainText("KX_GetImagePath(); KX_SetParam('ran');");
   dlg.RunScript();
+  SelectToolbarLanguage(9);
+  EXPECT_EQ(during, "Stopp");
   EXPECT_EQ(h.script.m_Param, "ran") << dlg.ErrorLine()->toPlainText().toStdString();
   EXPECT_TRUE(dlg.ErrorLine()->toPlainText().isEmpty());
   h.script.Close();
