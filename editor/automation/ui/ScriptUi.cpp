@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <cstdlib>
 
@@ -45,13 +46,18 @@ void FitPicture(QWidget& window, QWidget* owner, QSize image) {
   if (owner) window.setParent(owner, window.windowFlags() | Qt::Window);
   auto* area = qobject_cast<QAbstractScrollArea*>(&window);
   const int frame = area ? 2 * area->frameWidth() : 0;
-  if (area) {
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  }
   QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-  const QRect free = screen ? screen->availableGeometry() : QRect(QPoint(), image);
-  const QSize size = (image + QSize(frame, frame)).boundedTo(free.size());
+  // The window's frame (title bar, borders) stays on the screen too.
+  window.show();
+  const QMargins margins = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+  const QRect free = screen ? screen->availableGeometry().marginsRemoved(margins) : QRect(QPoint(), image);
+  const QSize whole = image + QSize(frame, frame);
+  const QSize size = whole.boundedTo(free.size());
+  if (area) {
+    const auto bars = [](bool needed) { return needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+    area->setHorizontalScrollBarPolicy(bars(whole.width() > size.width() || whole.height() > size.height()));
+    area->setVerticalScrollBarPolicy(bars(whole.width() > size.width() || whole.height() > size.height()));
+  }
   window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, free));
   window.show();
 }
