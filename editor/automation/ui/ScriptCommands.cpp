@@ -16,6 +16,7 @@
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/tools_retouch/ui/ToolFrame.h"
 #include "editor/view/ui/StatusBarUpdate.h"
+#include "platform/Prompter.h"
 
 namespace {
 
@@ -83,7 +84,12 @@ void RunScriptEditor(CToolFrame& frame) {
     return true;
   };
   const CAppFolders& folders = frame.Folders();
-  env.rebuildCatalog = [&folders] { RebuildScriptCatalog(folders.ScriptFolder(), folders.KXScriptIni()); };
+  env.rebuildCatalog = [&folders, &frame] {
+    std::vector<std::string> refused;
+    RebuildScriptCatalog(folders.ScriptFolder(), folders.KXScriptIni(), &refused);
+    for (const std::string& why : refused)
+      plat::MessageBox(frame.Services().prompter, why, "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
+  };
   CKXScript dlg(&frame, std::move(env));
   shown = &dlg;
   // The red Execute button stops a run; the guard lets it through.
