@@ -13,6 +13,7 @@
 #include "editor/automation/ScriptCatalogTree.h"
 #include "editor/automation/ui/ScriptTreeFill.h"
 #include "editor/automation/ScriptEngineChoice.h"
+#include "editor/automation/ScriptSaveFailure.h"
 #include "editor/automation/UnsavedScript.h"
 #include "editor/automation/ui/ScriptEdit.h"
 #include "editor/automation/ui/ScriptHighlighter.h"
@@ -28,6 +29,7 @@
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
+#include "platform/File.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
@@ -228,9 +230,15 @@ void CKXScript::WriteCatalog(const std::function<void(CIniFile&)>& change) {
   CIniFile catalog;
   catalog.Read(path.c_str());
   change(catalog);
-  if (!catalog.Write(path.c_str()))
-    plat::MessageBox(env_.services.prompter, path + ": can't be written", "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
+  plat::ClearReplaceError();
+  if (!catalog.Write(path.c_str())) WriteFailed(path);
   FillTree();
+}
+
+void CKXScript::WriteFailed(const std::string& path) {
+  // Our text first, then why, as File/Save as tells it.
+  plat::MessageBox(env_.services.prompter, path + ": can't be written\n" + SaveFailureCause(path, plat::LastReplaceError()),
+                   "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
 }
 
 void CKXScript::OnTreeDoubleClick(QTreeWidgetItem* item) {
@@ -297,8 +305,9 @@ void CKXScript::SetAutoReload(bool on) {
 
 bool CKXScript::WriteTo(const std::string& path) {
   const QByteArray text = editor_->toPlainText().toUtf8();
+  plat::ClearReplaceError();
   if (!textio::WriteTextFile(path.c_str(), std::string_view(text.constData(), size_t(text.size())))) {
-    plat::MessageBox(env_.services.prompter, path + ": can't be written", "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
+    WriteFailed(path);
     return false;
   }
   editor_->document()->clearUndoRedoStacks();

@@ -1,16 +1,18 @@
 #include "editor/automation/Script.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <fstream>
 
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
 
 #include "editor/automation/ScriptMembers.h"
 #include "editor/browse/ThumbCache.h"
+#include "platform/File.h"
 #include "tests/editor/automation/ScriptFixture.h"
 
 using scripttest::Host;
@@ -246,6 +248,33 @@ TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
     // The engine's memory went with it: the next run is fine.
     ASSERT_TRUE(h.Run("KX_SetParam('again');")) << h.script.ErrorText();
     EXPECT_EQ(h.script.m_Param, "again");
+  }
+}
+
+// A failed save keeps the member's text first and then names the file and
+// why, as File/Save as does.
+TEST(ScriptMembers, AFailedSaveSaysWhy) {
+  const std::string folder = testenv::TempFolder("save-why");
+  struct Case {
+    std::string path;
+    int fault;  // errno of the failing write, 0 for none
+    std::string reason;
+  } cases[] = {
+      {folder + "/full.jpg", ENOSPC, "The disk is full."},
+      {folder + "/ro.jpg", EROFS, "The file system is mounted read-only."},
+      {folder + "/gone/x.jpg", 0, "The folder <" + folder + "/gone> does not exist."},
+  };
+  for (const Case& c : cases) {
+    Host h;
+    ASSERT_TRUE(h.doc.m_Image.Create(16, 16, 24));
+    if (c.fault) plat::SetFileFault(plat::FileFault::kWrite, c.fault);
+    EXPECT_FALSE(h.Run("KX_GetImageWidth();\nKX_SaveImage('" + c.path + "', 90);"));
+    plat::SetFileFault(plat::FileFault::kNone);
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], "KX_SaveImage: failed (not enough memory?): <" + c.path + "> could not be saved: " + c.reason);
+    EXPECT_EQ(lines[2].substr(0, 7), "Line:2 ");
+    EXPECT_FALSE(std::filesystem::exists(c.path));
   }
 }
 

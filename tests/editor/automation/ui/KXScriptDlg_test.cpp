@@ -10,6 +10,7 @@
 #include <QtTest/QtTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "editor/automation/ScriptEngineChoice.h"
@@ -19,6 +20,7 @@
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "platform/File.h"
 #include "platform/Prompter.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -176,6 +178,28 @@ TEST_F(KXScriptTest, UnsavedEditsAndAFailedLoad) {
   ASSERT_TRUE(dlg.LoadFile(scripts + "/b.js"));
   EXPECT_EQ(Read(scripts + "/saved.js"), "first edited!");
   EXPECT_EQ(dlg.Editor()->toPlainText(), "second");
+}
+
+// A save that fails says the file and why, after our own text; the old
+// file keeps its bytes.
+TEST_F(KXScriptTest, AFailedSaveSaysWhy) {
+  Write(scripts + "/kept.js", "old text");
+  CKXScript dlg(nullptr, Env());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  ASSERT_TRUE(dlg.LoadFile(scripts + "/kept.js"));
+  dlg.Editor()->setPlainText("new text");
+  plat::SetFileFault(plat::FileFault::kWrite, ENOSPC);
+  EXPECT_FALSE(dlg.Save());
+  plat::SetFileFault(plat::FileFault::kNone);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, scripts + "/kept.js: can't be written\nThe disk is full.");
+  EXPECT_EQ(Read(scripts + "/kept.js"), "old text");
+  chooser.files = {{scripts + "/nowhere/new.js"}};
+  EXPECT_FALSE(dlg.SaveAs());
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  EXPECT_EQ(prompter.asked[1].text,
+            scripts + "/nowhere/new.js: can't be written\nThe folder <" + scripts + "/nowhere> does not exist.");
 }
 
 TEST_F(KXScriptTest, AutoReloadTakesTheSavedFileAndCanBeUndone) {
