@@ -243,6 +243,10 @@ void CKXScript::WriteFailed(const std::string& path) {
 
 void CKXScript::OnTreeDoubleClick(QTreeWidgetItem* item) {
   if (!item || ScriptTreeFill::DataOf(item) < 0) return;
+  if (ScriptTreeFill::IsMissingScript(item)) {
+    plat::MessageBox(env_.services.prompter, ScriptTreeFill::GoneText(item), "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
+    return;
+  }
   LoadFile(ScriptTreeFill::FileOf(item));
 }
 

@@ -202,6 +202,24 @@ TEST_F(KXScriptTest, AFailedSaveSaysWhy) {
             scripts + "/nowhere/new.js: can't be written\nThe folder <" + scripts + "/nowhere> does not exist.");
 }
 
+// The editor's tree greys an entry whose file is gone, and a double click
+// on it says so instead of trying to load it.
+TEST_F(KXScriptTest, ADeletedScriptShowsAsMissing) {
+  Write(folders.KXScriptIni(), "[Script]\nSubmenu=\nName=Gone\nFile=" + scripts + "/gone.js\n");
+  CKXScript dlg(nullptr, Env());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  QTreeWidgetItem* gone = dlg.Tree()->topLevelItem(0);
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->foreground(0).color(), dlg.Tree()->palette().color(QPalette::Disabled, QPalette::Text));
+  EXPECT_EQ(gone->toolTip(0).toStdString(), "The script file is missing: " + scripts + "/gone.js");
+  dlg.Tree()->setCurrentItem(gone);
+  emit dlg.Tree()->itemDoubleClicked(gone, 0);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, scripts + "/gone.js: the script file is gone");
+  EXPECT_EQ(dlg.CurrentPath(), "");
+}
+
 TEST_F(KXScriptTest, AutoReloadTakesTheSavedFileAndCanBeUndone) {
   const std::string script = scripts + "/watched.js";
   Write(script, "on disk 1");
