@@ -68,7 +68,8 @@ void CScript::OnUi(const std::function<void()>& fn) {
 
 bool CScript::Create(const std::string& programId, void* ownerWindow) {
   Close();
-  m_Owner = ownerWindow ? ownerWindow : env.ownerWindow ? env.ownerWindow() : nullptr;
+  m_Owner = ownerWindow;
+  if (!m_Owner && env.ownerWindow) OnUi([this] { m_Owner = env.ownerWindow(); });
   // The dialogs kept from an earlier run stay with the window they have.
   m_Dialogs.SetOwnerWindow(m_Owner);
   if (!HasScriptEngine(programId)) {
