@@ -66,14 +66,6 @@ struct ModalRun {
   }
 };
 
-void Solid(CDib& d, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  ASSERT_TRUE(d.Create(w, h, 24));
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = d.Adr() + static_cast<size_t>(y) * d.BPL();
-    for (int x = 0; x < w; ++x) p[3 * x] = b, p[3 * x + 1] = g, p[3 * x + 2] = r;
-  }
-}
-
 }  // namespace
 
 TEST(ScriptDialogInput, EveryKindOfControlTakesTheUsersInputWhileTheCallerIsModal) {
@@ -143,7 +135,7 @@ TEST(ScriptDialogInput, EveryKindOfControlTakesTheUsersInputWhileTheCallerIsModa
 
 TEST(ScriptDialogInput, APictureClickPicksItsColourAndTheCloseBoxCancelsTheCopyBack) {
   ModalRun m;
-  Solid(m.h.doc.m_Image, 40, 30, 10, 20, 30);
+  ASSERT_TRUE(scripttest::Solid(m.h.doc.m_Image, 40, 30, 10, 20, 30));
   const CDib before(m.h.doc.m_Image);
   UserSteps user;
   user.Then([&] { return m.Waiting("Pick"); }, [&] { UserClick(m.Get<QWidget>("Pick", "Picture")); })
