@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "editor/automation/ScriptMembers.h"
@@ -124,7 +125,7 @@ bool CScript::Run(const std::string& text, StatusProgress* progress) {
   m_Area.Reset();
   pending_.clear();
   lastCallLine_ = 0;
-  nextLineSample_ = {};
+  lineSampleTick_ = -1;
 
   CImageDocument* doc = env.view ? env.view() : nullptr;
   if (doc && doc->HasImage()) {
@@ -182,10 +183,13 @@ void CScript::ReportText(const std::string& text) {
 
 ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& args) {
   if (engine_) {
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= nextLineSample_) {
+    // The coarse clock costs a few nanoseconds; a line costs microseconds.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const int64_t tick = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (tick != lineSampleTick_) {
       lastCallLine_ = engine_->CurrentLine();
-      nextLineSample_ = now + std::chrono::milliseconds(1);
+      lineSampleTick_ = tick;
     }
   }
   ScriptValue result;

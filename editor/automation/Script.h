@@ -6,7 +6,6 @@
 // caller waits in a local event loop (see ScriptRun.h); nested scripts
 // (KX_CallScript) run on that thread with hosts of their own.
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -113,10 +112,11 @@ class CScript : public IScriptSite {
   IScriptEngine* engine_ = nullptr;  // while RunText runs
   std::string pending_;  // a failure reported by the running member
   // The line a Stop reports when the engine knows none (a JavaScript loop):
-  // the last member call's, sampled at most every millisecond (a line
-  // costs a walk of the engine's stack), exact for a call the Stop ends.
+  // the last member call's, sampled once a tick of the coarse clock (a
+  // line costs a walk of the engine's stack), exact for a call the Stop
+  // ends.
   int lastCallLine_ = 0;
-  std::chrono::steady_clock::time_point nextLineSample_{};
+  int64_t lineSampleTick_ = -1;  // milliseconds of the last sample
   int m_ErrorLine = -1;
   std::string m_ErrorText;
 };
