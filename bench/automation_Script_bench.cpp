@@ -1,14 +1,18 @@
 // The script host's call costs: a script-thread member in a loop beside the
 // same loop over a plain Q_INVOKABLE on a bare QJSEngine and in VBScript, a member that
 // runs on the user-interface thread, and a 24-megapixel load and save
-// through the script beside CDib directly. Each script run's fixed cost
+// through the script beside CDib directly; 1,000,000 additions; the
+// latency of a script dialog's OK. Each script run's fixed cost
 // (engine, binding, thread) is measured by an empty run and taken off.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QJSEngine>
 #include <QObject>
+#include <QPushButton>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -16,6 +20,7 @@
 #include "bench/BenchImages.h"
 #include "bench/OffscreenApp.h"
 #include "editor/automation/Script.h"
+#include "editor/automation/ui/DynScript.h"
 #include "editor/automation/vbscript/EncodedScript.h"
 #include "editor/view/ImageDocument.h"
 
@@ -121,6 +126,70 @@ void BM_Script_UiMemberGetImagePath(benchmark::State& state) {
                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Script_UiMemberGetImagePath)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// 1,000,000 additions through the host (thread, binding, memory watch)
+// beside the same loop on a bare QJSEngine.
+const char kJsAdd[] = "(function () { var s = 0; for (var i = 1; i <= 1000000; i++) { s = s + i; } return s; })()";
+
+void BM_Script_JsAdditions(benchmark::State& state) {
+  bench::OffscreenApp();
+  Host h;
+  for (auto _ : state) {
+    const double loop = h.Seconds(kJsAdd);
+    const double empty = h.Seconds("var s = 0;");
+    state.SetIterationTime(loop - empty);
+  }
+}
+BENCHMARK(BM_Script_JsAdditions)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_BareQJSEngine_JsAdditions(benchmark::State& state) {
+  bench::OffscreenApp();
+  QJSEngine engine;
+  for (auto _ : state) benchmark::DoNotOptimize(engine.evaluate(QString::fromLatin1(kJsAdd)).toNumber());
+}
+BENCHMARK(BM_BareQJSEngine_JsAdditions)->Unit(benchmark::kMillisecond);
+
+// A script dialog's OK: from the button's click to the script's next
+// member call after KX_ShowDialog returned, over 50 waits.
+void BM_ScriptDialog_OkReachesTheScript(benchmark::State& state) {
+  bench::OffscreenApp();
+  Host h;
+  h.script.m_Dialogs.SetViewFactory(CDynScript::Factory());
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point clicked;
+  double worst = 0, sum = 0;
+  int waits = 0;
+  h.script.env.currentFolder = [&] {
+    if (clicked != Clock::time_point()) {
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - clicked).count();
+      worst = std::max(worst, ms);
+      sum += ms;
+      ++waits;
+      clicked = {};
+    }
+    return std::string("/pictures");
+  };
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    ScriptDialogRecord* d = h.script.m_Dialogs.FindDialog("D");
+    auto* w = d && d->running ? dynamic_cast<CDynScript*>(d->window.get()) : nullptr;
+    if (!w || !w->isVisible() || clicked != Clock::time_point()) return;
+    clicked = Clock::now();
+    static_cast<QPushButton*>(w->Control(0))->click();
+  });
+  user.start(1);
+  for (auto _ : state) {
+    h.script.Create("JScript");
+    if (!h.script.Run("KX_AddDialog('D', 80, 40); KX_AddControl('D', 'OK', 'BUTTON', 6, 6, 50, 14);"
+                      "for (var i = 0; i < 50; i++) { KX_ShowDialog('D'); KX_GetImagePath(); }"
+                      "KX_CloseDialog('D');",
+                      nullptr))
+      std::abort();
+  }
+  state.counters["mean_ms"] = waits ? sum / waits : 0;
+  state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_ScriptDialog_OkReachesTheScript)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::string BigJpeg() {
   static const std::string path = [] {

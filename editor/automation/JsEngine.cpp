@@ -111,6 +111,10 @@ int CodeOf(const QString& name) {
   return kUncaughtCode;
 }
 
+// The binding's glue runs under this file name; a line in it is never the
+// script's.
+const QString kBindingFile = QStringLiteral("kalvero-binding");
+
 // "function:line:column:file" of the innermost frame.
 int LineOfTrace(const QStringList& trace) {
   if (trace.isEmpty()) return 0;
@@ -158,7 +162,7 @@ bool CJsEngine::Bind() {
   }
   bridge_ = std::make_unique<CJsBridge>(*this);
   QJSEngine::setObjectOwnership(bridge_.get(), QJSEngine::CppOwnership);
-  QJSValue glue = js_->evaluate(BindingText());
+  QJSValue glue = js_->evaluate(BindingText(), kBindingFile);
   if (glue.isError()) return false;
   QJSValue done = glue.call({js_->newQObject(bridge_.get()), js_->globalObject()});
   return !done.isError();
@@ -207,7 +211,15 @@ void CJsEngine::Interrupt() {
 
 int CJsEngine::CurrentLine() {
   if (!js_) return 0;
-  return js_->newErrorObject(QJSValue::GenericError).property(QStringLiteral("lineNumber")).toInt();
+  // "name@file:line" a frame, innermost first: the first frame of the
+  // script's own text (a member of many arguments is called through a
+  // function of the binding).
+  const QString stack = js_->newErrorObject(QJSValue::GenericError).property(QStringLiteral("stack")).toString();
+  for (const QString& frame : stack.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    if (frame.contains(kBindingFile)) continue;
+    return frame.mid(frame.lastIndexOf(QLatin1Char(':')) + 1).toInt();
+  }
+  return 0;
 }
 
 #include "JsEngine.moc"

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 #include "editor/automation/ScriptMembers.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int kScriptsUndoText = 526;
 constexpr int kStoppedText = 67000;
 constexpr int kNotImplementedText = 67001;
+constexpr int kOutOfMemoryText = 67050;
 
 bool IsCancel(const std::string& status) {
   if (status.size() != 6) return false;
@@ -68,6 +70,9 @@ void CScript::OnUi(const std::function<void()>& fn) {
 bool CScript::Create(const std::string& programId, void* ownerWindow) {
   Close();
   m_Owner = ownerWindow;
+  if (!m_Owner && env.ownerWindow) OnUi([this] { m_Owner = env.ownerWindow(); });
+  // The dialogs kept from an earlier run stay with the window they have.
+  m_Dialogs.SetOwnerWindow(m_Owner);
   if (!HasScriptEngine(programId)) {
     programId_.clear();
     return false;
@@ -91,8 +96,11 @@ void CScript::Close() {
 }
 
 void CScript::Stop() {
-  if (run_) run_->Stop();
   // A script waiting on one of its dialogs gets "CANCEL" and stops.
+  if (run_) {
+    run_->Stop();
+    return;
+  }
   QCoreApplication* app = QCoreApplication::instance();
   if (app && QThread::currentThread() == app->thread()) m_Dialogs.StopAll();
 }
@@ -116,6 +124,8 @@ bool CScript::Run(const std::string& text, StatusProgress* progress) {
   m_TextAlign = 0;
   m_Area.Reset();
   pending_.clear();
+  lastCallLine_ = 0;
+  lineSampleTick_ = -1;
 
   CImageDocument* doc = env.view ? env.view() : nullptr;
   if (doc && doc->HasImage()) {
@@ -129,6 +139,7 @@ bool CScript::Run(const std::string& text, StatusProgress* progress) {
   if (programId_.empty()) return false;
 
   run_ = std::make_shared<CScriptRun>(env.ui);
+  run_->SetMemoryLimit(env.memoryLimit);
   run_->Execute([this, &text] { RunText(text); });
   run_.reset();
 
@@ -150,7 +161,7 @@ bool CScript::RunText(const std::string& text) {
   std::unique_ptr<IScriptEngine> engine = CreateScriptEngine(programId_, *this);
   if (!engine) return false;
   engine_ = engine.get();
-  run_->Enter(engine_);
+  run_->Enter(engine_, [this] { m_Dialogs.StopAll(); });
   const bool ok = engine->Run(text);
   run_->Leave(engine_);
   engine_ = nullptr;
@@ -171,6 +182,16 @@ void CScript::ReportText(const std::string& text) {
 }
 
 ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& args) {
+  if (engine_) {
+    // The coarse clock costs a few nanoseconds; a line costs microseconds.
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const int64_t tick = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+    if (tick != lineSampleTick_) {
+      lastCallLine_ = engine_->CurrentLine();
+      lineSampleTick_ = tick;
+    }
+  }
   ScriptValue result;
   if (!member.handler) {
     ReportText(std::string(member.name) + ": " + KalveroStrings().Get(kNotImplementedText));
@@ -180,6 +201,7 @@ ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& ar
   } else {
     result = member.handler(*this, args);
   }
+  if (engine_ && run_ && run_->Stopped()) lastCallLine_ = engine_->CurrentLine();
   if (!pending_.empty()) {
     // The call's own line: the engine's line is 1-based already.
     const int line = engine_ ? engine_->CurrentLine() : 0;
@@ -194,7 +216,14 @@ ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& ar
 void CScript::OnScriptError(const ScriptError& error) {
   if (error.interrupted) {
     if (m_ErrorLine != -1) return;  // a member's failure, recorded already
-    RecordError(KalveroStrings().Get(kStoppedText), "Kalvero", error.line, kScriptStopCode, 0);
+    const int line = error.line > 0 ? error.line : lastCallLine_;
+    if (run_ && run_->OutOfMemory()) {
+      const int mb = static_cast<int>(env.memoryLimit >> 20);
+      RecordError(KalveroStrings().Format(kOutOfMemoryText, {mb}), "Kalvero", line, kScriptMemoryCode,
+                  0x800A0000u | kScriptMemoryCode);
+      return;
+    }
+    RecordError(KalveroStrings().Get(kStoppedText), "Kalvero", line, kScriptStopCode, 0);
     return;
   }
   RecordError(error.description, error.source, error.line, error.code, error.scode);

@@ -26,6 +26,7 @@ class StatusProgress;
 // The error codes of the host's own errors (engine errors: ARCHITECTURE.md).
 constexpr int kScriptBreakCode = 2003;  // member failures and KX_ErrorBreak
 constexpr int kScriptStopCode = 2004;   // Stop
+constexpr int kScriptMemoryCode = 7;    // out of memory (Scode 800a0007)
 
 class CScript : public IScriptSite {
  public:
@@ -110,6 +111,12 @@ class CScript : public IScriptSite {
   CScript* parent_ = nullptr;  // the caller of a nested script
   IScriptEngine* engine_ = nullptr;  // while RunText runs
   std::string pending_;  // a failure reported by the running member
+  // The line a Stop reports when the engine knows none (a JavaScript loop):
+  // the last member call's, sampled once a tick of the coarse clock (a
+  // line costs a walk of the engine's stack), exact for a call the Stop
+  // ends.
+  int lastCallLine_ = 0;
+  int64_t lineSampleTick_ = -1;  // milliseconds of the last sample
   int m_ErrorLine = -1;
   std::string m_ErrorText;
 };

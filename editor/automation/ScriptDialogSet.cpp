@@ -322,8 +322,20 @@ void CScriptDialogSet::StopAll() {
 void CScriptDialogSet::Close(ScriptDialogRecord& d) {
   Stop(d);
   std::erase(open_, d.window.get());
-  d.window.reset();
+  // Gone from the record before its destructor runs (OnViewDestroyed).
+  std::unique_ptr<IScriptDialogView> window = std::move(d.window);
+  window.reset();
   for (ScriptControlRecord& c : d.controls) c.id = 0;
+}
+
+void CScriptDialogSet::OnViewDestroyed(IScriptDialogView* view) {
+  for (auto& d : dialogs_) {
+    if (!view || d->window.get() != view) continue;
+    std::erase(open_, view);
+    (void)d->window.release();  // its owner deletes it
+    for (ScriptControlRecord& c : d->controls) c.id = 0;
+    Stop(*d);
+  }
 }
 
 bool CScriptDialogSet::CloseDialog(const std::string& dialog) {

@@ -35,7 +35,8 @@ enum class ScriptEvent {
 class CScriptDialogSet {
  public:
   // Makes the window of a dialog; owner is the window the new one is owned
-  // by (null for the first). Null when it cannot be made.
+  // by (null for the first, which belongs to OwnerWindow()). Null when it
+  // cannot be made.
   using ViewFactory = std::function<std::unique_ptr<IScriptDialogView>(CScriptDialogSet& set,
                                                                       ScriptDialogRecord& dialog,
                                                                       IScriptDialogView* owner)>;
@@ -50,6 +51,11 @@ class CScriptDialogSet {
 
   void SetHost(IScriptDialogHost* host) { host_ = host; }
   IScriptDialogHost* Host() const { return host_; }
+  // The host's owner window (a QWidget of the window layer, or null): the
+  // first dialog window belongs to it, so it takes input while that window
+  // runs modally.
+  void SetOwnerWindow(void* window) { owner_ = window; }
+  void* OwnerWindow() const { return owner_; }
   void SetViewFactory(ViewFactory factory) { factory_ = std::move(factory); }
   // The factory every new set starts with; the program's window layer
   // installs it at start-up (none: ShowDialog gives "" at once).
@@ -84,6 +90,9 @@ class CScriptDialogSet {
 
   // From the dialog windows (user-interface thread).
   void OnControlEvent(ScriptDialogRecord& dialog, int index, ScriptEvent event, int number, const std::string& text);
+  // A dialog's window is being destroyed by its owner's end, not by the
+  // set: the set lets go of it (a running wait ends with "CANCEL").
+  void OnViewDestroyed(IScriptDialogView* view);
   // A click at client point (x, y) of an IMAGE control of the given client size.
   void OnImageClick(ScriptDialogRecord& dialog, int index, int x, int y, int clientWidth, int clientHeight);
   // The close box or the system menu's Close.
@@ -117,6 +126,7 @@ class CScriptDialogSet {
   std::vector<std::unique_ptr<ScriptDialogRecord>> dialogs_;
   std::vector<IScriptDialogView*> open_;
   IScriptDialogHost* host_ = nullptr;
+  void* owner_ = nullptr;
   ViewFactory factory_;
   std::string status_;
 };

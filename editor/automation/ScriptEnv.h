@@ -1,6 +1,7 @@
 #pragma once
 // What the script host needs of the program, filled by the frame (or a
 // test). The callbacks are called on the user-interface thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,8 +23,10 @@ class IScriptUi {
   virtual ~IScriptUi() = default;
   // False when cancelled.
   virtual bool ChooseColor(uint32_t& colour) = 0;
-  // Opens a picture window on a copy of image; kept until ClosePictures.
-  virtual void ShowPicture(const CDib& image) = 0;
+  // Opens a picture window on a copy of image, owned by owner (a QWidget,
+  // may be null), its client area the image's size where the screen holds
+  // it; kept until ClosePictures.
+  virtual void ShowPicture(const CDib& image, void* owner) = 0;
   virtual void ClosePictures() = 0;
   // While a run waits: input goes only to the script's windows; Escape
   // calls stop unless the script reads keys, and key presses are queued.
@@ -50,6 +53,12 @@ struct ScriptEnv {
   std::function<std::string()> currentFolder;
   CThumbCache* thumbs = nullptr;
   IScriptUi* ui = nullptr;
+  // The window a host's dialogs and pictures belong to when its caller
+  // names none (a QWidget of the window layer); may be empty.
+  std::function<void*()> ownerWindow;
+  // How much the program may grow during a run (resident bytes); the run
+  // stops with "out of memory" beyond it. 0 = no limit.
+  size_t memoryLimit = size_t(1) << 30;
   // Fonts and the printer of the text and printing members; may be null.
   IScriptGraphics* graphics = nullptr;
 };

@@ -12,13 +12,16 @@
 #include "editor/automation/ScriptExif.h"
 #include "editor/automation/ScriptOpsMembers.h"
 #include "editor/automation/ScriptRun.h"
+#include "editor/automation/ScriptSaveFailure.h"
 #include "editor/browse/KeepFileDate.h"
 #include "editor/browse/RotateFile.h"
 #include "editor/browse/ThumbCache.h"
 #include "editor/shell/ClipboardText.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/KalveroStrings.h"
 #include "editor/shell/StatusProgress.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "platform/File.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 
@@ -210,8 +213,11 @@ V SaveImage(CScript& h, const A& a) {
   h.m_ScriptImage.m_DpiX = h.m_DpiX;
   h.m_ScriptImage.m_DpiY = h.m_DpiY;
   PrepareSave(h);
+  plat::ClearReplaceError();
   if (!h.m_ScriptImage.SaveFile(path.c_str(), 0, quality)) {
-    h.ReportError(kFailed, "KX_SaveImage");
+    // The member's text first, then the file and why, as Save as says it.
+    h.ReportText("KX_SaveImage: " + KalveroStrings().Get(int(kFailed)) + ": " +
+                 SaveFailureReason(path, plat::LastReplaceError()));
     return V::Bool(false);
   }
   keep.Restore(path.c_str());
@@ -280,7 +286,7 @@ V ShowImage(CScript& h, const A&) {
     h.ReportError(kNoImage, "KX_ShowImage");
     return V::Bool(false);
   }
-  if (h.env.ui) h.env.ui->ShowPicture(h.m_ScriptImage);
+  if (h.env.ui) h.env.ui->ShowPicture(h.m_ScriptImage, h.m_Owner);
   return V::Bool(true);
 }
 

@@ -6,7 +6,10 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
+
+#include <unistd.h>
 
 #include "editor/automation/ScriptEngine.h"
 #include "editor/automation/ScriptEnv.h"
@@ -14,6 +17,8 @@
 namespace {
 // The longest the waiting thread goes without serving its events.
 constexpr auto kEventSlice = std::chrono::milliseconds(4);
+// How often the resident memory is read against the limit.
+constexpr auto kMemoryCheck = std::chrono::milliseconds(5);
 // How long a side spins for the other before it sleeps.
 constexpr auto kSpin = std::chrono::microseconds(50);
 
@@ -41,6 +46,16 @@ bool SpinFor(const Ready& ready) {
 
 CScriptRun::CScriptRun(IScriptUi* ui) : ui_(ui), anchor_(std::make_unique<QObject>()) {}
 
+size_t CScriptRun::ResidentBytes() {
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long size = 0, resident = 0;
+  const bool read = std::fscanf(f, "%llu %llu", &size, &resident) == 2;
+  std::fclose(f);
+  const long page = sysconf(_SC_PAGESIZE);
+  return read && page > 0 ? size_t(resident) * size_t(page) : 0;
+}
+
 CScriptRun::~CScriptRun() = default;
 
 void CScriptRun::Execute(const std::function<void()>& work) {
@@ -51,8 +66,10 @@ void CScriptRun::Execute(const std::function<void()>& work) {
     if (uiSleeping_) callWake_.notify_one();
   }));
   if (ui_) ui_->BeginRun([this] { Stop(); });
+  const size_t start = memoryLimit_ ? ResidentBytes() : 0;
   thread->start();
   auto served = std::chrono::steady_clock::now();
+  auto checked = served;
   const auto pending = [this] { return call_.load() || finished_.load(); };
   for (;;) {
     if (!SpinFor(pending)) {
@@ -68,7 +85,15 @@ void CScriptRun::Execute(const std::function<void()>& work) {
       if (scriptSleeping_) callDone_.notify_one();
     }
     if (finished_.load()) break;
-    if (std::chrono::steady_clock::now() >= served + kEventSlice) {
+    const auto now = std::chrono::steady_clock::now();
+    if (start && now >= checked + kMemoryCheck) {
+      checked = now;
+      if (!outOfMemory_.load() && ResidentBytes() > start + memoryLimit_) {
+        outOfMemory_.store(true);
+        Stop();
+      }
+    }
+    if (now >= served + kEventSlice) {
       // Paint and timer events keep coming; the guard filters the input.
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       served = std::chrono::steady_clock::now();
@@ -99,17 +124,25 @@ void CScriptRun::OnUi(const std::function<void()>& fn) {
 
 void CScriptRun::Stop() {
   stopped_.store(true);
-  std::lock_guard<std::mutex> hold(lock_);
-  for (IScriptEngine* e : engines_) e->Interrupt();
+  std::vector<std::function<void()>> waits;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (Entered& e : engines_) {
+      e.engine->Interrupt();
+      if (e.endWaits) waits.push_back(e.endWaits);
+    }
+  }
+  if (QThread::currentThread() != anchor_->thread()) return;
+  for (auto it = waits.rbegin(); it != waits.rend(); ++it) (*it)();
 }
 
-void CScriptRun::Enter(IScriptEngine* engine) {
+void CScriptRun::Enter(IScriptEngine* engine, std::function<void()> endWaits) {
   std::lock_guard<std::mutex> hold(lock_);
-  engines_.push_back(engine);
+  engines_.push_back({engine, std::move(endWaits)});
   if (stopped_.load()) engine->Interrupt();
 }
 
 void CScriptRun::Leave(IScriptEngine* engine) {
   std::lock_guard<std::mutex> hold(lock_);
-  std::erase(engines_, engine);
+  std::erase_if(engines_, [engine](const Entered& e) { return e.engine == engine; });
 }

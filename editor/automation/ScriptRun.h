@@ -8,6 +8,7 @@
 // timers, the input guard's Escape) at least every few milliseconds, so a
 // call costs one thread hand-over, not a trip through the event queue.
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -34,20 +35,37 @@ class CScriptRun {
   // called there).
   void OnUi(const std::function<void()>& fn);
 
-  // Any thread: interrupts every engine of the run and any that joins it.
+  // The most the program's resident memory may grow during the run (bytes,
+  // 0 = no limit). Execute checks it every few milliseconds and stops the
+  // run when it is passed; OutOfMemory() then tells.
+  void SetMemoryLimit(size_t bytes) { memoryLimit_ = bytes; }
+  bool OutOfMemory() const { return outOfMemory_.load(); }
+  // The program's resident memory in bytes (0 when unknown).
+  static size_t ResidentBytes();
+
+  // Any thread: interrupts every engine of the run and any that joins it;
+  // on the user-interface thread it also ends the waits of the hosts'
+  // dialogs, so a script waiting on one goes on to its stop.
   void Stop();
   bool Stopped() const { return stopped_.load(); }
 
-  // The engines running now, innermost last.
-  void Enter(IScriptEngine* engine);
+  // The engines running now, innermost last, each with what ends its
+  // host's dialog waits (may be empty; called on the user-interface thread).
+  void Enter(IScriptEngine* engine, std::function<void()> endWaits = {});
   void Leave(IScriptEngine* engine);
 
  private:
   IScriptUi* ui_;
   std::unique_ptr<QObject> anchor_;  // lives on the user-interface thread
   std::mutex lock_;
-  std::vector<IScriptEngine*> engines_;
+  struct Entered {
+    IScriptEngine* engine;
+    std::function<void()> endWaits;
+  };
+  std::vector<Entered> engines_;
   std::atomic<bool> stopped_{false};
+  size_t memoryLimit_ = 0;
+  std::atomic<bool> outOfMemory_{false};
 
   // The hand-over of OnUi: one call at a time (the script thread waits).
   // Each side spins a little before it sleeps, since in a loop of calls

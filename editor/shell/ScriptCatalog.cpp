@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -12,10 +13,13 @@
 
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IniFile.h"
+#include "editor/shell/KalveroStrings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kFileTooLarge = 67055, kPackageTooLarge = 67056;
 
 // A stored name that stays inside the folder: relative, no "..", no empty
 // or "." parts, no backslashes (a name from another system's separators).
@@ -50,50 +54,70 @@ bool StaysInside(const fs::path& root, const fs::path& path) {
   return true;
 }
 
-bool WriteEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, time_t mtime) {
+// Copies the entry into temp; false on a read or write failure or when more
+// than limit bytes come out (whatever the directory declared: tooLarge).
+bool WriteEntry(zip_t* archive, zip_uint64_t index, const fs::path& temp, uint64_t limit, bool& tooLarge) {
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> in(zip_fopen_index(archive, index, 0), zip_fclose);
   if (!in) return false;
-  const fs::path temp = target.string() + ".kxpart";
   std::FILE* out = std::fopen(temp.c_str(), "wb");
   if (!out) return false;
   std::vector<char> buffer(65536);
+  uint64_t total = 0;
   bool ok = true;
   for (;;) {
     const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
     if (n < 0) ok = false;
     if (n <= 0) break;
-    if (std::fwrite(buffer.data(), 1, size_t(n), out) != size_t(n)) {
+    total += uint64_t(n);
+    tooLarge = total > limit;
+    if (tooLarge || std::fwrite(buffer.data(), 1, size_t(n), out) != size_t(n)) {
       ok = false;
       break;
     }
   }
   if (std::fclose(out) != 0) ok = false;
-  std::error_code ec;
-  if (ok) {
-    fs::last_write_time(temp, fs::file_time_type::clock::now(), ec);
-    fs::rename(temp, target, ec);
-    ok = !ec;
-    if (ok) {
-      // Keep the entry's time so that only a later edit counts as newer.
-      struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
-      ::utimensat(AT_FDCWD, target.c_str(), times, 0);
-    }
-  }
-  if (!ok) fs::remove(temp, ec);
   return ok;
 }
 
+int MegaBytes(uint64_t bytes) { return int(std::min<uint64_t>(bytes >> 20, 0x7FFFFFFF)); }
+
+struct Pending {
+  fs::path temp, target;
+  time_t mtime;
+};
+
 }  // namespace
 
-int UnpackScriptPackage(const std::string& package, const std::string& scriptFolder) {
+int UnpackScriptPackage(const std::string& package, const std::string& scriptFolder,
+                        const ScriptPackageLimits& limits, std::string* why) {
   int error = 0;
   zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
   if (!archive) return -1;
+  std::unique_ptr<zip_t, decltype(&zip_discard)> hold(archive, zip_discard);
+  const std::string shown = fs::path(package).filename().string();
+  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  // The declared sizes first: a package beyond the limits writes nothing.
+  uint64_t declared = 0;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) continue;
+    const std::string name = (st.valid & ZIP_STAT_NAME) ? st.name : "";
+    if (st.size > limits.fileBytes) {
+      if (why) *why = KalveroStrings().Format(kFileTooLarge, {shown, name, MegaBytes(limits.fileBytes)});
+      return -1;
+    }
+    declared += st.size;
+    if (declared > limits.packageBytes) {
+      if (why) *why = KalveroStrings().Format(kPackageTooLarge, {shown, MegaBytes(limits.packageBytes)});
+      return -1;
+    }
+  }
   std::error_code ec;
   const fs::path root = fs::weakly_canonical(fs::path(scriptFolder), ec);
-  int written = 0;
-  const zip_int64_t count = zip_get_num_entries(archive, 0);
-  for (zip_int64_t i = 0; i < count; ++i) {
+  std::vector<Pending> pending;
+  uint64_t unpacked = 0;
+  bool ok = true;
+  for (zip_int64_t i = 0; i < count && ok; ++i) {
     zip_stat_t st;
     if (zip_stat_index(archive, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) continue;
     const std::string name = st.name;
@@ -109,10 +133,28 @@ int UnpackScriptPackage(const std::string& package, const std::string& scriptFol
     const time_t mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
     struct stat existing;
     if (::lstat(target.c_str(), &existing) == 0 && (!S_ISREG(existing.st_mode) || existing.st_mtime >= mtime)) continue;
-    if (WriteEntry(archive, zip_uint64_t(i), target, mtime)) ++written;
+    const fs::path temp = target.string() + ".kxpart";
+    pending.push_back({temp, target, mtime});
+    const uint64_t left = limits.packageBytes - std::min(unpacked, limits.packageBytes);
+    bool tooLarge = false;
+    ok = WriteEntry(archive, zip_uint64_t(i), temp, std::min(limits.fileBytes, left), tooLarge);
+    unpacked += fs::file_size(temp, ec);
+    if (tooLarge && why)
+      *why = left < limits.fileBytes ? KalveroStrings().Format(kPackageTooLarge, {shown, MegaBytes(limits.packageBytes)})
+                                     : KalveroStrings().Format(kFileTooLarge, {shown, name, MegaBytes(limits.fileBytes)});
   }
-  zip_discard(archive);
-  return written;
+  // All or nothing: the files go in place only when every one arrived.
+  for (const Pending& p : pending) {
+    if (ok) fs::rename(p.temp, p.target, ec);
+    if (!ok || ec) {
+      fs::remove(p.temp, ec);
+      continue;
+    }
+    // Keep the entry's time so that only a later edit counts as newer.
+    struct timespec times[2] = {{p.mtime, 0}, {p.mtime, 0}};
+    ::utimensat(AT_FDCWD, p.target.c_str(), times, 0);
+  }
+  return ok ? int(pending.size()) : -1;
 }
 
 std::string ReadHeaderValue(const char* path, const char* key) {
@@ -130,10 +172,15 @@ std::string ReadHeaderValue(const char* path, const char* key) {
   return value;
 }
 
-bool RebuildScriptCatalog(const std::string& scriptFolder, const std::string& catalogPath) {
+bool RebuildScriptCatalog(const std::string& scriptFolder, const std::string& catalogPath,
+                          std::vector<std::string>* refused, const ScriptPackageLimits& limits) {
   std::vector<std::string> packages;
   FindFiles(packages, {"*.zip"}, scriptFolder);
-  for (const std::string& package : packages) UnpackScriptPackage(package, scriptFolder);
+  for (const std::string& package : packages) {
+    std::string why;
+    if (UnpackScriptPackage(package, scriptFolder, limits, &why) < 0 && !why.empty() && refused)
+      refused->push_back(why);
+  }
 
   CIniFile catalog;
   catalog.Read(catalogPath.c_str());

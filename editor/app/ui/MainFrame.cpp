@@ -41,8 +41,7 @@
 #include "editor/tools_retouch/ui/OverlayCommands.h"
 #include "editor/tools_retouch/ui/MaskEditCommands.h"
 #include "editor/app/ui/ToolbarCustomize.h"
-#include "editor/automation/CameraScriptRunner.h"
-#include "editor/automation/ui/ScriptUi.h"
+#include "editor/automation/ui/ScriptHostKit.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/tools_tone/ui/ToneCommands.h"
 #include "editor/view/ui/ViewCommands.h"
@@ -792,12 +791,7 @@ IViewBrowse* CMainFrame::Browse() const { return browse_.get(); }
 CComputerList* CMainFrame::ComputerList() const { return list_; }
 
 ICameraScript* CMainFrame::CameraScript() const {
-  if (!cameraScript_) {
-    auto* self = const_cast<CMainFrame*>(this);
-    cameraScriptUi_ = std::make_unique<CScriptUi>(self);
-    cameraScript_ = std::make_unique<CCameraScriptRunner>(
-        [self, ui = cameraScriptUi_.get()] { return FrameScriptEnv(*self, ui); });
-  }
+  if (!cameraScript_) cameraScript_ = NewCameraScript(*const_cast<CMainFrame*>(this));
   return cameraScript_.get();
 }
 

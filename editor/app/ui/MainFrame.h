@@ -28,7 +28,6 @@
 #include "editor/view/CommandContext.h"
 #include "imagelib/core/Dib.h"
 
-class CCameraScriptRunner;
 class CChildView;
 class CComputerList;
 class CComputerTree;
@@ -39,7 +38,6 @@ class CHelpView;
 class CHistogramm;
 class CMainStatusBar;
 class CMainToolBar;
-class CScriptUi;
 class CToolbarCustomize;
 class QAction;
 #include <QDockWidget>
@@ -212,8 +210,7 @@ class CMainFrame : public CToolFrame {
   std::vector<CMainToolBar*> toolbars_;
   QPointer<CToolbarCustomize> customize_;
   std::unique_ptr<QFont> smallFont_;
-  mutable std::unique_ptr<CScriptUi> cameraScriptUi_;
-  mutable std::unique_ptr<CCameraScriptRunner> cameraScript_;
+  mutable std::unique_ptr<ICameraScript> cameraScript_;
   CDib background_;
   std::vector<std::string> macroNames_;
   std::vector<std::string> extensionNames_;

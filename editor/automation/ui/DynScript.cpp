@@ -130,11 +130,14 @@ CDynScript::~CDynScript() {
     owned->move(at);
     if (shown) owned->show();
   }
+  // Deleted with its owner window rather than by the set.
+  set_.OnViewDestroyed(this);
 }
 
 CScriptDialogSet::ViewFactory CDynScript::Factory() {
   return [](CScriptDialogSet& set, ScriptDialogRecord& dialog, IScriptDialogView* owner) {
-    return std::unique_ptr<IScriptDialogView>(new CDynScript(set, dialog, dynamic_cast<CDynScript*>(owner)));
+    QWidget* parent = owner ? dynamic_cast<CDynScript*>(owner) : static_cast<QWidget*>(set.OwnerWindow());
+    return std::unique_ptr<IScriptDialogView>(new CDynScript(set, dialog, parent));
   };
 }
 

@@ -13,6 +13,7 @@
 #include "editor/automation/ScriptCatalogTree.h"
 #include "editor/automation/ui/ScriptTreeFill.h"
 #include "editor/automation/ScriptEngineChoice.h"
+#include "editor/automation/ScriptSaveFailure.h"
 #include "editor/automation/UnsavedScript.h"
 #include "editor/automation/ui/ScriptEdit.h"
 #include "editor/automation/ui/ScriptHighlighter.h"
@@ -22,11 +23,13 @@
 #include "editor/shell/IniFile.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/TextIO.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
+#include "platform/File.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
 
@@ -38,6 +41,7 @@ const char kPlacementKey[] = "ScriptEdit";
 const char kLastScript[] = "LastScript";
 const char kScriptFilter[] = ".vbs|.js|.vbe|.jse";
 const char kRecentKey[] = "RecentScriptDirs";
+constexpr int kStopText = 67051, kStopTip = 67052;
 
 std::string FolderOf(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
 
@@ -226,13 +230,23 @@ void CKXScript::WriteCatalog(const std::function<void(CIniFile&)>& change) {
   CIniFile catalog;
   catalog.Read(path.c_str());
   change(catalog);
-  if (!catalog.Write(path.c_str()))
-    plat::MessageBox(env_.services.prompter, path + ": can't be written", "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
+  plat::ClearReplaceError();
+  if (!catalog.Write(path.c_str())) WriteFailed(path);
   FillTree();
+}
+
+void CKXScript::WriteFailed(const std::string& path) {
+  // Our text first, then why, as File/Save as tells it.
+  plat::MessageBox(env_.services.prompter, path + ": can't be written\n" + SaveFailureCause(path, plat::LastReplaceError()),
+                   "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
 }
 
 void CKXScript::OnTreeDoubleClick(QTreeWidgetItem* item) {
   if (!item || ScriptTreeFill::DataOf(item) < 0) return;
+  if (ScriptTreeFill::IsMissingScript(item)) {
+    plat::MessageBox(env_.services.prompter, ScriptTreeFill::GoneText(item), "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
+    return;
+  }
   LoadFile(ScriptTreeFill::FileOf(item));
 }
 
@@ -295,8 +309,9 @@ void CKXScript::SetAutoReload(bool on) {
 
 bool CKXScript::WriteTo(const std::string& path) {
   const QByteArray text = editor_->toPlainText().toUtf8();
+  plat::ClearReplaceError();
   if (!textio::WriteTextFile(path.c_str(), std::string_view(text.constData(), size_t(text.size())))) {
-    plat::MessageBox(env_.services.prompter, path + ": can't be written", "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
+    WriteFailed(path);
     return false;
   }
   editor_->document()->clearUndoRedoStacks();
@@ -338,11 +353,15 @@ void CKXScript::RunScript() {
   const char* engine = sec::ProgramId(engine_);
   if (!engine || !env_.host.run) return;
   running_ = true;
+  // Red and "Stop" while the script runs: a click stops it.
   QPalette palette = execute_->palette();
   const QPalette normal = palette;
+  const QString caption = execute_->text(), tip = execute_->toolTip();
   palette.setColor(QPalette::Button, QColor(255, 0, 0));
   execute_->setPalette(palette);
   execute_->setAutoFillBackground(true);
+  execute_->setText(QString::fromStdString(ToolbarText(kStopText)));
+  execute_->setToolTip(QString::fromStdString(ToolbarText(kStopTip)));
   ClearError();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const RunResult result = env_.host.run(engine, editor_->toPlainText().toStdString(), scriptFolder_);
@@ -356,6 +375,8 @@ void CKXScript::RunScript() {
   if (env_.refresh) env_.refresh();
   execute_->setPalette(normal);
   execute_->setAutoFillBackground(false);
+  execute_->setText(caption);
+  execute_->setToolTip(tip);
   running_ = false;
 }
 

@@ -104,6 +104,8 @@ class CKXScript : public CResizableDialog {
   void ClearError();
   bool ReadInto(const std::string& path, bool asOneEdit);
   bool WriteTo(const std::string& path);
+  // The message of a file that could not be written, with the reason.
+  void WriteFailed(const std::string& path);
   std::string SelectedCategory() const;
   // The Load selector; "" when cancelled.
   std::string ChooseScript();

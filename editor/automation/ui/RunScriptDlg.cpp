@@ -77,6 +77,10 @@ void CRunScript::OnOK() {
   QTreeWidgetItem* item = tree_->currentItem();
   if (!item || ScriptTreeFill::DataOf(item) < 0) return;
   const std::string path = ScriptTreeFill::FileOf(item);
+  if (ScriptTreeFill::IsMissingScript(item)) {
+    plat::MessageBox(env_.services.prompter, ScriptTreeFill::GoneText(item), "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
+    return;
+  }
   std::string text;
   if (!textio::ReadTextFile(path.c_str(), &text)) return;
   if (env_.services.settings) env_.services.settings->WriteString("Options", kLastScript, path);

@@ -7,8 +7,7 @@
 #include "editor/automation/ScriptMembers.h"
 #include "editor/automation/ui/KXScriptDlg.h"
 #include "editor/automation/ui/RunScriptDlg.h"
-#include "editor/automation/ui/ScriptGraphics.h"
-#include "editor/automation/ui/ScriptUi.h"
+#include "editor/automation/ui/ScriptHostKit.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/ScriptCatalog.h"
@@ -17,6 +16,7 @@
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/tools_retouch/ui/ToolFrame.h"
 #include "editor/view/ui/StatusBarUpdate.h"
+#include "platform/Prompter.h"
 
 namespace {
 
@@ -45,15 +45,13 @@ RunOutcome RunInHost(CScript& host, const std::string& engine, const std::string
 }  // namespace
 
 void RunScriptDialog(CToolFrame& frame) {
-  CScriptUi ui(&frame);
-  // Fonts and the printer of the text and printing members.
-  CScriptGraphics graphics(frame.Folders().DefaultPrinterSetup(), frame.Services().settings, frame.Services().prompter);
+  CScriptHostKit kit(frame);
   CRunScript::Env env;
   env.services = frame.Services();
   env.folders = &frame.Folders();
   CRunScript* shown = nullptr;
   env.run = [&](const std::string& engine, const std::string& text, const std::string& folder) {
-    CScript host(FrameScriptEnv(frame, &ui, &graphics));
+    CScript host(kit.Env());
     const RunOutcome outcome = RunInHost(host, engine, text, folder, shown);
     return CRunScript::RunResult{outcome.ok, outcome.errorText};
   };
@@ -64,9 +62,8 @@ void RunScriptDialog(CToolFrame& frame) {
 }
 
 void RunScriptEditor(CToolFrame& frame) {
-  CScriptUi ui(&frame);
-  CScriptGraphics graphics(frame.Folders().DefaultPrinterSetup(), frame.Services().settings, frame.Services().prompter);
-  CScript host(FrameScriptEnv(frame, &ui, &graphics));
+  CScriptHostKit kit(frame);
+  CScript host(kit.Env());
   CKXScript::Env env;
   env.services = frame.Services();
   env.folders = &frame.Folders();
@@ -76,6 +73,7 @@ void RunScriptEditor(CToolFrame& frame) {
     return CKXScript::RunResult{outcome.ok, outcome.errorLine, outcome.errorText};
   };
   env.host.stop = [&host] { host.Stop(); };
+  env.host.resetDialogs = [&host] { host.m_Dialogs.CloseAll(); };
   for (const ScriptMember& member : ScriptMembers())
     (member.property ? env.properties : env.methods).push_back(member.name);
   env.refresh = [&frame] { RefreshAfterScript(frame); };
@@ -86,10 +84,18 @@ void RunScriptEditor(CToolFrame& frame) {
     return true;
   };
   const CAppFolders& folders = frame.Folders();
-  env.rebuildCatalog = [&folders] { RebuildScriptCatalog(folders.ScriptFolder(), folders.KXScriptIni()); };
+  env.rebuildCatalog = [&folders, &frame] {
+    std::vector<std::string> refused;
+    RebuildScriptCatalog(folders.ScriptFolder(), folders.KXScriptIni(), &refused);
+    for (const std::string& why : refused)
+      plat::MessageBox(frame.Services().prompter, why, "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
+  };
   CKXScript dlg(&frame, std::move(env));
   shown = &dlg;
   // The red Execute button stops a run; the guard lets it through.
-  ui.AllowWindow(dlg.ExecuteButton());
+  kit.Ui().AllowWindow(dlg.ExecuteButton());
   dlg.exec();
+  // The script's windows belong to the editor: they go before it does.
+  host.Close();
+  host.m_Dialogs.CloseAll();
 }

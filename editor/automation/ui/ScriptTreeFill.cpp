@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/automation/ScriptCatalogTree.h"
+#include "editor/shell/FileHelpers.h"
 #include "editor/shell/IniFile.h"
 #include "editor/shell/KalveroStrings.h"
 
@@ -13,6 +14,7 @@ namespace ScriptTreeFill {
 namespace {
 
 enum : int { kDataRole = Qt::UserRole, kFileRole = Qt::UserRole + 1 };
+constexpr int kMissingTip = 67053, kGoneText = 67054;
 
 QIcon TreeIcon(int image) {
   const QPixmap strip(QStringLiteral(":/kalvero/1103"));
@@ -40,6 +42,11 @@ void Fill(QTreeWidget* widget, const std::string& catalogPath, const std::string
     item->setData(0, kDataRole, node.data);
     item->setData(0, kFileRole, QString::fromStdString(tree.FileOf(int(i))));
     if (node.data == ScriptCatalogNode::kNoFile) item->setToolTip(0, noFile);
+    if (node.data >= 0 && IsMissingScript(item)) {
+      // A script deleted since it was catalogued: greyed, its file named.
+      item->setForeground(0, widget->palette().brush(QPalette::Disabled, QPalette::Text));
+      item->setToolTip(0, QString::fromStdString(KalveroStrings().Format(kMissingTip, {FileOf(item)})));
+    }
     items[i] = item;
   }
   if (tree.Remembered() >= 0) {
@@ -55,5 +62,12 @@ int DataOf(const QTreeWidgetItem* item) {
 std::string FileOf(const QTreeWidgetItem* item) {
   return item ? item->data(0, kFileRole).toString().toStdString() : std::string();
 }
+
+bool IsMissingScript(const QTreeWidgetItem* item) {
+  const std::string file = FileOf(item);
+  return DataOf(item) >= 0 && !file.empty() && !IsRegularFile(file);
+}
+
+std::string GoneText(const QTreeWidgetItem* item) { return KalveroStrings().Format(kGoneText, {FileOf(item)}); }
 
 }  // namespace ScriptTreeFill

@@ -1,14 +1,16 @@
 #include "editor/automation/ui/ScriptUi.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QColorDialog>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QStyle>
+#include <QWindow>
 
-#include "editor/browse/ui/ComputerList.h"
-#include "editor/shell/AppFolders.h"
-#include "editor/tools_retouch/ui/ToolFrame.h"
-#include "editor/view/ChildView.h"
-#include "editor/view/ui/StatusBarUpdate.h"
+#include <cstdlib>
+
+#include "editor/automation/ui/DynScript.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/ui/PicView.h"
 
@@ -35,11 +37,40 @@ bool CScriptUi::ChooseColor(uint32_t& colour) {
   return true;
 }
 
-void CScriptUi::ShowPicture(const CDib& image) {
+namespace {
+
+// The picture window's client area the image's size without bars where the
+// screen's free area holds it (bars only beyond that), centred there. Owned
+// by the run's owner window, it takes input beside a modal caller.
+void FitPicture(QWidget& window, QWidget* owner, QSize image) {
+  if (owner) window.setParent(owner, window.windowFlags() | Qt::Window);
+  auto* area = qobject_cast<QAbstractScrollArea*>(&window);
+  const int frame = area ? 2 * area->frameWidth() : 0;
+  QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+  // The window's frame (title bar, borders) stays on the screen too.
+  window.show();
+  const QMargins margins = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+  const QRect free = screen ? screen->availableGeometry().marginsRemoved(margins) : QRect(QPoint(), image);
+  const QSize whole = image + QSize(frame, frame);
+  const QSize size = whole.boundedTo(free.size());
+  if (area) {
+    const auto bars = [](bool needed) { return needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff; };
+    area->setHorizontalScrollBarPolicy(bars(whole.width() > size.width() || whole.height() > size.height()));
+    area->setVerticalScrollBarPolicy(bars(whole.width() > size.width() || whole.height() > size.height()));
+  }
+  window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, free));
+  window.show();
+}
+
+}  // namespace
+
+void CScriptUi::ShowPicture(const CDib& image, void* owner) {
   auto picture = std::make_unique<Picture>();
   if (!picture->image.Copy(image)) return;
   picture->view = std::make_unique<CPicView>();
   if (!picture->view->Init(picture->image, nullptr, "Kalvero")) return;
+  FitPicture(*picture->view->Window(), static_cast<QWidget*>(owner),
+             QSize(picture->image.Width(), std::abs(picture->image.Height())));
   pictures_.push_back(std::move(picture));
 }
 
@@ -128,10 +159,14 @@ bool CScriptUi::Allowed(QObject* target) const {
 }
 
 // A modal window opened during the run (a chooser or message box of a
-// member) is the script's own: its input passes untouched, Escape included.
+// member) and the script's own dialogs take their input untouched, Escape
+// included (the dialogs ignore it).
 bool CScriptUi::InModalWindow(QObject* watched) const {
-  QWidget* modal = QApplication::activeModalWidget();
   QWidget* w = qobject_cast<QWidget*>(watched);
+  // A dialog's drop-downs (combo list, colour table) are its own too.
+  for (QWidget* top = w ? w->window() : nullptr; top; top = top->parentWidget() ? top->parentWidget()->window() : nullptr)
+    if (qobject_cast<CDynScript*>(top)) return true;
+  QWidget* modal = QApplication::activeModalWidget();
   return modal && modal != caller_ && w && (w->window() == modal || modal->isAncestorOf(w));
 }
 
@@ -184,30 +219,4 @@ bool CScriptUi::eventFilter(QObject* watched, QEvent* event) {
       return watched->isWidgetType() && !Allowed(watched);
     default: return false;
   }
-}
-
-ScriptEnv FrameScriptEnv(CToolFrame& frame, IScriptUi* ui, IScriptGraphics* graphics) {
-  ScriptEnv env;
-  env.services = frame.Services();
-  env.settings = frame.Settings();
-  env.programFolder = frame.Folders().ProgramFolder();
-  env.view = [&frame]() -> CImageDocument* { return frame.ActiveView(); };
-  env.refreshView = [&frame] {
-    CChildView* view = frame.ActiveView();
-    if (view && view->Settings().FitScreen) {
-      view->FitZoom();
-    } else {
-      RefreshImageView(nullptr, true, false, true);
-    }
-  };
-  env.selectedFiles = [&frame] {
-    std::vector<std::string> files;
-    if (CComputerList* pane = frame.ComputerList()) pane->GetSelectedFiles(files);
-    return files;
-  };
-  env.currentFolder = [&frame] { return frame.CurrentFolder(); };
-  if (CComputerList* pane = frame.ComputerList()) env.thumbs = pane->Cache();
-  env.ui = ui;
-  env.graphics = graphics;
-  return env;
 }

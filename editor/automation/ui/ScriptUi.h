@@ -18,14 +18,6 @@
 #include "editor/automation/ScriptEnv.h"
 
 class CPicView;
-class CToolFrame;
-
-// The script host's environment from the main window: its services and
-// settings, the active view, the file list's selection and thumbnail
-// cache, the folder tree's folder; ui may be null. graphics (text and
-// printing; a CScriptGraphics on frame.Folders().DefaultPrinterSetup()) may
-// be null.
-ScriptEnv FrameScriptEnv(CToolFrame& frame, IScriptUi* ui, IScriptGraphics* graphics = nullptr);
 
 class CScriptUi : public QObject, public IScriptUi {
   Q_OBJECT
@@ -38,7 +30,7 @@ class CScriptUi : public QObject, public IScriptUi {
   void AllowWindow(QWidget* window);
 
   bool ChooseColor(uint32_t& colour) override;
-  void ShowPicture(const CDib& image) override;
+  void ShowPicture(const CDib& image, void* owner) override;
   void ClosePictures() override;
   void BeginRun(std::function<void()> stop) override;
   void EndRun() override;

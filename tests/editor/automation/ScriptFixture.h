@@ -57,6 +57,16 @@ inline std::string WriteJpeg(const std::string& name, int w, int h) {
   return path;
 }
 
+// Fills d with one colour (w x h, 24 bits); false when it can't be made.
+inline bool Solid(CDib& d, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  if (!d.Create(w, h, 24)) return false;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* p = d.Adr() + static_cast<size_t>(y) * d.BPL();
+    for (int x = 0; x < w; ++x) p[3 * x] = b, p[3 * x + 1] = g, p[3 * x + 2] = r;
+  }
+  return true;
+}
+
 // The description of the view's top undo step, "<none>" without one.
 inline std::string TopUndo(const CImageDocument& doc) {
   char text[256] = "";

@@ -1,16 +1,18 @@
 #include "editor/automation/Script.h"
 
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <fstream>
 
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
 
 #include "editor/automation/ScriptMembers.h"
 #include "editor/browse/ThumbCache.h"
+#include "platform/File.h"
 #include "tests/editor/automation/ScriptFixture.h"
 
 using scripttest::Host;
@@ -197,6 +199,83 @@ TEST(ScriptRun, StopEndsAnEndlessLoopQuicklyAndTheNextRunIsFine) {
   EXPECT_FALSE(h.doc.m_bModified);
   ASSERT_TRUE(h.Run("KX_SetParam('again ' + KX_GetImageWidth());")) << h.script.ErrorText();
   EXPECT_EQ(h.script.m_Param, "again 64");
+}
+
+// A Stop reports the line the engine ran (VBScript) or the last member
+// call's (JavaScript), not 0.
+TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
+  struct Case {
+    const char* engine;
+    const char* text;
+    int line;
+  } cases[] = {
+      {"JScript", "var s = 0;\nwhile (true) {\n  s += KX_GetImageWidth();\n}\n", 3},
+      {"JScript", "var s = 0;\nfor (;;) {\n  s++;\n  KX_GetImagePath();\n}\n", 4},
+      {"JScript", "KX_GetImageWidth();\nwhile (true) {}\n", 1},
+      {"VBScript", "s = 0\nDo\n  s = s + KX_GetImageWidth\nLoop\n", 3},
+  };
+  for (const Case& c : cases) {
+    Host h;
+    ASSERT_TRUE(h.doc.m_Image.Create(8, 8, 24));
+    QTimer::singleShot(50, [&] { h.script.Stop(); });
+    EXPECT_FALSE(h.RunAs(c.engine, c.text));
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << c.text;
+    EXPECT_EQ(lines[0], "The script was stopped.");
+    EXPECT_EQ(lines[2], "Line:" + std::to_string(c.line) + " Error:2004 Scode:0") << c.text;
+    EXPECT_EQ(h.script.ErrorLine(), c.line) << c.text;
+  }
+}
+
+// A script that takes memory without end is stopped with "out of memory"
+// once the program grew by the limit (48 MB here, 1 GB in the program);
+// a string doubled 40 times is an error, never a silent empty string.
+TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
+  const char* texts[] = {
+      "KX_GetImageWidth();\nvar a = [];\nfor (;;) a.push({n: a.length, t: 'x' + a.length});\n",
+      "KX_GetImageWidth();\nvar s = 'x';\nfor (var i = 0; i < 40; i++) s += s;\nKX_SetParam('' + s.length);\n",
+  };
+  for (const char* text : texts) {
+    Host h;
+    ASSERT_TRUE(h.doc.m_Image.Create(8, 8, 24));
+    h.script.env.memoryLimit = size_t(48) << 20;
+    EXPECT_FALSE(h.Run(text));
+    EXPECT_EQ(h.script.m_Param, "") << text;
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 48 MB and was stopped.");
+    EXPECT_EQ(lines[2], "Line:1 Error:7 Scode:800a0007");
+    // The engine's memory went with it: the next run is fine.
+    ASSERT_TRUE(h.Run("KX_SetParam('again');")) << h.script.ErrorText();
+    EXPECT_EQ(h.script.m_Param, "again");
+  }
+}
+
+// A failed save keeps the member's text first and then names the file and
+// why, as File/Save as does.
+TEST(ScriptMembers, AFailedSaveSaysWhy) {
+  const std::string folder = testenv::TempFolder("save-why");
+  struct Case {
+    std::string path;
+    int fault;  // errno of the failing write, 0 for none
+    std::string reason;
+  } cases[] = {
+      {folder + "/full.jpg", ENOSPC, "The disk is full."},
+      {folder + "/ro.jpg", EROFS, "The file system is mounted read-only."},
+      {folder + "/gone/x.jpg", 0, "The folder <" + folder + "/gone> does not exist."},
+  };
+  for (const Case& c : cases) {
+    Host h;
+    ASSERT_TRUE(h.doc.m_Image.Create(16, 16, 24));
+    if (c.fault) plat::SetFileFault(plat::FileFault::kWrite, c.fault);
+    EXPECT_FALSE(h.Run("KX_GetImageWidth();\nKX_SaveImage('" + c.path + "', 90);"));
+    plat::SetFileFault(plat::FileFault::kNone);
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], "KX_SaveImage: failed (not enough memory?): <" + c.path + "> could not be saved: " + c.reason);
+    EXPECT_EQ(lines[2].substr(0, 7), "Line:2 ");
+    EXPECT_FALSE(std::filesystem::exists(c.path));
+  }
 }
 
 TEST(ScriptMembers, PushChangePopRestoresThePushedPicture) {

@@ -116,6 +116,63 @@ TEST_F(ScriptCatalog, LaterEqualNameWinsAndEditsSurvive) {
   EXPECT_EQ(Catalog(ini).size(), 3u);  // Same, Packed (kept from the earlier build), Packed 2
 }
 
+// A package beyond the limits (a file, or all of them together; by the
+// sizes declared or by the bytes that come out) unpacks nothing, not even
+// its small files, and says which limit it broke.
+TEST_F(ScriptCatalog, APackageBeyondTheLimitsUnpacksNothing) {
+  const ScriptPackageLimits limits{1000, 2500};
+  // Entries of (name, size) filled with 'x'; lie > 0 declares that size for
+  // the last entry in both of its headers.
+  auto make = [&](const std::string& path, const std::vector<std::pair<std::string, int>>& entries, int lie) {
+    std::ostringstream py;
+    py << "import zipfile,sys,struct\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
+    for (const auto& [name, size] : entries) py << "z.writestr('" << name << "', 'x'*" << size << ")\n";
+    py << "z.close()\n";
+    if (lie > 0)
+      py << "b=bytearray(open(sys.argv[1],'rb').read())\n"
+            "l=b.rfind(b'PK\\x03\\x04'); struct.pack_into('<I',b,l+22," << lie << ")\n"
+            "c=b.rfind(b'PK\\x01\\x02'); struct.pack_into('<I',b,c+24," << lie << ")\n"
+            "open(sys.argv[1],'wb').write(b)\n";
+    ASSERT_EQ(testenv::RunTool({"python3", "-c", py.str(), path}), 0);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, int>> entries;
+    int lie;
+    const char* message;  // "" when no limit is named
+  } cases[] = {
+      {"file.zip", {{"small.js", 10}, {"big.js", 1500}}, 0,
+       "file.zip: the file big.js would unpack to more than 0 MB; the script package was not unpacked."},
+      {"all.zip", {{"a.js", 900}, {"b.js", 900}, {"c.js", 900}}, 0,
+       "all.zip: its files would unpack to more than 0 MB; the script package was not unpacked."},
+      {"lies.zip", {{"small.js", 10}, {"bomb.js", 4000}}, 500, ""},
+  };
+  for (const Case& c : cases) {
+    make(scripts + "/" + c.name, c.entries, c.lie);
+    std::string why;
+    EXPECT_EQ(UnpackScriptPackage(scripts + "/" + c.name, scripts, limits, &why), -1) << c.name;
+    if (*c.message) {
+      EXPECT_EQ(why, c.message);
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(scripts))
+      if (e.path().extension() != ".zip") left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << c.name << ": " << (left.empty() ? "" : left.front());
+    fs::remove(scripts + "/" + c.name);
+  }
+  // Within the limits the same package unpacks whole; the rebuild reports
+  // a refused one.
+  make(scripts + "/fine.zip", {{"small.js", 10}, {"big.js", 900}}, 0);
+  EXPECT_EQ(UnpackScriptPackage(scripts + "/fine.zip", scripts, limits), 2);
+  EXPECT_EQ(fs::file_size(scripts + "/big.js"), 900u);
+  make(scripts + "/file.zip", {{"huge.js", 1500}}, 0);
+  std::vector<std::string> refused;
+  ASSERT_TRUE(RebuildScriptCatalog(scripts, ini, &refused, limits));
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].substr(0, 28), "file.zip: the file huge.js w");
+  EXPECT_FALSE(fs::exists(scripts + "/huge.js"));
+}
+
 TEST(ReadHeaderValue, FirstLineWithTheKey) {
   const std::string path = testenv::TempDir() + "/header.js";
   std::ofstream(path) << std::string(300, 'a') << "KXName=cut\n// KXName= Title\n// KXName=second\n";

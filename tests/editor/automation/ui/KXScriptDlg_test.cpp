@@ -10,6 +10,7 @@
 #include <QtTest/QtTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 
 #include "editor/automation/ScriptEngineChoice.h"
@@ -17,7 +18,9 @@
 #include "editor/automation/ui/ScriptUi.h"
 #include "tests/editor/automation/ScriptFixture.h"
 #include "editor/shell/AppFolders.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "platform/File.h"
 #include "platform/Prompter.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -177,6 +180,46 @@ TEST_F(KXScriptTest, UnsavedEditsAndAFailedLoad) {
   EXPECT_EQ(dlg.Editor()->toPlainText(), "second");
 }
 
+// A save that fails says the file and why, after our own text; the old
+// file keeps its bytes.
+TEST_F(KXScriptTest, AFailedSaveSaysWhy) {
+  Write(scripts + "/kept.js", "old text");
+  CKXScript dlg(nullptr, Env());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  ASSERT_TRUE(dlg.LoadFile(scripts + "/kept.js"));
+  dlg.Editor()->setPlainText("new text");
+  plat::SetFileFault(plat::FileFault::kWrite, ENOSPC);
+  EXPECT_FALSE(dlg.Save());
+  plat::SetFileFault(plat::FileFault::kNone);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, scripts + "/kept.js: can't be written\nThe disk is full.");
+  EXPECT_EQ(Read(scripts + "/kept.js"), "old text");
+  chooser.files = {{scripts + "/nowhere/new.js"}};
+  EXPECT_FALSE(dlg.SaveAs());
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  EXPECT_EQ(prompter.asked[1].text,
+            scripts + "/nowhere/new.js: can't be written\nThe folder <" + scripts + "/nowhere> does not exist.");
+}
+
+// The editor's tree greys an entry whose file is gone, and a double click
+// on it says so instead of trying to load it.
+TEST_F(KXScriptTest, ADeletedScriptShowsAsMissing) {
+  Write(folders.KXScriptIni(), "[Script]\nSubmenu=\nName=Gone\nFile=" + scripts + "/gone.js\n");
+  CKXScript dlg(nullptr, Env());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  QTreeWidgetItem* gone = dlg.Tree()->topLevelItem(0);
+  ASSERT_TRUE(gone);
+  EXPECT_EQ(gone->foreground(0).color(), dlg.Tree()->palette().color(QPalette::Disabled, QPalette::Text));
+  EXPECT_EQ(gone->toolTip(0).toStdString(), "The script file is missing: " + scripts + "/gone.js");
+  dlg.Tree()->setCurrentItem(gone);
+  emit dlg.Tree()->itemDoubleClicked(gone, 0);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, scripts + "/gone.js: the script file is gone");
+  EXPECT_EQ(dlg.CurrentPath(), "");
+}
+
 TEST_F(KXScriptTest, AutoReloadTakesTheSavedFileAndCanBeUndone) {
   const std::string script = scripts + "/watched.js";
   Write(script, "on disk 1");
@@ -284,17 +327,36 @@ TEST_F(KXScriptTest, TheRealHostStopsFromTheRedExecuteAndRunsAgain) {
   // The script's own member call brings the click while it loops.
   // (Create asks first, the script second.)
   int asked = 0;
+  QString during;
+  bool red = false;
   h.script.env.currentFolder = [&] {
-    if (++asked == 2) QTimer::singleShot(20, &dlg, [&] { QTest::mouseClick(dlg.ExecuteButton(), Qt::LeftButton); });
+    if (++asked == 2)
+      QTimer::singleShot(20, &dlg, [&] {
+        during = dlg.ExecuteButton()->text() + "|" + dlg.ExecuteButton()->toolTip();
+        red = dlg.ExecuteButton()->palette().color(QPalette::Button) == QColor(255, 0, 0);
+        QTest::mouseClick(dlg.ExecuteButton(), Qt::LeftButton);
+      });
     return std::string("/pictures");
   };
   dlg.RunScript();
   EXPECT_FALSE(dlg.Running());
   EXPECT_NE(dlg.ErrorLine()->toPlainText().indexOf("The script was stopped."), -1);
-  // The editor is usable again and the next Execute runs.
-  h.script.env.currentFolder = [] { return std::string("/pictures"); };
-  dlg.Editor()->setPlainText("KX_SetParam('ran');");
+  EXPECT_EQ(dlg.Editor()->MarkedLine(), 1);  // the last member call's line
+  // While it ran the button said so, in red; now it is Execute again.
+  EXPECT_EQ(during, "Stop|Stops the running script");
+  EXPECT_TRUE(red);
+  EXPECT_EQ(dlg.ExecuteButton()->text(), "Execute");
+  EXPECT_NE(dlg.ExecuteButton()->toolTip(), "Stops the running script");
+  // The editor is usable again and the next Execute runs; German says Stopp.
+  SelectToolbarLanguage(7);
+  h.script.env.currentFolder = [&] {
+    during = dlg.ExecuteButton()->text();
+    return std::string("/pictures");
+  };
+  dlg.Editor()->setPlainText("KX_GetImagePath(); KX_SetParam('ran');");
   dlg.RunScript();
+  SelectToolbarLanguage(9);
+  EXPECT_EQ(during, "Stopp");
   EXPECT_EQ(h.script.m_Param, "ran") << dlg.ErrorLine()->toPlainText().toStdString();
   EXPECT_TRUE(dlg.ErrorLine()->toPlainText().isEmpty());
   h.script.Close();

@@ -4,6 +4,7 @@
 #include <QtTest/QtTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "editor/shell/AppFolders.h"
@@ -106,7 +107,7 @@ TEST_F(RunScriptTest, WhatRunsNothingKeepsTheDialogOpen) {
   dlg.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
   dlg.OnOK();  // nothing selected
-  for (const char* name : {"Cat", "Described", "Notes", "Gone"}) {
+  for (const char* name : {"Cat", "Described", "Notes"}) {
     QTreeWidgetItem* item = Find(dlg.Tree(), name);
     ASSERT_TRUE(item) << name;
     DoubleClick(dlg.Tree(), item);
@@ -119,6 +120,33 @@ TEST_F(RunScriptTest, WhatRunsNothingKeepsTheDialogOpen) {
   EXPECT_EQ(refreshes, 0);
   // A readable file with no engine still becomes the last script.
   EXPECT_EQ(store.GetString("Options", "LastScript", ""), scripts + "/notes.txt");
+}
+
+// An entry whose file was deleted is greyed with the file in its tooltip;
+// running it (or one deleted while the dialog is open) says the file is
+// gone and runs nothing.
+TEST_F(RunScriptTest, ADeletedScriptShowsAsMissingAndSaysSo) {
+  CRunScript dlg(nullptr, Env());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  const QColor grey = dlg.Tree()->palette().color(QPalette::Disabled, QPalette::Text);
+  QTreeWidgetItem* gone = Find(dlg.Tree(), "Gone");
+  EXPECT_EQ(gone->foreground(0).color(), grey);
+  EXPECT_EQ(gone->toolTip(0).toStdString(), "The script file is missing: " + scripts + "/gone.js");
+  EXPECT_NE(Find(dlg.Tree(), "One")->foreground(0).color(), grey);
+  EXPECT_TRUE(Find(dlg.Tree(), "One")->toolTip(0).isEmpty());
+  DoubleClick(dlg.Tree(), gone);
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, scripts + "/gone.js: the script file is gone");
+
+  std::filesystem::remove(scripts + "/one.js");
+  dlg.Tree()->setCurrentItem(Find(dlg.Tree(), "One"));
+  dlg.OnOK();
+  EXPECT_TRUE(dlg.isVisible());
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  EXPECT_EQ(prompter.asked[1].text, scripts + "/one.js: the script file is gone");
+  EXPECT_TRUE(runs.empty());
 }
 
 TEST_F(RunScriptTest, ExecuteRunsTheFileAndShowsAFailure) {

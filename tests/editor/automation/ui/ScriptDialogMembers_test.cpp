@@ -50,14 +50,6 @@ W* Get(CDynScript& w, ScriptDialogRecord& d, const char* name) {
   return qobject_cast<W*>(w.Control(d.ControlIndex(name)));
 }
 
-void Solid(CDib& d, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
-  ASSERT_TRUE(d.Create(w, h, 24));
-  for (int y = 0; y < h; ++y) {
-    uint8_t* p = d.Adr() + static_cast<size_t>(y) * d.BPL();
-    for (int x = 0; x < w; ++x) p[3 * x] = b, p[3 * x + 1] = g, p[3 * x + 2] = r;
-  }
-}
-
 }  // namespace
 
 TEST(ScriptDialogMembers, AButtonEndsTheWaitAndTheTypedTextComesBack) {
@@ -87,7 +79,7 @@ TEST(ScriptDialogMembers, AButtonEndsTheWaitAndTheTypedTextComesBack) {
 TEST(ScriptDialogMembers, AClickOnTheImagePicksTheScriptImagesColour) {
   Host h;
   h.script.m_Dialogs.SetViewFactory(CDynScript::Factory());
-  Solid(h.doc.m_Image, 40, 30, 10, 20, 30);
+  ASSERT_TRUE(scripttest::Solid(h.doc.m_Image, 40, 30, 10, 20, 30));
   User user(h, "Dlg", [](CDynScript& w, ScriptDialogRecord& d) {
     QWidget* pic = w.Control(d.ControlIndex("Pic"));
     ASSERT_TRUE(pic);
@@ -106,7 +98,7 @@ TEST(ScriptDialogMembers, AClickOnTheImagePicksTheScriptImagesColour) {
 TEST(ScriptDialogMembers, TheCloseBoxCancelsAndTheViewKeepsItsPicture) {
   Host h;
   h.script.m_Dialogs.SetViewFactory(CDynScript::Factory());
-  Solid(h.doc.m_Image, 16, 16, 100, 100, 100);
+  ASSERT_TRUE(scripttest::Solid(h.doc.m_Image, 16, 16, 100, 100, 100));
   const CDib before(h.doc.m_Image);
   User user(h, "Dlg", [](CDynScript& w, ScriptDialogRecord&) { w.close(); });
   ASSERT_TRUE(h.Run("KX_AddDialog('Dlg', 80, 40);"
@@ -127,7 +119,7 @@ TEST(ScriptDialogMembers, TheCloseBoxCancelsAndTheViewKeepsItsPicture) {
 TEST(ScriptDialogMembers, AScriptBuildsEveryKindAndThePictureShowsItsImage) {
   Host h;
   h.script.m_Dialogs.SetViewFactory(CDynScript::Factory());
-  Solid(h.doc.m_Image, 64, 48, 200, 40, 40);
+  ASSERT_TRUE(scripttest::Solid(h.doc.m_Image, 64, 48, 200, 40, 40));
   QColor centre;
   int made = 0;
   User user(h, "Every kind", [&](CDynScript& w, ScriptDialogRecord& d) {

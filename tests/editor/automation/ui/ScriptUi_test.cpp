@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -124,6 +127,38 @@ TEST(ScriptUi, ShowImageOpensAWindowThatPaintsTheScriptImage) {
   // The next run's Create closes it.
   ASSERT_TRUE(h.script.Create("JScript"));
   EXPECT_TRUE(h.ui.PictureWindows().empty());
+}
+
+// The window's client area is the picture's size, without bars, centred
+// on the screen, and belongs to the host's owner; a picture larger than the
+// screen gets the screen's free area and bars.
+TEST(ScriptUi, ThePictureWindowFitsThePicture) {
+  QWidget owner;
+  owner.show();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect free = screen->availableGeometry();
+  for (const QSize size : {QSize(40, 30), QSize(301, 203), free.size() + QSize(50, 50)}) {
+    UiHost h;
+    ASSERT_TRUE(h.doc.m_Image.Create(size.width(), size.height(), 24));
+    ASSERT_TRUE(h.script.Create("JScript", &owner));
+    ASSERT_TRUE(h.script.Run("KX_ShowImage();", nullptr)) << h.script.ErrorText();
+    ASSERT_EQ(h.ui.PictureWindows().size(), 1u);
+    auto* window = qobject_cast<QAbstractScrollArea*>(h.ui.PictureWindows().front());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->parentWidget(), &owner);
+    EXPECT_TRUE(free.contains(window->frameGeometry())) << size.width();
+    const bool fits = size.width() < free.width() && size.height() < free.height();
+    if (fits) {
+      EXPECT_EQ(window->viewport()->size(), size);
+      EXPECT_FALSE(window->horizontalScrollBar()->isVisible());
+      EXPECT_FALSE(window->verticalScrollBar()->isVisible());
+      EXPECT_LE(std::abs(window->geometry().center().x() - free.center().x()), 1);
+    } else {
+      EXPECT_GE(window->width(), free.width() - 20);
+      EXPECT_TRUE(window->horizontalScrollBar()->isVisible());
+    }
+  }
 }
 
 TEST(ScriptUi, EscapeInAChooserClosesItAndTheScriptGoesOn) {
