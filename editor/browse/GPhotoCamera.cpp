@@ -2,8 +2,12 @@
 
 #include <gphoto2/gphoto2.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
+
+#include "editor/browse/CameraReport.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -188,6 +192,58 @@ bool CGPhotoCamera::Download(const std::string& folder, const std::string& name,
   }
   gp_file_unref(file);
   return ok;
+}
+
+bool CGPhotoCamera::DownloadTo(const std::string& folder, const std::string& name, int fd, uint64_t& announced,
+                               std::string& reason) {
+  LibraryScope scope;
+  announced = ~uint64_t(0);
+  reason = camerareason::Unreadable();
+  if (!m_Camera || fd < 0) return false;
+  CameraFileInfo info;
+  const int found = gp_camera_file_get_info(m_Camera, folder.c_str(), name.c_str(), &info, m_Context);
+  if (found == GP_ERROR_FILE_NOT_FOUND || found == GP_ERROR_DIRECTORY_NOT_FOUND) {
+    reason = camerareason::Gone();
+    return false;
+  }
+  if (found == GP_OK && (info.file.fields & GP_FILE_INFO_SIZE)) {
+    announced = info.file.size;
+    if (announced > kMaxFileSize) {
+      reason = camerareason::TooLarge(kMaxFileSize);
+      return false;
+    }
+    if (announced == 0) {
+      reason = camerareason::Empty();
+      return false;
+    }
+  }
+  // libgphoto2 closes the descriptor it is given.
+  const int own = ::dup(fd);
+  CameraFile* file = nullptr;
+  if (own < 0 || gp_file_new_from_fd(&file, own) != GP_OK) {
+    if (own >= 0) ::close(own);
+    reason = camerareason::NotWritten(errno);
+    return false;
+  }
+  m_Downloading = true;
+  const int got = gp_camera_file_get(m_Camera, folder.c_str(), name.c_str(), GP_FILE_TYPE_NORMAL, file, m_Context);
+  m_Downloading = false;
+  gp_file_unref(file);
+  if (got == GP_OK) return true;
+  if (got == GP_ERROR_FILE_NOT_FOUND) reason = camerareason::Gone();
+  return false;
+}
+
+bool CGPhotoCamera::FileInfo(const std::string& folder, const std::string& name, uint64_t& size, int64_t& mtime) {
+  LibraryScope scope;
+  size = 0;
+  mtime = 0;
+  CameraFileInfo info;
+  if (!m_Camera || gp_camera_file_get_info(m_Camera, folder.c_str(), name.c_str(), &info, m_Context) != GP_OK)
+    return false;
+  if (info.file.fields & GP_FILE_INFO_SIZE) size = info.file.size;
+  if (info.file.fields & GP_FILE_INFO_MTIME) mtime = int64_t(info.file.mtime);
+  return true;
 }
 
 bool CGPhotoCamera::Delete(const std::string& folder, const std::string& name) {

@@ -42,6 +42,15 @@ class CGPhotoCamera {
   // MIME type when known.
   bool Download(const std::string& folder, const std::string& name, bool preview, std::vector<uint8_t>& data,
                 std::string* mime = nullptr);
+  // Writes the file itself at the end of fd (which stays open), in the
+  // camera's pieces, never whole in memory. announced gets the size the
+  // camera gave (~0 when it gave none); reason a camerareason text on
+  // failure.
+  bool DownloadTo(const std::string& folder, const std::string& name, int fd, uint64_t& announced,
+                  std::string& reason);
+  // The file's size and time (0 when the camera gives none); false when
+  // the camera has no such file.
+  bool FileInfo(const std::string& folder, const std::string& name, uint64_t& size, int64_t& mtime);
   bool Delete(const std::string& folder, const std::string& name);
   // The file's MIME type as the camera gives it; "" when unknown.
   std::string MimeType(const std::string& folder, const std::string& name);

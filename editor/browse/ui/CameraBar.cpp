@@ -323,7 +323,8 @@ void CCameraBar::ShowContextMenu(QPoint at) {
     action->setData(entry.id);
     action->setEnabled(IsCommandEnabled(entry.id));
   }
-  if (QAction* chosen = Run(menu, at)) OnCommand(chosen->data().toInt());
+  const QAction* chosen = Run(menu, at);
+  if (const int id = chosen ? chosen->data().toInt() : 0) OnCommand(id);
 }
 
 QAction* CCameraBar::Run(QMenu& menu, QPoint at) { return env_.runMenu ? env_.runMenu(menu, at) : menu.exec(at); }

@@ -1,8 +1,13 @@
 #include "editor/browse/ui/WiaImport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <algorithm>
 
+#include "editor/browse/CameraSource.h"
 #include "editor/browse/ui/PictureChooser.h"
+#include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/SelectItem.h"
@@ -10,7 +15,7 @@
 #include "platform/Prompter.h"
 
 namespace {
-enum : int { IDS_ERASE_AFTER_TRANSFER = 375, IDS_NO_CAMERA = 67201 };
+enum : int { IDS_ERASE_AFTER_TRANSFER = 375, IDS_NO_CAMERA = 67201, IDS_CHOOSE_CAMERA = 67216 };
 }
 
 CWiaImport::CWiaImport(Env env) : env_(std::move(env)) {}
@@ -34,7 +39,14 @@ bool CWiaImport::SelectDevice() {
     return false;
   }
   CSelectItem dialog(parent_);
-  for (const CCameraId& id : cameras) dialog.items.push_back(CCameraImport::Label(id));
+  dialog.title = KalveroStrings().Get(IDS_CHOOSE_CAMERA);
+  int widest = 0;
+  for (const CCameraId& id : cameras) {
+    dialog.items.push_back(CCameraImport::Label(id));
+    widest = std::max(widest, dialog.fontMetrics().horizontalAdvance(QString::fromStdString(dialog.items.back())));
+  }
+  // Each camera's whole line shows.
+  dialog.List()->setMinimumWidth(std::min(widest + 48, 900));
   const int result = env_.runSelect ? env_.runSelect(dialog) : dialog.exec();
   if (result != QDialog::Accepted || dialog.selected < 0 || size_t(dialog.selected) >= cameras.size()) return false;
   camera_ = cameras[size_t(dialog.selected)];
@@ -50,7 +62,7 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
     WaitCursorScope wait(env_.wait);
     if (!import_->ListPictures(pictures)) return false;
     for (const CCameraImport::Picture& p : pictures) {
-      const std::unique_ptr<CDib> preview = import_->Preview(p);
+      const std::unique_ptr<CDib> preview = import_->Thumbnail(p, CCameraSource::kMaxWholeForThumb);
       chooser.AddPicture(p.name, preview ? SectionToImage(preview->m_hBitmap) : QImage());
     }
   }
@@ -58,8 +70,25 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   if (result != QDialog::Accepted || chooser.Chosen().empty()) return true;
   std::vector<CCameraImport::Picture> chosen;
   for (int row : chooser.Chosen()) chosen.push_back(pictures[size_t(row)]);
-  WaitCursorScope wait(env_.wait);
-  return import_->Transfer(folder, chosen, erase, env_.prompter, env_.status);
+  // The run's progress with Cancel; Cancel keeps what arrived whole.
+  ProgressDialog progress(parent_);
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.EnableCancel(true);
+  progress.SetTotal(100 * chosen.size());
+  progress.show();
+  import_->onProgress = [&](const std::string& name, uint64_t done, uint64_t) {
+    progress.TextLine()->setText(QString::fromStdString(name));
+    progress.SetPos(int64_t(done));
+    QApplication::processEvents();
+    return !progress.Cancelled();
+  };
+  const bool all = import_->Transfer(folder, chosen, erase, env_.prompter, env_.status);
+  import_->onProgress = nullptr;
+  progress.hide();
+  const CCameraReport& report = import_->Report();
+  plat::MessageBox(env_.prompter, report.Text(folder), "",
+                   plat::MB_OK | (report.failed.empty() ? plat::MB_ICONINFORMATION : plat::MB_ICONWARNING));
+  return all;
 }
 
 void CWiaImport::Run(Env env, QWidget* parent, const std::string& folder, const std::function<void()>& refresh) {

@@ -40,6 +40,7 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
   prompter.answers = {plat::IDYES};  // erase after the transfer
   std::vector<std::string> cameras, names, title;
   std::vector<size_t> colours;
+  std::string selectTitle;
   CWiaImport::Env env;
   env.settings = &settings;
   env.prompter = &prompter;
@@ -47,6 +48,10 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
   env.runSelect = [&](CSelectItem& dialog) {
     dialog.show();
     for (int i = 0; i < dialog.List()->count(); ++i) cameras.push_back(dialog.List()->item(i)->text().toStdString());
+    selectTitle = dialog.windowTitle().toStdString();
+    // The whole line shows.
+    EXPECT_GE(dialog.List()->viewport()->width(),
+              dialog.List()->fontMetrics().horizontalAdvance(dialog.List()->item(0)->text()));
     dialog.List()->setCurrentRow(0);
     dialog.accept();
     return dialog.result();
@@ -75,11 +80,14 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
   CWiaImport::Run(env, nullptr, out, [&] { ++refreshed; });
   const std::string label = "Directory Browse (disk:" + card + ")";
   EXPECT_EQ(cameras, std::vector<std::string>{label});
+  EXPECT_EQ(selectTitle, KalveroStrings().Get(67216));
   EXPECT_EQ(title, std::vector<std::string>{KalveroStrings().Format(67200, {label})});
   EXPECT_EQ(prompter.asked.at(0).text, KalveroStrings().Get(375));
   ASSERT_EQ(names.size(), 3u);
-  // A picture with an EXIF thumbnail shows it; the one without, an empty square.
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(colours[i] == 1, names[i] == "Fujifilm_FinePix_E500.jpg") << names[i];
+  // A picture with an EXIF thumbnail shows it; the one without, the picture itself.
+  for (size_t i = 0; i < 3; ++i) EXPECT_GT(colours[i], 1u) << names[i];
+  // The end names the folder and how many arrived.
+  EXPECT_EQ(prompter.asked.back().text, KalveroStrings().Format(67202, {2, 2, out}));
   EXPECT_EQ(refreshed, 1);
   std::vector<std::string> arrived, left;
   for (const auto& e : fs::directory_iterator(out)) arrived.push_back(e.path().filename().string());
