@@ -87,7 +87,10 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
   uint64_t finished = 0;
   std::string current;
   camera.onProgress = [&](int percent) {
-    if (onProgress && !onProgress(current, finished * 100 + uint64_t(percent), total)) m_Cancelled = true;
+    if (onProgress && !onProgress(current, finished * 100 + uint64_t(percent), total)) {
+      m_Cancelled = true;
+      camera.Cancel();
+    }
   };
   bool all = true;
   for (const Picture& picture : pictures) {

@@ -2,8 +2,10 @@
 
 #include <gphoto2/gphoto2.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -70,7 +72,11 @@ std::vector<std::string> Names(CameraList* list) {
 }  // namespace
 
 CGPhotoCamera::CGPhotoCamera() : m_Context(gp_context_new()) {
-  if (m_Context) gp_context_set_progress_funcs(m_Context, &ProgressStart, &ProgressUpdate, &ProgressStop, this);
+  if (m_Context) {
+    gp_context_set_progress_funcs(m_Context, &ProgressStart, &ProgressUpdate, &ProgressStop, this);
+    gp_context_set_cancel_func(
+        m_Context, [](GPContext* c, void* self) { return GPContextFeedback(CancelAsked(c, self)); }, this);
+  }
 }
 
 CGPhotoCamera::~CGPhotoCamera() {
@@ -226,12 +232,27 @@ bool CGPhotoCamera::DownloadTo(const std::string& folder, const std::string& nam
     return false;
   }
   m_Downloading = true;
+  m_Stalled = false;
+  m_LastAmount = -1;
+  m_SameAmount = 0;
   const int got = gp_camera_file_get(m_Camera, folder.c_str(), name.c_str(), GP_FILE_TYPE_NORMAL, file, m_Context);
   m_Downloading = false;
   gp_file_unref(file);
-  if (got == GP_OK) return true;
-  if (got == GP_ERROR_FILE_NOT_FOUND) reason = camerareason::Gone();
+  struct stat st {};
+  if (m_Stalled && ::fstat(fd, &st) == 0 && announced != ~uint64_t(0)) {
+    reason = camerareason::Short(uint64_t(st.st_size), announced);
+    return false;
+  }
+  if (got == GP_OK && !m_CancelAsked) return true;
+  if (got == GP_ERROR_FILE_NOT_FOUND || (!m_CancelAsked && !StillThere(folder, name))) reason = camerareason::Gone();
   return false;
+}
+
+bool CGPhotoCamera::StillThere(const std::string& folder, const std::string& name) {
+  // The listing the library keeps may be older than the file's end.
+  gp_filesystem_reset(m_Camera->fs);
+  std::vector<std::string> names;
+  return !ListFiles(folder, names) || std::find(names.begin(), names.end(), name) != names.end();
 }
 
 bool CGPhotoCamera::FileInfo(const std::string& folder, const std::string& name, uint64_t& size, int64_t& mtime) {
@@ -267,8 +288,18 @@ unsigned CGPhotoCamera::ProgressStart(GPContext*, float target, const char*, voi
 
 void CGPhotoCamera::ProgressUpdate(GPContext*, unsigned, float current, void* self) {
   auto* camera = static_cast<CGPhotoCamera*>(self);
+  if (camera->m_Downloading) {
+    camera->m_SameAmount = current == camera->m_LastAmount ? camera->m_SameAmount + 1 : 0;
+    camera->m_LastAmount = current;
+    if (camera->m_SameAmount >= kStalledReports) camera->m_Stalled = true;
+  }
   if (camera->m_Downloading && camera->onProgress && camera->m_Target > 0)
     camera->onProgress(int(std::min(100.0f, current * 100.0f / camera->m_Target)));
 }
 
 void CGPhotoCamera::ProgressStop(GPContext*, unsigned, void*) {}
+
+int CGPhotoCamera::CancelAsked(GPContext*, void* self) {
+  const auto* camera = static_cast<CGPhotoCamera*>(self);
+  return camera->m_CancelAsked || camera->m_Stalled ? GP_CONTEXT_FEEDBACK_CANCEL : GP_CONTEXT_FEEDBACK_OK;
+}

@@ -57,14 +57,26 @@ class CGPhotoCamera {
 
   // The percentage of the running download.
   std::function<void(int percent)> onProgress;
+  // Ends the running download (as far as the camera's driver listens).
+  void Cancel() { m_CancelAsked = true; }
+  // A download whose amount stays put over this many reports is ended: a
+  // file that shrank under the driver.
+  static constexpr int kStalledReports = 4096;
 
  private:
   static unsigned ProgressStart(GPContext*, float target, const char*, void* self);
   static void ProgressUpdate(GPContext*, unsigned id, float current, void* self);
   static void ProgressStop(GPContext*, unsigned id, void* self);
+  static int CancelAsked(GPContext*, void* self);
+  // False when the camera lists no such file now.
+  bool StillThere(const std::string& folder, const std::string& name);
 
   GPContext* m_Context = nullptr;
   Camera* m_Camera = nullptr;
   float m_Target = 0;
   bool m_Downloading = false;  // progress reports of other work are not passed on
+  bool m_CancelAsked = false;
+  bool m_Stalled = false;
+  float m_LastAmount = -1;
+  int m_SameAmount = 0;
 };
