@@ -146,7 +146,8 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     progress.SetPos(int64_t(++finished));
   }
   if (m_Cancelled) all = false;
-  if (all && erase)
+  // The originals go only once every copy is on the disk.
+  if (all && erase && SyncFolder(folder))
     for (const Picture& picture : pictures) camera.Delete(picture.folder, picture.name);
   return all;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "editor/browse/CameraScript.h"
+#include "editor/browse/CameraTargetFile.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
@@ -187,7 +188,8 @@ bool CCameraSource::CopyOrMoveTo(ICameraList& list, const std::string& folder, b
   if (GetSelection(list, folder, sources, targets) == 0) return false;
   PrepareTransfer(sources);
   const bool all = Transfer(sources, targets, move);
-  if (all && move) DeleteFiles(sources);
+  // The originals go only once every copy is on the disk.
+  if (all && move && SyncFolder(folder)) DeleteFiles(sources);
   if (!m_Report.failed.empty())
     plat::MessageBox(m_Env.prompter, m_Report.Text(folder), "", plat::MB_OK | plat::MB_ICONWARNING);
   return all;

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "editor/browse/CardReader.h"
 #include "editor/browse/MountList.h"
 #include "editor/browse/OlympusSource.h"
+#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/CameraListView.h"
 #include "editor/browse/ui/CameraTreeView.h"
 #include "editor/browse/ui/ThumbTiles.h"
@@ -41,6 +43,8 @@ enum : int {
   IDS_COPY_FROM_CAMERA = 122,
   IDS_MOVE_FROM_CAMERA = 123,
   IDS_DELETE_FROM_CAMERA = 128,
+  IDS_NO_CAMERA_ON = 67211,
+  IDS_NO_CARD = 67212,
 };
 constexpr int kListedNames = 20;
 
@@ -184,14 +188,34 @@ bool CCameraBar::Create() {
 
 bool CCameraBar::Connect() {
   if (!source_ || !tree_) return false;
-  WaitCursorScope wait(env_.wait);
-  if (!source_->Open(*tree_)) return false;
+  bool opened = false;
+  {
+    WaitCursorScope wait(env_.wait);
+    opened = source_->Open(*tree_);
+  }
+  if (!opened) {
+    // Our own word for what the user would otherwise not see.
+    const std::string port = env_.settings ? env_.settings->GetString("Options", "CameraPort", "") : "";
+    const std::string text = kind_ == 0 ? KalveroStrings().Get(IDS_NO_CARD)
+                                        : KalveroStrings().Format(IDS_NO_CAMERA_ON, {port.empty() ? "USB" : port});
+    plat::MessageBox(env_.prompter, text, "", plat::MB_OK | plat::MB_ICONINFORMATION);
+    return false;
+  }
+  // The first folder that holds pictures is shown at once.
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+    if (CCameraTreeView::ImageOf(*it) == 1) {
+      tree_->setCurrentItem(*it);
+      break;
+    }
   source_->FillList(*tree_, *list_);
   return true;
 }
 
 QImage CCameraBar::Cell(int index) {
   CDib* thumb = source_->GetCachedThumbnail(index);
+  // A picture that gave no thumbnail shows the program's "cannot be read" picture.
+  static const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
+  if (!thumb) thumb = unreadable.get();
   if (!tiles_) return thumb ? SectionToImage(thumb->m_hBitmap) : QImage();
   std::unique_ptr<CDib> cell = thumb ? tiles_->MakeThumbnailTile(*thumb) : nullptr;
   return SectionToImage(cell ? cell->m_hBitmap : tiles_->Tile().m_hBitmap);
