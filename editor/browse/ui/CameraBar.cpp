@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -79,6 +80,9 @@ CCameraBar::CCameraBar(Env env, QWidget* parent) : QDockWidget(parent), env_(std
   setAttribute(Qt::WA_DeleteOnClose);  // the close button ends the pane as the command does
   setWindowTitle(QString::fromStdString(KalveroStrings().Get(IDS_CAMERA)));
   SetHelpTopic(this, "KameraKontext.htm", "");
+  // Made away from the frame's top-left corner: what the pane paints there
+  // before DockIn places it stays on the menu bar.
+  if (parent) move(-10000, -10000);
 }
 
 CCameraBar::~CCameraBar() {
@@ -110,6 +114,9 @@ void CCameraBar::DockIn(QMainWindow& frame) {
     setGeometry(x, y, w, h);
   } else {
     frame.resizeDocks({this}, {PreferredHeight()}, Qt::Vertical);
+    // Again once the frame laid the new pane out: before, the docks above
+    // keep their heights and the list gets a sliver.
+    QTimer::singleShot(0, this, [this, &frame] { frame.resizeDocks({this}, {PreferredHeight()}, Qt::Vertical); });
   }
 }
 
