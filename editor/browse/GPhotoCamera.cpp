@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "editor/browse/CameraReport.h"
+#include "editor/shell/OptionCameraModel.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -101,6 +102,40 @@ std::vector<CCameraId> CGPhotoCamera::Detect() {
   if (context) gp_context_unref(context);
   return out;
 }
+
+std::vector<std::pair<std::string, std::string>> CGPhotoCamera::Ports() {
+  LibraryScope scope;
+  std::vector<std::pair<std::string, std::string>> out;
+  GPPortInfoList* ports = nullptr;
+  if (gp_port_info_list_new(&ports) != GP_OK) return out;
+  if (gp_port_info_list_load(ports) >= GP_OK) {
+    const int n = gp_port_info_list_count(ports);
+    for (int i = 0; i < n; ++i) {
+      GPPortInfo info;
+      char *path = nullptr, *name = nullptr;
+      if (gp_port_info_list_get_info(ports, i, &info) == GP_OK && gp_port_info_get_path(info, &path) == GP_OK &&
+          gp_port_info_get_name(info, &name) == GP_OK && path && *path)
+        out.emplace_back(path, name ? name : "");
+    }
+  }
+  gp_port_info_list_free(ports);
+  return out;
+}
+
+namespace {
+
+// The settings page's camera list: each detected camera, then each port.
+std::vector<CCameraChoice> SettingsChoices() {
+  std::vector<CCameraChoice> out;
+  for (const CCameraId& id : CGPhotoCamera::Detect()) out.push_back({id.port + "|" + id.model, id.model + " (" + id.port + ")"});
+  for (const auto& [path, name] : CGPhotoCamera::Ports())
+    if (path.back() != ':') out.push_back({path, name.empty() ? path : path + " (" + name + ")"});
+  return out;
+}
+
+const bool kListerInstalled = (COptionCameraModel::SetCameraLister(&SettingsChoices), true);
+
+}  // namespace
 
 bool CGPhotoCamera::Connect(const CCameraId& id) {
   LibraryScope scope;

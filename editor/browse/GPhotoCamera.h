@@ -29,6 +29,9 @@ class CGPhotoCamera {
 
   // The cameras libgphoto2 detects, in its order.
   static std::vector<CCameraId> Detect();
+  // The ports libgphoto2 knows: path and name ("usb:001,004", "Universal
+  // Serial Bus").
+  static std::vector<std::pair<std::string, std::string>> Ports();
 
   bool Connect(const CCameraId& id);
   void Disconnect();
