@@ -93,6 +93,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     }
   };
   bool all = true;
+  int toAll = 0;  // the answer for every further question
   for (const Picture& picture : pictures) {
     if (m_Cancelled) break;
     ++m_Report.tried;
@@ -106,8 +107,13 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     const std::string target = folder + "/" + name;
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
-      const int answer = plat::MessageBox(prompter, KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {name, folder}), "",
-                                          plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+      const std::string question = KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {name, folder});
+      int answer = toAll;
+      if (!answer) {
+        answer = askReplace ? askReplace(question)
+                            : plat::MessageBox(prompter, question, "", plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+        if (answer == kYesToAll || answer == kNoToAll) toAll = answer = answer == kYesToAll ? plat::IDYES : plat::IDNO;
+      }
       if (answer == plat::IDCANCEL) {
         m_Cancelled = true;
         break;

@@ -58,6 +58,11 @@ class CCameraImport {
   // of pictures; false cancels. Called before each picture and during its
   // download.
   std::function<bool(const std::string& name, uint64_t done, uint64_t total)> onProgress;
+  // Asks string 120 for a target that exists, with two more answers than
+  // the prompter's Yes/No/Cancel: kYesToAll and kNoToAll answer it for the
+  // rest of the run (null: the prompter asks).
+  enum : int { kYesToAll = 100, kNoToAll = 101 };
+  std::function<int(const std::string& question)> askReplace;
   // The last run's pictures: how many arrived, which did not and why.
   const CCameraReport& Report() const { return m_Report; }
   bool Cancelled() const { return m_Cancelled; }

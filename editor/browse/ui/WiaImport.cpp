@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
 #include <algorithm>
 
 #include "editor/browse/CameraSource.h"
@@ -15,7 +17,13 @@
 #include "platform/Prompter.h"
 
 namespace {
-enum : int { IDS_ERASE_AFTER_TRANSFER = 375, IDS_NO_CAMERA = 67201, IDS_CHOOSE_CAMERA = 67216 };
+enum : int {
+  IDS_ERASE_AFTER_TRANSFER = 375,
+  IDS_NO_CAMERA = 67201,
+  IDS_YES_TO_ALL = 67214,
+  IDS_NO_TO_ALL = 67215,
+  IDS_CHOOSE_CAMERA = 67216
+};
 }
 
 CWiaImport::CWiaImport(Env env) : env_(std::move(env)) {}
@@ -82,7 +90,28 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
     QApplication::processEvents();
     return !progress.Cancelled();
   };
+  import_->askReplace = [this](const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(question), QMessageBox::NoButton,
+                    parent_);
+    const std::pair<QAbstractButton*, int> answers[] = {
+        {box.addButton(QMessageBox::Yes), plat::IDYES},
+        {box.addButton(QString::fromStdString(KalveroStrings().Get(IDS_YES_TO_ALL)), QMessageBox::YesRole),
+         CCameraImport::kYesToAll},
+        {box.addButton(QMessageBox::No), plat::IDNO},
+        {box.addButton(QString::fromStdString(KalveroStrings().Get(IDS_NO_TO_ALL)), QMessageBox::NoRole),
+         CCameraImport::kNoToAll},
+        {box.addButton(QMessageBox::Cancel), plat::IDCANCEL}};
+    box.setDefaultButton(qobject_cast<QPushButton*>(answers[0].first));
+    if (env_.runQuestion)
+      env_.runQuestion(box);
+    else
+      box.exec();
+    for (const auto& [button, answer] : answers)
+      if (box.clickedButton() == button) return answer;
+    return int(plat::IDCANCEL);
+  };
   const bool all = import_->Transfer(folder, chosen, erase, env_.prompter, env_.status);
+  import_->askReplace = nullptr;
   import_->onProgress = nullptr;
   progress.hide();
   const CCameraReport& report = import_->Report();

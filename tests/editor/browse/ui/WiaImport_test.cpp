@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QTest>
 #include <filesystem>
 
@@ -98,13 +100,37 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
   for (const std::string& n : arrived)
     EXPECT_EQ(testenv::RunTool({std::string("cmp"), samples + n, out + "/" + n}), 0) << n;
 
+  // Importing the same pictures again: one question, with "No to all".
+  fs::copy_file(out + "/" + names[0], card + "/DCIM/100/" + names[0]);
+  fs::copy_file(out + "/" + names[2], card + "/DCIM/100/" + names[2]);
+  std::vector<std::string> buttons;
+  env.runQuestion = [&](QMessageBox& box) {
+    buttons.clear();
+    for (QAbstractButton* b : box.buttons()) buttons.push_back(b->text().toStdString());
+    for (QAbstractButton* b : box.buttons())
+      if (b->text().toStdString() == KalveroStrings().Get(67215)) b->click();
+  };
+  prompter.answers = {plat::IDNO};  // keep them on the camera
+  CWiaImport::Run(env, nullptr, out, [&] { ++refreshed; });
+  EXPECT_EQ(buttons.size(), 5u);
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), KalveroStrings().Get(67214)), buttons.end());
+  EXPECT_EQ(prompter.asked.back().text, KalveroStrings().Format(67202, {0, 2, out}));
+  int questions = 0;
+  env.runQuestion = [&](QMessageBox& box) {
+    ++questions;
+    for (QAbstractButton* b : box.buttons())
+      if (b->text().toStdString() == KalveroStrings().Get(67215)) b->click();
+  };
+  CWiaImport::Run(env, nullptr, out, [&] { ++refreshed; });
+  EXPECT_EQ(questions, 1);
+
   // Cancel in the chooser: nothing written, the file list refreshed.
   cancel = true;
   prompter.answers = {plat::IDYES};
   fs::remove_all(out);
   fs::create_directories(out);
   CWiaImport::Run(env, nullptr, out, [&] { ++refreshed; });
-  EXPECT_EQ(refreshed, 2);
+  EXPECT_EQ(refreshed, 2);  // not after the runs in which nothing arrived
   EXPECT_TRUE(fs::is_empty(out));
-  EXPECT_EQ(names.size(), 1u);
+  EXPECT_EQ(names.size(), 3u);  // the two put back on the card, and the one left
 }
