@@ -5,9 +5,11 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 
 #include "editor/browse/CameraSource.h"
+#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/IWaitCursor.h"
@@ -55,6 +57,10 @@ bool CWiaImport::SelectDevice() {
   }
   // Each camera's whole line shows.
   dialog.List()->setMinimumWidth(std::min(widest + 48, 900));
+  // The first camera is chosen, so that Enter takes it (the list fills when the dialog shows).
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    if (dialog.List()->count() > 0 && dialog.List()->currentRow() < 0) dialog.List()->setCurrentRow(0);
+  });
   const int result = env_.runSelect ? env_.runSelect(dialog) : dialog.exec();
   if (result != QDialog::Accepted || dialog.selected < 0 || size_t(dialog.selected) >= cameras.size()) return false;
   camera_ = cameras[size_t(dialog.selected)];
@@ -71,7 +77,10 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
     if (!import_->ListPictures(pictures)) return false;
     for (const CCameraImport::Picture& p : pictures) {
       const std::unique_ptr<CDib> preview = import_->Thumbnail(p, CCameraSource::kMaxWholeForThumb);
-      chooser.AddPicture(p.name, preview ? SectionToImage(preview->m_hBitmap) : QImage());
+      // A picture that gives none shows the program's "cannot be read" picture.
+      static const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
+      const CDib* shown = preview ? preview.get() : unreadable.get();
+      chooser.AddPicture(p.name, shown ? SectionToImage(shown->m_hBitmap) : QImage());
     }
   }
   const int result = env_.runChooser ? env_.runChooser(chooser) : chooser.exec();
