@@ -202,7 +202,8 @@ bool CCameraBar::Connect() {
   }
   if (!opened) {
     // Our own word for what the user would otherwise not see.
-    const std::string port = env_.settings ? env_.settings->GetString("Options", "CameraPort", "") : "";
+    std::string port = env_.settings ? env_.settings->GetString("Options", "CameraPort", "") : "";
+    port = port.substr(0, port.rfind('|'));  // "port|model"
     const std::string text = kind_ == 0 ? KalveroStrings().Get(IDS_NO_CARD)
                                         : KalveroStrings().Format(IDS_NO_CAMERA_ON, {port.empty() ? "USB" : port});
     plat::MessageBox(env_.prompter, text, "", plat::MB_OK | plat::MB_ICONINFORMATION);

@@ -13,6 +13,7 @@
 #include "editor/browse/ui/CameraBar.h"
 #include "editor/browse/ui/CameraListView.h"
 #include "editor/browse/ui/CameraTreeView.h"
+#include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -95,4 +96,21 @@ TEST(CameraBarMenu, CopyMoveAndLoadThroughTheRealMenuWithARealCamera) {
   bar->close();
   QApplication::processEvents();
   fs::remove_all(testenv::TempPath("barmenu"));
+}
+
+// A port where no camera answers: Connect says so, naming the port.
+TEST(CameraBarMenu, ConnectSaysWhenNoCameraAnswers) {
+  testenv::RecordingStore store;
+  const std::string port = "disk:" + testenv::TempFolder("barmenu-none") + "/missing";
+  store.values[{"Options", "Camera"}] = "2";
+  store.values[{"Options", "CameraPort"}] = port + "|No Such Model";
+  testenv::ScriptedPrompter prompter;
+  CCameraBar::Env env;
+  env.settings = &store;
+  env.prompter = &prompter;
+  CCameraBar bar(env);
+  ASSERT_TRUE(bar.Create());
+  EXPECT_FALSE(bar.Connect());
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(67211, {port}));
 }
