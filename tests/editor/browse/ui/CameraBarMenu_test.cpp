@@ -9,7 +9,9 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <map>
 
+#include "editor/browse/OlympusSource.h"
 #include "editor/browse/ui/CameraBar.h"
 #include "editor/browse/ui/CameraListView.h"
 #include "editor/browse/ui/CameraTreeView.h"
@@ -113,4 +115,56 @@ TEST(CameraBarMenu, ConnectSaysWhenNoCameraAnswers) {
   EXPECT_FALSE(bar.Connect());
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(67211, {port}));
+}
+
+// Repainting the pane over pictures without a preview fetches each at most
+// once, and one above the size limit is never fetched whole.
+TEST(CameraBarMenu, RepaintsFetchAPictureWithoutPreviewAtMostOnce) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  class Counting : public COlympusSource {
+   public:
+    using COlympusSource::COlympusSource;
+    std::map<std::string, int> previews, wholes;
+    std::unique_ptr<CDib> GetThumbnail(int index) override {
+      ++previews[GetFileName(index)];
+      return COlympusSource::GetThumbnail(index);
+    }
+    std::unique_ptr<CDib> LoadImage(int index) override {
+      ++wholes[GetFileName(index)];
+      return COlympusSource::LoadImage(index);
+    }
+  };
+  const std::string card = testenv::TempFolder("barmenu-paint/card");
+  fs::create_directories(card + "/DCIM/100");
+  testenv::WriteBytes(card + "/DCIM/100/BROKEN.JPG", std::vector<uint8_t>(100000, 0x42));
+  testenv::WriteBytes(card + "/DCIM/100/HUGE.JPG", {0xff, 0xd8});
+  fs::resize_file(card + "/DCIM/100/HUGE.JPG", CCameraSource::kMaxWholeForThumb + 1);  // sparse
+  testenv::RecordingStore store;
+  store.values[{"Options", "Camera"}] = "2";
+  store.values[{"Options", "CameraPort"}] = "disk:" + card;
+  CCameraBar::Env env;
+  env.settings = &store;
+  Counting* source = nullptr;
+  env.makeSource = [&](int, const CCameraEnv& cameraEnv) -> std::unique_ptr<CCameraSource> {
+    auto made = std::make_unique<Counting>(cameraEnv);
+    source = made.get();
+    return made;
+  };
+  CCameraBar bar(env);
+  ASSERT_TRUE(bar.Create());
+  bar.resize(400, 500);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  ASSERT_TRUE(bar.Connect());
+  ASSERT_EQ(bar.List()->Count(), 2);
+  for (int scroll = 0; scroll < 3; ++scroll) {
+    bar.List()->scrollToBottom();
+    bar.List()->viewport()->grab();
+    bar.List()->scrollToTop();
+    bar.List()->viewport()->repaint();
+  }
+  EXPECT_EQ(source->previews["BROKEN.JPG"], 1);
+  EXPECT_EQ(source->wholes["BROKEN.JPG"], 1);
+  EXPECT_EQ(source->previews["HUGE.JPG"], 1);
+  EXPECT_EQ(source->wholes["HUGE.JPG"], 0);
 }
