@@ -309,7 +309,11 @@ void CCameraBar::LoadIntoView() {
   sources.resize(1);
   targets.resize(1);
   source_->PrepareTransfer(sources);
-  if (!source_->Transfer(sources, targets, false)) return;
+  if (!source_->Transfer(sources, targets, false)) {
+    if (!source_->Report().failed.empty())
+      plat::MessageBox(env_.prompter, source_->Report().Text(""), "", plat::MB_OK | plat::MB_ICONWARNING);
+    return;
+  }
   const std::string name = std::filesystem::path(targets[0]).filename().string();
   const std::string current = env_.currentFolder ? env_.currentFolder() : std::string();
   const std::string folder = IsFolder(current) ? current : env_.fallbackFolder;

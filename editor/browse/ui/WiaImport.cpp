@@ -22,6 +22,7 @@ namespace {
 enum : int {
   IDS_ERASE_AFTER_TRANSFER = 375,
   IDS_NO_CAMERA = 67201,
+  IDS_NO_CAMERA_ON = 67211,
   IDS_YES_TO_ALL = 67214,
   IDS_NO_TO_ALL = 67215,
   IDS_CHOOSE_CAMERA = 67216
@@ -124,8 +125,12 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   import_->onProgress = nullptr;
   progress.hide();
   const CCameraReport& report = import_->Report();
-  plat::MessageBox(env_.prompter, report.Text(folder), "",
-                   plat::MB_OK | (report.failed.empty() ? plat::MB_ICONINFORMATION : plat::MB_ICONWARNING));
+  if (!all && report.tried == 0 && !import_->Cancelled())  // the camera went away
+    plat::MessageBox(env_.prompter, KalveroStrings().Format(IDS_NO_CAMERA_ON, {camera_.port}), "",
+                     plat::MB_OK | plat::MB_ICONWARNING);
+  else
+    plat::MessageBox(env_.prompter, report.Text(folder), "",
+                     plat::MB_OK | (report.failed.empty() ? plat::MB_ICONINFORMATION : plat::MB_ICONWARNING));
   return all;
 }
 
