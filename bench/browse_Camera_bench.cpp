@@ -7,8 +7,8 @@
 // - CameraImport: the camera import of 200 copies of a 7.3 MiB picture
 //   from libgphoto2's "Directory Browse" camera on a folder, against
 //   `gphoto2 --get-all-files` of the same camera into a fresh folder
-//   (counter ratio = ours / gphoto2). Ours syncs each file before it takes
-//   its name; gphoto2 does not, and neither time waits for the disk.
+//   (counters ratio = ours / gphoto2 and min_ratio of the fastest runs).
+//   Neither syncs (ours syncs the folder only before erasing on the camera).
 // Both read warm files (the page cache holds them, as after the first look
 // at a card); each copy's time runs until its data are on the disk (sync),
 // and the two take turns going first. The folders live in one temporary folder ($TMPDIR).
@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -161,7 +162,7 @@ void CameraImport(benchmark::State& state) {
     state.SkipWithError("the camera lists no pictures");
     return;
   }
-  double ours = 0, theirs = 0;
+  double ours = 0, theirs = 0, oursMin = 1e300, theirsMin = 1e300;
   int round = 0;
   for (auto _ : state) {
     const std::string mine = Temp() + "/import", peer = Temp() + "/gphoto2";
@@ -175,6 +176,7 @@ void CameraImport(benchmark::State& state) {
       clock.start();
       if (!import.Transfer(mine, pictures, false, nullptr, nullptr)) state.SkipWithError("import failed");
       ours += double(clock.nsecsElapsed());
+      oursMin = std::min(oursMin, double(clock.nsecsElapsed()));
     };
     auto timeTheirs = [&] {
       ::sync();
@@ -184,6 +186,7 @@ void CameraImport(benchmark::State& state) {
                              "' --camera 'Directory Browse' --get-all-files --force-overwrite";
       if (bench::RunProgram({"sh", "-c", cd}) != 0) state.SkipWithError("gphoto2 failed");
       theirs += double(clock.nsecsElapsed());
+      theirsMin = std::min(theirsMin, double(clock.nsecsElapsed()));
     };
     if (++round % 2) {
       timeTheirs();
@@ -196,8 +199,10 @@ void CameraImport(benchmark::State& state) {
   state.counters["ours_ms"] = benchmark::Counter(ours / 1e6, benchmark::Counter::kAvgIterations);
   state.counters["gphoto2_ms"] = benchmark::Counter(theirs / 1e6, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  // The fastest run of each, the least disturbed by other work on the machine.
+  state.counters["min_ratio"] = theirsMin > 0 ? oursMin / theirsMin : 0;
   state.SetBytesProcessed(state.iterations() * 200 * int64_t(bytes.size()));
 }
-BENCHMARK(CameraImport)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(CameraImport)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
