@@ -48,13 +48,6 @@ void CCameraImport::Walk(CGPhotoCamera& camera, const std::string& folder, std::
     if (IsSafeCameraFileName(sub)) Walk(camera, folder == "/" ? "/" + sub : folder + "/" + sub, out);
 }
 
-std::unique_ptr<CDib> CCameraImport::Preview(const Picture& picture) {
-  CGPhotoCamera camera;
-  std::vector<uint8_t> bytes;
-  if (!camera.Connect(m_Camera) || !camera.Download(picture.folder, picture.name, true, bytes)) return nullptr;
-  return DecodeImageBytes(bytes, ".jpg");
-}
-
 std::unique_ptr<CDib> CCameraImport::Thumbnail(const Picture& picture, uint64_t maxWhole) {
   CGPhotoCamera camera;
   if (!camera.Connect(m_Camera)) return nullptr;

@@ -37,8 +37,6 @@ class CCameraImport {
   // Every file of the camera whose name can be a file name, folder by
   // folder; false when the camera can't be reached.
   bool ListPictures(std::vector<Picture>& out);
-  // The picture's preview; null when it has none.
-  std::unique_ptr<CDib> Preview(const Picture& picture);
   // The picture's preview; without one the picture itself when it is no
   // larger than maxWhole bytes; null when neither can be had.
   std::unique_ptr<CDib> Thumbnail(const Picture& picture, uint64_t maxWhole);
