@@ -3,7 +3,12 @@
 //   from a card folder with the source's 64 KiB block copy, against `cp`
 //   of the same files into a fresh folder (counter ratio = ours / cp);
 // - CardThumbnails: the thumbnails of a folder of 200 24-megapixel JPEGs
-//   with EXIF thumbnails (counter ms_per_thumbnail).
+//   with EXIF thumbnails (counter ms_per_thumbnail);
+// - CameraImport: the camera import of 200 copies of a 7.3 MiB picture
+//   from libgphoto2's "Directory Browse" camera on a folder, against
+//   `gphoto2 --get-all-files` of the same camera into a fresh folder
+//   (counters ratio = ours / gphoto2 and min_ratio of the fastest runs).
+//   Neither syncs (ours syncs the folder only before erasing on the camera).
 // Both read warm files (the page cache holds them, as after the first look
 // at a card); each copy's time runs until its data are on the disk (sync),
 // and the two take turns going first. The folders live in one temporary folder ($TMPDIR).
@@ -11,12 +16,14 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
 #include "bench/BenchProcess.h"
+#include "editor/browse/CameraImport.h"
 #include "editor/browse/CardReader.h"
 #include "editor/browse/MountList.h"
 
@@ -139,5 +146,63 @@ void CardThumbnails(benchmark::State& state) {
   state.counters["ms_per_thumbnail"] = made ? total / 1e6 / double(made) : 0;
 }
 BENCHMARK(CardThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void CameraImport(benchmark::State& state) {
+  const std::string card = Temp() + "/camera", folder = card + "/DCIM/100";
+  fs::create_directories(folder);
+  std::mt19937 random(9);
+  std::vector<char> bytes(size_t(7.3 * (1 << 20)));
+  for (char& b : bytes) b = char(random());
+  for (int i = 0; i < 200; ++i)
+    std::ofstream(folder + "/P" + std::to_string(1000 + i) + ".JPG", std::ios::binary)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+  CCameraImport import({"Directory Browse", "disk:" + card});
+  std::vector<CCameraImport::Picture> pictures;
+  if (!import.ListPictures(pictures) || pictures.size() != 200) {
+    state.SkipWithError("the camera lists no pictures");
+    return;
+  }
+  double ours = 0, theirs = 0, oursMin = 1e300, theirsMin = 1e300;
+  int round = 0;
+  for (auto _ : state) {
+    const std::string mine = Temp() + "/import", peer = Temp() + "/gphoto2";
+    fs::remove_all(mine);
+    fs::remove_all(peer);
+    fs::create_directories(mine);
+    fs::create_directories(peer);
+    auto timeOurs = [&] {
+      ::sync();
+      QElapsedTimer clock;
+      clock.start();
+      if (!import.Transfer(mine, pictures, false, nullptr, nullptr)) state.SkipWithError("import failed");
+      ours += double(clock.nsecsElapsed());
+      oursMin = std::min(oursMin, double(clock.nsecsElapsed()));
+    };
+    auto timeTheirs = [&] {
+      ::sync();
+      QElapsedTimer clock;
+      clock.start();
+      const std::string cd = "cd '" + peer + "' && exec gphoto2 -q --port 'disk:" + card +
+                             "' --camera 'Directory Browse' --get-all-files --force-overwrite";
+      if (bench::RunProgram({"sh", "-c", cd}) != 0) state.SkipWithError("gphoto2 failed");
+      theirs += double(clock.nsecsElapsed());
+      theirsMin = std::min(theirsMin, double(clock.nsecsElapsed()));
+    };
+    if (++round % 2) {
+      timeTheirs();
+      timeOurs();
+    } else {
+      timeOurs();
+      timeTheirs();
+    }
+  }
+  state.counters["ours_ms"] = benchmark::Counter(ours / 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["gphoto2_ms"] = benchmark::Counter(theirs / 1e6, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
+  // The fastest run of each, the least disturbed by other work on the machine.
+  state.counters["min_ratio"] = theirsMin > 0 ? oursMin / theirsMin : 0;
+  state.SetBytesProcessed(state.iterations() * 200 * int64_t(bytes.size()));
+}
+BENCHMARK(CameraImport)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

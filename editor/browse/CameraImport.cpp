@@ -1,9 +1,9 @@
 #include "editor/browse/CameraImport.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "editor/browse/CameraFileName.h"
+#include "editor/browse/CameraTargetFile.h"
 #include "editor/browse/ImageBytes.h"
 #include "editor/browse/OlympusSource.h"
 #include "editor/shell/FileHelpers.h"
@@ -48,11 +48,16 @@ void CCameraImport::Walk(CGPhotoCamera& camera, const std::string& folder, std::
     if (IsSafeCameraFileName(sub)) Walk(camera, folder == "/" ? "/" + sub : folder + "/" + sub, out);
 }
 
-std::unique_ptr<CDib> CCameraImport::Preview(const Picture& picture) {
+std::unique_ptr<CDib> CCameraImport::Thumbnail(const Picture& picture, uint64_t maxWhole) {
   CGPhotoCamera camera;
+  if (!camera.Connect(m_Camera)) return nullptr;
   std::vector<uint8_t> bytes;
-  if (!camera.Connect(m_Camera) || !camera.Download(picture.folder, picture.name, true, bytes)) return nullptr;
-  return DecodeImageBytes(bytes, ".jpg");
+  if (camera.Download(picture.folder, picture.name, true, bytes))
+    if (std::unique_ptr<CDib> preview = DecodeImageBytes(bytes, ".jpg")) return preview;
+  uint64_t size = 0;
+  int64_t mtime = 0;
+  if (!camera.FileInfo(picture.folder, picture.name, size, mtime) || size == 0 || size > maxWhole) return nullptr;
+  return COlympusSource::DownloadPicture(camera, picture.folder, picture.name, PathExtension(TargetName(picture)));
 }
 
 std::string CCameraImport::TargetName(const Picture& picture) {
@@ -64,41 +69,84 @@ std::string CCameraImport::TargetName(const Picture& picture) {
 
 bool CCameraImport::Transfer(const std::string& folder, const std::vector<Picture>& pictures, bool erase,
                              plat::Prompter* prompter, IStatusPanes* status) {
+  m_Report = {};
+  m_Cancelled = false;
   StatusProgress progress(status);
   progress.prefix = KalveroStrings().Get(IDS_COPY_FROM_CAMERA);
   progress.SetTotal(pictures.size());
   CGPhotoCamera camera;
   if (!camera.Connect(m_Camera)) return false;
+  const uint64_t total = 100 * uint64_t(pictures.size());
+  uint64_t finished = 0;
+  std::string current;
+  camera.onProgress = [&](int percent) {
+    if (onProgress && !onProgress(current, finished * 100 + uint64_t(percent), total)) {
+      m_Cancelled = true;
+      camera.Cancel();
+    }
+  };
   bool all = true;
-  int64_t done = 0;
+  int toAll = 0;  // the answer for every further question
   for (const Picture& picture : pictures) {
+    if (m_Cancelled) break;
+    ++m_Report.tried;
     const std::string name = TargetName(picture);
     if (name.empty()) {
       all = false;
-      if (!IsSafeCameraFileName(picture.name)) continue;  // refused for this picture alone
-      break;                                              // a format of none of the four
+      m_Report.Fail(picture.name, camerareason::NoFileName());
+      ++finished;
+      continue;
     }
     const std::string target = folder + "/" + name;
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
-      const int answer = plat::MessageBox(prompter, KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {name, folder}), "",
-                                          plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
-      if (answer == plat::IDCANCEL) return false;
+      const std::string question = KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {name, folder});
+      int answer = toAll;
+      if (!answer) {
+        answer = askReplace ? askReplace(question)
+                            : plat::MessageBox(prompter, question, "", plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+        if (answer == kYesToAll || answer == kNoToAll) toAll = answer = answer == kYesToAll ? plat::IDYES : plat::IDNO;
+      }
+      if (answer == plat::IDCANCEL) {
+        m_Cancelled = true;
+        break;
+      }
       if (answer != plat::IDYES) {
         all = false;
+        ++finished;
         continue;
       }
     }
     progress.SetText(name.c_str());
-    std::vector<uint8_t> bytes;
-    if (!camera.Download(picture.folder, picture.name, false, bytes)) return false;
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) return false;
-    progress.SetPos(++done);
+    current = name;
+    if (onProgress && !onProgress(name, finished * 100, total)) {
+      m_Cancelled = true;
+      break;
+    }
+    CCameraTargetFile out;
+    uint64_t announced = 0;
+    std::string reason;
+    bool ok = out.Create(target);
+    if (!ok)
+      reason = out.Reason();
+    else if (!(ok = camera.DownloadTo(picture.folder, picture.name, out.Fd(), announced, reason)))
+      out.Discard();
+    else if (m_Cancelled)
+      ok = false, out.Discard();  // cancelled during the download: nothing of it stays
+    else if (!(ok = out.Commit(announced)))
+      reason = out.Reason();
+    if (m_Cancelled) break;
+    if (ok) {
+      ++m_Report.arrived;
+    } else {
+      all = false;
+      m_Report.Fail(name, reason);
+    }
+    progress.SetPos(int64_t(++finished));
   }
-  if (all && erase)
+  if (m_Cancelled) all = false;
+  // The originals go only once every copy is on the disk.
+  if (all && erase && SyncFolder(folder))
     for (const Picture& picture : pictures) camera.Delete(picture.folder, picture.name);
   return all;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/browse/CameraReport.h"
 #include "editor/browse/GPhotoCamera.h"
 #include "imagelib/core/Dib.h"
 
@@ -36,15 +37,33 @@ class CCameraImport {
   // Every file of the camera whose name can be a file name, folder by
   // folder; false when the camera can't be reached.
   bool ListPictures(std::vector<Picture>& out);
-  // The picture's preview; null when it has none.
-  std::unique_ptr<CDib> Preview(const Picture& picture);
-  // Writes the pictures into folder in order. A name that can't be a file
-  // name, or has no extension and a MIME type of none of the four, fails
-  // that picture; No to the question skips it; Cancel or a failed download
-  // ends the run. With erase, the pictures are deleted on the camera only
-  // when every one arrived. True when every picture arrived.
+  // The picture's preview; without one the picture itself when it is no
+  // larger than maxWhole bytes; null when neither can be had.
+  std::unique_ptr<CDib> Thumbnail(const Picture& picture, uint64_t maxWhole);
+  // Writes the pictures into folder in order, each into a temporary beside
+  // its target that becomes the target only when the whole picture arrived
+  // and is on the disk. A picture whose name can't be a file name, that has
+  // no extension and a MIME type of none of the four, or that fails to
+  // arrive is named in the report with its reason, and the run goes on; No
+  // to the question skips it; Cancel (to the question or to onProgress)
+  // ends the run, keeping what arrived whole. With erase, the pictures are
+  // deleted on the camera only when every one arrived and nothing was
+  // cancelled. True when every picture arrived.
   bool Transfer(const std::string& folder, const std::vector<Picture>& pictures, bool erase, plat::Prompter* prompter,
                 IStatusPanes* status);
+
+  // How far the run is: the picture's name, done and total in hundredths
+  // of pictures; false cancels. Called before each picture and during its
+  // download.
+  std::function<bool(const std::string& name, uint64_t done, uint64_t total)> onProgress;
+  // Asks string 120 for a target that exists, with two more answers than
+  // the prompter's Yes/No/Cancel: kYesToAll and kNoToAll answer it for the
+  // rest of the run (null: the prompter asks).
+  enum : int { kYesToAll = 100, kNoToAll = 101 };
+  std::function<int(const std::string& question)> askReplace;
+  // The last run's pictures: how many arrived, which did not and why.
+  const CCameraReport& Report() const { return m_Report; }
+  bool Cancelled() const { return m_Cancelled; }
 
   // The file name the picture gets; "" when it can't have one.
   static std::string TargetName(const Picture& picture);
@@ -53,4 +72,6 @@ class CCameraImport {
   void Walk(CGPhotoCamera& camera, const std::string& folder, std::vector<Picture>& out);
 
   CCameraId m_Camera;
+  CCameraReport m_Report;
+  bool m_Cancelled = false;
 };

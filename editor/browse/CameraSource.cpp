@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "editor/browse/CameraScript.h"
+#include "editor/browse/CameraTargetFile.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
@@ -102,23 +103,30 @@ std::string CCameraSource::GetFileName(int index) const {
   return ValidIndex(index) ? NameOf(m_Files[size_t(index)]) : std::string();
 }
 
+std::string CCameraSource::ThumbKey(int index) const { return ValidIndex(index) ? m_Files[size_t(index)] : std::string(); }
+
+uint64_t CCameraSource::FileSize(int) const { return 0; }
+
 CDib* CCameraSource::GetCachedThumbnail(int index) {
   if (!ValidIndex(index)) return nullptr;
   const std::string& path = m_Files[size_t(index)];
   if (auto it = m_Thumbs.find(path); it != m_Thumbs.end()) return it->second.get();
+  const std::string key = ThumbKey(index);
+  if (m_NoThumbs.count(key)) return nullptr;
   std::unique_ptr<CDib> image;
   {
     WaitCursorScope wait(m_Env.wait);
     image = GetThumbnail(index);
-    if (!image || !image->m_hBitmap) image = LoadImage(index);
+    if ((!image || !image->m_hBitmap) && FileSize(index) <= kMaxWholeForThumb) image = LoadImage(index);
   }
-  if (!image || !image->m_hBitmap) return nullptr;
   const int side = std::max(1, m_Env.thumbWidth);
-  if (image->Width() > side || image->Lines() > side) {
-    if (!(image = To24(std::move(image)))) return nullptr;
+  if (image && image->m_hBitmap && (image->Width() > side || image->Lines() > side)) {
     CDib24Work work;
-    image = work.Scale(*image, side, side, 1);
-    if (!image) return nullptr;
+    if ((image = To24(std::move(image)))) image = work.Scale(*image, side, side, 1);
+  }
+  if (!image || !image->m_hBitmap) {
+    m_NoThumbs.insert(key);
+    return nullptr;
   }
   return (m_Thumbs[path] = std::move(image)).get();
 }
@@ -138,9 +146,11 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
   progress.prefix = KalveroStrings().Get(move ? IDS_MOVE_FROM_CAMERA : IDS_COPY_FROM_CAMERA);
   progress.SetTotal(m_Total);
   m_Progress = &progress;
+  m_Report = {};
   bool all = true;
   const size_t n = std::min(sources.size(), targets.size());
   for (size_t i = 0; i < n; ++i) {
+    ++m_Report.tried;
     const std::string& target = targets[i];
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
@@ -157,13 +167,17 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
       }
     }
     progress.SetText(NameOf(target).c_str());
+    m_CopyError.clear();
     if (!CopyFile(sources[i], target)) {
       all = false;
-      break;
+      m_Report.Fail(NameOf(target), m_CopyError.empty() ? camerareason::Unreadable() : m_CopyError);
+      continue;
     }
+    ++m_Report.arrived;
     if (useScript && !script.empty()) RunCameraScript(target, script);
   }
   m_Progress = nullptr;
+  TransferEnded();
   return all && n == sources.size();
 }
 
@@ -174,7 +188,10 @@ bool CCameraSource::CopyOrMoveTo(ICameraList& list, const std::string& folder, b
   if (GetSelection(list, folder, sources, targets) == 0) return false;
   PrepareTransfer(sources);
   const bool all = Transfer(sources, targets, move);
-  if (all && move) DeleteFiles(sources);
+  // The originals go only once every copy is on the disk.
+  if (all && move && SyncFolder(folder)) DeleteFiles(sources);
+  if (!m_Report.failed.empty())
+    plat::MessageBox(m_Env.prompter, m_Report.Text(folder), "", plat::MB_OK | plat::MB_ICONWARNING);
   return all;
 }
 

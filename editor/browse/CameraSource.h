@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "editor/browse/CameraReport.h"
 #include "editor/browse/CameraTree.h"
 #include "imagelib/core/Dib.h"
 
@@ -74,18 +76,23 @@ class CCameraSource {
   // The file-name part of picture index's path ("" outside the list).
   std::string GetFileName(int index) const;
   // The thumbnail, made once per path and kept by the source; null when
-  // none can be made or the index is outside the list.
+  // none can be made or the index is outside the list. A picture that gave
+  // none is not asked again while its name, size and time stay; the whole
+  // picture is fetched for it only up to kMaxWholeForThumb bytes.
   CDib* GetCachedThumbnail(int index);
+  static constexpr uint64_t kMaxWholeForThumb = uint64_t(64) << 20;
   // Runs the script on file when it is a ".vbs", ".js", ".vbe" or ".jse"
   // file that can be read and a runner is installed.
   bool RunCameraScript(const std::string& file, const std::string& scriptPath);
   // The copy loop: asks string 120 before replacing a target (Cancel stops,
-  // No skips), copies, runs the camera script on each copied file. True
-  // only when every file was copied.
+  // No skips), copies, runs the camera script on each copied file. A file
+  // that fails is named in the report with its reason and the loop goes
+  // on. True only when every file was copied.
   bool Transfer(const std::vector<std::string>& sources, const std::vector<std::string>& targets, bool move);
   // The selected pictures into folder (nothing unless it is a folder): the
   // transfer, and for a move the deletion on the camera only when every
-  // file arrived. True when every file arrived.
+  // file arrived. True when every file arrived; otherwise the report is
+  // shown.
   bool CopyOrMoveTo(ICameraList& list, const std::string& folder, bool move);
   // Shows the done amount against the total while a transfer runs.
   virtual void UpdateProgress();
@@ -96,6 +103,8 @@ class CCameraSource {
   uint64_t Total() const { return m_Total; }
   int Finished() const { return m_Finished; }
   StatusProgress* Progress() const { return m_Progress; }
+  // The last transfer's pictures: how many arrived, which did not and why.
+  const CCameraReport& Report() const { return m_Report; }
 
  protected:
   // Inserts the root item (text = root path) and expands every item after
@@ -109,11 +118,21 @@ class CCameraSource {
   // True when name's extension is one of exts (lower case, with the dot), ignoring case.
   static bool HasExtension(const std::string& name, std::initializer_list<const char*> exts);
   bool ValidIndex(int index) const { return index >= 0 && size_t(index) < m_Files.size(); }
+  // What tells a picture's content apart for the memory of failed
+  // thumbnails: its path, size and time.
+  virtual std::string ThumbKey(int index) const;
+  // The picture's size in bytes; 0 when unknown.
+  virtual uint64_t FileSize(int index) const;
+  // Runs after the copy loop (a source that held its camera lets it go).
+  virtual void TransferEnded() {}
 
   CCameraEnv m_Env;
   std::string m_RootPath;
   std::vector<std::string> m_Files;
   std::unordered_map<std::string, std::unique_ptr<CDib>> m_Thumbs;
+  std::unordered_set<std::string> m_NoThumbs;  // ThumbKey of pictures that gave none
+  std::string m_CopyError;                     // the reason of the last failed CopyFile
+  CCameraReport m_Report;
   StatusProgress* m_Progress = nullptr;
   uint64_t m_Done = 0;
   uint64_t m_Total = 0;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/browse/CameraTargetFile.h"
 #include "editor/browse/MountList.h"
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/FileHelpers.h"
@@ -35,12 +36,6 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  // close() reports write errors that the file system held back.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
 
  private:
   int fd_;
@@ -190,19 +185,46 @@ void CCardReader::PrepareTransfer(const std::vector<std::string>& sources) {
 bool CCardReader::CopyFile(const std::string& source, const std::string& target) {
   Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
-  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  Fd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (out.get() < 0) return false;
+  if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    m_CopyError = errno == ENOENT ? camerareason::Gone() : camerareason::Unreadable();
+    return false;
+  }
+  CCameraTargetFile out;
+  if (!out.Create(target)) {
+    m_CopyError = out.Reason();
+    return false;
+  }
   bool kernel = true;
-  for (uint64_t left = uint64_t(st.st_size); left > 0;) {
-    const size_t n = size_t(std::min<uint64_t>(left, kBlock));
-    const ssize_t got = CopyBlock(in.get(), out.get(), n, kernel);
-    if (got != ssize_t(n)) return false;
-    left -= n;
+  uint64_t copied = 0;
+  for (const uint64_t size = uint64_t(st.st_size); copied < size;) {
+    const size_t n = size_t(std::min<uint64_t>(size - copied, kBlock));
+    const ssize_t got = CopyBlock(in.get(), out.Fd(), n, kernel);
+    if (got != ssize_t(n)) {
+      m_CopyError = got < 0 ? camerareason::Unreadable() : camerareason::Short(copied + uint64_t(got), size);
+      return false;
+    }
+    copied += n;
     m_Done += n;
     UpdateProgress();
   }
-  return out.Close();
+  if (out.Commit(uint64_t(st.st_size))) return true;
+  m_CopyError = out.Reason();
+  return false;
+}
+
+std::string CCardReader::ThumbKey(int index) const {
+  if (!ValidIndex(index)) return {};
+  const std::string& path = m_Files[size_t(index)];
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return path;
+  return path + "|" + std::to_string(st.st_size) + "|" + std::to_string(st.st_mtim.tv_sec) + "." +
+         std::to_string(st.st_mtim.tv_nsec);
+}
+
+uint64_t CCardReader::FileSize(int index) const {
+  struct stat st {};
+  if (!ValidIndex(index) || ::stat(m_Files[size_t(index)].c_str(), &st) != 0) return 0;
+  return uint64_t(st.st_size);
 }
 
 bool CCardReader::DeleteFiles(const std::vector<std::string>& sources) {

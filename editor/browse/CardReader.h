@@ -24,7 +24,9 @@ class CCardReader : public CCameraSource {
                    std::vector<std::string>& targets) override;
   // Total = the sum of the sources' lengths (a file that can't be opened adds 0).
   void PrepareTransfer(const std::vector<std::string>& sources) override;
-  // False on a short read or any file error; a partly written target stays.
+  // Into a temporary beside the target that replaces it only when every
+  // byte arrived and is on the disk; false on a short read or any file
+  // error, the target as it was.
   bool CopyFile(const std::string& source, const std::string& target) override;
   // Stops at the first file that can't be deleted (false).
   bool DeleteFiles(const std::vector<std::string>& sources) override;
@@ -39,6 +41,10 @@ class CCardReader : public CCameraSource {
   static bool IsPictureName(const std::string& name);
 
   static constexpr size_t kBlock = 65536;
+
+ protected:
+  std::string ThumbKey(int index) const override;
+  uint64_t FileSize(int index) const override;
 
  private:
   const CMountList& m_Mounts;

@@ -2,8 +2,15 @@
 
 #include <gphoto2/gphoto2.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
+
+#include "editor/browse/CameraReport.h"
+#include "editor/shell/OptionCameraModel.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -66,7 +73,11 @@ std::vector<std::string> Names(CameraList* list) {
 }  // namespace
 
 CGPhotoCamera::CGPhotoCamera() : m_Context(gp_context_new()) {
-  if (m_Context) gp_context_set_progress_funcs(m_Context, &ProgressStart, &ProgressUpdate, &ProgressStop, this);
+  if (m_Context) {
+    gp_context_set_progress_funcs(m_Context, &ProgressStart, &ProgressUpdate, &ProgressStop, this);
+    gp_context_set_cancel_func(
+        m_Context, [](GPContext* c, void* self) { return GPContextFeedback(CancelAsked(c, self)); }, this);
+  }
 }
 
 CGPhotoCamera::~CGPhotoCamera() {
@@ -91,6 +102,40 @@ std::vector<CCameraId> CGPhotoCamera::Detect() {
   if (context) gp_context_unref(context);
   return out;
 }
+
+std::vector<std::pair<std::string, std::string>> CGPhotoCamera::Ports() {
+  LibraryScope scope;
+  std::vector<std::pair<std::string, std::string>> out;
+  GPPortInfoList* ports = nullptr;
+  if (gp_port_info_list_new(&ports) != GP_OK) return out;
+  if (gp_port_info_list_load(ports) >= GP_OK) {
+    const int n = gp_port_info_list_count(ports);
+    for (int i = 0; i < n; ++i) {
+      GPPortInfo info;
+      char *path = nullptr, *name = nullptr;
+      if (gp_port_info_list_get_info(ports, i, &info) == GP_OK && gp_port_info_get_path(info, &path) == GP_OK &&
+          gp_port_info_get_name(info, &name) == GP_OK && path && *path)
+        out.emplace_back(path, name ? name : "");
+    }
+  }
+  gp_port_info_list_free(ports);
+  return out;
+}
+
+namespace {
+
+// The settings page's camera list: each detected camera, then each port.
+std::vector<CCameraChoice> SettingsChoices() {
+  std::vector<CCameraChoice> out;
+  for (const CCameraId& id : CGPhotoCamera::Detect()) out.push_back({id.port + "|" + id.model, id.model + " (" + id.port + ")"});
+  for (const auto& [path, name] : CGPhotoCamera::Ports())
+    if (path.back() != ':') out.push_back({path, name.empty() ? path : path + " (" + name + ")"});
+  return out;
+}
+
+const bool kListerInstalled = (COptionCameraModel::SetCameraLister(&SettingsChoices), true);
+
+}  // namespace
 
 bool CGPhotoCamera::Connect(const CCameraId& id) {
   LibraryScope scope;
@@ -190,6 +235,73 @@ bool CGPhotoCamera::Download(const std::string& folder, const std::string& name,
   return ok;
 }
 
+bool CGPhotoCamera::DownloadTo(const std::string& folder, const std::string& name, int fd, uint64_t& announced,
+                               std::string& reason) {
+  LibraryScope scope;
+  announced = ~uint64_t(0);
+  reason = camerareason::Unreadable();
+  if (!m_Camera || fd < 0) return false;
+  CameraFileInfo info;
+  const int found = gp_camera_file_get_info(m_Camera, folder.c_str(), name.c_str(), &info, m_Context);
+  if (found == GP_ERROR_FILE_NOT_FOUND || found == GP_ERROR_DIRECTORY_NOT_FOUND) {
+    reason = camerareason::Gone();
+    return false;
+  }
+  if (found == GP_OK && (info.file.fields & GP_FILE_INFO_SIZE)) {
+    announced = info.file.size;
+    if (announced > kMaxFileSize) {
+      reason = camerareason::TooLarge(kMaxFileSize);
+      return false;
+    }
+    if (announced == 0) {
+      reason = camerareason::Empty();
+      return false;
+    }
+  }
+  // libgphoto2 closes the descriptor it is given.
+  const int own = ::dup(fd);
+  CameraFile* file = nullptr;
+  if (own < 0 || gp_file_new_from_fd(&file, own) != GP_OK) {
+    if (own >= 0) ::close(own);
+    reason = camerareason::NotWritten(errno);
+    return false;
+  }
+  m_Downloading = true;
+  m_Stalled = false;
+  m_LastAmount = -1;
+  m_SameAmount = 0;
+  const int got = gp_camera_file_get(m_Camera, folder.c_str(), name.c_str(), GP_FILE_TYPE_NORMAL, file, m_Context);
+  m_Downloading = false;
+  gp_file_unref(file);
+  struct stat st {};
+  if (m_Stalled && ::fstat(fd, &st) == 0 && announced != ~uint64_t(0)) {
+    reason = camerareason::Short(uint64_t(st.st_size), announced);
+    return false;
+  }
+  if (got == GP_OK && !m_CancelAsked) return true;
+  if (got == GP_ERROR_FILE_NOT_FOUND || (!m_CancelAsked && !StillThere(folder, name))) reason = camerareason::Gone();
+  return false;
+}
+
+bool CGPhotoCamera::StillThere(const std::string& folder, const std::string& name) {
+  // The listing the library keeps may be older than the file's end.
+  gp_filesystem_reset(m_Camera->fs);
+  std::vector<std::string> names;
+  return !ListFiles(folder, names) || std::find(names.begin(), names.end(), name) != names.end();
+}
+
+bool CGPhotoCamera::FileInfo(const std::string& folder, const std::string& name, uint64_t& size, int64_t& mtime) {
+  LibraryScope scope;
+  size = 0;
+  mtime = 0;
+  CameraFileInfo info;
+  if (!m_Camera || gp_camera_file_get_info(m_Camera, folder.c_str(), name.c_str(), &info, m_Context) != GP_OK)
+    return false;
+  if (info.file.fields & GP_FILE_INFO_SIZE) size = info.file.size;
+  if (info.file.fields & GP_FILE_INFO_MTIME) mtime = int64_t(info.file.mtime);
+  return true;
+}
+
 bool CGPhotoCamera::Delete(const std::string& folder, const std::string& name) {
   LibraryScope scope;
   return m_Camera && gp_camera_file_delete(m_Camera, folder.c_str(), name.c_str(), m_Context) == GP_OK;
@@ -211,8 +323,18 @@ unsigned CGPhotoCamera::ProgressStart(GPContext*, float target, const char*, voi
 
 void CGPhotoCamera::ProgressUpdate(GPContext*, unsigned, float current, void* self) {
   auto* camera = static_cast<CGPhotoCamera*>(self);
+  if (camera->m_Downloading) {
+    camera->m_SameAmount = current == camera->m_LastAmount ? camera->m_SameAmount + 1 : 0;
+    camera->m_LastAmount = current;
+    if (camera->m_SameAmount >= kStalledReports) camera->m_Stalled = true;
+  }
   if (camera->m_Downloading && camera->onProgress && camera->m_Target > 0)
     camera->onProgress(int(std::min(100.0f, current * 100.0f / camera->m_Target)));
 }
 
 void CGPhotoCamera::ProgressStop(GPContext*, unsigned, void*) {}
+
+int CGPhotoCamera::CancelAsked(GPContext*, void* self) {
+  const auto* camera = static_cast<CGPhotoCamera*>(self);
+  return camera->m_CancelAsked || camera->m_Stalled ? GP_CONTEXT_FEEDBACK_CANCEL : GP_CONTEXT_FEEDBACK_OK;
+}

@@ -2,11 +2,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 
 #include "editor/browse/CameraFileName.h"
+#include "editor/browse/CameraTargetFile.h"
 #include "editor/browse/ImageBytes.h"
 #include "editor/shell/FileHelpers.h"
 #include "platform/SettingsStore.h"
@@ -95,7 +96,9 @@ void COlympusSource::ScanFolders(CGPhotoCamera& camera, ICameraTree& tree, const
       // A name that is no plain file name is not offered at all.
       if (!IsPictureName(name) || !IsSafeCameraFileName(name)) continue;
       m_Files.push_back(path + "/" + name);
-      m_Places.push_back({folder, name});
+      Place place{folder, name};
+      camera.FileInfo(folder, name, place.size, place.mtime);
+      m_Places.push_back(place);
       tree.SetItemImage(parent, 1);
     }
     return;
@@ -116,12 +119,39 @@ std::unique_ptr<CDib> COlympusSource::Fetch(int index, bool preview) {
   if (!ValidIndex(index)) return nullptr;
   CGPhotoCamera camera;
   if (!Connect(camera)) return nullptr;
-  std::vector<uint8_t> bytes;
   const Place& place = m_Places[size_t(index)];
-  if (!camera.Download(place.folder, place.name, preview, bytes)) return nullptr;
-  camera.Disconnect();
-  return DecodeImageBytes(bytes, preview ? std::string(".jpg") : place.name);
+  if (preview) {
+    std::vector<uint8_t> bytes;
+    if (!camera.Download(place.folder, place.name, true, bytes)) return nullptr;
+    camera.Disconnect();
+    return DecodeImageBytes(bytes, ".jpg");
+  }
+  return DownloadPicture(camera, place.folder, place.name, PathExtension(place.name));
 }
+
+std::unique_ptr<CDib> COlympusSource::DownloadPicture(CGPhotoCamera& camera, const std::string& folder,
+                                                      const std::string& name, const std::string& ext) {
+  QTemporaryDir dir;
+  if (!dir.isValid()) return nullptr;
+  const std::string path = dir.path().toStdString() + "/picture" + ext;
+  CCameraTargetFile file;
+  uint64_t announced = 0;
+  std::string reason;
+  if (!file.Create(path) || !camera.DownloadTo(folder, name, file.Fd(), announced, reason) ||
+      !file.Commit(announced))
+    return nullptr;
+  auto image = std::make_unique<CDib>();
+  if (!image->LoadFile(path.c_str())) return nullptr;
+  return image;
+}
+
+std::string COlympusSource::ThumbKey(int index) const {
+  if (!ValidIndex(index)) return {};
+  const Place& place = m_Places[size_t(index)];
+  return m_Files[size_t(index)] + "|" + std::to_string(place.size) + "|" + std::to_string(place.mtime);
+}
+
+uint64_t COlympusSource::FileSize(int index) const { return ValidIndex(index) ? m_Places[size_t(index)].size : 0; }
 
 std::unique_ptr<CDib> COlympusSource::GetThumbnail(int index) { return To24(Fetch(index, true)); }
 
@@ -153,19 +183,27 @@ int COlympusSource::IndexOf(const std::string& source) const {
 bool COlympusSource::CopyFile(const std::string& source, const std::string& target) {
   bool ok = false;
   const int index = IndexOf(source);
-  CGPhotoCamera camera;
-  if (index >= 0 && Connect(camera)) {
-    std::vector<uint8_t> bytes;
+  if (!m_Held) m_Held = std::make_unique<CGPhotoCamera>();
+  CGPhotoCamera& camera = *m_Held;
+  if (index < 0) {
+    m_CopyError = camerareason::Gone();
+  } else if (!camera.Connected() && !Connect(camera)) {
+    m_CopyError = camerareason::Unreadable();
+  } else {
     const Place& place = m_Places[size_t(index)];
     camera.onProgress = [this](int percent) { OnCameraProgress(percent); };
-    if (camera.Download(place.folder, place.name, false, bytes)) {
-      std::ofstream out(target, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-      out.close();
-      ok = bool(out);
-    }
+    CCameraTargetFile out;
+    uint64_t announced = 0;
+    if (!out.Create(target))
+      m_CopyError = out.Reason();
+    else if (!camera.DownloadTo(place.folder, place.name, out.Fd(), announced, m_CopyError))
+      out.Discard();
+    else if (!(ok = out.Commit(announced)))
+      m_CopyError = out.Reason();
+    camera.onProgress = nullptr;
   }
-  camera.Disconnect();
+  // Only a transfer keeps the camera between files.
+  if (!Progress()) TransferEnded();
   ++m_Finished;
   m_Done = uint64_t(m_Finished) * 100;
   UpdateProgress();
@@ -181,6 +219,8 @@ bool COlympusSource::DeleteFiles(const std::vector<std::string>& sources) {
   }
   return true;
 }
+
+void COlympusSource::TransferEnded() { m_Held.reset(); }
 
 void COlympusSource::OnCameraProgress(int percent) {
   m_Done = uint64_t(m_Finished) * 100 + uint64_t(std::clamp(percent, 0, 100));

@@ -1,6 +1,7 @@
 #pragma once
 // A camera on libgphoto2 as a camera source. Every operation connects,
-// works and disconnects; nothing stays connected between operations. The
+// works and disconnects; only a transfer keeps one connection for all its
+// files. The
 // root path is the camera's model name; the file list holds virtual paths
 // (model, the camera's folders, the file name, joined with "/"); a
 // picture's number is its index + 1 and the source strings are these
@@ -29,7 +30,9 @@ class COlympusSource : public CCameraSource {
   int GetSelection(ICameraList& list, const std::string& folder, std::vector<std::string>& sources,
                    std::vector<std::string>& targets) override;
   void PrepareTransfer(const std::vector<std::string>& sources) override;
-  // Adds 1 to the finished count after success and failure alike.
+  // Into a temporary beside the target that replaces it only when the
+  // whole file arrived and is on the disk. Adds 1 to the finished count
+  // after success and failure alike.
   bool CopyFile(const std::string& source, const std::string& target) override;
   // From the last source to the first; stops at the first failure.
   bool DeleteFiles(const std::vector<std::string>& sources) override;
@@ -41,12 +44,23 @@ class COlympusSource : public CCameraSource {
   // The camera the settings name among the detected ones.
   static CCameraId ChooseCamera(int olymposPort, const std::string& cameraPort,
                                 const std::vector<CCameraId>& detected);
+  // The whole picture through a private file (never whole in memory),
+  // decoded as a file with extension ext; null on failure.
+  static std::unique_ptr<CDib> DownloadPicture(CGPhotoCamera& camera, const std::string& folder,
+                                               const std::string& name, const std::string& ext);
   // ".jpg", ".jp2", ".tif", ".bmp", ".png", ".mpg", ".gif".
   static bool IsPictureName(const std::string& name);
+
+ protected:
+  std::string ThumbKey(int index) const override;
+  uint64_t FileSize(int index) const override;
+  void TransferEnded() override;
 
  private:
   struct Place {
     std::string folder, name;  // on the camera
+    uint64_t size = 0;         // as the camera gave them at the scan (0 unknown)
+    int64_t mtime = 0;
   };
   bool Connect(CGPhotoCamera& camera);
   void ScanFolders(CGPhotoCamera& camera, ICameraTree& tree, const std::string& folder, const std::string& path,
@@ -58,4 +72,5 @@ class COlympusSource : public CCameraSource {
   std::function<std::vector<CCameraId>()> m_Detect;
   std::vector<Place> m_Places;  // beside m_Files
   CCameraId m_Chosen;           // the camera Open found, reached again by the other operations
+  std::unique_ptr<CGPhotoCamera> m_Held;  // connected while a transfer runs
 };

@@ -2,6 +2,19 @@
 
 namespace {
 constexpr const char* kSection = CProgramSettings::kSection;
+
+std::function<std::vector<CCameraChoice>()>& Lister() {
+  static std::function<std::vector<CCameraChoice>()> lister;
+  return lister;
+}
+}  // namespace
+
+void COptionCameraModel::SetCameraLister(std::function<std::vector<CCameraChoice>()> lister) {
+  Lister() = std::move(lister);
+}
+
+std::vector<CCameraChoice> COptionCameraModel::ListCameras() {
+  return Lister() ? Lister()() : std::vector<CCameraChoice>();
 }
 
 void COptionCameraModel::Load(const plat::SettingsStore& store) {
@@ -12,6 +25,7 @@ void COptionCameraModel::Load(const plat::SettingsStore& store) {
   vfac = store.GetString(kSection, "CameraVFac", "");
   script = store.GetString(kSection, "CameraScript", "");
   useScript = store.GetInt(kSection, "UseCameraScript", 0) != 0;
+  cameraPort = store.GetString(kSection, "CameraPort", "");
 }
 
 void COptionCameraModel::Reset() {
@@ -28,4 +42,5 @@ void COptionCameraModel::Save(plat::SettingsStore& store, CProgramSettings& sett
   store.WriteString(kSection, "CameraVFac", vfac);
   store.WriteInt(kSection, "UseCameraScript", useScript ? 1 : 0);
   store.WriteString(kSection, "CameraScript", script);
+  store.WriteString(kSection, "CameraPort", cameraPort);
 }

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "editor/browse/CardReader.h"
 #include "editor/browse/MountList.h"
 #include "editor/browse/OlympusSource.h"
+#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/CameraListView.h"
 #include "editor/browse/ui/CameraTreeView.h"
 #include "editor/browse/ui/ThumbTiles.h"
@@ -41,6 +44,8 @@ enum : int {
   IDS_COPY_FROM_CAMERA = 122,
   IDS_MOVE_FROM_CAMERA = 123,
   IDS_DELETE_FROM_CAMERA = 128,
+  IDS_NO_CAMERA_ON = 67211,
+  IDS_NO_CARD = 67212,
 };
 constexpr int kListedNames = 20;
 
@@ -75,6 +80,9 @@ CCameraBar::CCameraBar(Env env, QWidget* parent) : QDockWidget(parent), env_(std
   setAttribute(Qt::WA_DeleteOnClose);  // the close button ends the pane as the command does
   setWindowTitle(QString::fromStdString(KalveroStrings().Get(IDS_CAMERA)));
   SetHelpTopic(this, "KameraKontext.htm", "");
+  // Made away from the frame's top-left corner: what the pane paints there
+  // before DockIn places it stays on the menu bar.
+  if (parent) move(-10000, -10000);
 }
 
 CCameraBar::~CCameraBar() {
@@ -106,6 +114,9 @@ void CCameraBar::DockIn(QMainWindow& frame) {
     setGeometry(x, y, w, h);
   } else {
     frame.resizeDocks({this}, {PreferredHeight()}, Qt::Vertical);
+    // Again once the frame laid the new pane out: before, the docks above
+    // keep their heights and the list gets a sliver.
+    QTimer::singleShot(0, this, [this, &frame] { frame.resizeDocks({this}, {PreferredHeight()}, Qt::Vertical); });
   }
 }
 
@@ -184,14 +195,35 @@ bool CCameraBar::Create() {
 
 bool CCameraBar::Connect() {
   if (!source_ || !tree_) return false;
-  WaitCursorScope wait(env_.wait);
-  if (!source_->Open(*tree_)) return false;
+  bool opened = false;
+  {
+    WaitCursorScope wait(env_.wait);
+    opened = source_->Open(*tree_);
+  }
+  if (!opened) {
+    // Our own word for what the user would otherwise not see.
+    std::string port = env_.settings ? env_.settings->GetString("Options", "CameraPort", "") : "";
+    port = port.substr(0, port.rfind('|'));  // "port|model"
+    const std::string text = kind_ == 0 ? KalveroStrings().Get(IDS_NO_CARD)
+                                        : KalveroStrings().Format(IDS_NO_CAMERA_ON, {port.empty() ? "USB" : port});
+    plat::MessageBox(env_.prompter, text, "", plat::MB_OK | plat::MB_ICONINFORMATION);
+    return false;
+  }
+  // The first folder that holds pictures is shown at once.
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+    if (CCameraTreeView::ImageOf(*it) == 1) {
+      tree_->setCurrentItem(*it);
+      break;
+    }
   source_->FillList(*tree_, *list_);
   return true;
 }
 
 QImage CCameraBar::Cell(int index) {
   CDib* thumb = source_->GetCachedThumbnail(index);
+  // A picture that gave no thumbnail shows the program's "cannot be read" picture.
+  static const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
+  if (!thumb) thumb = unreadable.get();
   if (!tiles_) return thumb ? SectionToImage(thumb->m_hBitmap) : QImage();
   std::unique_ptr<CDib> cell = thumb ? tiles_->MakeThumbnailTile(*thumb) : nullptr;
   return SectionToImage(cell ? cell->m_hBitmap : tiles_->Tile().m_hBitmap);
@@ -277,7 +309,11 @@ void CCameraBar::LoadIntoView() {
   sources.resize(1);
   targets.resize(1);
   source_->PrepareTransfer(sources);
-  if (!source_->Transfer(sources, targets, false)) return;
+  if (!source_->Transfer(sources, targets, false)) {
+    if (!source_->Report().failed.empty())
+      plat::MessageBox(env_.prompter, source_->Report().Text(""), "", plat::MB_OK | plat::MB_ICONWARNING);
+    return;
+  }
   const std::string name = std::filesystem::path(targets[0]).filename().string();
   const std::string current = env_.currentFolder ? env_.currentFolder() : std::string();
   const std::string folder = IsFolder(current) ? current : env_.fallbackFolder;
@@ -323,7 +359,8 @@ void CCameraBar::ShowContextMenu(QPoint at) {
     action->setData(entry.id);
     action->setEnabled(IsCommandEnabled(entry.id));
   }
-  if (QAction* chosen = Run(menu, at)) OnCommand(chosen->data().toInt());
+  const QAction* chosen = Run(menu, at);
+  if (const int id = chosen ? chosen->data().toInt() : 0) OnCommand(id);
 }
 
 QAction* CCameraBar::Run(QMenu& menu, QPoint at) { return env_.runMenu ? env_.runMenu(menu, at) : menu.exec(at); }

@@ -1,8 +1,17 @@
 #include "editor/browse/ui/WiaImport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
 
+#include "editor/browse/CameraSource.h"
+#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/PictureChooser.h"
+#include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/SelectItem.h"
@@ -10,7 +19,14 @@
 #include "platform/Prompter.h"
 
 namespace {
-enum : int { IDS_ERASE_AFTER_TRANSFER = 375, IDS_NO_CAMERA = 67201 };
+enum : int {
+  IDS_ERASE_AFTER_TRANSFER = 375,
+  IDS_NO_CAMERA = 67201,
+  IDS_NO_CAMERA_ON = 67211,
+  IDS_YES_TO_ALL = 67214,
+  IDS_NO_TO_ALL = 67215,
+  IDS_CHOOSE_CAMERA = 67216
+};
 }
 
 CWiaImport::CWiaImport(Env env) : env_(std::move(env)) {}
@@ -34,7 +50,18 @@ bool CWiaImport::SelectDevice() {
     return false;
   }
   CSelectItem dialog(parent_);
-  for (const CCameraId& id : cameras) dialog.items.push_back(CCameraImport::Label(id));
+  dialog.title = KalveroStrings().Get(IDS_CHOOSE_CAMERA);
+  int widest = 0;
+  for (const CCameraId& id : cameras) {
+    dialog.items.push_back(CCameraImport::Label(id));
+    widest = std::max(widest, dialog.fontMetrics().horizontalAdvance(QString::fromStdString(dialog.items.back())));
+  }
+  // Each camera's whole line shows.
+  dialog.List()->setMinimumWidth(std::min(widest + 48, 900));
+  // The first camera is chosen, so that Enter takes it (the list fills when the dialog shows).
+  QTimer::singleShot(0, &dialog, [&dialog] {
+    if (dialog.List()->count() > 0 && dialog.List()->currentRow() < 0) dialog.List()->setCurrentRow(0);
+  });
   const int result = env_.runSelect ? env_.runSelect(dialog) : dialog.exec();
   if (result != QDialog::Accepted || dialog.selected < 0 || size_t(dialog.selected) >= cameras.size()) return false;
   camera_ = cameras[size_t(dialog.selected)];
@@ -50,16 +77,61 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
     WaitCursorScope wait(env_.wait);
     if (!import_->ListPictures(pictures)) return false;
     for (const CCameraImport::Picture& p : pictures) {
-      const std::unique_ptr<CDib> preview = import_->Preview(p);
-      chooser.AddPicture(p.name, preview ? SectionToImage(preview->m_hBitmap) : QImage());
+      const std::unique_ptr<CDib> preview = import_->Thumbnail(p, CCameraSource::kMaxWholeForThumb);
+      // A picture that gives none shows the program's "cannot be read" picture.
+      static const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
+      const CDib* shown = preview ? preview.get() : unreadable.get();
+      chooser.AddPicture(p.name, shown ? SectionToImage(shown->m_hBitmap) : QImage());
     }
   }
   const int result = env_.runChooser ? env_.runChooser(chooser) : chooser.exec();
   if (result != QDialog::Accepted || chooser.Chosen().empty()) return true;
   std::vector<CCameraImport::Picture> chosen;
   for (int row : chooser.Chosen()) chosen.push_back(pictures[size_t(row)]);
-  WaitCursorScope wait(env_.wait);
-  return import_->Transfer(folder, chosen, erase, env_.prompter, env_.status);
+  // The run's progress with Cancel; Cancel keeps what arrived whole.
+  ProgressDialog progress(parent_);
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.EnableCancel(true);
+  progress.SetTotal(100 * chosen.size());
+  progress.show();
+  import_->onProgress = [&](const std::string& name, uint64_t done, uint64_t) {
+    progress.TextLine()->setText(QString::fromStdString(name));
+    progress.SetPos(int64_t(done));
+    QApplication::processEvents();
+    return !progress.Cancelled();
+  };
+  import_->askReplace = [this](const std::string& question) {
+    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(question), QMessageBox::NoButton,
+                    parent_);
+    const std::pair<QAbstractButton*, int> answers[] = {
+        {box.addButton(QMessageBox::Yes), plat::IDYES},
+        {box.addButton(QString::fromStdString(KalveroStrings().Get(IDS_YES_TO_ALL)), QMessageBox::YesRole),
+         CCameraImport::kYesToAll},
+        {box.addButton(QMessageBox::No), plat::IDNO},
+        {box.addButton(QString::fromStdString(KalveroStrings().Get(IDS_NO_TO_ALL)), QMessageBox::NoRole),
+         CCameraImport::kNoToAll},
+        {box.addButton(QMessageBox::Cancel), plat::IDCANCEL}};
+    box.setDefaultButton(qobject_cast<QPushButton*>(answers[0].first));
+    if (env_.runQuestion)
+      env_.runQuestion(box);
+    else
+      box.exec();
+    for (const auto& [button, answer] : answers)
+      if (box.clickedButton() == button) return answer;
+    return int(plat::IDCANCEL);
+  };
+  const bool all = import_->Transfer(folder, chosen, erase, env_.prompter, env_.status);
+  import_->askReplace = nullptr;
+  import_->onProgress = nullptr;
+  progress.hide();
+  const CCameraReport& report = import_->Report();
+  if (!all && report.tried == 0 && !import_->Cancelled())  // the camera went away
+    plat::MessageBox(env_.prompter, KalveroStrings().Format(IDS_NO_CAMERA_ON, {camera_.port}), "",
+                     plat::MB_OK | plat::MB_ICONWARNING);
+  else
+    plat::MessageBox(env_.prompter, report.Text(folder), "",
+                     plat::MB_OK | (report.failed.empty() ? plat::MB_ICONINFORMATION : plat::MB_ICONWARNING));
+  return all;
 }
 
 void CWiaImport::Run(Env env, QWidget* parent, const std::string& folder, const std::function<void()>& refresh) {

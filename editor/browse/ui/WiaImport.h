@@ -14,6 +14,7 @@ class CPictureChooser;
 class CSelectItem;
 class IStatusPanes;
 class IWaitCursor;
+class QMessageBox;
 class QWidget;
 namespace plat {
 class Prompter;
@@ -31,6 +32,9 @@ class CWiaImport {
     // Run the dialogs modally (null: exec); the dialog's result.
     std::function<int(CSelectItem& dialog)> runSelect;
     std::function<int(CPictureChooser& dialog)> runChooser;
+    // The replace question with Yes, Yes to all, No, No to all and Cancel
+    // (null: exec); the button pressed.
+    std::function<void(QMessageBox& box)> runQuestion;
   };
 
   explicit CWiaImport(Env env);

@@ -24,8 +24,9 @@ QImage MakeMenuLogo(QSize strip, QColor buttonFace, const QImage& bitmap) {
 }
 
 CLogoMenu::CLogoMenu(QWidget* parent) : QMenu(parent) {
+  // Not deleted on close: its owner runs commands after exec() returns, and
+  // a command that handles events would otherwise delete it under them.
   setContentsMargins(kStripWidth, 0, 0, 0);
-  setAttribute(Qt::WA_DeleteOnClose);
 }
 
 void CLogoMenu::paintEvent(QPaintEvent* event) {

@@ -1,6 +1,7 @@
 #include "editor/shell/ui/OptionCamera.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,13 +14,30 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 
+namespace {
+enum : int {
+  IDS_CAMERA_MEANS_CARD = 67220,
+  IDS_CAMERA_MEANS_IMPORT = 67221,
+  IDS_CAMERA_MEANS_PANE = 67222,
+  IDS_CAMERA_MEANS_EXTERN = 67223,
+  IDS_CAMERA_AUTOMATIC = 67224,
+  IDS_CAMERA_PORT = 67225,
+  IDS_CAMERA_FIRST_FOUND = 67226,
+};
+}  // namespace
+
 COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   auto* g = new QGridLayout(this);
+  // What each choice is on this system, after the choice's own name.
   const char* names[] = {"virtual drive", "Windows Image Acquisition (WIA)", "Olympus", "External program"};
+  const int meanings[] = {IDS_CAMERA_MEANS_CARD, IDS_CAMERA_MEANS_IMPORT, IDS_CAMERA_MEANS_PANE,
+                          IDS_CAMERA_MEANS_EXTERN};
   const int ids[] = {805, 807, 809, 810};
   for (int i = 0; i < 4; ++i) {
-    radios_[i] = WithId(new QRadioButton(QString::fromLatin1(names[i])), ids[i]);
-    g->addWidget(radios_[i], i, 0, 1, 4);
+    radios_[i] = WithId(new QRadioButton(QString::fromLatin1(names[i]) + QStringLiteral(": ") +
+                                         QString::fromStdString(KalveroStrings().Get(meanings[i]))),
+                        ids[i]);
+    g->addWidget(radios_[i], i, 0, 1, 6);
     connect(radios_[i], &QRadioButton::clicked, this, [this]() {
       Take();
       EnablePortGroup();
@@ -27,13 +45,25 @@ COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(pa
   }
   auto* slider = WithId(new QSlider(Qt::Horizontal), 625);
   g->addWidget(slider, 4, 0, 1, 6);
-  const char* ports[] = {"Automatik", "COM1", "COM2", "COM3", "COM4", "USB"};
+  // The serial ports as this system names them.
+  const char* ports[] = {"", "ttyS0", "ttyS1", "ttyS2", "ttyS3", "USB"};
   const int portIds[] = {961, 965, 968, 970, 972, 974};
   for (int i = 0; i < 6; ++i) {
-    auto* l = WithId(new QLabel(QString::fromLatin1(ports[i])), portIds[i]);
+    const QString text = i == 0 ? QString::fromStdString(KalveroStrings().Get(IDS_CAMERA_AUTOMATIC))
+                                : QString::fromLatin1(ports[i]);
+    auto* l = WithId(new QLabel(text), portIds[i]);
     l->setAlignment(Qt::AlignCenter);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(text) + 12);  // bold when chosen
     g->addWidget(l, 5, i);
   }
+  cameraLabel_ = new QLabel(QString::fromStdString(KalveroStrings().Get(IDS_CAMERA_PORT)));
+  g->addWidget(cameraLabel_, 11, 0, 1, 2);
+  cameraPort_ = WithId(new QComboBox, kCameraPortId);
+  cameraPort_->setEditable(true);  // a port of one's own, e.g. "disk:/media/card"
+  cameraPort_->addItem(QString::fromStdString(KalveroStrings().Get(IDS_CAMERA_FIRST_FOUND)), QString());
+  for (const CCameraChoice& c : COptionCameraModel::ListCameras())
+    cameraPort_->addItem(QString::fromStdString(c.label), QString::fromStdString(c.value));
+  g->addWidget(cameraPort_, 11, 2, 1, 4);
   g->addWidget(new QLabel(QStringLiteral("focal-length factor")), 6, 0, 1, 2);
   vfac_ = WithId(new QLineEdit, 931);
   g->addWidget(vfac_, 6, 2, 1, 4);
@@ -54,8 +84,8 @@ COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(pa
   browseScript->setText(QStringLiteral("..."));
   g->addWidget(browseScript, 10, 5);
   auto* reset = WithId(new QPushButton(QStringLiteral("Reset to default settings")), 670);
-  g->addWidget(reset, 11, 0, 1, 3);
-  g->setRowStretch(12, 1);
+  g->addWidget(reset, 12, 0, 1, 3);
+  g->setRowStretch(13, 1);
 
   labels_.Attach(this, 625, {961, 965, 968, 970, 972, 974});
   MakeIdList(portGroup_, {625, 961, 965, 968, 970, 972, 974});
@@ -79,6 +109,11 @@ void COptionCamera::Show() {
   params_->setText(QString::fromStdString(model_.externParams));
   script_->setText(QString::fromStdString(model_.script));
   useScript_->setChecked(model_.useScript);
+  const int at = cameraPort_->findData(QString::fromStdString(model_.cameraPort));
+  if (at >= 0)
+    cameraPort_->setCurrentIndex(at);
+  else
+    cameraPort_->setEditText(QString::fromStdString(model_.cameraPort));
 }
 
 void COptionCamera::Take() {
@@ -90,9 +125,18 @@ void COptionCamera::Take() {
   model_.externParams = params_->text().toStdString();
   model_.script = script_->text().toStdString();
   model_.useScript = useScript_->isChecked();
+  // A listed entry writes its value; a typed one as typed.
+  const int at = cameraPort_->currentIndex();
+  model_.cameraPort = at >= 0 && cameraPort_->currentText() == cameraPort_->itemText(at)
+                          ? cameraPort_->itemData(at).toString().toStdString()
+                          : cameraPort_->currentText().trimmed().toStdString();
 }
 
-void COptionCamera::EnablePortGroup() { EnableIdList(portGroup_, this, model_.PortGroupEnabled()); }
+void COptionCamera::EnablePortGroup() {
+  EnableIdList(portGroup_, this, model_.PortGroupEnabled());
+  cameraPort_->setEnabled(model_.CameraListEnabled());
+  cameraLabel_->setEnabled(model_.CameraListEnabled());
+}
 
 void COptionCamera::Browse(QLineEdit* edit, bool script) {
   CFileSelector sel(ctx_.services.files);

@@ -1,6 +1,7 @@
 #pragma once
-// The Camera page: the camera source, the Olympus port slider with its
-// labels, the external program and the transfer script.
+// The Camera page: the camera source (each choice saying what it is on
+// this system), the Olympus port slider with its labels, the camera of
+// libgphoto2, the external program and the transfer script.
 #include <QWidget>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "editor/shell/ui/SliderLabels.h"
 
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -18,6 +21,10 @@ class COptionCamera : public QWidget {
   COptionCamera(COptionsContext& ctx, QWidget* parent = nullptr);
   COptionCameraModel& Model() { return model_; }
   QRadioButton* Radio(int source) const { return radios_[source]; }
+  // The "CameraPort" list: the first camera found, then what libgphoto2
+  // detects and the ports it knows.
+  QComboBox* CameraPort() const { return cameraPort_; }
+  static constexpr int kCameraPortId = 1170;
   void Save();
 
  private:
@@ -33,4 +40,6 @@ class COptionCamera : public QWidget {
   QRadioButton* radios_[4];
   QLineEdit *vfac_, *extern_, *params_, *script_;
   QCheckBox* useScript_;
+  QComboBox* cameraPort_ = nullptr;
+  QLabel* cameraLabel_ = nullptr;
 };

@@ -102,3 +102,57 @@ TEST(CameraImport, ReplacesOnlyAfterYesAndErasesOnlyWhenAllArrived) {
     EXPECT_EQ(card.OnCamera(), c.leftOnCamera);
   }
 }
+
+// Cancel during a run keeps what arrived whole, leaves no temporary and
+// erases nothing on the camera.
+TEST(CameraImport, CancelKeepsWhatArrivedAndErasesNothing) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  for (const bool duringDownload : {false, true}) {
+    SCOPED_TRACE(duringDownload);
+    Card card(std::string("import-cancel") + (duringDownload ? "1" : "0"));
+    fs::remove(card.out + "/Nikon_D70.jpg");
+    CCameraImport import(card.Id());
+    std::vector<CCameraImport::Picture> pictures;
+    ASSERT_TRUE(import.ListPictures(pictures));
+    int calls = 0;  // of the second picture: the first before it starts, the next from its download
+    import.onProgress = [&](const std::string& name, uint64_t, uint64_t) {
+      return name != pictures[1].name || (duringDownload && ++calls == 1);
+    };
+    testenv::ScriptedPrompter prompter;
+    EXPECT_FALSE(import.Transfer(card.out, pictures, true, &prompter, nullptr));
+    EXPECT_TRUE(import.Cancelled());
+    std::vector<std::string> arrived;
+    for (const auto& e : fs::directory_iterator(card.out)) arrived.push_back(e.path().filename().string());
+    EXPECT_EQ(arrived, std::vector<std::string>{pictures[0].name});
+    EXPECT_EQ(testenv::ReadBytes(card.out + "/" + pictures[0].name),
+              testenv::ReadBytes(card.dir + pictures[0].folder + "/" + pictures[0].name));
+    EXPECT_EQ(card.OnCamera(), 4);
+    EXPECT_EQ(import.Report().arrived, 1);
+  }
+}
+
+// A second import of the same card asks once with "No to all" or "Yes to all".
+TEST(CameraImport, ToAllAnswersTheRestOfTheRun) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  for (const int answer : {int(CCameraImport::kNoToAll), int(CCameraImport::kYesToAll)}) {
+    SCOPED_TRACE(answer);
+    Card card("import-all" + std::to_string(answer));
+    CCameraImport import(card.Id());
+    std::vector<CCameraImport::Picture> pictures;
+    ASSERT_TRUE(import.ListPictures(pictures));
+    for (const auto& p : pictures) testenv::WriteBytes(card.out + "/" + p.name, {'o', 'l', 'd'});
+    int asked = 0;
+    import.askReplace = [&](const std::string&) { return ++asked, answer; };
+    EXPECT_EQ(import.Transfer(card.out, pictures, false, nullptr, nullptr), answer == CCameraImport::kYesToAll);
+    EXPECT_EQ(asked, 1);
+    for (const auto& p : pictures) {
+      const std::vector<uint8_t> now = testenv::ReadBytes(card.out + "/" + p.name);
+      if (answer == CCameraImport::kYesToAll)
+        EXPECT_EQ(now, testenv::ReadBytes(card.dir + p.folder + "/" + p.name)) << p.name;
+      else
+        EXPECT_EQ(now, (std::vector<uint8_t>{'o', 'l', 'd'})) << p.name;
+    }
+  }
+}

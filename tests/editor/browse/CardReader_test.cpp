@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/browse/CameraReport.h"
 #include "editor/browse/CardReader.h"
 #include "editor/browse/MountList.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "tests/editor/browse/CameraFakes.h"
+#include "platform/Prompter.h"
+#include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestPictures.h"
 
@@ -269,4 +272,77 @@ TEST(CardReader, DeleteStopsAtAReadOnlyFile) {
   ::chmod(files[1].c_str(), 0644);
   EXPECT_TRUE(reader.DeleteFiles({files[1], files[2]}));
   EXPECT_FALSE(fs::exists(files[2]));
+}
+
+// A picture that loses its tail while it is copied (a card pulled, a file
+// system that gives up) is no copy: the target stays as it was, the reason
+// is named, and a move keeps the card's original.
+TEST(CardReader, AShortBlockIsNoCopyAndAMoveKeepsTheOriginal) {
+  class ShrinkingReader : public CCardReader {
+   public:
+    using CCardReader::CCardReader;
+    std::string shrink;  // cut to 1000 bytes after the first block
+    void UpdateProgress() override {
+      if (!shrink.empty()) fs::resize_file(shrink, 1000), shrink.clear();
+    }
+  };
+  const std::string root = MakeRoot("short", {{"/dev/sdb1", "/media/card", true, false}});
+  const std::string card = root + "/media/card", out = testenv::TempFolder("short/out");
+  const size_t size = 3 * CCardReader::kBlock + 17;
+  WriteFile(card + "/DCIM/100/P1.JPG", size, 'p');
+  WriteFile(card + "/DCIM/100/P2.JPG", size, 'q');
+  WriteFile(out + "/P1.JPG", 3, 'o');  // replaced only by a whole copy
+  CMountList mounts(root);
+  testenv::ScriptedPrompter prompter;
+  prompter.answers = {plat::IDYES};
+  CCameraEnv env;
+  env.prompter = &prompter;
+  ShrinkingReader reader(env, mounts, [](int) {});
+  camerafake::Tree tree;
+  ASSERT_TRUE(reader.Open(tree));
+  camerafake::List list;
+  reader.SelectPath(tree, card + "/DCIM/100");
+  ASSERT_EQ(reader.FillList(tree, list), 2);
+  list.SelectAll();
+  reader.shrink = card + "/DCIM/100/P1.JPG";
+  EXPECT_FALSE(reader.CopyOrMoveTo(list, out, true));
+  EXPECT_EQ(testenv::ReadBytes(out + "/P1.JPG"), std::vector<uint8_t>(3, 'o'));
+  EXPECT_EQ(testenv::ReadBytes(out + "/P2.JPG"), std::vector<uint8_t>(size, 'q'));
+  EXPECT_TRUE(fs::exists(card + "/DCIM/100/P1.JPG"));
+  EXPECT_TRUE(fs::exists(card + "/DCIM/100/P2.JPG"));  // a move with a failure deletes nothing
+  ASSERT_EQ(reader.Report().failed.size(), 1u);
+  EXPECT_EQ(reader.Report().failed[0].name, "P1.JPG");
+  EXPECT_EQ(reader.Report().failed[0].reason, camerareason::Short(CCardReader::kBlock, size));
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(out)) files += e.is_regular_file();
+  EXPECT_EQ(files, 2u);  // no temporary stays
+}
+
+// Thumbnails that can't be made are remembered: scrolling over such a
+// picture again reads nothing; a changed file is tried again.
+TEST(CardReader, APictureWithoutThumbnailIsReadOnce) {
+  class CountingLoads : public CCardReader {
+   public:
+    using CCardReader::CCardReader;
+    int thumbs = 0, loads = 0;
+    std::unique_ptr<CDib> GetThumbnail(int index) override { return ++thumbs, CCardReader::GetThumbnail(index); }
+    std::unique_ptr<CDib> LoadImage(int index) override { return ++loads, CCardReader::LoadImage(index); }
+  };
+  const std::string root = MakeRoot("nothumb", {{"/dev/sdb1", "/media/card", true, false}});
+  const std::string card = root + "/media/card";
+  WriteFile(card + "/DCIM/100/BROKEN.JPG", 5000, 'b');  // no JPEG at all
+  WriteFile(card + "/DCIM/100/HUGE.TIF", 10, 't');
+  fs::resize_file(card + "/DCIM/100/HUGE.TIF", CCameraSource::kMaxWholeForThumb + 1);  // sparse
+  CMountList mounts(root);
+  CountingLoads reader({}, mounts, [](int) {});
+  camerafake::Tree tree;
+  ASSERT_TRUE(reader.Open(tree));
+  ASSERT_EQ(reader.Files().size(), 2u);
+  for (int repaint = 0; repaint < 3; ++repaint)
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(reader.GetCachedThumbnail(i), nullptr);
+  EXPECT_EQ(reader.thumbs, 2);
+  EXPECT_EQ(reader.loads, 1);  // the broken one; the huge one is never read whole
+  WriteFile(card + "/DCIM/100/BROKEN.JPG", 6000, 'c');
+  EXPECT_EQ(reader.GetCachedThumbnail(0), nullptr);
+  EXPECT_EQ(reader.thumbs, 3);
 }

@@ -16,11 +16,13 @@
 
 #include "editor/browse/CardReader.h"
 #include "editor/browse/MountList.h"
+#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/CameraBar.h"
 #include "editor/browse/ui/CameraListView.h"
 #include "editor/browse/ui/CameraTreeView.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
+#include "imagelib/ui/SectionImage.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -374,4 +376,42 @@ TEST(CameraBar, ThePaneReopensWhereItWasDocked) {
   third->DockIn(frame);
   EXPECT_EQ(frame.dockWidgetArea(third), Qt::LeftDockWidgetArea);
   delete third;
+}
+
+// What a new user sees on Connect: the first folder with pictures at once,
+// a damaged picture as the program's "cannot be read" picture, and a word
+// when there is no card.
+TEST(CameraBar, ConnectShowsTheFirstPictureFolderAndNamesAMissingCard) {
+  REQUIRE_MAGICK();
+  Pane p("bar-first", 1);
+  fs::create_directories(p.card + "/DCIM/000EMPTY");
+  testenv::WriteBytes(p.card + "/DCIM/100/P0001.JPG", std::vector<uint8_t>(5000, 'x'));  // no picture at all
+  p.bar = std::make_unique<CCameraBar>(p.MakeEnv());
+  ASSERT_TRUE(p.bar->Create());
+  p.bar->resize(400, 500);
+  p.bar->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(p.bar.get()));
+  ASSERT_TRUE(p.bar->Connect());
+  EXPECT_EQ(p.Shown(), (std::vector<std::string>{"P0000.JPG", "P0001.JPG"}));
+  QApplication::processEvents();
+  const QImage shot = p.bar->List()->viewport()->grab().toImage();
+  const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
+  ASSERT_TRUE(unreadable);
+  // The sign's inside (the tile draws its own frame over the edge) appears
+  // in the second cell, not in the first.
+  const QImage sign = SectionToImage(unreadable->m_hBitmap).convertToFormat(QImage::Format_RGB32).copy(4, 4, 32, 32);
+  auto holds = [&](QRect cell) {
+    for (int y = cell.top(); y + sign.height() <= cell.bottom(); ++y)
+      for (int x = cell.left(); x + sign.width() <= cell.right(); ++x)
+        if (shot.copy(x, y, sign.width(), sign.height()).convertToFormat(QImage::Format_RGB32) == sign) return true;
+    return false;
+  };
+  EXPECT_FALSE(holds(p.bar->List()->visualRect(p.bar->List()->model()->index(0, 0))));
+  EXPECT_TRUE(holds(p.bar->List()->visualRect(p.bar->List()->model()->index(1, 0))));
+  EXPECT_TRUE(p.prompter.asked.empty());
+
+  fs::remove_all(p.card + "/DCIM");
+  EXPECT_FALSE(p.bar->Connect());
+  ASSERT_EQ(p.prompter.asked.size(), 1u);
+  EXPECT_EQ(p.prompter.asked[0].text, KalveroStrings().Get(67212));
 }

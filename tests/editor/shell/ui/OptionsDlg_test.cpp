@@ -134,6 +134,56 @@ TEST(OptionsDlg, CameraPortGroupAndSliderLabels) {
   EXPECT_EQ(f.store.GetInt("Options", "OlymposPort", -1), 2);
 }
 
+// The Camera page says what each choice is here and lists libgphoto2's
+// cameras and ports for "CameraPort", the first camera found first.
+TEST(OptionsDlg, CameraPageNamesTheChoicesAndListsTheCameras) {
+  COptionCameraModel::SetCameraLister([] {
+    return std::vector<CCameraChoice>{{"usb:001,004|Nikon DSC D70", "Nikon DSC D70 (usb:001,004)"},
+                                      {"serial:/dev/ttyS0", "serial:/dev/ttyS0 (Serial Port 0)"}};
+  });
+  struct Restore {
+    ~Restore() { COptionCameraModel::SetCameraLister(nullptr); }
+  } restore;
+  const struct {
+    std::string stored;
+    int choose;          // the list entry chosen, -1: typed
+    std::string typed;
+    std::string saved;
+  } cases[] = {{"", 1, "", "usb:001,004|Nikon DSC D70"},
+               {"usb:001,004|Nikon DSC D70", 0, "", ""},
+               {"", -1, " disk:/media/card ", "disk:/media/card"},
+               {"disk:/media/card", -1, "", "disk:/media/card"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored + " -> " + c.saved);
+    DialogFixture f("dlg-cam-port");
+    f.store.values[{"Options", "Camera"}] = "2";
+    if (!c.stored.empty()) f.store.values[{"Options", "CameraPort"}] = c.stored;
+    COptionsDlg dlg(f.ctx);
+    dlg.show();
+    dlg.Tabs()->setCurrentWidget(dlg.Camera());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QComboBox* list = dlg.Camera()->CameraPort();
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(list->itemText(0).toStdString(), KalveroStrings().Get(67226));
+    EXPECT_EQ(list->itemText(1).toStdString(), "Nikon DSC D70 (usb:001,004)");
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_EQ(dlg.Camera()->Radio(0)->text().toStdString(), "virtual drive: " + KalveroStrings().Get(67220));
+    // Each port label shows whole.
+    for (int id : {961, 965, 968, 970, 972, 974}) {
+      auto* label = qobject_cast<QLabel*>(FindControl(dlg.Camera(), id));
+      ASSERT_TRUE(label);
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+    }
+    if (c.choose >= 0) list->setCurrentIndex(c.choose);
+    if (!c.typed.empty()) list->setEditText(QString::fromStdString(c.typed));
+    dlg.accept();
+    EXPECT_EQ(f.store.GetString("Options", "CameraPort", "?"), c.saved);
+  }
+  DialogFixture f("dlg-cam-card");
+  COptionsDlg dlg(f.ctx);
+  EXPECT_FALSE(dlg.Camera()->CameraPort()->isEnabled());  // the memory card needs no camera
+}
+
 TEST(OptionsDlg, FavoritesSavedToIniAndEmptyListLeavesNoSection) {
   DialogFixture f("dlg-fav");
   f.favorites.Add("/old");

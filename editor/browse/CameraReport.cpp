@@ -1,0 +1,46 @@
+#include "editor/browse/CameraReport.h"
+
+#include <cstring>
+
+#include "editor/shell/KalveroStrings.h"
+
+namespace {
+enum : int {
+  IDS_ARRIVED = 67202,
+  IDS_NOT_ARRIVED = 67203,
+  IDS_REASON_EMPTY = 67204,
+  IDS_REASON_SHORT = 67205,
+  IDS_REASON_UNREADABLE = 67206,
+  IDS_REASON_TOO_LARGE = 67207,
+  IDS_REASON_GONE = 67208,
+  IDS_REASON_NOT_WRITTEN = 67209,
+  IDS_REASON_NO_NAME = 67210,
+};
+constexpr size_t kListed = 20;
+}  // namespace
+
+std::string CCameraReport::Text(const std::string& folder) const {
+  std::string text = folder.empty() ? std::string() : KalveroStrings().Format(IDS_ARRIVED, {arrived, tried, folder});
+  if (failed.empty()) return text;
+  if (!text.empty()) text += "\n\n";
+  text += KalveroStrings().Get(IDS_NOT_ARRIVED);
+  for (size_t i = 0; i < failed.size() && i < kListed; ++i) text += "\n" + failed[i].name + ": " + failed[i].reason;
+  if (failed.size() > kListed) text += "\n...";
+  return text;
+}
+
+namespace camerareason {
+std::string Empty() { return KalveroStrings().Get(IDS_REASON_EMPTY); }
+std::string Short(uint64_t got, uint64_t want) {
+  return KalveroStrings().Format(IDS_REASON_SHORT, {std::to_string(got), std::to_string(want)});
+}
+std::string Unreadable() { return KalveroStrings().Get(IDS_REASON_UNREADABLE); }
+std::string TooLarge(uint64_t limit) {
+  return KalveroStrings().Format(IDS_REASON_TOO_LARGE, {std::to_string(limit >> 20) + " MiB"});
+}
+std::string Gone() { return KalveroStrings().Get(IDS_REASON_GONE); }
+std::string NotWritten(int error) {
+  return KalveroStrings().Format(IDS_REASON_NOT_WRITTEN, {std::string(std::strerror(error ? error : EIO))});
+}
+std::string NoFileName() { return KalveroStrings().Get(IDS_REASON_NO_NAME); }
+}  // namespace camerareason

@@ -1,0 +1,32 @@
+#pragma once
+// What a run of camera transfers tells the user at its end: how many
+// pictures arrived and where, and each one that did not with its reason.
+// The reasons are the texts a failed copy gives (see the functions below).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CCameraReport {
+  struct Failure {
+    std::string name, reason;
+  };
+  int tried = 0;
+  int arrived = 0;
+  std::vector<Failure> failed;
+
+  void Fail(const std::string& name, const std::string& reason) { failed.push_back({name, reason}); }
+  // "n of m pictures arrived in folder." and, when some did not, their
+  // names with the reasons (the first 20, then "..."); without a folder
+  // only the failures.
+  std::string Text(const std::string& folder) const;
+};
+
+namespace camerareason {
+std::string Empty();                             // a file of no bytes
+std::string Short(uint64_t got, uint64_t want);  // fewer bytes than the camera announced
+std::string Unreadable();                        // the camera or card could not read it
+std::string TooLarge(uint64_t limit);
+std::string Gone();                              // no longer on the camera or card
+std::string NotWritten(int error);               // the target could not be written (errno)
+std::string NoFileName();                        // no file name or format of ours
+}  // namespace camerareason

@@ -1,0 +1,122 @@
+// Transfers killed at random moments (SIGKILL of a child that runs them):
+// a file under its final name is always the whole picture, and what the
+// kill leaves is only the program's hidden temporaries.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "tests/support/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Peer {
+  pid_t pid = -1;
+  int out = -1;  // its standard output
+};
+
+// Starts the peer with its output on a pipe; waits for its "go".
+Peer StartPeer(const std::vector<std::string>& args) {
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipeFds[1], 1);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(pipeFds[1]);
+  char buffer[3] = {};
+  const ssize_t got = pid > 0 ? ::read(pipeFds[0], buffer, 3) : -1;
+  if (got != 3 || std::string(buffer, 3) != "go\n") {
+    if (pid > 0) ::kill(pid, SIGKILL), ::waitpid(pid, nullptr, 0);
+    ::close(pipeFds[0]);
+    return {};
+  }
+  return {pid, pipeFds[0]};
+}
+
+// Microseconds from the peer's "go" to the end of its transfer.
+int64_t TimeWholeRun(const std::vector<std::string>& args) {
+  Peer peer = StartPeer(args);
+  if (peer.pid < 0) return -1;
+  const auto start = std::chrono::steady_clock::now();
+  char c;
+  while (::read(peer.out, &c, 1) == 1 && c != '\n') {
+  }
+  const auto end = std::chrono::steady_clock::now();
+  ::close(peer.out);
+  ::waitpid(peer.pid, nullptr, 0);
+  return std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
+}
+
+}  // namespace
+
+TEST(CameraKill, AKilledTransferLeavesOnlyWholePicturesUnderTheirNames) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  const std::string card = testenv::TempFolder("camkill/card");
+  fs::create_directories(card + "/DCIM/100");
+  std::mt19937 random(80);
+  std::map<std::string, std::vector<uint8_t>> pictures;
+  for (int i = 0; i < 6; ++i) {
+    std::vector<uint8_t> bytes(size_t(4) << 20);
+    for (uint8_t& b : bytes) b = uint8_t(random());
+    const std::string name = "P" + std::to_string(1000 + i) + ".JPG";
+    testenv::WriteTemp("camkill/card/DCIM/100/" + name, bytes);
+    pictures[name] = bytes;
+  }
+  const char* const modes[] = {"import", "pane", "card"};
+  int64_t whole[3];
+  for (int m = 0; m < 3; ++m) {
+    const std::string out = testenv::TempFolder(std::string("camkill/whole/") + modes[m]);
+    whole[m] = TimeWholeRun({KALVERO_CAMERA_PEER, modes[m], card, out});
+    ASSERT_GT(whole[m], 0) << modes[m];
+    ASSERT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 6) << modes[m];
+  }
+  int cut = 0;
+  for (int trial = 0; trial < 20; ++trial) {
+    const int m = trial % 3;
+    SCOPED_TRACE(std::string(modes[m]) + " trial " + std::to_string(trial));
+    const std::string out = testenv::TempFolder("camkill/out" + std::to_string(trial));
+    const Peer peer = StartPeer({KALVERO_CAMERA_PEER, modes[m], card, out});
+    ASSERT_GT(peer.pid, 0);
+    // A moment inside the transfer as an uncut run took it.
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, whole[m])(random)));
+    ::kill(peer.pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(peer.pid, &status, 0), peer.pid);
+    char c;
+    const bool finished = ::read(peer.out, &c, 1) == 1;
+    ::close(peer.out);
+    cut += WIFSIGNALED(status) && !finished;
+    size_t arrived = 0;
+    for (const auto& e : fs::directory_iterator(out)) {
+      const std::string name = e.path().filename().string();
+      if (name[0] == '.') {
+        // A temporary of the program's pattern beside its target.
+        EXPECT_TRUE(name.size() > 1 && pictures.count(name.substr(1, name.rfind('.') - 1))) << name;
+        continue;
+      }
+      ASSERT_TRUE(pictures.count(name)) << name;
+      const std::vector<uint8_t> bytes = testenv::ReadBytes(e.path().string());
+      EXPECT_TRUE(bytes == pictures[name]) << name << ": " << bytes.size() << " bytes of " << pictures[name].size();
+      ++arrived;
+    }
+    EXPECT_LE(arrived, pictures.size());
+  }
+  // Most kills land inside the transfer.
+  EXPECT_GE(cut, 15);
+  fs::remove_all(testenv::TempPath("camkill"));
+}
