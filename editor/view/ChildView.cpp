@@ -66,14 +66,15 @@ bool CChildView::TakeImage(std::unique_ptr<CDib> image) {
   return true;
 }
 
-int CChildView::OpenImage(const char* path) {
+int CChildView::OpenImage(const char* path, const std::string& shownAs) {
   if (!path || !*path) return 0;
+  const std::string named = shownAs.empty() ? std::string(path) : shownAs;
   if (!AskSaveModified()) return 0;
   // Loaded aside first: a file that can't be read leaves everything as it
   // was, and the message says which file failed and why.
   auto loaded = std::make_unique<CDib>();
   if (!loaded->LoadFile(path) || !To24Bits(*loaded)) {
-    plat::MessageBox(services_.prompter, OpenFailureText(path), "", plat::MB_OK | plat::MB_ICONERROR);
+    plat::MessageBox(services_.prompter, OpenFailureText(path, shownAs), "", plat::MB_OK | plat::MB_ICONERROR);
     return 0;
   }
   const bool damaged = loaded->m_Damaged != 0;
@@ -102,7 +103,7 @@ int CChildView::OpenImage(const char* path) {
   if (settings_.LoadFS) settings_.FitScreen = 1;
   RefreshOrFit();
   // A picture that decoded only in part is shown with a warning.
-  SetStatusLine(damaged ? DamagedPictureText(path) : std::string());
+  SetStatusLine(damaged ? DamagedPictureText(named) : std::string());
   return 1;
 }
 

@@ -27,8 +27,9 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // 0 (not opened: failed, declined or cancelled; callers that used to tell
   // a cancel from a failure read 0 as "not opened"). A failed open changes
   // nothing and tells the file and the reason; a picture that decoded only
-  // in part opens with a warning in the status bar.
-  int OpenImage(const char* path);
+  // in part opens with a warning in the status bar. Messages name shownAs
+  // where given (a camera picture opened from its downloaded copy).
+  int OpenImage(const char* path, const std::string& shownAs = {});
   // A delivered image (a drop) with its path: after the save question the
   // image (converted to 24 bits) becomes the current one, modified, with
   // empty undo, EXIF and IPTC. 1 installed, 0 declined or failed.

@@ -77,8 +77,8 @@ std::string WriteReason(const std::string& path, int error) {
 
 }  // namespace
 
-std::string OpenFailureText(const std::string& path) {
-  return KalveroStrings().Format(IDS_OPEN_FAILED, {path, OpenReason(path)});
+std::string OpenFailureText(const std::string& path, const std::string& shownAs) {
+  return KalveroStrings().Format(IDS_OPEN_FAILED, {shownAs.empty() ? path : shownAs, OpenReason(path)});
 }
 
 std::string DamagedPictureText(const std::string& path) {

@@ -5,8 +5,9 @@
 #include <string>
 
 // The message of an open that failed: "<file> could not be opened" and why
-// (gone, empty, not readable, not a picture, damaged).
-std::string OpenFailureText(const std::string& path);
+// (gone, empty, not readable, not a picture, damaged). The reason is read off
+// path; the message names shownAs where given.
+std::string OpenFailureText(const std::string& path, const std::string& shownAs = {});
 
 // The status-bar warning of a picture that opened only in part.
 std::string DamagedPictureText(const std::string& path);

@@ -52,7 +52,7 @@ CCameraBar::Env PaneEnv(CViewFrame& frame) {
   env.fallbackFolder = frame.Folders().DataFolder();
   env.openInView = [&frame](const std::string& path, const std::string& shown) {
     CChildView* view = frame.ActiveView();
-    if (!view || !view->OpenImage(path.c_str())) return;
+    if (!view || !view->OpenImage(path.c_str(), shown)) return;
     view->m_Modified = false;
     view->TakeNewPath(shown);
     view->FitZoom();
