@@ -24,6 +24,8 @@
 #include "editor/view/NewImageNames.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/PixelRows.h"
+#include "imagelib/core/Jpeg.h"
+#include "imagelib/ui/FastView.h"
 #include "imagelib/ui/SectionImage.h"
 #include "imagelib/ui/TwainScan.h"
 #include "platform/Clipboard.h"
@@ -83,8 +85,38 @@ void CChildViewWidget::SetOverlay(IViewOverlay* overlay) {
 
 void CChildViewWidget::InvalidatePicture() { view_->Invalidate(); }
 
+bool CChildViewWidget::ShowPreview(const std::string& path) {
+  const QSize port = viewport()->size();
+  if (doc_.HasImage() || port.width() <= 8 || port.height() <= 8) return false;
+  // Inside the image's sunken frame, never enlarged.
+  const QSize box(port.width() - 6, port.height() - 6);
+  CJpeg codec;
+  int w = 0, h = 0;
+  if (CDib::IdentifyContent(path.c_str()) == FT_JPEG && codec.GetSize(path.c_str(), w, h) && w > 0 && h > 0) {
+    // The eighth-size decode reads the file once, at a third of the cost.
+    CDib reduced(codec.LoadJPG(path.c_str(), 8));
+    const QSize fitted = QSize(w, h).boundedTo(QSize(w, h).scaled(box, Qt::KeepAspectRatio));
+    if (reduced.Adr()) preview_ = SectionToImage(reduced).scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  } else {
+    CFastView fast;
+    fast.ScaleUp(0);
+    if (fast.View(nullptr, nullptr, plat::Rect{0, 0, box.width(), box.height()}, path.c_str()))
+      preview_ = SectionToImage(fast.Fitted());
+  }
+  if (preview_.isNull()) return false;
+  viewport()->repaint();
+  return true;
+}
+
+void CChildViewWidget::ClearPreview() {
+  if (preview_.isNull()) return;
+  preview_ = QImage();
+  viewport()->update();
+}
+
 void CChildViewWidget::OnDocumentChanged(bool relayout) {
   view_->Invalidate();
+  if (doc_.HasImage()) preview_ = QImage();
   if (relayout) SyncScrollBars();
   UpdateCursor();
   viewport()->update();
@@ -155,6 +187,11 @@ void CChildViewWidget::paintEvent(QPaintEvent* event) {
     picture_.fill(Qt::black);
   }
   const bool read = view_->Paint(exposed, picture_);
+  if (!preview_.isNull() && !doc_.HasImage()) {
+    QPainter p(&picture_);
+    p.setClipRect(exposed);
+    p.drawImage((viewport()->width() - preview_.width()) / 2, (viewport()->height() - preview_.height()) / 2, preview_);
+  }
   if (doc_.HasImage() && doc_.m_Zoom > 0) {
     ViewGeometry& g = doc_.m_Geom;
     g.m_bFits = viewport()->width() >= int(doc_.m_Image.Width() * g.m_dZoom + 0.5) &&

@@ -60,6 +60,11 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   std::unique_ptr<CDib> ImageFromMime(const QMimeData& data, std::string* path) const;
   // The layout again from the widget's sizes and the document's zoom.
   void Relayout();
+  // The file's picture fitted into the view and painted at once, while the
+  // image itself is still to be decoded; false when it can't be shown. It
+  // stays until the document shows an image or ClearPreview.
+  bool ShowPreview(const std::string& path);
+  void ClearPreview();
   // The image's pixels changed outside the document's refresh: the next
   // paint reads them again.
   void InvalidatePicture();
@@ -104,6 +109,7 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   CChildView& doc_;
   std::unique_ptr<CViewPicture> view_;
   QImage picture_;
+  QImage preview_;
   IViewOverlay* overlay_ = nullptr;
   std::unique_ptr<CTwainScan> twain_;
   std::unique_ptr<CViewInput> input_;

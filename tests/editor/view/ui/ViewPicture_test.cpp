@@ -13,6 +13,7 @@
 #include "editor/view/ui/ChildViewWidget.h"
 #include "imagelib/ops/PixelRows.h"
 #include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -203,4 +204,46 @@ TEST_F(PictureFixture, MaskFiguresDrawAtScreenResolution) {
     EXPECT_LT(edge, masked.width() * 6);
     EXPECT_GT(white, 1000);
   }
+}
+
+// At the start the file's picture is shown fitted from a reduced decode
+// before the image is opened; opening the image replaces it, and a file
+// that is no picture shows nothing.
+TEST_F(PictureFixture, PreviewShowsTheFittedPictureUntilTheImageOpens) {
+  CDib flat;
+  ASSERT_TRUE(flat.Create(1600, 1000, 24));
+  rastel::PixelRows rows;
+  ASSERT_TRUE(rastel::GetRows(flat, 24, rows));
+  for (int y = 0; y < 1000; ++y)
+    for (int x = 0; x < 1600; ++x) {
+      uint8_t* p = rows.Row(y) + 3 * x;
+      p[0] = 200, p[1] = 40, p[2] = 210;  // magenta
+    }
+  const std::string jpeg = testenv::TempPath("preview.jpg"), text = testenv::TempPath("preview.txt");
+  ASSERT_TRUE(flat.SaveFile(jpeg.c_str(), 0, 90));
+  ASSERT_TRUE(testenv::WriteBytes(text, {'n', 'o'}));
+  doc->m_Image.Exit();
+  doc->RefreshOrFit();
+  EXPECT_FALSE(widget->ShowPreview(text));
+  ASSERT_TRUE(widget->ShowPreview(jpeg));
+  const QImage shown = widget->RenderedPicture();
+  const QColor centre = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+  EXPECT_NEAR(centre.red(), 210, 6);
+  EXPECT_NEAR(centre.green(), 40, 6);
+  EXPECT_NEAR(centre.blue(), 200, 6);
+  // Fitted: as wide as the view allows, the background above it.
+  const int h = (Port().width() - 6) * 1000 / 1600;
+  const QPoint above(shown.width() / 2, (shown.height() - h) / 2 - 2);
+  EXPECT_EQ(shown.pixel(above), qRgb(128, 128, 128));
+  // The opened image (1:1, larger than the view) takes its place.
+  ASSERT_EQ(doc->OpenImage(jpeg.c_str()), 1);
+  doc->SetMousePos({-1, -1});
+  doc->SetZoom(1.0);
+  widget->Relayout();
+  const QColor now = Grab().pixelColor(above);
+  EXPECT_NEAR(now.red(), 210, 6);
+  EXPECT_NEAR(now.blue(), 200, 6);
+  EXPECT_FALSE(widget->ShowPreview(jpeg));  // only while there is no image
+  std::remove(jpeg.c_str());
+  std::remove(text.c_str());
 }
