@@ -11,7 +11,6 @@
 #include <QThread>
 #include <QWindow>
 #include <cstdlib>
-#include <random>
 
 #include "bench/BenchImages.h"
 #include "editor/shell/ProgramSettings.h"
@@ -83,23 +82,7 @@ void BM_OpenImage(benchmark::State& state) {
 // A picture of mp megapixels (3:2) like bench::Picture24, built once.
 CDib& Picture(int mp) {
   if (mp == 24) return bench::Picture24();
-  static CDib* big = [] {
-    const int w = 8700, h = 5800;
-    auto* d = new CDib(w, h, 24);
-    rastel::PixelRows rows;
-    rastel::GetRows(*d, 24, rows);
-    std::mt19937 rng(1);
-    for (int y = 0; y < h; ++y) {
-      uint8_t* p = rows.Row(y);
-      for (int x = 0; x < w; ++x, p += 3) {
-        const unsigned n = rng();
-        p[0] = uint8_t((x + y) * 255 / (w + h) + (n & 15));
-        p[1] = uint8_t(y * 255 / h / 2 + 64 + ((n >> 4) & 15));
-        p[2] = uint8_t(x * 200 / w + ((n >> 8) & 31));
-      }
-    }
-    return d;
-  }();
+  static CDib* big = bench::GradientPicture(8700, 5800);
   return *big;
 }
 

@@ -252,28 +252,45 @@ namespace {
 // adds 0.5 and truncates toward zero, which lifts negative whole numbers).
 float Exact(int n) { return float(n >= 0 ? n : n - 1); }
 
-// The figure moved by -origin after rounding in image pixels, so every
-// position lands where drawing on the whole image puts it. An area keeps
-// only its runs on the part's rows 0 up to rows.
-bool Shifted(const CMaskFigure& f, plat::Point origin, int rows, CMaskFigure& out) {
+// Image coordinates on a part of the zoomed picture, as the view maps them.
+struct ZoomMap {
+  double zoom;
+  plat::Point shift;
+  // At 1:1 a whole number stays itself, also below 0.
+  int X(int n) const { return (zoom == 1.0 ? n : int(n * zoom + 0.5)) - shift.x; }
+  int Y(int n) const { return (zoom == 1.0 ? n : int(n * zoom + 0.5)) - shift.y; }
+};
+
+// The figure on the zoomed part. An area's run of image row y fills the
+// part's rows from Y(y) up to Y(y + 1): none where a smaller zoom puts the
+// next row on the same line, several where a larger one spreads it.
+bool Zoomed(const CMaskFigure& f, const ZoomMap& m, int rows, CMaskFigure& out) {
   out.type = f.type;
   CFloatPoly2D& pts = *out.points;
   pts.RemoveAll();
   const bool area = f.Kind() == kFigureArea;
   for (int i = 0; i < f.Count(); ++i) {
     const FloatPoint q = (*f.points)[i];
-    const int y = RoundCoord(q.y) - origin.y;
-    if (area) {
-      if (i + 1 >= f.Count()) break;
-      const int x2 = RoundCoord((*f.points)[++i].x) - origin.x;
-      if (y < 0 || y >= rows) continue;
-      if (!pts.AddPoint(Exact(RoundCoord(q.x) - origin.x), Exact(y)) || !pts.AddPoint(Exact(x2), Exact(y)))
-        return false;
+    const int x = RoundCoord(q.x), y = RoundCoord(q.y);
+    if (!area) {
+      if (!pts.AddPoint(Exact(m.X(x)), Exact(m.Y(y)))) return false;
       continue;
     }
-    if (!pts.AddPoint(Exact(RoundCoord(q.x) - origin.x), Exact(y))) return false;
+    if (i + 1 >= f.Count()) break;
+    const int x2 = RoundCoord((*f.points)[++i].x);
+    for (int row = std::max(0, m.Y(y)); row < std::min(rows, m.Y(y + 1)); ++row)
+      if (!pts.AddPoint(Exact(m.X(x)), Exact(row)) || !pts.AddPoint(Exact(m.X(x2)), Exact(row))) return false;
   }
+  // The intensity labels stay whole numbers: the third point is no place.
+  if (f.Kind() == kFigureGradient && pts.GetSize() >= 3) pts[2] = (*f.points)[2];
   return true;
+}
+
+// The figure moved by -origin after rounding in image pixels, so every
+// position lands where drawing on the whole image puts it. An area keeps
+// only its runs on the part's rows 0 up to rows.
+bool Shifted(const CMaskFigure& f, plat::Point origin, int rows, CMaskFigure& out) {
+  return Zoomed(f, ZoomMap{1.0, origin}, rows, out);
 }
 
 // Copies the w x h pixels at (fx, fy) of from to (tx, ty) of to (24 bits).
@@ -304,8 +321,6 @@ int CMaskFigureList::DrawShifted(const CMaskFigure& figure, CDib& part, plat::Po
     }
   }
   if (!Shifted(figure, origin, part.Lines(), moved)) return 0;
-  // The intensity labels stay whole numbers: the third point is no place.
-  if (figure.Kind() == kFigureGradient && moved.Count() >= 3) (*moved.points)[2] = (*figure.points)[2];
   return DrawFigure(moved, 0);
 }
 
@@ -317,45 +332,10 @@ int CMaskFigureList::DrawOverlay(CDib& part, plat::Point origin) {
     if (!DrawShifted(m_figures[i], part, origin)) return 0;
   CMaskFigure moved;
   if (!Shifted(m_current, origin, part.Lines(), moved)) return 0;
-  if (m_current.Kind() == kFigureGradient && moved.Count() >= 3) (*moved.points)[2] = (*m_current.points)[2];
   DrawFigureInProgress(moved);
   return 1;
 }
 
-namespace {
-// Image coordinates on a part of the zoomed picture, as the view maps them.
-struct ZoomMap {
-  double zoom;
-  plat::Point shift;
-  int X(int n) const { return int(n * zoom + 0.5) - shift.x; }
-  int Y(int n) const { return int(n * zoom + 0.5) - shift.y; }
-};
-
-// The figure on the zoomed part. An area's run of image row y fills the
-// part's rows from Y(y) up to Y(y + 1): none where a smaller zoom puts the
-// next row on the same line, several where a larger one spreads it.
-bool Zoomed(const CMaskFigure& f, const ZoomMap& m, int rows, CMaskFigure& out) {
-  out.type = f.type;
-  CFloatPoly2D& pts = *out.points;
-  pts.RemoveAll();
-  const bool area = f.Kind() == kFigureArea;
-  for (int i = 0; i < f.Count(); ++i) {
-    const FloatPoint q = (*f.points)[i];
-    const int x = RoundCoord(q.x), y = RoundCoord(q.y);
-    if (!area) {
-      if (!pts.AddPoint(Exact(m.X(x)), Exact(m.Y(y)))) return false;
-      continue;
-    }
-    if (i + 1 >= f.Count()) break;
-    const int x2 = RoundCoord((*f.points)[++i].x);
-    for (int row = std::max(0, m.Y(y)); row < std::min(rows, m.Y(y + 1)); ++row)
-      if (!pts.AddPoint(Exact(m.X(x)), Exact(row)) || !pts.AddPoint(Exact(m.X(x2)), Exact(row))) return false;
-  }
-  // The intensity labels stay whole numbers: the third point is no place.
-  if (f.Kind() == kFigureGradient && pts.GetSize() >= 3) pts[2] = (*f.points)[2];
-  return true;
-}
-}  // namespace
 
 int CMaskFigureList::DrawOverlayScaled(CDib& part, double zoom, plat::Point shift) {
   // At 1:1 the part is a part of the image.
