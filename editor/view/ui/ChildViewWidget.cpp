@@ -86,6 +86,7 @@ void CChildViewWidget::SetOverlay(IViewOverlay* overlay) {
 void CChildViewWidget::InvalidatePicture() { view_->Invalidate(); }
 
 bool CChildViewWidget::ShowPreview(const std::string& path) {
+  preview_ = QImage();
   const QSize port = viewport()->size();
   if (doc_.HasImage() || port.width() <= 8 || port.height() <= 8) return false;
   // Inside the image's sunken frame, never enlarged.
