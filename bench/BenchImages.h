@@ -15,23 +15,26 @@ namespace bench {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
-inline CDib& Picture24() {
-  static CDib* dib = [] {
-    auto* d = new CDib(kWidth, kHeight, 24);
-    rastel::PixelRows rows;
-    rastel::GetRows(*d, 24, rows);
-    std::mt19937 rng(1);
-    for (int y = 0; y < kHeight; ++y) {
-      uint8_t* p = rows.Row(y);
-      for (int x = 0; x < kWidth; ++x, p += 3) {
-        const unsigned n = rng();
-        p[0] = uint8_t((x + y) * 255 / (kWidth + kHeight) + (n & 15));
-        p[1] = uint8_t(y * 255 / kHeight / 2 + 64 + ((n >> 4) & 15));
-        p[2] = uint8_t(x * 200 / kWidth + ((n >> 8) & 31));
-      }
+// A w x h 24-bit image with smooth gradients and fixed-seed noise.
+inline CDib* GradientPicture(int w, int h) {
+  auto* d = new CDib(w, h, 24);
+  rastel::PixelRows rows;
+  rastel::GetRows(*d, 24, rows);
+  std::mt19937 rng(1);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* p = rows.Row(y);
+    for (int x = 0; x < w; ++x, p += 3) {
+      const unsigned n = rng();
+      p[0] = uint8_t((x + y) * 255 / (w + h) + (n & 15));
+      p[1] = uint8_t(y * 255 / h / 2 + 64 + ((n >> 4) & 15));
+      p[2] = uint8_t(x * 200 / w + ((n >> 8) & 31));
     }
-    return d;
-  }();
+  }
+  return d;
+}
+
+inline CDib& Picture24() {
+  static CDib* dib = GradientPicture(kWidth, kHeight);
   return *dib;
 }
 

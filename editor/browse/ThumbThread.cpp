@@ -4,6 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "editor/browse/ThumbCache.h"
 #include "editor/shell/VideoGrabber.h"
 #include "editor/shell/WindowBroadcast.h"
@@ -19,6 +21,10 @@ namespace {
 
 // Linux thread priorities under the normal scheduler are nice values.
 void LowerThisThread() { ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10); }
+
+// A request asked for last this long before the newest one is out of view:
+// the cells in view are asked for at every paint of the list.
+constexpr std::chrono::milliseconds kOutOfView{1000};
 
 }  // namespace
 
@@ -37,6 +43,7 @@ CThumbThread::~CThumbThread() {
     m_Quit = true;
   }
   m_Wake.notify_all();
+  m_WakeOut.notify_all();
   m_Idle.notify_all();
   wait();
 }
@@ -52,14 +59,29 @@ bool CThumbThread::Post(const std::string& path, CThumbCache* cache) {
       return false;
     }
   }
+  bool outOfView = false;
   {
     std::lock_guard<std::mutex> lock(w->m_Lock);
-    if (w->m_Pending.insert(path).second) w->m_Queue.push_back(Job{path, cache});
+    const Clock::time_point now = Clock::now();
+    w->m_Newest = now;
+    if (w->m_Pending.insert(path).second) {
+      w->m_Queue.push_front(Job{path, cache, now});
+    } else {
+      // Asked for again while it waits: in view again, first again.
+      auto it = std::find_if(w->m_Queue.begin(), w->m_Queue.end(), [&](const Job& j) { return j.path == path; });
+      if (it != w->m_Queue.end()) {
+        Job job = std::move(*it);
+        w->m_Queue.erase(it);
+        job.asked = now;
+        w->m_Queue.push_front(std::move(job));
+      }
+    }
+    outOfView = !w->m_Queue.empty() && w->OutOfView(w->m_Queue.back());
   }
   if (fresh) {
     // The first request is queued before the thread starts, so its first
     // wait is not an empty one.
-    w->start(QThread::LowPriority);
+    w->start();
     if (!w->isRunning() && !w->isFinished()) {
       delete w;
       return false;
@@ -67,8 +89,21 @@ bool CThumbThread::Post(const std::string& path, CThumbCache* cache) {
     s_Worker.store(w);
   } else {
     w->m_Wake.notify_one();
+    if (outOfView) w->m_WakeOut.notify_all();
   }
   return true;
+}
+
+bool CThumbThread::OutOfView(const Job& job) const { return job.asked + kOutOfView < m_Newest; }
+
+int CThumbThread::NextFor(Lane lane) const {
+  if (m_Queue.empty()) return -1;
+  // Once quitting every helper finishes what is queued.
+  if (lane == Lane::kAny || m_Quit) return 0;
+  // The queue runs from the newest request to the oldest: the ones in view
+  // lead, the ones out of view trail.
+  if (lane == Lane::kInView) return OutOfView(m_Queue.front()) ? -1 : 0;
+  return OutOfView(m_Queue.back()) ? int(m_Queue.size()) - 1 : -1;
 }
 
 void CThumbThread::Stop() {
@@ -82,15 +117,20 @@ void CThumbThread::Notify() {
 }
 
 void CThumbThread::run() {
-  LowerThisThread();
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   try {
-    for (unsigned i = 0; i < cores; ++i) m_Helpers.emplace_back([this] { Helper(); });
+    for (unsigned i = 0; i < cores; ++i) {
+      m_Helpers.emplace_back([this] { Helper(Lane::kInView); });
+      m_Helpers.emplace_back([this] {
+        LowerThisThread();
+        Helper(Lane::kOutOfView);
+      });
+    }
   } catch (...) {
     // run with the helpers that could be started
   }
   if (m_Helpers.empty()) {
-    Helper();  // no helper could start: work here, without notifications
+    Helper(Lane::kAny);  // no helper could start: work here, without notifications
     return;
   }
   std::unique_lock<std::mutex> lock(m_Lock);
@@ -112,6 +152,7 @@ void CThumbThread::run() {
   }
   lock.unlock();
   m_Wake.notify_all();
+  m_WakeOut.notify_all();
   for (std::thread& t : m_Helpers) t.join();
   lock.lock();
   const bool last = m_Done;
@@ -121,15 +162,17 @@ void CThumbThread::run() {
   s_Worker.compare_exchange_strong(self, nullptr);
 }
 
-void CThumbThread::Helper() {
-  LowerThisThread();
+void CThumbThread::Helper(Lane lane) {
+  std::condition_variable& wake = lane == Lane::kOutOfView ? m_WakeOut : m_Wake;
   std::unique_lock<std::mutex> lock(m_Lock);
   for (;;) {
-    m_Wake.wait(lock, [this] { return !m_Queue.empty() || m_Quit; });
-    if (m_Queue.empty()) return;  // quit once the queue is done
-    Job job = std::move(m_Queue.front());
-    m_Queue.pop_front();
+    wake.wait(lock, [&] { return NextFor(lane) >= 0 || m_Quit; });
+    const int next = NextFor(lane);
+    if (next < 0) return;  // quit once the queue is done
+    Job job = std::move(m_Queue[size_t(next)]);
+    m_Queue.erase(m_Queue.begin() + next);
     ++m_Busy;
+    if (NextFor(lane) >= 0) wake.notify_one();  // more for this lane: the next helper
     lock.unlock();
     int w = 0, h = 0;
     std::unique_ptr<CDib> thumb;

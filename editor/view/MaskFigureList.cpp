@@ -39,6 +39,10 @@ void MaskOverlayPartCallback(CDib* part, plat::Point origin, void* data) {
   if (part && data) static_cast<CMaskFigureList*>(data)->DrawOverlay(*part, origin);
 }
 
+void MaskOverlayScreenCallback(CDib* part, double zoom, plat::Point shift, void* data) {
+  if (part && data) static_cast<CMaskFigureList*>(data)->DrawOverlayScaled(*part, zoom, shift);
+}
+
 CMaskFigureList::~CMaskFigureList() {
   if (m_hook && m_hook->data == this) *m_hook = PaintHookSlot{};
 }
@@ -55,6 +59,7 @@ int CMaskFigureList::Init(CDib& image, PaintHookSlot* hook) {
     m_hook = hook;
     hook->fn = MaskOverlayCallback;
     hook->partFn = MaskOverlayPartCallback;
+    hook->screenFn = MaskOverlayScreenCallback;
     hook->data = this;
   }
   return 1;
@@ -247,17 +252,45 @@ namespace {
 // adds 0.5 and truncates toward zero, which lifts negative whole numbers).
 float Exact(int n) { return float(n >= 0 ? n : n - 1); }
 
-// The figure moved by -origin after rounding in image pixels, so every
-// position lands where drawing on the whole image puts it.
-bool Shifted(const CMaskFigure& f, plat::Point origin, CMaskFigure& out) {
+// Image coordinates on a part of the zoomed picture, as the view maps them.
+struct ZoomMap {
+  double zoom;
+  plat::Point shift;
+  // At 1:1 a whole number stays itself, also below 0.
+  int X(int n) const { return (zoom == 1.0 ? n : int(n * zoom + 0.5)) - shift.x; }
+  int Y(int n) const { return (zoom == 1.0 ? n : int(n * zoom + 0.5)) - shift.y; }
+};
+
+// The figure on the zoomed part. An area's run of image row y fills the
+// part's rows from Y(y) up to Y(y + 1): none where a smaller zoom puts the
+// next row on the same line, several where a larger one spreads it.
+bool Zoomed(const CMaskFigure& f, const ZoomMap& m, int rows, CMaskFigure& out) {
   out.type = f.type;
   CFloatPoly2D& pts = *out.points;
   pts.RemoveAll();
+  const bool area = f.Kind() == kFigureArea;
   for (int i = 0; i < f.Count(); ++i) {
     const FloatPoint q = (*f.points)[i];
-    if (!pts.AddPoint(Exact(RoundCoord(q.x) - origin.x), Exact(RoundCoord(q.y) - origin.y))) return false;
+    const int x = RoundCoord(q.x), y = RoundCoord(q.y);
+    if (!area) {
+      if (!pts.AddPoint(Exact(m.X(x)), Exact(m.Y(y)))) return false;
+      continue;
+    }
+    if (i + 1 >= f.Count()) break;
+    const int x2 = RoundCoord((*f.points)[++i].x);
+    for (int row = std::max(0, m.Y(y)); row < std::min(rows, m.Y(y + 1)); ++row)
+      if (!pts.AddPoint(Exact(m.X(x)), Exact(row)) || !pts.AddPoint(Exact(m.X(x2)), Exact(row))) return false;
   }
+  // The intensity labels stay whole numbers: the third point is no place.
+  if (f.Kind() == kFigureGradient && pts.GetSize() >= 3) pts[2] = (*f.points)[2];
   return true;
+}
+
+// The figure moved by -origin after rounding in image pixels, so every
+// position lands where drawing on the whole image puts it. An area keeps
+// only its runs on the part's rows 0 up to rows.
+bool Shifted(const CMaskFigure& f, plat::Point origin, int rows, CMaskFigure& out) {
+  return Zoomed(f, ZoomMap{1.0, origin}, rows, out);
 }
 
 // Copies the w x h pixels at (fx, fy) of from to (tx, ty) of to (24 bits).
@@ -280,16 +313,14 @@ int CMaskFigureList::DrawShifted(const CMaskFigure& figure, CDib& part, plat::Po
     if (!(to == origin)) {
       const int dx = origin.x - to.x, dy = origin.y - to.y, w = part.Width(), h = part.Lines();
       std::unique_ptr<CDib> scratch = rastel::NewImage(w + dx, -(h + dy), 24);
-      if (!scratch || !CopyBlock(part, 0, 0, *scratch, dx, dy, w, h) || !Shifted(figure, to, moved) ||
+      if (!scratch || !CopyBlock(part, 0, 0, *scratch, dx, dy, w, h) || !Shifted(figure, to, h + dy, moved) ||
           !m_paintImage.Init(*scratch))
         return 0;
       const int ok = DrawFigure(moved, 0);
       return m_paintImage.Init(part) && CopyBlock(*scratch, dx, dy, part, 0, 0, w, h) && ok;
     }
   }
-  if (!Shifted(figure, origin, moved)) return 0;
-  // The intensity labels stay whole numbers: the third point is no place.
-  if (figure.Kind() == kFigureGradient && moved.Count() >= 3) (*moved.points)[2] = (*figure.points)[2];
+  if (!Shifted(figure, origin, part.Lines(), moved)) return 0;
   return DrawFigure(moved, 0);
 }
 
@@ -300,8 +331,22 @@ int CMaskFigureList::DrawOverlay(CDib& part, plat::Point origin) {
   for (int i = 0; i < m_figures.GetSize(); ++i)
     if (!DrawShifted(m_figures[i], part, origin)) return 0;
   CMaskFigure moved;
-  if (!Shifted(m_current, origin, moved)) return 0;
-  if (m_current.Kind() == kFigureGradient && moved.Count() >= 3) (*moved.points)[2] = (*m_current.points)[2];
+  if (!Shifted(m_current, origin, part.Lines(), moved)) return 0;
+  DrawFigureInProgress(moved);
+  return 1;
+}
+
+
+int CMaskFigureList::DrawOverlayScaled(CDib& part, double zoom, plat::Point shift) {
+  // At 1:1 the part is a part of the image.
+  if (zoom == 1.0) return DrawOverlay(part, shift);
+  if (!m_bShowFigures) return 1;
+  if (!(zoom > 0) || !m_paintImage.Init(part)) return 0;
+  const ZoomMap map{zoom, shift};
+  CMaskFigure moved;
+  for (int i = 0; i < m_figures.GetSize(); ++i)
+    if (!Zoomed(m_figures[i], map, part.Lines(), moved) || !DrawFigure(moved, 0)) return 0;
+  if (!Zoomed(m_current, map, part.Lines(), moved)) return 0;
   DrawFigureInProgress(moved);
   return 1;
 }

@@ -19,19 +19,25 @@ class ITextRaster;
 
 // The view's paint hook: called once per paint with the image to be shown.
 // A tool that can draw on a part of the image sets partFn too; the view
-// then passes only the part it repaints, with its place in the image.
+// then passes only the part it repaints, with its place in the image. One
+// that can draw at screen resolution sets screenFn: the view passes a part
+// of the zoomed picture, where an image point p lands at
+// trunc(p * zoom + 0.5) - shift.
 using PaintHookFn = void (*)(CDib* display, void* data);
 using PaintPartFn = void (*)(CDib* part, plat::Point origin, void* data);
+using PaintScreenFn = void (*)(CDib* part, double zoom, plat::Point shift, void* data);
 struct PaintHookSlot {
   PaintHookFn fn = nullptr;
   void* data = nullptr;
   PaintPartFn partFn = nullptr;
+  PaintScreenFn screenFn = nullptr;
 };
 
-// The paint hooks of the list given as data: DrawOverlay(*display) and
-// DrawOverlay(*part, origin).
+// The paint hooks of the list given as data: DrawOverlay(*display),
+// DrawOverlay(*part, origin) and DrawOverlayScaled(*part, zoom, shift).
 void MaskOverlayCallback(CDib* display, void* data);
 void MaskOverlayPartCallback(CDib* part, plat::Point origin, void* data);
+void MaskOverlayScreenCallback(CDib* part, double zoom, plat::Point shift, void* data);
 
 class CMaskFigureList {
  public:
@@ -51,6 +57,11 @@ class CMaskFigureList {
   int DrawOverlay(CDib& display);
   // The same on a cut-out of the display image whose (0, 0) is origin.
   int DrawOverlay(CDib& part, plat::Point origin);
+  // The same on a part of the zoomed picture: an image point p lands at
+  // trunc(p * zoom + 0.5) - shift; an image pixel covers the part's pixels
+  // from its own place up to its right and lower neighbours'. At 1:1 the
+  // part is the image's part at shift (DrawOverlay).
+  int DrawOverlayScaled(CDib& part, double zoom, plat::Point shift);
   int DrawFigureInProgress(const CMaskFigure& figure);
 
   int HitTest(int x, int y);

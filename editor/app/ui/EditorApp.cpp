@@ -1,6 +1,8 @@
 #include "editor/app/ui/EditorApp.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -12,9 +14,13 @@
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/app/ui/MainFrame.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/ui/ChildViewWidget.h"
 
 namespace {
 const char kOptions[] = "Options";
+// How long the start waits for the window to be on the screen before it
+// opens the image to edit.
+constexpr int kExposeWaitMs = 500;
 }
 
 CEditorApp::CEditorApp(const CServices& services, CAppFolders folders)
@@ -66,7 +72,11 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
   }
   frame_->RetouchWindows().stampPath.clear();
   const bool restored = frame_->LoadWorkspace();
-  ApplyCommandLine(arguments);
+  CCmdLineArgs args;
+  args.Parse(CCmdLineArgs::Join(arguments).c_str());
+  const CommandLineStart start = PlanCommandLine(args, settings_);
+  // An image to edit opens once the window is on the screen.
+  if (start.kind != CommandLineStart::Edit) ApplyCommandLine(start);
   if (quit_) {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return true;
@@ -82,6 +92,10 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     frame_->FirstLayout();
     QTimer::singleShot(0, frame_.get(), [frame = frame_.get()] { frame->FirstLayout(); });
   }
+  if (start.kind == CommandLineStart::Edit) {
+    ShowFirstPaint(start.file);
+    ApplyCommandLine(start);
+  }
   if (frame_->ActiveView() && frame_->ActiveView()->HasImage()) frame_->ActiveView()->RefreshOrFit();
   Extensions().Scan(folders_.ProgramFolder());
   std::vector<std::string> names;
@@ -95,22 +109,34 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
   return true;
 }
 
-void CEditorApp::ApplyCommandLine(const std::vector<std::string>& arguments) {
-  CCmdLineArgs args;
-  args.Parse(CCmdLineArgs::Join(arguments).c_str());
-  CommandLineStart start = PlanCommandLine(args, settings_);
+void CEditorApp::ShowFirstPaint(const std::string& file) {
+  // The window's first paint, then the picture fitted from a reduced decode
+  // while the whole image is still to come.
+  QWindow* window = frame_->windowHandle();
+  QElapsedTimer waited;
+  waited.start();
+  while (window && !window->isExposed() && waited.elapsed() < kExposeWaitMs)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  auto* view = qobject_cast<CChildViewWidget*>(frame_->ViewWidget());
+  if (view && !file.empty()) view->ShowPreview(file);
+}
+
+void CEditorApp::ApplyCommandLine(const CommandLineStart& start) {
   CChildView* view = frame_->ActiveView();
   CComputerTree* tree = frame_->ComputerTree();
   if (start.kind == CommandLineStart::Edit) {
     if (tree) tree->SelectPath(start.folder.c_str());
     if (view) view->OpenImage(start.file.c_str());
+    if (auto* widget = qobject_cast<CChildViewWidget*>(frame_->ViewWidget())) widget->ClearPreview();
   } else if (start.kind == CommandLineStart::FullScreen) {
     int current = start.start;
-    if (runFullScreen(start.files, current) != plat::IDOK) {
+    std::vector<std::string> files = start.files;
+    if (runFullScreen(files, current) != plat::IDOK) {
       quit_ = true;
       return;
     }
-    if (view && current >= 0 && current < int(start.files.size())) view->OpenImage(start.files[size_t(current)].c_str());
+    if (view && current >= 0 && current < int(files.size())) view->OpenImage(files[size_t(current)].c_str());
     if (tree) tree->SelectPath(start.folder.c_str());
   }
 }

@@ -38,7 +38,10 @@ class CEditorApp {
   bool QuitRequested() const { return quit_; }
 
  private:
-  void ApplyCommandLine(const std::vector<std::string>& arguments);
+  void ApplyCommandLine(const CommandLineStart& start);
+  // The window on the screen and the image to edit shown from a reduced
+  // decode.
+  void ShowFirstPaint(const std::string& file);
 
   CServices services_;
   CAppFolders folders_;

@@ -1,6 +1,7 @@
 #include "editor/view/ui/ChildViewWidget.h"
 
 #include "editor/view/ui/ViewInput.h"
+#include "editor/view/ui/ViewPicture.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,6 +24,8 @@
 #include "editor/view/NewImageNames.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/PixelRows.h"
+#include "imagelib/core/Jpeg.h"
+#include "imagelib/ui/FastView.h"
 #include "imagelib/ui/SectionImage.h"
 #include "imagelib/ui/TwainScan.h"
 #include "platform/Clipboard.h"
@@ -32,35 +35,6 @@
 
 namespace {
 
-int Rnd(double v) { return int(v + 0.5); }
-int Trunc(double v) { return int(v); }
-
-// Copies the w x h pixels at (sx, sy) of a 24-bit image to (dx, dy) of an
-// RGB32 picture; both rectangles lie inside their images.
-void CopyPixels(const CDib& src, int sx, int sy, int w, int h, QImage& dst, int dx, int dy) {
-  rastel::PixelRows rows;
-  if (!rastel::GetRows(src, 24, rows)) return;
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* s = rows.Row(sy + y) + size_t(sx) * 3;
-    auto* d = reinterpret_cast<uint32_t*>(dst.scanLine(dy + y)) + dx;
-    for (int x = 0; x < w; ++x, s += 3) d[x] = 0xFF000000u | uint32_t(s[2]) << 16 | uint32_t(s[1]) << 8 | s[0];
-  }
-}
-
-// The w x h pixels at (sx, sy) as an RGB32 picture.
-QImage PictureOf(const CDib& src, int sx, int sy, int w, int h) {
-  QImage out(w, h, QImage::Format_RGB32);
-  if (!out.isNull()) CopyPixels(src, sx, sy, w, h, out, 0, 0);
-  return out;
-}
-
-// The w x h pixels at (sx, sy) as a new 24-bit image.
-std::unique_ptr<CDib> CutOut(CDib& src, int sx, int sy, int w, int h) {
-  auto out = std::make_unique<CDib>();
-  if (!out->Create(w, h, 24) || !src.BitBlt(*out, 0, 0, w, h, sx, sy, plat::kSrcCopy)) return nullptr;
-  return out;
-}
-
 std::unique_ptr<CDib> ImageFromPacked(const std::vector<uint8_t>& packed) {
   plat::PackedDib p;
   if (packed.empty() || !plat::ParsePackedDib(packed.data(), packed.size(), &p)) return nullptr;
@@ -69,8 +43,6 @@ std::unique_ptr<CDib> ImageFromPacked(const std::vector<uint8_t>& packed) {
   auto image = std::make_unique<CDib>(section);
   return image->Adr() ? std::move(image) : nullptr;
 }
-
-bool To24(CDib& image) { return image.Bits() == 24 || image.Convert(24); }
 
 }  // namespace
 
@@ -84,11 +56,13 @@ CChildViewWidget::CChildViewWidget(CChildView& document, const CDib* background,
   viewport()->setMouseTracking(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  if (background && background->Adr()) tile_ = SectionToImage(*background);
-  if (tile_.isNull()) {
-    tile_ = QImage(8, 8, QImage::Format_RGB32);
-    tile_.fill(QColor(128, 128, 128));
+  QImage tile;
+  if (background && background->Adr()) tile = SectionToImage(*background);
+  if (tile.isNull()) {
+    tile = QImage(8, 8, QImage::Format_RGB32);
+    tile.fill(QColor(128, 128, 128));
   }
+  view_ = std::make_unique<CViewPicture>(doc_, std::move(tile));
   connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this,
           [this](int action) { OnBarAction(Qt::Horizontal, action); });
   connect(verticalScrollBar(), &QScrollBar::actionTriggered, this,
@@ -109,7 +83,41 @@ void CChildViewWidget::SetOverlay(IViewOverlay* overlay) {
   viewport()->update();
 }
 
+void CChildViewWidget::InvalidatePicture() { view_->Invalidate(); }
+
+bool CChildViewWidget::ShowPreview(const std::string& path) {
+  preview_ = QImage();
+  const QSize port = viewport()->size();
+  if (doc_.HasImage() || port.width() <= 8 || port.height() <= 8) return false;
+  // Inside the image's sunken frame, never enlarged.
+  const QSize box(port.width() - 6, port.height() - 6);
+  CJpeg codec;
+  int w = 0, h = 0;
+  if (CDib::IdentifyContent(path.c_str()) == FT_JPEG && codec.GetSize(path.c_str(), w, h) && w > 0 && h > 0) {
+    // The eighth-size decode reads the file once, at a third of the cost.
+    CDib reduced(codec.LoadJPG(path.c_str(), 8));
+    const QSize fitted = QSize(w, h).boundedTo(QSize(w, h).scaled(box, Qt::KeepAspectRatio));
+    if (reduced.Adr()) preview_ = SectionToImage(reduced).scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  } else {
+    CFastView fast;
+    fast.ScaleUp(0);
+    if (fast.View(nullptr, nullptr, plat::Rect{0, 0, box.width(), box.height()}, path.c_str()))
+      preview_ = SectionToImage(fast.Fitted());
+  }
+  if (preview_.isNull()) return false;
+  viewport()->repaint();
+  return true;
+}
+
+void CChildViewWidget::ClearPreview() {
+  if (preview_.isNull()) return;
+  preview_ = QImage();
+  viewport()->update();
+}
+
 void CChildViewWidget::OnDocumentChanged(bool relayout) {
+  view_->Invalidate();
+  if (doc_.HasImage()) preview_ = QImage();
   if (relayout) SyncScrollBars();
   UpdateCursor();
   viewport()->update();
@@ -179,135 +187,28 @@ void CChildViewWidget::paintEvent(QPaintEvent* event) {
     picture_ = QImage(viewport()->size(), QImage::Format_RGB32);
     picture_.fill(Qt::black);
   }
-  Render(exposed);
+  const bool read = view_->Paint(exposed, picture_);
+  if (!preview_.isNull() && !doc_.HasImage()) {
+    QPainter p(&picture_);
+    p.setClipRect(exposed);
+    p.drawImage((viewport()->width() - preview_.width()) / 2, (viewport()->height() - preview_.height()) / 2, preview_);
+  }
+  if (doc_.HasImage() && doc_.m_Zoom > 0) {
+    ViewGeometry& g = doc_.m_Geom;
+    g.m_bFits = viewport()->width() >= int(doc_.m_Image.Width() * g.m_dZoom + 0.5) &&
+                viewport()->height() >= int(doc_.m_Image.Lines() * g.m_dZoom + 0.5);
+  }
+  // The histogram counts the image again when its pixels were read again
+  // or the whole view is painted, not at every step of a tracker.
+  if (doc_.m_pHistogram) {
+    if (!doc_.HasImage() || !(doc_.m_Zoom > 0))
+      doc_.m_pHistogram->ViewImage(nullptr);
+    else if (read || exposed.contains(viewport()->rect()))
+      doc_.m_pHistogram->ViewImage(&doc_.m_Image);
+  }
   QPainter painter(viewport());
   painter.drawImage(exposed.topLeft(), picture_, exposed);
   if (overlay_) overlay_->PaintOverlay(painter, exposed);
-}
-
-void CChildViewWidget::Render(const QRect& rect) {
-  {
-    QPainter tiles(&picture_);
-    tiles.fillRect(rect, QBrush(tile_));
-  }
-  if (!doc_.HasImage() || !(doc_.m_Zoom > 0)) {
-    if (doc_.m_pHistogram) doc_.m_pHistogram->ViewImage(nullptr);
-    return;
-  }
-  const CProgramSettings& s = doc_.Settings();
-  const bool painted = ((s.NiceMode || s.HQScreen) && s.FitScreen && doc_.m_nMode == 0) ? RenderHighQuality(rect)
-                                                                                       : (RenderStandard(rect), true);
-  if (painted) PaintFrame(rect);
-  ViewGeometry& g = doc_.m_Geom;
-  g.m_bFits = viewport()->width() >= Rnd(doc_.m_Image.Width() * g.m_dZoom) &&
-              viewport()->height() >= Rnd(doc_.m_Image.Lines() * g.m_dZoom);
-  if (doc_.m_pHistogram) doc_.m_pHistogram->ViewImage(&doc_.m_Image);
-}
-
-bool CChildViewWidget::RenderHighQuality(const QRect& rect) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const ViewGeometry& g = doc_.m_Geom;
-  const bool one = g.m_dZoom == 1.0;
-  const int w = one ? doc_.m_Image.Width() : viewport()->width();
-  const int h = one ? doc_.m_Image.Lines() : viewport()->height();
-  CDib24Work work;
-  std::unique_ptr<CDib> copy = doc_.Settings().HQScreen ? work.HQScale(doc_.m_Image, w, h, 1)
-                                                        : work.Scale(doc_.m_Image, w, h, 1);
-  QApplication::restoreOverrideCursor();
-  if (!copy || !copy->Adr() || !To24(*copy)) return false;
-  if (doc_.m_PaintHook.fn) doc_.m_PaintHook.fn(copy.get(), doc_.m_PaintHook.data);
-  if (doc_.Settings().Raster16 && QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->depth() < 24)
-    copy->Rasterize();
-  const QRect target = rect & QRect(g.m_nOffsetX, g.m_nOffsetY, copy->Width(), copy->Lines());
-  if (!target.isEmpty())
-    CopyPixels(*copy, target.x() - g.m_nOffsetX, target.y() - g.m_nOffsetY, target.width(), target.height(), picture_,
-               target.x(), target.y());
-  return true;
-}
-
-void CChildViewWidget::RenderStandard(const QRect& rect) {
-  const ViewGeometry& g = doc_.m_Geom;
-  CDib& image = doc_.m_Image;
-  const int W = image.Width(), H = image.Lines();
-  const double z = g.m_dZoom;
-  // The update rectangle in scaled-image space, the image part that covers
-  // it (one pixel more on every side) and where that part goes.
-  const int l = rect.left() - g.m_nOffsetX, t = rect.top() - g.m_nOffsetY;
-  const int r = rect.right() + 1 - g.m_nOffsetX, b = rect.bottom() + 1 - g.m_nOffsetY;
-  plat::Rect S{std::max(0, Trunc(l / z) - 1), std::max(0, Trunc(t / z) - 1), std::min(W, Rnd(r / z) + 1),
-               std::min(H, Rnd(b / z) + 1)};
-  if (S.right <= S.left || S.bottom <= S.top) return;
-  plat::Rect D{Trunc(S.left * z) + g.m_nOffsetX, Trunc(S.top * z) + g.m_nOffsetY, Rnd(S.right * z) + g.m_nOffsetX,
-               Rnd(S.bottom * z) + g.m_nOffsetY};
-  const int sx = Trunc(g.m_nScrollX / z), sy = Trunc(g.m_nScrollY / z);
-  S = {S.left + sx, S.top + sy, S.right + sx, S.bottom + sy};
-  // A part reaching past the image (the truncated scroll) loses its end.
-  if (S.right > W) {
-    D.right -= Rnd((S.right - W) * z);
-    S.right = W;
-  }
-  if (S.bottom > H) {
-    D.bottom -= Rnd((S.bottom - H) * z);
-    S.bottom = H;
-  }
-  const int sw = S.right - S.left, sh = S.bottom - S.top, dw = D.right - D.left, dh = D.bottom - D.top;
-  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  QPainter painter(&picture_);
-  painter.setClipRect(rect);
-  if (doc_.m_PaintHook.partFn) {
-    // The tool draws on the repainted part only.
-    std::unique_ptr<CDib> part = CutOut(image, S.left, S.top, sw, sh);
-    if (!part) return;
-    doc_.m_PaintHook.partFn(part.get(), {S.left, S.top}, doc_.m_PaintHook.data);
-    if (!To24(*part)) return;
-    painter.drawImage(QRect(D.left, D.top, dw, dh), PictureOf(*part, 0, 0, sw, sh));
-  } else if (doc_.m_PaintHook.fn) {
-    CDib shown;
-    if (!shown.Copy(image)) return;
-    doc_.m_PaintHook.fn(&shown, doc_.m_PaintHook.data);
-    if (!To24(shown)) return;
-    painter.drawImage(QRect(D.left, D.top, dw, dh), PictureOf(shown, S.left, S.top, sw, sh));
-  } else if (z == 1.0) {
-    painter.end();
-    const QRect target = QRect(D.left, D.top, sw, sh) & rect;
-    if (!target.isEmpty())
-      CopyPixels(image, S.left + target.x() - D.left, S.top + target.y() - D.top, target.width(), target.height(),
-                 picture_, target.x(), target.y());
-  } else if (z < 1.0) {
-    // The whole image needs no cut-out copy.
-    std::unique_ptr<CDib> part = (sw == W && sh == H) ? nullptr : CutOut(image, S.left, S.top, sw, sh);
-    if (!part && !(sw == W && sh == H)) return;
-    CDib24Work work;
-    std::unique_ptr<CDib> small = work.Shrink(part ? *part : image, dw, dh, 0);
-    if (!small || !small->Adr()) return;
-    painter.end();
-    const QRect target = QRect(D.left, D.top, small->Width(), small->Lines()) & rect;
-    if (!target.isEmpty())
-      CopyPixels(*small, target.x() - D.left, target.y() - D.top, target.width(), target.height(), picture_,
-                 target.x(), target.y());
-  } else {
-    painter.drawImage(QRect(D.left, D.top, dw, dh), PictureOf(image, S.left, S.top, sw, sh));
-  }
-}
-
-void CChildViewWidget::PaintFrame(const QRect& rect) {
-  plat::Rect r{0, 0, doc_.m_Image.Width(), doc_.m_Image.Lines()};
-  doc_.m_Geom.ImageToScreen(r);
-  const QRect outer(r.left - 2, r.top - 2, r.right - r.left + 4, r.bottom - r.top + 4);
-  if (!outer.intersects(rect)) return;
-  QPainter p(&picture_);
-  p.setClipRect(rect);
-  // Outer and inner sunken edge.
-  auto edge = [&p](const QRect& box, const QColor& topLeft, const QColor& bottomRight) {
-    p.setPen(topLeft);
-    p.drawLine(box.topLeft(), box.topRight());
-    p.drawLine(box.topLeft(), box.bottomLeft());
-    p.setPen(bottomRight);
-    p.drawLine(box.bottomLeft(), box.bottomRight());
-    p.drawLine(box.topRight(), box.bottomRight());
-  };
-  edge(outer, QColor(160, 160, 160), QColor(255, 255, 255));
-  edge(outer.adjusted(1, 1, -1, -1), QColor(105, 105, 105), QColor(227, 227, 227));
 }
 
 void CChildViewWidget::UpdateCursor() {

@@ -15,6 +15,7 @@
 #include "editor/view/ui/ViewSurface.h"
 
 class CTwainScan;
+class CViewPicture;
 class CViewInput;
 class QMimeData;
 
@@ -59,6 +60,14 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   std::unique_ptr<CDib> ImageFromMime(const QMimeData& data, std::string* path) const;
   // The layout again from the widget's sizes and the document's zoom.
   void Relayout();
+  // The file's picture fitted into the view and painted at once, while the
+  // image itself is still to be decoded; false when it can't be shown. It
+  // stays until the document shows an image or ClearPreview.
+  bool ShowPreview(const std::string& path);
+  void ClearPreview();
+  // The image's pixels changed outside the document's refresh: the next
+  // paint reads them again.
+  void InvalidatePicture();
   // Scroll bars from the document's layout.
   void SyncScrollBars();
   // The cursor of the mode.
@@ -94,17 +103,13 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   void customEvent(QEvent* event) override;
 
  private:
-  // The picture under rect (viewport coordinates) into picture_.
-  void Render(const QRect& rect);
-  bool RenderHighQuality(const QRect& rect);
-  void RenderStandard(const QRect& rect);
-  void PaintFrame(const QRect& rect);
   void OnDocumentChanged(bool relayout);
   void OnBarAction(Qt::Orientation orientation, int action);
 
   CChildView& doc_;
-  QImage tile_;
+  std::unique_ptr<CViewPicture> view_;
   QImage picture_;
+  QImage preview_;
   IViewOverlay* overlay_ = nullptr;
   std::unique_ptr<CTwainScan> twain_;
   std::unique_ptr<CViewInput> input_;

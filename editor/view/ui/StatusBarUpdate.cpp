@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "editor/shell/FileHelpers.h"
+#include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/ViewFrame.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/PointerState.h"
@@ -122,6 +123,8 @@ void ShowPixel(CMainStatusBar& bar, CChildView* view, QWidget* widget) {
 // The picture is painted by the scroll area's viewport, not the area.
 void RepaintView(CViewFrame* frame, const QRect* rect, bool now) {
   QWidget* widget = frame ? frame->ViewWidget() : nullptr;
+  // A refresh follows a change of the image's pixels.
+  if (auto* view = qobject_cast<CChildViewWidget*>(widget)) view->InvalidatePicture();
   if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
   if (!widget) return;
   if (now)
