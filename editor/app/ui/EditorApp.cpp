@@ -15,6 +15,7 @@
 #include "editor/app/ui/MainFrame.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
+#include "platform/Prompter.h"
 
 namespace {
 const char kOptions[] = "Options";
@@ -56,9 +57,10 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
 
   const int language = store->GetInt(kOptions, "Language", DefaultLanguage());
   LoadLanguageModule(language);
+  std::vector<std::string> refusedPackages;
   if (store->GetInt(kOptions, "ResetMenu", 0)) {
     CMainFrame::CleanState(*store);
-    RebuildScriptCatalog(folders_.ScriptFolder(), folders_.KXScriptIni());
+    RebuildScriptCatalog(folders_.ScriptFolder(), folders_.KXScriptIni(), &refusedPackages);
   }
   store->WriteInt(kOptions, "ResetMenu", 0);
   store->WriteInt(kOptions, "Language", language);
@@ -71,6 +73,8 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     return false;
   }
   frame_->RetouchWindows().stampPath.clear();
+  for (const std::string& why : refusedPackages)
+    plat::MessageBox(services_.prompter, why, "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
   const bool restored = frame_->LoadWorkspace();
   CCmdLineArgs args;
   args.Parse(CCmdLineArgs::Join(arguments).c_str());
