@@ -21,9 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-double ThreadCpuSeconds() {
+double CpuSeconds() {
   struct rusage ru {};
-  ::getrusage(RUSAGE_THREAD, &ru);
+  ::getrusage(RUSAGE_SELF, &ru);
   return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
@@ -51,10 +51,10 @@ void BM_BrokenThumb(benchmark::State& state, const std::string& path) {
   double cpu = 0;
   bool made = false;
   for (auto _ : state) {
-    const double before = ThreadCpuSeconds();
+    const double before = CpuSeconds();
     int w = 0, h = 0;
     std::unique_ptr<CDib> thumb = CThumbThread::Build(path, cache, w, h);
-    cpu += ThreadCpuSeconds() - before;
+    cpu += CpuSeconds() - before;
     made = thumb != nullptr;
     benchmark::DoNotOptimize(thumb);
   }
