@@ -143,3 +143,23 @@ TEST_F(MainFrameIdle, AMenuAboutToOpenShowsTheStateOfThisMoment) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's place and its bars reach the store a moment after they
+// changed, so a program that is killed comes back as it was left.
+TEST_F(MainFrameIdle, TheWorkspaceIsStoredWhenTheWindowChanges) {
+  QApplication::processEvents();
+  store.WriteString("Settings", "Geometry", "");
+  store.WriteString("Settings", "State", "");
+  frame->resize(900, 640);
+  const auto stored = [&] { return !store.GetString("Settings", "Geometry", "").empty(); };
+  ASSERT_TRUE(QTest::qWaitFor(stored, 5000)) << "the new size";
+  EXPECT_FALSE(store.GetString("Settings", "State", "").empty()) << "the bars and panes";
+  CMainFrame again(services, settings);
+  ASSERT_TRUE(again.Create(CAppFolders(testenv::TempFolder("idleprogram"), testenv::TempFolder("idledata"))));
+  again.LoadWorkspace();
+  EXPECT_EQ(again.size(), QSize(900, 640));
+}
+
+}  // namespace
