@@ -87,17 +87,28 @@ TEST(ComputerTree, StartsInStartupDirElseLastPathElseHome) {
   }
 }
 
-TEST(ComputerTree, SortKeysWrittenAtExit) {
-  testenv::RecordingStore store;
+namespace {
+
+// A folder tree with its file list on a store, started.
+struct StartedTree {
   CServices services;
-  services.settings = &store;
-  {
-    CComputerList list;
-    CComputerTree tree;
+  CComputerList list;
+  CComputerTree tree;
+  explicit StartedTree(plat::SettingsStore& store) {
+    services.settings = &store;
     tree.Attach(&services, nullptr, list.List());
     tree.Start();
     QCoreApplication::processEvents();
-    list.List()->SetSort(4, true);
+  }
+};
+
+}  // namespace
+
+TEST(ComputerTree, SortKeysWrittenAtExit) {
+  testenv::RecordingStore store;
+  {
+    StartedTree t(store);
+    t.list.List()->SetSort(4, true);
   }
   EXPECT_EQ(store.GetString("Computer", "Sort", "?"), "4");
   EXPECT_EQ(store.GetString("Computer", "PreSort", "?"), "1");
@@ -229,13 +240,8 @@ TEST(ComputerTree, FolderAndSortReachTheSettingsFileAsTheyChange) {
   const std::string b = testenv::TempFolder("placement/b");
   {
     plat::Registry store("Kalvero");
-    CServices services;
-    services.settings = &store;
-    CComputerList list;
-    CComputerTree tree;
-    tree.Attach(&services, nullptr, list.List());
-    tree.Start();
-    QCoreApplication::processEvents();
+    StartedTree t(store);
+    CComputerTree& tree = t.tree;
     const auto onDisk = [&](const std::string& line) {
       return QTest::qWaitFor(
           [&] {
@@ -248,7 +254,7 @@ TEST(ComputerTree, FolderAndSortReachTheSettingsFileAsTheyChange) {
     EXPECT_TRUE(onDisk("Path=" + a + "\n")) << "the folder shown";
     tree.SelectPath(b.c_str());
     EXPECT_TRUE(onDisk("Path=" + b + "\n")) << "the next folder";
-    list.List()->SetSort(3, true);
+    t.list.List()->SetSort(3, true);
     EXPECT_TRUE(onDisk("Sort=3\n"));
     EXPECT_TRUE(onDisk("PreSort=1\n"));
   }
