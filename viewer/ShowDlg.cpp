@@ -67,9 +67,13 @@ CShowDlg::CShowDlg(plat::SettingsStore* settings, IShowPicker* picker)
       m_Next(std::make_unique<CDib>()) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
+  // Esc ends the show whichever of its windows, or whichever widget of
+  // them, the key reaches.
+  qApp->installEventFilter(this);
 }
 
 CShowDlg::~CShowDlg() {
+  qApp->removeEventFilter(this);
   if (m_Control) delete m_Control.data();
   WriteSettings();
 }
@@ -200,6 +204,11 @@ void CShowDlg::ToggleControl() {
     connect(m_Control, &QObject::destroyed, this, [this] {
       setCursor(Qt::BlankCursor);
       update();
+      // The keys come back here, not to the desktop.
+      if (isVisible()) {
+        activateWindow();
+        setFocus();
+      }
     });
     if (!m_Control->Init()) {
       delete m_Control.data();
@@ -417,7 +426,20 @@ QRect CShowDlg::ControlArea() const {
   return QRect(mapFromGlobal(frame.topLeft()), frame.size());
 }
 
+bool CShowDlg::EndsTheShow(QObject* watched, QEvent* e) const {
+  if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || !isVisible()) return false;
+  // The modal windows (information, picker) keep their own Esc.
+  const QWidget* window = widget->window();
+  return window == this || (m_Control && window == m_Control.data());
+}
+
 bool CShowDlg::eventFilter(QObject* watched, QEvent* e) {
+  if (EndsTheShow(watched, e)) {
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    return true;
+  }
   // qobject_cast: a control window being destroyed is no CControl any more.
   if (qobject_cast<CControl*>(watched) &&
       (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show ||

@@ -97,6 +97,8 @@ class CShowDlg : public QWidget {
 
  private:
   void Navigate(int key);
+  // An Esc press in the show window or the control window.
+  bool EndsTheShow(QObject* watched, QEvent* e) const;
   void UpdateControlCaption();
   void UpdateCursor();
   void SetPicture();

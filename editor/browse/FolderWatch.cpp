@@ -9,6 +9,7 @@
 #include "editor/browse/FolderListing.h"
 
 CFolderWatch::CFolderWatch(QObject* parent) : QObject(parent) {
+  timer_.setObjectName(QStringLiteral("folderWatch"));
   timer_.setSingleShot(true);
   timer_.setInterval(kDelayMs);
   connect(&timer_, &QTimer::timeout, this, &CFolderWatch::Check);

@@ -11,6 +11,7 @@
 #include "editor/shell/WindowBroadcast.h"
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
+#include "imagelib/core/Jpeg2K.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "platform/File.h"
 
@@ -209,13 +210,21 @@ void CThumbThread::Helper(Lane lane) {
   }
 }
 
+int CThumbThread::Jp2Reduce(int w, int h, int boxW, int boxH) {
+  const int bw = w > h ? boxW : boxH, bh = w > h ? boxH : boxW;
+  int levels = 0;
+  while (levels < kMaxJp2Reduce && w >= (2 << levels) * bw && h >= (2 << levels) * bh) ++levels;
+  return levels;
+}
+
 std::unique_ptr<CDib> CThumbThread::Build(const std::string& path, const CThumbCache& cache, int& width,
                                           int& height) {
   const CThumbCache::Config& cfg = cache.GetConfig();
   const int boxW = cache.m_BoxWidth, boxH = cache.m_BoxHeight;
   const int side = std::max(boxW, boxH);
   CDib24Work work;
-  if (CDib::IdentifyContent(path.c_str()) == FT_JPEG) {
+  const int type = CDib::IdentifyContent(path.c_str());
+  if (type == FT_JPEG) {
     CJpeg codec;
     int w = 0, h = 0;
     if (!codec.GetSize(path.c_str(), w, h) || w <= 0 || h <= 0) return nullptr;
@@ -234,6 +243,20 @@ std::unique_ptr<CDib> CThumbThread::Build(const std::string& path, const CThumbC
     if (!t) return nullptr;
     width = w, height = h;
     return t;
+  }
+  if (type == FT_NONE && CDib::Identify(path.c_str()) == FT_JP2) {
+    // A resolution level near the box: the whole code stream of a large (or
+    // damaged) picture would cost seconds on several cores.
+    int w = 0, h = 0;
+    if (!CJpeg2K::GetSize(path.c_str(), w, h) || w <= 0 || h <= 0) return nullptr;
+    auto dib = std::make_unique<CDib>();
+    if (!dib->Init(CJpeg2K().LoadJP2(path.c_str(), Jp2Reduce(w, h, boxW, boxH))) || !dib->Convert(24)) return nullptr;
+    if (dib->Width() > side || dib->Lines() > side) {
+      dib = work.Scale(*dib, side, side, 1);
+      if (!dib) return nullptr;
+    }
+    width = w, height = h;
+    return dib;
   }
   if (!cfg.viewer && plat::FileExtension(path) == ".mpg") {
     CVideoGrabber video;

@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -315,6 +317,58 @@ TEST_F(ShowFixture, ControlWindow) {
   EXPECT_TRUE(finished);
   EXPECT_EQ(Stored("Delay"), "4");
   EXPECT_EQ(Stored("Sharpen"), "8");
+}
+
+// Esc ends the show whichever window or widget of it has the keyboard: the
+// show window, the control window and each of its controls.
+TEST_F(ShowFixture, EscapeEndsTheShowFromEveryWindowOfIt) {
+  ASSERT_FALSE(CControl::GlyphFamily().isEmpty()) << "no installed font has the media symbols";
+  const std::vector<std::string> list(3, Picture("esc.png", "64x48", "blue"));
+  const std::vector<std::pair<std::string, std::function<QWidget*(CShowDlg&)>>> targets = {
+      {"show window", [](CShowDlg& s) { return static_cast<QWidget*>(&s); }},
+      {"control window", [](CShowDlg& s) { return static_cast<QWidget*>(s.Control()); }},
+      {"play button", [](CShowDlg& s) { return static_cast<QWidget*>(s.Control()->Button(1000)); }},
+      {"last button", [](CShowDlg& s) { return static_cast<QWidget*>(s.Control()->Button(1005)); }},
+      {"delay bar", [](CShowDlg& s) { return static_cast<QWidget*>(s.Control()->DelayBar()); }},
+      {"sharpen bar", [](CShowDlg& s) { return static_cast<QWidget*>(s.Control()->SharpenBar()); }},
+      {"delay field", [](CShowDlg& s) { return static_cast<QWidget*>(s.Control()->DelayEdit()); }},
+  };
+  for (const auto& [name, target] : targets) {
+    SCOPED_TRACE(name);
+    auto show = Start(list, 0, false);
+    ASSERT_NE(show->Control(), nullptr);
+    bool finished = false;
+    QObject::connect(show.get(), &CShowDlg::finished, [&] { finished = true; });
+    QWidget* widget = target(*show);
+    ASSERT_NE(widget, nullptr);
+    widget->window()->activateWindow();
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return finished; }, 2000));
+    EXPECT_FALSE(show->isVisible());
+  }
+}
+
+// The control window closed from the keyboard (Space) or its close box: the
+// show window has the keyboard again, so the next Esc reaches the show.
+TEST_F(ShowFixture, TheKeyboardComesBackToTheShowWhenTheControlWindowCloses) {
+  ASSERT_FALSE(CControl::GlyphFamily().isEmpty()) << "no installed font has the media symbols";
+  const std::vector<std::string> list(3, Picture("esc.png", "64x48", "blue"));
+  for (const bool closeBox : {false, true}) {
+    SCOPED_TRACE(closeBox ? "close box" : "Space");
+    auto show = Start(list, 0, false);
+    CControl* control = show->Control();
+    ASSERT_NE(control, nullptr);
+    control->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == control; }, 2000));
+    if (closeBox)
+      control->close();
+    else
+      QTest::keyClick(control, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return show->Control() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == show.get(); }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), show.get());
+  }
 }
 
 }  // namespace

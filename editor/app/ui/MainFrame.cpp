@@ -9,9 +9,14 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QSocketNotifier>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QToolBar>
 #include <QToolButton>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -134,6 +139,9 @@ CMainFrame::CMainFrame(const CServices& services, CProgramSettings& settings, QW
 CMainFrame::~CMainFrame() {
   if (qApp) qApp->removeEventFilter(this);
   if (ownView_ && !destroyed_) OnDestroy();
+  delete mounts_;
+  mounts_ = nullptr;
+  if (mountsFd_ >= 0) ::close(mountsFd_);
   // The view's widget goes before the document it shows.
   delete takeCentralWidget();
   if (ownView_) ownView_->m_pAux = nullptr;
@@ -167,12 +175,18 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   client->setObjectName(QStringLiteral("View%1").arg(kFirstPaneId));
   client->referenceToolOpen = [this] { return !refPoints_.isNull(); };
   client->Input().contextMenu = [this](const ViewEvent&) {
+    UpdateCommandUI();
     std::unique_ptr<QMenu> menu(BuildViewContextMenu(*this));
     menu->exec(QCursor::pos());
   };
 
   setCentralWidget(client);
   SetActiveView(ownView_.get(), client);
+  // A new image, an undo step or a tool's result: the rules may answer anew.
+  ownView_->onChanged = [this, shown = std::move(ownView_->onChanged)](bool relayout) {
+    if (shown) shown(relayout);
+    RequestCommandUI();
+  };
 
   LoadMacroNames();
 
@@ -207,16 +221,28 @@ bool CMainFrame::Create(const CAppFolders& folders) {
 
   UpdateStatusBar(STATUS_ALL, 0);
   if (settings_.UILook != kLookLast) ApplyVisualManager(settings_.UILook);
+  ReadClipboard();
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+    ReadClipboard();
+    RequestCommandUI();
+  });
+  placementSave_.setObjectName(QStringLiteral("placementSave"));
+  placementSave_.setSingleShot(true);
+  placementSave_.setInterval(500);
+  connect(&placementSave_, &QTimer::timeout, this, [this] {
+    if (!destroyed_ && !isMinimized()) SaveWorkspace();
+  });
+  uiUpdate_.setObjectName(QStringLiteral("commandUI"));
+  uiUpdate_.setSingleShot(true);
+  uiUpdate_.setInterval(0);
+  connect(&uiUpdate_, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
   UpdateCommandUI();
 
   qApp->installEventFilter(this);
   helpKey_ = new CHelpKey(services_.help, this);
   qApp->installEventFilter(helpKey_);
-  connect(&uiTimer_, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
-  uiTimer_.start(250);
-  connect(&deviceTimer_, &QTimer::timeout, this, &CMainFrame::PollDevices);
   PollDevices();
-  deviceTimer_.start(2000);
+  WatchMounts();
   return menuBar() && statusBar() && toolbars_.size() == 6 && histogram_ && helpView_;
 }
 
@@ -247,6 +273,14 @@ void CMainFrame::CreatePanes() {
   }
   SetComputerList(list);
   SetComputerTree(tree);
+  // The list's items and selection feed rules D, G, K, L, O, P, Q and R.
+  QAbstractItemModel* items = list->List()->model();
+  connect(items, &QAbstractItemModel::modelReset, this, &CMainFrame::RequestCommandUI);
+  connect(items, &QAbstractItemModel::layoutChanged, this, &CMainFrame::RequestCommandUI);
+  connect(items, &QAbstractItemModel::rowsInserted, this, &CMainFrame::RequestCommandUI);
+  connect(items, &QAbstractItemModel::rowsRemoved, this, &CMainFrame::RequestCommandUI);
+  connect(list->List()->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &CMainFrame::RequestCommandUI);
   list->List()->SetThumbWidth(settings_.ThumbWidth);
   list->List()->settings = &settings_;
   tree->Attach(&services_, &favorites_.Items(), list->List());
@@ -302,7 +336,10 @@ QMenu* CMainFrame::BuildMenu(const QString& title, const std::vector<const Comma
     done.push_back(sub);
     menu->addMenu(SubmenuOf(sub));
   }
-  connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnShowPopupMenu(menu); });
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    UpdateCommandUI();
+    OnShowPopupMenu(menu);
+  });
   return menu;
 }
 
@@ -494,8 +531,7 @@ CommandContext CMainFrame::MakeCommandContext() const {
       c.selectedFiles = int(selection->selectedIndexes().size());
   }
   c.folderSelected = tree_ && !tree_->CurrentPath().empty();
-  if (const QMimeData* mime = QApplication::clipboard()->mimeData())
-    c.clipboardDib = mime->hasFormat(QString::fromLatin1(plat::kDibMimeType)) || mime->hasImage();
+  c.clipboardDib = clipboardDib_;
   c.singleExifJpeg = [this] { return SingleSelectedExifJpeg(); };
   c.lensCurve = !lens_.curve.empty();
   c.hotPixelReference = HotPixelReferenceMeasured();
@@ -541,7 +577,56 @@ bool CMainFrame::IsCommandEnabled(int id) const {
   return row && CCommandRegistry::Enabled(*row, MakeCommandContext());
 }
 
+void CMainFrame::ReadClipboard() {
+  const QMimeData* mime = QApplication::clipboard()->mimeData();
+  clipboardDib_ = mime && (mime->hasFormat(QString::fromLatin1(plat::kDibMimeType)) || mime->hasImage());
+}
+
+void CMainFrame::RequestCommandUI() {
+  if (!destroyed_ && !uiUpdate_.isActive()) uiUpdate_.start();
+}
+
+void CMainFrame::CommandStateEvent(QObject* watched, const QEvent* event) {
+  if (destroyed_) return;
+  switch (event->type()) {
+    // Before a click or a shortcut acts: a disabled button or action would
+    // swallow it.
+    case QEvent::MouseButtonPress:
+    case QEvent::ShortcutOverride: UpdateCommandUI(); return;
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+    case QEvent::Drop:
+    case QEvent::WindowActivate: RequestCommandUI(); return;
+    case QEvent::Show:
+    case QEvent::Hide:
+      // Tool windows, dialogs, panes and bars coming and going.
+      if (auto* w = qobject_cast<QWidget*>(watched);
+          w && (w->isWindow() || qobject_cast<QDockWidget*>(w) || qobject_cast<QToolBar*>(w)))
+        RequestCommandUI();
+      return;
+    default: return;
+  }
+}
+
+void CMainFrame::PlacementEvent(QObject* watched, const QEvent* event) {
+  if (destroyed_ || !isVisible()) return;
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::Show:
+    case QEvent::Hide: break;
+    default: return;
+  }
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w) return;
+  const bool bar = (qobject_cast<QDockWidget*>(w) || qobject_cast<QToolBar*>(w)) && w->parentWidget() == this;
+  if (w == this || bar) placementSave_.start();
+}
+
 void CMainFrame::UpdateCommandUI() {
+  uiUpdate_.stop();
+  ++commandUIPasses_;
   const CommandContext context = MakeCommandContext();
   for (const CommandRow& row : CCommandRegistry::Program().Rows()) {
     QAction* a = Action(row.info->id);
@@ -676,6 +761,14 @@ void CMainFrame::OnVolumes(const std::vector<std::string>& volumes) {
   if (CVolumeWatch::RunsCameraCommand(change, !camera_.isNull()) && cameraCommand) cameraCommand();
 }
 
+void CMainFrame::WatchMounts() {
+  // The kernel flags the mount table's file when a file system comes or goes.
+  mountsFd_ = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+  if (mountsFd_ < 0) return;
+  mounts_ = new QSocketNotifier(mountsFd_, QSocketNotifier::Exception, this);
+  connect(mounts_, &QSocketNotifier::activated, this, &CMainFrame::PollDevices);
+}
+
 void CMainFrame::PollDevices() {
   std::vector<std::string> roots;
   for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) roots.push_back(volume.rootPath().toStdString());
@@ -740,12 +833,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 void CMainFrame::OnDestroy() {
   destroyed_ = true;
-  uiTimer_.stop();
-  deviceTimer_.stop();
+  uiUpdate_.stop();
+  placementSave_.stop();
+  if (mounts_) mounts_->setEnabled(false);
   if (services_.settings) settings_.WriteBack(*services_.settings);
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  CommandStateEvent(watched, event);
+  PlacementEvent(watched, event);
   if (event->type() == QEvent::KeyPress && view_ && ownView_) {
     auto* widget = qobject_cast<QWidget*>(watched);
     const int key = static_cast<QKeyEvent*>(event)->key();

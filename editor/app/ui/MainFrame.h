@@ -40,6 +40,7 @@ class CMainStatusBar;
 class CMainToolBar;
 class CToolbarCustomize;
 class QAction;
+class QSocketNotifier;
 #include <QDockWidget>
 class QMenu;
 
@@ -97,15 +98,24 @@ class CMainFrame : public CToolFrame {
   // Runs a command: the view first, then the frame.
   void OnCommand(int id) override;
   // Enables and ticks the actions by their rules and sets the Undo/Redo
-  // tooltips.
+  // tooltips, now.
   void UpdateCommandUI() override;
+  // The same once the events in hand are handled; what changes a rule's
+  // answer asks for it (input, windows shown or hidden, the clipboard, the
+  // file list, the image), so a program left alone evaluates nothing.
+  void RequestCommandUI();
+  // How many times the rules were evaluated so far.
+  int CommandUIPasses() const { return commandUIPasses_; }
   // The state the command rules read, now.
   CommandContext MakeCommandContext() const;
   bool IsCommandEnabled(int id) const;
   // The status panes from the active image view (UpdateStatusBar of the view).
   void UpdateStatusBar(int flags, plat::ColorRef colour) override;
   // The types of the loaded extensions (the Extensions menu's rule).
-  void SetExtensionTypes(std::vector<int> types) { extensionTypes_ = std::move(types); }
+  void SetExtensionTypes(std::vector<int> types) {
+    extensionTypes_ = std::move(types);
+    RequestCommandUI();
+  }
 
   // Rebuilds a toolbar's widgets from its button list.
   void RebuildToolbar(CMainToolBar* bar);
@@ -183,6 +193,11 @@ class CMainFrame : public CToolFrame {
   void CreateToolbars();
   void CreatePanes();
   void PollDevices();
+  void WatchMounts();
+  void ReadClipboard();
+  // Input and window changes that can change a rule's answer.
+  void CommandStateEvent(QObject* watched, const QEvent* event);
+  void PlacementEvent(QObject* watched, const QEvent* event);
   PopupContext MakePopupContext(int parentButton) const;
 
   CServices services_;
@@ -223,7 +238,15 @@ class CMainFrame : public CToolFrame {
   };
   mutable ExifProbe exifProbe_;
   CVolumeWatch volumes_;
-  QTimer uiTimer_;
-  QTimer deviceTimer_;
+  QTimer uiUpdate_;
+  // The workspace is stored a moment after the window, a bar or a pane
+  // moved, so a killed program comes back as it was left.
+  QTimer placementSave_;
+  int commandUIPasses_ = 0;
+  // The clipboard holds an image: asked when it changes, not per pass.
+  bool clipboardDib_ = false;
+  // The mount table's change notice (a priority event on its file).
+  int mountsFd_ = -1;
+  QSocketNotifier* mounts_ = nullptr;
   bool destroyed_ = false;
 };

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -53,6 +54,34 @@ class WaitCursor {
 
 }  // namespace
 
+namespace {
+
+// The tree shows folders only, but its model looks at every entry of a
+// folder it shows each time that folder changes; a MIME lookup per file in
+// a busy folder (the home or a temporary folder) would keep the program
+// working while nobody uses it. Every folder gets the folder icon, anything
+// else the plain file icon, both made once.
+class CFolderIcons : public QFileIconProvider {
+ public:
+  CFolderIcons() : folder_(QFileIconProvider::icon(Folder)), file_(QFileIconProvider::icon(File)) {}
+  QIcon icon(IconType type) const override { return type == File ? file_ : folder_; }
+  QIcon icon(const QFileInfo& info) const override { return info.isDir() ? folder_ : file_; }
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
+  }
+
+ private:
+  QIcon folder_, file_;
+};
+
+// Lives as long as the program: the models' gatherer threads use it.
+CFolderIcons& FolderIcons() {
+  static CFolderIcons icons;
+  return icons;
+}
+
+}  // namespace
+
 CComputerTree::CComputerTree(QWidget* parent)
     : CDockPane(QStringLiteral("Computer-Path"), kId, parent),
       box_(new QComboBox),
@@ -71,6 +100,7 @@ CComputerTree::CComputerTree(QWidget* parent)
   setWidget(body);
   setFocusProxy(tree_);
 
+  fs_->setIconProvider(&FolderIcons());
   fs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   fs_->setRootPath(QStringLiteral("/"));
   tree_->setModel(fs_);
@@ -112,10 +142,16 @@ void CComputerTree::Attach(const CServices* services, const std::vector<std::str
   }
   list_ = list;
   if (!list_) return;
-  list_->onFolderShown = [this](const std::string&) { FillRecentCombo(); };
+  // The folder and the sort are stored as they change, so a program that
+  // is killed starts again where it was.
+  list_->onFolderShown = [this](const std::string&) {
+    FillRecentCombo();
+    SaveState();
+  };
   connect(list_, &CFileShellList::SortChanged, this, [this](int mode, bool presort) {
     history_.sort = mode;
     history_.presort = presort ? 1 : 0;
+    SaveState();
   });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 #include "editor/browse/ThumbCache.h"
@@ -108,4 +110,60 @@ TEST(ThumbThread, ReducedJpegLooksLikeImageMagicksReduction) {
   // Scaled decoding and a different filter leave a few levels at edges; a
   // thumbnail upside down differs by about 75.
   EXPECT_LT(double(diff) / (160 * 90 * 3), 14.0);
+}
+
+TEST(ThumbThread, Jpeg2000LeavesOutTheLevelsTheBoxDoesNotNeed) {
+  const struct {
+    int w, h, levels;
+  } cases[] = {{6000, 4000, 5}, {4000, 6000, 5}, {3000, 2000, 4}, {2000, 3000, 4}, {320, 240, 1}, {319, 240, 0},
+               {160, 120, 0},
+               {100000, 80000, CThumbThread::kMaxJp2Reduce}, {1280, 960, 3}, {1279, 960, 2}};
+  for (const auto& c : cases) EXPECT_EQ(CThumbThread::Jp2Reduce(c.w, c.h, 160, 120), c.levels) << c.w << "x" << c.h;
+}
+
+// A large JPEG 2000 picture, whole or damaged in its code stream, costs a
+// fraction of a second, not the seconds of several cores a full decode
+// takes; the thumbnail shows the picture.
+TEST(ThumbThread, LargeAndDamagedJpeg2000PicturesAreBuiltQuickly) {
+  if (!HaveOracles()) KALVERO_SKIP(testenv::SkipKind::kTool) << "no ImageMagick";
+  const std::string dir = Fresh("jp2");
+  // Noise keeps the code stream large; the thumbnail's middle is compared
+  // with ImageMagick's reduction of the same picture.
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "2400x1800", "gradient:red-blue", "-attenuate", "0.4",
+                              "+noise", "Uniform", dir + "/big.png"}),
+            0);
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", dir + "/big.png", dir + "/big.jp2"}), 0);
+  std::vector<uint8_t> ppm;
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", dir + "/big.png", "-resize", "160x120!", "-crop", "1x1+80+60",
+                              "-depth", "8", "rgb:-"},
+                             &ppm),
+            0);
+  ASSERT_EQ(ppm.size(), 3u);
+  std::vector<uint8_t> bytes = testenv::ReadBytes(dir + "/big.jp2");
+  ASSERT_GT(bytes.size(), 100000u);
+  for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 20000; ++i) bytes[i] = uint8_t(i * 131);
+  ASSERT_TRUE(testenv::WriteBytes(dir + "/damaged.jp2", bytes));
+  const auto cpu = [] {
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+  };
+  CThumbCache cache(CThumbCache::Config::Kalvero(75, 0, nullptr));
+  for (const char* name : {"big.jp2", "damaged.jp2"}) {
+    SCOPED_TRACE(name);
+    int w = 0, h = 0;
+    const double before = cpu();
+    auto thumb = CThumbThread::Build(dir + "/" + name, cache, w, h);
+    EXPECT_LT(cpu() - before, 0.4) << "seconds of processor time";
+    if (std::string(name) == "damaged.jp2" && !thumb) continue;  // unreadable is fine, slow is not
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(thumb->Width(), 160);
+    EXPECT_EQ(thumb->Lines(), 120);
+    EXPECT_EQ(w, 2400);
+    EXPECT_EQ(h, 1800);
+    const uint8_t* middle = thumb->Adr() + size_t(60) * thumb->BPL() + 80 * 3;  // blue, green, red
+    EXPECT_NEAR(middle[2], ppm[0], 24);
+    EXPECT_NEAR(middle[1], ppm[1], 24);
+    EXPECT_NEAR(middle[0], ppm[2], 24);
+  }
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTreeView>
 #include <QLabel>
@@ -471,4 +472,22 @@ TEST(ComputerList, AFileThatCannotBeReadIsAskedForOnceAndShownAsSuch) {
   EXPECT_EQ(p.pane.Cache()->Requests(), 15);
   const CellColours fixed = CellAt(p, shot, FindItemByName(p.pane.View(), "b0.jpg"));
   EXPECT_EQ(fixed.cross + fixed.waiting, 0);
+}
+
+TEST(ComputerList, AFileRenamedElsewhereShowsUnderItsNewNameWithinHalfASecond) {
+  Pane p(PictureFolder("renamed", 30), false);
+  IFileListView& view = p.pane.View();
+  const QColor first = QColor::fromHsv(0, 200, 200);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Near(CellMiddle(p, 0), first); }, 20000)) << "thumbnails made";
+  const QColor colour = QColor::fromHsv((4 * 37) % 360, 200, 200);
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_EQ(std::rename((p.folder + "/p104.png").c_str(), (p.folder + "/a-renamed.png").c_str()), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return FindItemByName(view, "a-renamed.png") == 0; }, 5000));
+  const qint64 listed = clock.elapsed();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Near(CellMiddle(p, 0), colour); }, 5000));
+  const qint64 painted = clock.elapsed();
+  EXPECT_EQ(FindItemByName(view, "p104.png"), -1);
+  EXPECT_LT(listed, 500);
+  EXPECT_LT(painted, 500) << "listed after " << listed << " ms";
 }

@@ -18,6 +18,7 @@
 #include "editor/browse/ui/FileListModel.h"
 #include "editor/shell/Services.h"
 #include "editor/shell/ui/GetTextInput.h"
+#include "platform/Registry.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -86,17 +87,28 @@ TEST(ComputerTree, StartsInStartupDirElseLastPathElseHome) {
   }
 }
 
-TEST(ComputerTree, SortKeysWrittenAtExit) {
-  testenv::RecordingStore store;
+namespace {
+
+// A folder tree with its file list on a store, started.
+struct StartedTree {
   CServices services;
-  services.settings = &store;
-  {
-    CComputerList list;
-    CComputerTree tree;
+  CComputerList list;
+  CComputerTree tree;
+  explicit StartedTree(plat::SettingsStore& store) {
+    services.settings = &store;
     tree.Attach(&services, nullptr, list.List());
     tree.Start();
     QCoreApplication::processEvents();
-    list.List()->SetSort(4, true);
+  }
+};
+
+}  // namespace
+
+TEST(ComputerTree, SortKeysWrittenAtExit) {
+  testenv::RecordingStore store;
+  {
+    StartedTree t(store);
+    t.list.List()->SetSort(4, true);
   }
   EXPECT_EQ(store.GetString("Computer", "Sort", "?"), "4");
   EXPECT_EQ(store.GetString("Computer", "PreSort", "?"), "1");
@@ -216,4 +228,38 @@ TEST(FileShellList, ToolTipPerItem) {
   const QFontMetrics m(QToolTip::font());
   for (const QString& line : wrapped.split('\n')) EXPECT_LE(m.horizontalAdvance(line), CFileShellList::kToolTipWidth);
   EXPECT_GT(wrapped.count('\n'), 0);
+}
+
+// A program that is killed starts again where it was: the folder and the
+// sort reach the settings file as they change, not only at the end.
+TEST(ComputerTree, FolderAndSortReachTheSettingsFileAsTheyChange) {
+  const std::string settingsDir = testenv::TempFolder("placement-settings");
+  const QByteArray before = qgetenv("KALVERO_SETTINGS_DIR");
+  qputenv("KALVERO_SETTINGS_DIR", QByteArray::fromStdString(settingsDir));
+  const std::string a = testenv::TempFolder("placement/a");
+  const std::string b = testenv::TempFolder("placement/b");
+  {
+    plat::Registry store("Kalvero");
+    StartedTree t(store);
+    CComputerTree& tree = t.tree;
+    const auto onDisk = [&](const std::string& line) {
+      return QTest::qWaitFor(
+          [&] {
+            const std::vector<uint8_t> bytes = testenv::ReadBytes(store.FilePath());
+            return std::string(bytes.begin(), bytes.end()).find(line) != std::string::npos;
+          },
+          10000);  // the store writes on its next turn of the event loop
+    };
+    tree.SelectPath(a.c_str());
+    EXPECT_TRUE(onDisk("Path=" + a + "\n")) << "the folder shown";
+    tree.SelectPath(b.c_str());
+    EXPECT_TRUE(onDisk("Path=" + b + "\n")) << "the next folder";
+    t.list.List()->SetSort(3, true);
+    EXPECT_TRUE(onDisk("Sort=3\n"));
+    EXPECT_TRUE(onDisk("PreSort=1\n"));
+  }
+  if (before.isNull())
+    qunsetenv("KALVERO_SETTINGS_DIR");
+  else
+    qputenv("KALVERO_SETTINGS_DIR", before);
 }
