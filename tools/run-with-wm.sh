@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Runs a command on a fresh X server (xvfb-run, 1920x1080) under the openbox
+# Runs a command on a fresh X server (xvfb-run, 1920x1080 or the size
+# KALVERO_SCREEN names, e.g. 1600x900) under the openbox
 # window manager, the way a desktop runs the program: window frames,
 # stacking and focus exist there and not on the tests' offscreen platform.
 # The command sees KALVERO_TEST_WM=openbox.
 #   tools/run-with-wm.sh COMMAND [ARGS...]
 set -euo pipefail
 if [ "${1:-}" != "--inside" ]; then
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$0" --inside "$@"
+  exec xvfb-run -a -s "-screen 0 ${KALVERO_SCREEN:-1920x1080}x24" "$0" --inside "$@"
 fi
 shift
 openbox --sm-disable >/dev/null 2>&1 &

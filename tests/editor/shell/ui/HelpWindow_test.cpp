@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -39,6 +40,15 @@ bool ScreenShows(QWidget* w) {
 
 // A key typed into w through the window system: blocked windows never get it.
 void TypeInto(QWidget* w, Qt::Key key) { QTest::keyClick(w->window()->windowHandle(), key); }
+
+// The user brings w to the front: on a real screen through the window
+// manager, as a click on its title would.
+void UserActivates(QWidget* w) {
+  if (RealScreen())
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(w->window()->winId())});
+  else
+    w->activateWindow();
+}
 
 bool BecomesActive(QWidget* w) {
   return QTest::qWaitFor([w] { return w->isVisible() && w->isActiveWindow(); }, 5000);
@@ -78,7 +88,7 @@ TEST(HelpWindow, OpensInFrontOfTheModalDialogThatAsked) {
       EXPECT_GT(w->verticalScrollBar()->maximum(), 0);
       EXPECT_EQ(w->verticalScrollBar()->value(), w->verticalScrollBar()->maximum()) << "the help window takes no keys";
       // Back to the dialog, and F1 once more.
-      dialog.activateWindow();
+      UserActivates(&dialog);
       EXPECT_TRUE(BecomesActive(&dialog));
       TypeInto(&dialog, Qt::Key_F1);
       EXPECT_TRUE(BecomesActive(w));
@@ -107,8 +117,7 @@ TEST(HelpWindow, ComesForwardAgainWhenAskedAgain) {
   CQtHelp help(kHelp, &main);
   ASSERT_TRUE(help.ShowTopic("Bild.htm", "GammaKorrektur"));
   ASSERT_TRUE(BecomesActive(help.Window()));
-  main.activateWindow();
-  main.raise();
+  UserActivates(&main);
   ASSERT_TRUE(BecomesActive(&main));
   ASSERT_TRUE(help.ShowTopic("Bild.htm", ""));
   EXPECT_TRUE(BecomesActive(help.Window()));
