@@ -12,6 +12,7 @@
 #include "editor/shell/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/WindowHelpers.h"
 
 COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx) {
   auto* g = new QGridLayout(this);
@@ -54,6 +55,7 @@ COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(pa
   browseScript->setText(QStringLiteral("..."));
   g->addWidget(browseScript, 10, 5);
   auto* reset = WithId(new QPushButton(QStringLiteral("Reset to default settings")), 670);
+  DecorateButton(*reset, 190);
   g->addWidget(reset, 11, 0, 1, 3);
   g->setRowStretch(12, 1);
 

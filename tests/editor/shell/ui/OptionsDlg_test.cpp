@@ -21,6 +21,7 @@
 #include "editor/shell/ui/OptionMisc.h"
 #include "editor/shell/ui/OptionPath.h"
 #include "editor/shell/ui/OptionsDlg.h"
+#include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/PropertyGrid.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -56,6 +57,25 @@ bool HasRow(QTreeWidget* tree, const QString& name) {
 }
 
 }  // namespace
+
+// The pages' buttons carry the images their pages give them: both "Reset to
+// default settings" buttons bitmap 190, "Cleanup thumbnail database" none.
+TEST(OptionsDlg, ResetButtonsShowTheirImage) {
+  DialogFixture f("options-images");
+  COptionsDlg dlg(f.ctx);
+  int resets = 0;
+  for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
+    if (ControlId(b) == 670) {
+      ++resets;
+      EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+      EXPECT_EQ(b->property(kBitmapProperty).toInt(), 190);
+    }
+    if (ControlId(b) == 867) {
+      EXPECT_TRUE(b->icon().isNull());
+    }
+  }
+  EXPECT_EQ(resets, 2);
+}
 
 TEST(OptionsDlg, GridEditsAreClampedAndStoredOnOk) {
   DialogFixture f("dlg-ok");
