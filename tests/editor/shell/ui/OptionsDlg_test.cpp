@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QApplication>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "editor/shell/IniFile.h"
 #include "editor/shell/KalveroStrings.h"
@@ -75,6 +76,30 @@ TEST(OptionsDlg, ResetButtonsShowTheirImage) {
     }
   }
   EXPECT_EQ(resets, 2);
+}
+
+// The number rows of the settings grid are as high as its yes/no rows: a
+// spin box squeezed into a text-high row cuts its arrows.
+TEST(OptionsDlg, NumberRowsAreAsHighAsChoiceRows) {
+  DialogFixture f("options-rows");
+  COptionsDlg dlg(f.ctx);
+  dlg.resize(700, 2000);  // every row in view
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  auto* grid = qobject_cast<CPropertyGrid*>(FindControl(&dlg, 978));  // the miscellaneous page's
+  ASSERT_NE(grid, nullptr);
+  if (auto* tabs = dlg.findChild<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(grid)) tabs->setCurrentIndex(i);
+  QApplication::processEvents();
+  int choice = 0, numbers = 0;
+  for (QComboBox* c : grid->findChildren<QComboBox*>()) choice = std::max(choice, c->sizeHint().height());
+  ASSERT_GT(choice, 0);
+  for (QSpinBox* spin : grid->findChildren<QSpinBox*>()) {
+    ++numbers;
+    EXPECT_GE(spin->height(), choice) << spin->value();
+  }
+  EXPECT_GT(numbers, 3);
 }
 
 TEST(OptionsDlg, GridEditsAreClampedAndStoredOnOk) {
