@@ -52,6 +52,8 @@ packages=(
   time bc
   # screenshots of windows (xvfb-run; import comes with imagemagick)
   xvfb xdotool
+  # the window tests under a window manager (xprop sees it start)
+  openbox x11-utils
   # file-type registration: xdg-mime, update-desktop-database, desktop-file-validate
   xdg-utils
   desktop-file-utils

@@ -1,5 +1,7 @@
-// main() of every test program: a QApplication on the offscreen platform, and
-// settings and data folders in a temporary place, never the user's.
+// main() of every test program: a QApplication on the offscreen platform (or
+// the one KALVERO_TEST_PLATFORM names, for the window tests under a real X
+// server and window manager), and settings and data folders in a temporary
+// place, never the user's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,7 +10,8 @@
 #include "tests/support/TestEnv.h"
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QByteArray platform = qgetenv("KALVERO_TEST_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
   const QString tmp = QString::fromStdString(testenv::TempDir());
   qputenv("KALVERO_SETTINGS_DIR", (tmp + "/settings").toUtf8());
   qputenv("KALVERO_DATA_DIR", (tmp + "/data").toUtf8());

@@ -1,19 +1,19 @@
 #include "editor/browse/ui/FileFinder.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "editor/browse/SelectionModel.h"
-#include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 CFileFinder::CFileFinder(QWidget* parent) : QDialog(parent), found_(new QLabel(this)), edit_(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Search file"));
+  SetHelpTopic(this, "Datei.htm", "Suchen");
   SetControlId(found_, IDC_FOUND);
   SetControlId(edit_, IDC_TEXT);
   auto* column = new QVBoxLayout(this);
@@ -74,10 +74,3 @@ void CFileFinder::OnOK() {
   accept();
 }
 
-void CFileFinder::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
-    CHelpTopic(help, "Datei.htm", "Suchen");
-    return;
-  }
-  QDialog::keyPressEvent(e);
-}

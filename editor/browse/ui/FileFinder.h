@@ -7,7 +7,6 @@
 #include "editor/browse/FileFinderModel.h"
 
 class IFileListView;
-class IHelp;
 class QLabel;
 class QLineEdit;
 
@@ -18,7 +17,6 @@ class CFileFinder : public QDialog {
   explicit CFileFinder(QWidget* parent = nullptr);
 
   IFileListView* list = nullptr;
-  IHelp* help = nullptr;
   std::function<void()> openSelected;  // the pane's open message
 
   void OnInitDialog();
@@ -31,7 +29,6 @@ class CFileFinder : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void Show(int match);

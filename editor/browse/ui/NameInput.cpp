@@ -3,20 +3,20 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "editor/browse/SelectionModel.h"
-#include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 CNameInput::CNameInput(QWidget* parent)
     : QDialog(parent), list_(new QListWidget(this)), old_(new QLineEdit(this)), new_(new QLineEdit(this)) {
   setWindowTitle(QStringLiteral("Name input"));
+  SetHelpTopic(this, "Datei.htm", "Umbenennen");
   SetControlId(list_, IDC_LIST);
   SetControlId(old_, IDC_OLD);
   SetControlId(new_, IDC_NEW);
@@ -70,10 +70,3 @@ void CNameInput::accept() {
   QDialog::accept();
 }
 
-void CNameInput::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1) {
-    CHelpTopic(help, "Datei.htm", "Umbenennen");
-    return;
-  }
-  QDialog::keyPressEvent(e);
-}

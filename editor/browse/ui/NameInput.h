@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-class IHelp;
 class QLineEdit;
 class QListWidget;
 
@@ -19,7 +18,6 @@ class CNameInput : public QDialog {
   std::vector<std::string> m_UsedNames;
   std::string m_NewName;
   std::string m_OldName;
-  IHelp* help = nullptr;
 
   void OnInitDialog();
   void OnListClick(int row);
@@ -29,7 +27,6 @@ class CNameInput : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
-  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   QListWidget* list_;

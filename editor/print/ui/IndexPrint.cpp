@@ -24,6 +24,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/FontHeight.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetFont.h"
 #include "imagelib/ops/Dib24Work.h"
@@ -87,6 +88,8 @@ CIndexPrint::CIndexPrint(const CServices& services, const CAppFolders& folders, 
   setAttribute(Qt::WA_DeleteOnClose);
   title_ = KalveroStrings().Get(kTitle);
   setWindowTitle(QString::fromStdString(title_));
+  SetHelpTopic(this, "Indexdruck.htm", "");
+  device_.SetHelpPage("Indexdruck.htm");
   thumbs = [](const std::string& path) {
     CDib24Work work;
     return work.LoadSize(path.c_str(), kThumbBox, kThumbBox, 0xFFFFFF);

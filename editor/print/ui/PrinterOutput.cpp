@@ -14,6 +14,7 @@
 #include "editor/print/ui/PrinterSettingsDialog.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/GetTextInput.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetLabeling.h"
 
@@ -66,6 +67,7 @@ CPrinterOutput::CPrinterOutput(const CServices& services, const CAppFolders& fol
       setup_(&device_) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QStringLiteral("Kalvero Printer-output"));
+  SetHelpTopic(this, "Drucker.htm", "");
   model_ = std::make_unique<CPrinterOutputModel>(setup_, folders_.PrintTextFolder(), services_.prompter,
                                                  services_.settings, &text_);
   model_->hqPreview = program_.HQPPreview;
@@ -366,9 +368,5 @@ void CPrinterOutput::keyPressEvent(QKeyEvent* e) {
     return;
   }
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;
-  if (e->key() == Qt::Key_F1 && services_.help) {
-    services_.help->ShowTopic("Drucker.htm", "");
-    return;
-  }
   QWidget::keyPressEvent(e);
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "editor/print/PrintTarget.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/KalveroStrings.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -128,8 +129,9 @@ bool CQtPrinterDevice::TargetAccepted(const QPrinter& printer) const {
   return false;
 }
 
-bool CQtPrinterDevice::RunDialog(QPrinter& printer) {
+bool CQtPrinterDevice::RunDialog(QPrinter& printer) const {
   QPrintDialog dialog(&printer);
+  SetHelpTopic(&dialog, m_HelpPage.c_str(), "");
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);

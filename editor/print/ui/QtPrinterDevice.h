@@ -8,6 +8,7 @@
 // file has no margins: its printable area is the whole sheet.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "editor/print/PrinterData.h"
 
@@ -37,6 +38,9 @@ class CQtPrinterDevice : public IPrinterDevice {
   // print dialogs of whole windows with it); empty: the dialog.
   static void SetDefaultChooser(Chooser chooser);
 
+  // The help page F1 opens in the print dialog (the window's that asks).
+  void SetHelpPage(std::string page) { m_HelpPage = std::move(page); }
+
   bool Select(PrinterData& data) override;
   bool Apply(const PrinterData& data) override;
   bool HasDevice() const override { return m_Device != nullptr; }
@@ -57,10 +61,11 @@ class CQtPrinterDevice : public IPrinterDevice {
   // True for a printer; for a PDF file, whether it can be written (else
   // the reason is shown).
   bool TargetAccepted(const QPrinter& printer) const;
-  static bool RunDialog(QPrinter& printer);
+  bool RunDialog(QPrinter& printer) const;
 
   plat::SettingsStore* m_Settings;
   plat::Prompter* m_Prompter;
   Chooser m_Chooser;
+  std::string m_HelpPage = "Drucker.htm";
   std::unique_ptr<QPrinter> m_Device;
 };

@@ -1,6 +1,7 @@
 #include "editor/shell/ui/HintEdit.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -44,7 +45,15 @@ void CHintEdit::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setFont(font());
   p.setPen(colour_);
-  p.drawText(rect().translated(1, 1), Qt::AlignCenter, QString::fromStdString(hint_));
+  // Centred when it fits; else from the left edge, shortened with an
+  // ellipsis, so that neither end is cut off.
+  const QRect area = rect().adjusted(4, 0, -4, 0).translated(1, 1);
+  const QString hint = QString::fromStdString(hint_);
+  const QFontMetrics fm(font());
+  if (fm.horizontalAdvance(hint) <= area.width())
+    p.drawText(area, Qt::AlignCenter, hint);
+  else
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(hint, Qt::ElideRight, area.width()));
 }
 
 void CHintEdit::changeEvent(QEvent* e) {

@@ -13,6 +13,7 @@
 #include "editor/shell/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
 enum : int {
@@ -84,6 +85,7 @@ COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(pa
   browseScript->setText(QStringLiteral("..."));
   g->addWidget(browseScript, 10, 5);
   auto* reset = WithId(new QPushButton(QStringLiteral("Reset to default settings")), 670);
+  DecorateButton(*reset, 190);
   g->addWidget(reset, 12, 0, 1, 3);
   g->setRowStretch(13, 1);
 

@@ -8,6 +8,7 @@
 
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PropertyGrid.h"
+#include "editor/shell/ui/WindowHelpers.h"
 
 COptionMisc::COptionMisc(COptionsContext& ctx, QWidget* parent)
     : QWidget(parent), ctx_(ctx), model_(*ctx.settings, *ctx.services.settings, ctx.providerNames),
@@ -20,6 +21,7 @@ COptionMisc::COptionMisc(COptionsContext& ctx, QWidget* parent)
   auto* disk = new QLabel(DiskSpaceText(ctx.currentFolder));
   SetControlId(reset, 670);
   SetControlId(cleanup, 867);
+  DecorateButton(*reset, 190);  // the cleanup button has no image
   SetControlId(disk, 633);
   auto* g = new QGridLayout(this);
   g->addWidget(grid_, 0, 0, 1, 2);

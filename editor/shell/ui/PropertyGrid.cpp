@@ -96,6 +96,8 @@ QWidget* CPropertyGrid::MakeEditor(CSettingsProperty& row) {
       auto* s = new QSpinBox;
       s->setRange(INT_MIN, INT_MAX);
       s->setFrame(false);
+      // As high as the yes/no rows: lower, its arrows are cut.
+      s->setMinimumHeight(QComboBox().sizeHint().height());
       connect(s, &QSpinBox::valueChanged, this, [rowOf](int v) {
         if (auto* r = rowOf()) r->value = v;
       });

@@ -2,18 +2,38 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
 #include <QTabWidget>
 
 #include "editor/shell/ui/ControlIds.h"
 
 namespace {
 plat::Rect ToRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+// The width a push button needs to show its text and image whole: the
+// sizes of the dialog templates were made for other fonts.
+int ButtonNeeds(const QPushButton& b) {
+  if (b.text().isEmpty()) return 0;
+  QString text = b.text();
+  text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  const QStyle* style = b.style();
+  int need = b.fontMetrics().horizontalAdvance(text) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &b) +
+             2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &b);
+  if (!b.icon().isNull()) need += b.iconSize().width() + 4;
+  return need;
+}
 }  // namespace
 
 plat::Rect CQtLayoutControl::Geometry() const {
   if (!control_ || !dialog_) return {0, 0, 0, 0};
   QRect g = control_->geometry();
-  if (!control_->testAttribute(Qt::WA_Resized)) g.setSize(control_->sizeHint().expandedTo(QSize(0, 0)));
+  if (!control_->testAttribute(Qt::WA_Resized))
+    g.setSize(control_->sizeHint().expandedTo(control_->minimumSize()).boundedTo(control_->maximumSize()).expandedTo(
+        QSize(0, 0)));
+  if (const auto* button = qobject_cast<const QPushButton*>(control_.data()))
+    g.setWidth(std::max(g.width(), std::min(ButtonNeeds(*button), control_->maximumWidth())));
   QWidget* parent = control_->parentWidget();
   if (parent && parent != dialog_) g.moveTopLeft(parent->mapTo(dialog_, g.topLeft()));
   return ToRect(g);

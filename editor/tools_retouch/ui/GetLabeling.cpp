@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTextBlock>
+#include <algorithm>
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -80,20 +81,7 @@ QAbstractButton* CGetLabeling::Button(int id) const { return qobject_cast<QAbstr
 
 bool CGetLabeling::OnInitDialog() {
   CResizableDialog::OnInitDialog();
-  CPaneRef style = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  style << Item(IDC_FACE, LAYOUT_FIXED_HEIGHT, 0, 0, 160, -1);
-  for (int id : {int(IDC_BOLD), int(IDC_ITALIC), int(IDC_UNDERLINE), int(IDC_TRANSPARENT)})
-    style << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
-  CPaneRef colours = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  for (int id : {826, int(IDC_COLOR), 824, int(IDC_BACK_COLOR)})
-    colours << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
-  CPaneRef inserts = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  for (const InsertButton& ib : kInserts) inserts << Item(ib.id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
-  CPaneRef ok = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  for (int id : {1, 2}) ok << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
-  CreateRoot(LAYOUT_VERTICAL, 5, 0) << Item(IDC_TEXT, 0, 0, 0, 300, 80) << style << colours << inserts << ok;
-  UpdateLayout();
-
+  // Values, font names and images first: the tree reads the controls' sizes.
   if (services_.settings) model_.Load(*services_.settings);
   const LabelValues& v = model_.values;
   face_->faceName = QString::fromStdString(v.face);
@@ -118,6 +106,19 @@ bool CGetLabeling::OnInitDialog() {
   back_->setEnabled(!v.transparent);
   DecorateButton(*ok_, 186);
   DecorateButton(*cancel_, 188);
+  CPaneRef style = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
+  style << Item(IDC_FACE, LAYOUT_FIXED_HEIGHT, 0, 0, std::max(160, face_->minimumSizeHint().width()), -1);
+  for (int id : {int(IDC_BOLD), int(IDC_ITALIC), int(IDC_UNDERLINE), int(IDC_TRANSPARENT)})
+    style << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  CPaneRef colours = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
+  for (int id : {826, int(IDC_COLOR), 824, int(IDC_BACK_COLOR)})
+    colours << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  CPaneRef inserts = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
+  for (const InsertButton& ib : kInserts) inserts << Item(ib.id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  CPaneRef ok = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
+  for (int id : {1, 2}) ok << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  CreateRoot(LAYOUT_VERTICAL, 5, 0) << Item(IDC_TEXT, 0, 0, 0, 300, 80) << style << colours << inserts << ok;
+  UpdateLayout();
   edit_->setFocus();
   return true;
 }

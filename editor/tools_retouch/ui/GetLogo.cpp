@@ -52,7 +52,10 @@ CGetLogo::CGetLogo(const AdjustDialogEnv& env, ITextRaster& raster, std::string 
     sliders_[f] = WithId(new CPaintedSliderCtrl(Qt::Vertical, this), kSliderIds[f]);
     edits_[f] = WithId(new QLineEdit(this), kEditIds[f]);
     edits_[f]->setFixedWidth(44);
-    NewCaption(this, tr(kLabels[f]), kLabelIds[f]);
+    // Over the column of its box and slider, on two lines where it must.
+    QLabel* caption = NewCaption(this, tr(kLabels[f]), kLabelIds[f]);
+    caption->setWordWrap(true);
+    caption->setFixedWidth(60);
     connect(sliders_[f], &QSlider::valueChanged, this, [this, field](int pos) {
       if (showing_) return;
       model_.OnSlider(field, pos);

@@ -93,6 +93,11 @@ void CAdjustDialog::WithoutReset() {
 }
 
 void CAdjustDialog::BuildLayout() {
+  // The controls get their values, texts and images before the tree reads
+  // their sizes.
+  ReadKeys(Settings());
+  ShowPreDiv(preDiv_, PreDivValue());
+  SetupControls();
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {1, 2, int(IDC_RESET)})
     if (id != IDC_RESET || withReset_) buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
@@ -130,10 +135,6 @@ void CAdjustDialog::BuildLayout() {
   for (CPaneRef& row : modes) root << row;
   root << buttons;
   UpdateLayout();
-
-  ReadKeys(Settings());
-  ShowPreDiv(preDiv_, PreDivValue());
-  SetupControls();
   ShowValue(true);
 }
 

@@ -99,6 +99,10 @@ int CFormatterDialog::exec() { return image_ ? CResizableDialog::exec() : 0; }
 
 bool CFormatterDialog::OnInitDialog() {
   CResizableDialog::OnInitDialog();
+  // Decorated before the tree reads their sizes.
+  DecorateButton(*ok_, 186);
+  DecorateButton(*cancel_, 188);
+  DecorateButtonFromCommand(*original_, 33243);
   CPaneRef row1 = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {IDC_WIDTH, IDC_HEIGHT, IDC_DPI}) row1 << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CPaneRef row2 = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
@@ -125,9 +129,6 @@ bool CFormatterDialog::OnInitDialog() {
   showing_ = false;
   QMetaObject::invokeMethod(this, [this] { Recompute(0); }, Qt::QueuedConnection);
   if (services_.settings) RestoreDlgPlacement(this, "Formatter", *services_.settings);
-  DecorateButton(*ok_, 186);
-  DecorateButton(*cancel_, 188);
-  DecorateButtonFromCommand(*original_, 33243);
   original_->setEnabled(program_ && program_->ScreenXmm && program_->ScreenYmm);
   return true;
 }

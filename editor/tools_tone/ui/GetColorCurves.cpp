@@ -141,6 +141,10 @@ CGetColorCurves::~CGetColorCurves() = default;
 QImage CGetColorCurves::DiagramPicture() const { return diagram_->picture; }
 
 void CGetColorCurves::BuildLayout() {
+  // Decorated before the tree reads their sizes.
+  for (QPushButton* c : channels_) DecorateCheckButton(*c, true);
+  DecorateButton(*reset_, 190);
+  DecorateButtonFromCommand(*saveAs_, 32884);
   CPaneRef left = Pane(LAYOUT_VERTICAL, 0, 5, 0, 0);
   CPaneRef okRow = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {1, 2}) okRow << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
@@ -174,7 +178,6 @@ void CGetColorCurves::SetupControls() {
   model_.Reset();
   ShowLevels();
   grid_ = background_.Create(256, 256);
-  for (QPushButton* c : channels_) DecorateCheckButton(*c, true);
   showing_ = false;
 }
 
@@ -183,8 +186,6 @@ void CGetColorCurves::AfterInit() {
     QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
     return;
   }
-  DecorateButton(*reset_, 190);
-  DecorateButtonFromCommand(*saveAs_, 32884);
   presets_.Load(presetFile_);
   presetsLoaded_ = true;
   FillPresets();

@@ -34,6 +34,10 @@ CGetProjective::CGetProjective(const CServices& services, CDib* image, CDib* bac
 
 bool CGetProjective::OnInitDialog() {
   CResizableDialog::OnInitDialog();
+  // Decorated before the tree reads their sizes.
+  DecorateButton(*ok_, 186);
+  DecorateButton(*cancel_, 188);
+  DecorateButton(*reset_, 190);
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {1, 2, int(IDC_RESET), int(IDC_RASTER)})
     buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
@@ -44,9 +48,6 @@ bool CGetProjective::OnInitDialog() {
   const int raster = services_.settings ? LoadField(field, CToolSettings(*services_.settings, 0)) : 0;
   raster_->setChecked(raster != 0);
   preview_->raster = raster != 0;
-  DecorateButton(*ok_, 186);
-  DecorateButton(*cancel_, 188);
-  DecorateButton(*reset_, 190);
   if (!preview_->MakePreviewImage()) {
     QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);
     return false;

@@ -1,5 +1,6 @@
 #include "editor/view/ui/LineTracker.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,6 +87,17 @@ void CLineTracker::OnViewEvent(QEvent* e) {
         m_ptEnd = p;
         Finish(m_ptEnd == m_ptStart ? 0 : 1);
       }
+      break;
+    }
+    case QEvent::MouseButtonRelease: {
+      // A drag ends the line where the button comes up; a click (the
+      // button up where it went down) waits for the second click.
+      auto* me = static_cast<QMouseEvent*>(e);
+      if (me->button() != Qt::LeftButton || !m_bStarted) break;
+      const QPoint p = me->position().toPoint();
+      if ((p - ToQPoint(m_ptStart)).manhattanLength() < QApplication::startDragDistance()) break;
+      m_ptEnd = ToPoint(p);
+      Finish(1);
       break;
     }
     case QEvent::KeyPress:

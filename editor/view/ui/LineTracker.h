@@ -1,6 +1,7 @@
 #pragma once
 // Rubber-band input of a line on the image view: a first click sets the
-// start, a dotted line with end bars follows the mouse, a second click ends.
+// start, a dotted line with end bars follows the mouse, a second click ends;
+// or the button is held down at the start and let go at the end.
 #include "editor/view/ui/Interaction.h"
 
 class CLineTracker : public CInteraction {

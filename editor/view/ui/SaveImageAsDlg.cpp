@@ -188,6 +188,7 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
   DecorateButton(*newFolder_, 441);
   DecorateButton(*ok_, 186);
   DecorateButton(*cancel_, 188);
+  DecorateButtonFromCommand(*ftp_, 33225);
   resize(640, 560);
 
   connect(ok_, &QPushButton::clicked, this, &CSaveImageAsDlg::OnOK);

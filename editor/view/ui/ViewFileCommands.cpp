@@ -15,6 +15,7 @@
 #include "editor/shell/Wallpaper.h"
 #include "editor/shell/ui/StatusPrompt.h"
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/browse/ui/GetPath.h"
 #include "editor/view/ui/ViewCamera.h"
 #include "editor/view/ui/ViewFrame.h"
@@ -108,6 +109,7 @@ void RunCopyMove(CViewFrame& frame, int id) {
   CGetPath chooser(&frame, *store, frame.Favorites().Items());
   chooser.title = KalveroStrings().Get(id == kMove ? kMoveTitle : kCopyTitle);
   chooser.path = browse->CurrentFolder();
+  SetHelpTopic(&chooser, "Datei.htm", "KopierenVerschieben");
   if (chooser.exec() != QDialog::Accepted || chooser.path.empty()) return;
   CChildView* view = frame.ActiveView();
   if (id != kMove || !view) {

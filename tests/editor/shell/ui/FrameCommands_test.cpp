@@ -26,6 +26,7 @@
 #include "editor/view/ui/Interaction.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/ViewEvents.h"
 
 namespace {
 
@@ -200,6 +201,77 @@ TEST(FrameCommands, AreaCommandsSayWhatTheyWaitFor) {
     f.frame->OnCommand(c.command);
     EXPECT_TRUE(shown.startsWith(QString::fromLatin1(c.starts))) << c.command << ": " << shown.toStdString();
     EXPECT_TRUE(f.frame->statusBar()->currentMessage().isEmpty());  // gone once the command ends
+  }
+}
+
+// Red eyes as the prompt says: a line dragged across the eye, the circle
+// confirmed with the right button; Esc leaves the tool at either step,
+// wherever the keyboard focus is.
+TEST(FrameCommands, RedEyesTakeADraggedLineAndEscLeavesAtEveryStep) {
+  MenuFrame f("red-eye");
+  CChildView& doc = f.View();
+  auto* view = qobject_cast<CChildViewWidget*>(f.frame->ViewWidget());
+  ASSERT_NE(view, nullptr);
+  QWidget* vp = view->viewport();
+  QWidget* elsewhere = f.frame->menuBar();
+  enum Step { kDragThenConfirm, kEscAfterDrag, kEscBeforeLine };
+  for (const Step step : {kDragThenConfirm, kEscAfterDrag, kEscBeforeLine}) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(doc.m_Image.Create(60, 40, 24));
+    doc.m_Image.Clear(plat::Rgb(200, 50, 40));
+    doc.m_Undo.Clear();
+    doc.RefreshOrFit();
+    QApplication::processEvents();
+    view->repaint();
+    view->setFocus();
+    // Across the middle of the picture, in view coordinates.
+    plat::Point a{20, 20}, b{40, 20};
+    doc.m_Geom.ImageToScreen(a);
+    doc.m_Geom.ImageToScreen(b);
+    std::vector<QString> prompts;
+    QTimer answer;  // acts once the command waits for the mouse
+    int stage = 0;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (!CInteraction::AnyRunning()) return;
+      prompts.push_back(f.frame->statusBar()->currentMessage());
+      QWidget* focus = QApplication::focusWidget();
+      if (step == kEscBeforeLine || (stage == 1 && step == kEscAfterDrag)) {
+        elsewhere->setFocus();
+        QTest::keyClick(focus == vp ? elsewhere : focus, Qt::Key_Escape);
+        answer.stop();
+        return;
+      }
+      if (stage == 0) {
+        testenv::Move(vp, ToQPoint(a));
+        testenv::Press(vp, ToQPoint(a));
+        testenv::SendMouse(vp, QEvent::MouseMove, ToQPoint(b), Qt::LeftButton);
+        testenv::Release(vp, ToQPoint(b));
+      } else if (stage == 1) {
+        testenv::Press(vp, QPoint((a.x + b.x) / 2, a.y), Qt::RightButton);
+      } else {
+        ADD_FAILURE() << "the tool is stuck: " << prompts.back().toStdString();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        answer.stop();
+      }
+      ++stage;
+    });
+    answer.start(5);
+    f.frame->OnCommand(32880);
+    EXPECT_FALSE(CInteraction::AnyRunning());
+    EXPECT_TRUE(f.frame->statusBar()->currentMessage().isEmpty());
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("Red eyes: drag a line"))) << prompts[0].toStdString();
+    const uint8_t* centre = doc.m_Image.Adr() + size_t(doc.m_Image.BPL()) * 20 + 30 * 3;
+    if (step == kDragThenConfirm) {
+      ASSERT_EQ(prompts.size(), 2u);
+      EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("Red eyes: fit the circle"))) << prompts[1].toStdString();
+      EXPECT_EQ(doc.m_Undo.UndoCount(), 1);
+      EXPECT_EQ(centre[2], 40) << "the pupil stays red";
+    } else {
+      EXPECT_EQ(prompts.size(), step == kEscAfterDrag ? 2u : 1u);
+      EXPECT_EQ(doc.m_Undo.UndoCount(), 0);
+      EXPECT_EQ(centre[2], 200);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QApplication>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "editor/shell/IniFile.h"
 #include "editor/shell/KalveroStrings.h"
@@ -21,6 +22,7 @@
 #include "editor/shell/ui/OptionMisc.h"
 #include "editor/shell/ui/OptionPath.h"
 #include "editor/shell/ui/OptionsDlg.h"
+#include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/PropertyGrid.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -56,6 +58,49 @@ bool HasRow(QTreeWidget* tree, const QString& name) {
 }
 
 }  // namespace
+
+// The pages' buttons carry the images their pages give them: both "Reset to
+// default settings" buttons bitmap 190, "Cleanup thumbnail database" none.
+TEST(OptionsDlg, ResetButtonsShowTheirImage) {
+  DialogFixture f("options-images");
+  COptionsDlg dlg(f.ctx);
+  int resets = 0;
+  for (QPushButton* b : dlg.findChildren<QPushButton*>()) {
+    if (ControlId(b) == 670) {
+      ++resets;
+      EXPECT_FALSE(b->icon().isNull()) << b->text().toStdString();
+      EXPECT_EQ(b->property(kBitmapProperty).toInt(), 190);
+    }
+    if (ControlId(b) == 867) {
+      EXPECT_TRUE(b->icon().isNull());
+    }
+  }
+  EXPECT_EQ(resets, 2);
+}
+
+// The number rows of the settings grid are as high as its yes/no rows: a
+// spin box squeezed into a text-high row cuts its arrows.
+TEST(OptionsDlg, NumberRowsAreAsHighAsChoiceRows) {
+  DialogFixture f("options-rows");
+  COptionsDlg dlg(f.ctx);
+  dlg.resize(700, 2000);  // every row in view
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  auto* grid = qobject_cast<CPropertyGrid*>(FindControl(&dlg, 978));  // the miscellaneous page's
+  ASSERT_NE(grid, nullptr);
+  if (auto* tabs = dlg.findChild<QTabWidget*>())
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->widget(i)->isAncestorOf(grid)) tabs->setCurrentIndex(i);
+  QApplication::processEvents();
+  int choice = 0, numbers = 0;
+  for (QComboBox* c : grid->findChildren<QComboBox*>()) choice = std::max(choice, c->sizeHint().height());
+  ASSERT_GT(choice, 0);
+  for (QSpinBox* spin : grid->findChildren<QSpinBox*>()) {
+    ++numbers;
+    EXPECT_GE(spin->height(), choice) << spin->value();
+  }
+  EXPECT_GT(numbers, 3);
+}
 
 TEST(OptionsDlg, GridEditsAreClampedAndStoredOnOk) {
   DialogFixture f("dlg-ok");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontDatabase>
@@ -38,6 +40,27 @@ TEST(ClockCtrl, LayoutAndHands) {
   const QColor up = img.pixelColor(50, 12), right = img.pixelColor(66, 30);
   EXPECT_GT(up.blue(), up.red() + 40);
   EXPECT_GT(right.red(), right.blue() + 20);
+}
+
+// A hint wider than its box is not cut at both ends: it starts inside the
+// box's left edge and ends inside its right one.
+TEST(HintEdit, LongHintStaysInsideTheBox) {
+  CHintEdit edit;
+  edit.resize(120, 24);
+  edit.SetHintColor(Qt::black);
+  edit.SetHintText("Camera owner / Photographer / Image creator");
+  edit.ShowHint(true);
+  const QImage shot = edit.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int left = shot.width(), right = -1;
+  for (int y = 4; y < shot.height() - 4; ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (qGray(shot.pixel(x, y)) < 80) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0) << "no hint drawn";
+  EXPECT_GE(left, 3);
+  EXPECT_LE(right, shot.width() - 4);
 }
 
 TEST(HintEdit, TextLimitAndAutomaticColour) {

@@ -30,21 +30,23 @@ TEST(WindowHelpers, PlacementIsPushedOntoThePrimaryScreen) {
       {{10, 10, sw + 100, sh + 60}, {-100, -60, sw + 100, sh + 60}},                   // larger than the screen
       {{40, 50, 300, 200}, {40, 50, 300, 200}},                                        // on screen
   };
+  // A key no shown dialog used: the dialog here is never shown, so no frame
+  // measured on another one applies.
   for (const auto& c : cases) {
     testenv::RecordingStore store;
     QDialog dialog;
     dialog.setGeometry(100, 100, 120, 80);
-    store.WriteInt("Options", "GammaLeft", c.saved.x());
-    store.WriteInt("Options", "GammaTop", c.saved.y());
-    store.WriteInt("Options", "GammaWidth", c.saved.width());
-    store.WriteInt("Options", "GammaHeight", c.saved.height());
-    RestoreDlgPlacement(&dialog, "Gamma", store);
+    store.WriteInt("Options", "ShaderLeft", c.saved.x());
+    store.WriteInt("Options", "ShaderTop", c.saved.y());
+    store.WriteInt("Options", "ShaderWidth", c.saved.width());
+    store.WriteInt("Options", "ShaderHeight", c.saved.height());
+    RestoreDlgPlacement(&dialog, "Shader", store);
     EXPECT_EQ(dialog.frameGeometry(), c.expected) << c.saved.x() << "," << c.saved.y();
     store.writes.clear();
-    SaveDlgPlacement(&dialog, "Gamma", store);
+    SaveDlgPlacement(&dialog, "Shader", store);
     ASSERT_EQ(store.writes.size(), 4u);
-    EXPECT_EQ(store.GetInt("Options", "GammaLeft", 0), c.expected.x());
-    EXPECT_EQ(store.GetInt("Options", "GammaHeight", 0), c.expected.height());
+    EXPECT_EQ(store.GetInt("Options", "ShaderLeft", 0), c.expected.x());
+    EXPECT_EQ(store.GetInt("Options", "ShaderHeight", 0), c.expected.height());
   }
   // Never saved: the dialog stays where it was made.
   testenv::RecordingStore empty;

@@ -66,6 +66,7 @@ TEST(FtpMenu, PreviewAndTransmittFromTheSaveAsDialog) {
   QTimer::singleShot(20, &dlg, [&] {
     auto* ftp = qobject_cast<QToolButton*>(FindControl(&dlg, CSaveImageAsDlg::IDC_FTP));
     ASSERT_TRUE(ftp && ftp->isEnabled() && ftp->menu());
+    EXPECT_FALSE(ftp->icon().isNull()) << "the FTP button shows no image";
     const QList<QAction*> items = ftp->menu()->actions();
     ASSERT_EQ(items.size(), 3);
     for (QAction* a : items) EXPECT_TRUE(a->isEnabled());

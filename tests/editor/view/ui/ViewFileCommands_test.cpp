@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QDialog>
@@ -580,3 +581,51 @@ TEST_F(OpenPictureFixture, DeleteKeyInTheListAsksForTheEdit) {
 }
 
 }  // namespace
+
+// F1 in the windows of the File menu opens each one's own page, whichever
+// control has the focus (the app's help key is installed as in the
+// program): the dialog a command opens, the print dialog it asks first, and
+// the window it leaves open.
+TEST_F(OpenPictureFixture, F1InTheFileWindowsOpensTheirPages) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const struct {
+    int command;
+    const char* topic;
+    size_t windows;  // modal dialogs and windows left open
+  } rows[] = {{33159, "Datei.htm#Suchen", 1},
+              {32876, "Datei.htm#Umbenennen", 1},
+              {32869, "Datei.htm#KopierenVerschieben", 1},
+              {32891, "Drucker.htm#", 2},
+              {32922, "Indexdruck.htm#", 2}};
+  auto pressF1 = [](QWidget* w) {
+    QWidget* target = w->focusWidget() ? w->focusWidget() : w;
+    QTest::keyClick(target, Qt::Key_F1);
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.command);
+    help.shown.clear();
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QTimer modal;  // a modal dialog answers from its own loop
+    QObject::connect(&modal, &QTimer::timeout, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog) return;
+      pressF1(dialog);
+      // The printer chosen, the print windows open.
+      if (auto* print = qobject_cast<QPrintDialog*>(dialog))
+        print->accept();
+      else
+        dialog->close();
+    });
+    modal.start(0);
+    frame->OnCommand(row.command);
+    modal.stop();
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (before.contains(w) || !w->isVisible()) continue;
+      pressF1(w);
+      w->close();
+    }
+    EXPECT_EQ(help.shown, std::vector<std::string>(row.windows, row.topic));
+    QApplication::processEvents();
+  }
+}
