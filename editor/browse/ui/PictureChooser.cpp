@@ -1,6 +1,7 @@
 #include "editor/browse/ui/PictureChooser.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -10,7 +11,7 @@
 #include "editor/shell/ui/HelpKey.h"
 
 namespace {
-enum : int { IDS_PICTURES_ON = 67200 };
+enum : int { IDS_PICTURES_ON = 67200, IDS_PICTURES_GO_TO = 67227 };
 }
 
 CPictureChooser::CPictureChooser(const std::string& camera, QWidget* parent) : QDialog(parent) {
@@ -25,6 +26,11 @@ CPictureChooser::CPictureChooser(const std::string& camera, QWidget* parent) : Q
   list_->setIconSize(QSize(side_, side_));
   list_->setGridSize(QSize(side_ + 8, side_ + fontMetrics().height() + 8));
   layout->addWidget(list_);
+  target_ = new QLabel(this);
+  target_->setWordWrap(true);
+  target_->setTextFormat(Qt::PlainText);
+  target_->hide();
+  layout->addWidget(target_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -41,6 +47,11 @@ void CPictureChooser::AddPicture(const std::string& name, const QImage& preview)
     p.drawImage((side_ - fitted.width()) / 2, (side_ - fitted.height()) / 2, fitted);
   }
   list_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(cell)), QString::fromStdString(name)));
+}
+
+void CPictureChooser::SetTarget(const std::string& folder) {
+  target_->setText(QString::fromStdString(KalveroStrings().Format(IDS_PICTURES_GO_TO, {folder})));
+  target_->setVisible(!folder.empty());
 }
 
 void CPictureChooser::accept() {

@@ -9,6 +9,8 @@
 
 class QListWidget;
 
+class QLabel;
+
 class CPictureChooser : public QDialog {
   Q_OBJECT
  public:
@@ -17,12 +19,16 @@ class CPictureChooser : public QDialog {
   // Appends a picture; a null preview shows an empty square.
   void AddPicture(const std::string& name, const QImage& preview);
   QListWidget* List() const { return list_; }
+  // The line under the pictures that says where the chosen ones go.
+  void SetTarget(const std::string& folder);
+  QLabel* TargetLine() const { return target_; }
   // The rows chosen when OK was pressed.
   const std::vector<int>& Chosen() const { return chosen_; }
   void accept() override;
 
  private:
   QListWidget* list_;
+  QLabel* target_;
   std::vector<int> chosen_;
   int side_ = 160;
 };

@@ -73,6 +73,7 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   if (!import_) return false;
   std::vector<CCameraImport::Picture> pictures;
   CPictureChooser chooser(CCameraImport::Label(camera_), parent_);
+  chooser.SetTarget(folder);
   {
     WaitCursorScope wait(env_.wait);
     if (!import_->ListPictures(pictures)) return false;

@@ -369,4 +369,14 @@ TEST_F(OpenFixture, TruncatedJpegOpensWithAWarning) {
   // A sound picture clears the warning.
   ASSERT_EQ(view->OpenImage(Corpus(kFailCamera).c_str()), 1);
   EXPECT_EQ(view->m_strStatusLine, "");
+
+  // A camera's picture opened from its downloaded copy is named as the camera's file.
+  const std::string shown = "Directory Browse/DCIM/100TEST/IMG_0001.JPG";
+  ASSERT_EQ(view->OpenImage(cut.c_str(), shown), 1);
+  EXPECT_EQ(view->m_strStatusLine, "Warning: <" + shown + "> is damaged or incomplete, part of the picture is missing.");
+  const std::string empty = testenv::TempPath("open-failures/empty.jpg");
+  ASSERT_TRUE(testenv::WriteBytes(empty, {}));
+  EXPECT_EQ(view->OpenImage(empty.c_str(), shown), 0);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, "<" + shown + "> could not be opened:\nThe file is empty.");
 }

@@ -63,6 +63,9 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
     dialog.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     title.push_back(dialog.windowTitle().toStdString());
+    // The chooser says where the pictures go, before any is copied.
+    EXPECT_TRUE(dialog.TargetLine()->isVisible());
+    EXPECT_EQ(dialog.TargetLine()->text().toStdString(), KalveroStrings().Format(67227, {out}));
     names.clear();
     colours.clear();
     for (int i = 0; i < dialog.List()->count(); ++i) {
