@@ -78,10 +78,8 @@ bool File::CreateReplacing(const std::string& path) {
   // A link stays a link: the file it points at is the one replaced.
   const std::string target = ResolveLinks(path);
   if (target.empty()) return errno = ELOOP, Failed();
-  const size_t slash = target.rfind('/');
   std::string temp;
-  const int fd = CreateWriterTemp(slash == std::string::npos ? std::string() : target.substr(0, slash + 1),
-                                  target.substr(slash == std::string::npos ? 0 : slash + 1), &temp);
+  const int fd = CreateWriterTempBeside(target, &temp);
   if (fd < 0) return Failed();
   struct stat st;
   if (::fstat(fd, &st) != 0 || !(f_ = ::fdopen(fd, "wb"))) {

@@ -115,6 +115,22 @@ std::string MakeWriterTemp(const std::string& folder, const std::string& name) {
   return path;
 }
 
+namespace {
+std::string FolderPart(const std::string& target) {
+  const size_t slash = target.rfind('/');
+  return slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+}
+std::string NamePart(const std::string& target) { return target.substr(target.rfind('/') + 1); }
+}  // namespace
+
+int CreateWriterTempBeside(const std::string& target, std::string* path) {
+  return CreateWriterTemp(FolderPart(target), NamePart(target), path);
+}
+
+std::string MakeWriterTempBeside(const std::string& target) {
+  return MakeWriterTemp(FolderPart(target), NamePart(target));
+}
+
 int SweepTemps(const std::string& folder) {
   const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return 0;

@@ -15,6 +15,9 @@ namespace plat {
 int CreateWriterTemp(const std::string& folder, const std::string& name, std::string* path);
 // As CreateWriterTemp, closed at once: the path, or "" with errno set.
 std::string MakeWriterTemp(const std::string& folder, const std::string& name);
+// The same for target's folder and name.
+int CreateWriterTempBeside(const std::string& target, std::string* path);
+std::string MakeWriterTempBeside(const std::string& target);
 
 // The pid in a file name of the pattern; 0 for a name of another kind.
 int WriterTempOwner(const std::string& fileName);

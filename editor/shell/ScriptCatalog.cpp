@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IniFile.h"
+#include "platform/WriterTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -53,9 +55,17 @@ bool StaysInside(const fs::path& root, const fs::path& path) {
 bool WriteEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, time_t mtime) {
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> in(zip_fopen_index(archive, index, 0), zip_fclose);
   if (!in) return false;
-  const fs::path temp = target.string() + ".kxpart";
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) return false;
+  std::string tempName;
+  const int fd = plat::CreateWriterTempBeside(target.string(), &tempName);
+  if (fd < 0) return false;
+  const fs::path temp = tempName;
+  std::FILE* out = ::fdopen(fd, "wb");
+  if (!out) {
+    ::close(fd);
+    std::error_code ec;
+    fs::remove(temp, ec);
+    return false;
+  }
   std::vector<char> buffer(65536);
   bool ok = true;
   for (;;) {

@@ -76,10 +76,7 @@ bool CPrintJobDocs::BeginTemp() {
   if (m_Printer.outputFormat() != QPrinter::PdfFormat || m_Current.isEmpty()) return true;
   // The document is written beside its file and takes its place when whole,
   // so a file of the same name stays as it was until then.
-  const std::string target = m_Current.toStdString();
-  const size_t slash = target.rfind('/');
-  m_Temp = plat::MakeWriterTemp(slash == std::string::npos ? std::string() : target.substr(0, slash + 1),
-                                target.substr(slash == std::string::npos ? 0 : slash + 1));
+  m_Temp = plat::MakeWriterTempBeside(m_Current.toStdString());
   if (m_Temp.empty()) return false;
   m_Printer.setOutputFileName(QString::fromStdString(m_Temp));
   return true;

@@ -48,6 +48,7 @@ struct Env {
   ~Env() {
     delete CIndexPrint::Instance();
     CQtPrinterDevice::SetDefaultChooser({});
+    pdftest::RemovePdfs(pdf);
   }
   std::string pdf = testenv::TempPath("index.pdf");
   testenv::ScriptedPrompter prompter;

@@ -71,6 +71,7 @@ struct Env {
   ~Env() {
     if (CPrinterOutput* e = CPrinterOutput::Instance()) delete e;
     CQtPrinterDevice::SetDefaultChooser({});
+    pdftest::RemovePdfs(pdf);
   }
   CPrinterOutput* Open() {
     CPrinterOutput* e = CPrinterOutput::Open(services, folders, program, nullptr);
@@ -370,5 +371,4 @@ TEST(PrinterOutput, AnExistingPdfStaysAsItWasAfterACheckARefusalOrACancel) {
   ASSERT_EQ(ed->Print(), CPrintJobRun::kDone);
   EXPECT_EQ(PdfPages(env.pdf), 1);
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
-  fs::remove(env.pdf);
 }
