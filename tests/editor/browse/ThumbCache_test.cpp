@@ -451,6 +451,7 @@ TEST(ThumbCache, ATornJournalTailIsIgnoredAndCutOffByTheNextWriter) {
       {"a length below 5", {3, 0, 0, 0, 0, 0, 0, 0}},
       {"a length above 524", {0x2D, 0x02, 0, 0, 'x', 'y'}},
       {"a key without its zero byte", {9, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 1, 2, 3, 4}},
+      {"a key with a zero byte inside", {9, 0, 0, 0, '/', 'a', 0, 'b', 0, 1, 2, 3, 4}},
       {"a long entry cut short, longer than the next", LongTornEntry()},
   };
   size_t files = 0;
