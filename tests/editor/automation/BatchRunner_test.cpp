@@ -593,3 +593,17 @@ TEST(BatchRunner, AFileThatCannotBeSavedNamesTheCause) {
     EXPECT_TRUE(!fs::exists(dest) || fs::is_empty(dest)) << c.what;
   }
 }
+
+TEST(BatchRunner, AFileReplacedByTheOneBeforeItIsWorkedOnFromItsNewContent) {
+  // In place, a.png's result is named b.png, the next file: b is then worked
+  // on from that result, as a serial run would, whichever worker began it.
+  for (const int workers : {1, 4}) {
+    const std::string dir = Folder("redo-next-" + std::to_string(workers));
+    const std::vector<std::string> files = {Picture(dir, "a.png", 64, 48), Picture(dir, "b.png", 32, 24)};
+    Batch b(dir, files, {MakeStep(0, {1.2, 0}), MakeStep(15, {std::string("b")})});
+    b.env.workers = workers;
+    b.asker.answers = {4};  // All
+    ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+    EXPECT_EQ(Load(dir + "/b.png").Width(), 64) << workers << " workers";
+  }
+}
