@@ -21,12 +21,20 @@ testbuild: deps
 	cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVERO_SANITIZE=ON
 	cmake --build build/test -j $(JOBS)
 
-# Every test runs once; a failure fails the run. The last line says how many
-# tests were skipped and why.
+# Every test runs once in its own process, then every test program once as a
+# whole (tests that depend on an earlier one's leftovers fail there); a
+# failure fails the run. The tests get a temporary folder of their own, which
+# must be empty afterwards: anything left in it fails the run. The last line
+# says how many tests were skipped and why.
+TEST_TMP = $(CURDIR)/build/test/tmp
 test: testbuild
 	rm -f build/test/skipped.log
-	cd build/test && KALVERO_SKIP_LOG=$(CURDIR)/build/test/skipped.log ctest --output-on-failure -j $(JOBS) \
-	  --timeout 300; rc=$$?; bash $(CURDIR)/tools/skip-summary.sh $(CURDIR)/build/test/skipped.log; exit $$rc
+	rm -rf $(TEST_TMP) && mkdir -p $(TEST_TMP) $(CURDIR)/build/test/runtime && chmod 700 $(CURDIR)/build/test/runtime
+	cd build/test && export TMPDIR=$(TEST_TMP) XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$(CURDIR)/build/test/runtime}; \
+	  KALVERO_SKIP_LOG=$(CURDIR)/build/test/skipped.log ctest --output-on-failure -j $(JOBS) --timeout 300; rc=$$?; \
+	  bash $(CURDIR)/tools/run-whole-programs.sh $(CURDIR)/build/test $(JOBS) || rc=1; \
+	  bash $(CURDIR)/tools/check-temp-leftovers.sh $(TEST_TMP) || rc=1; \
+	  bash $(CURDIR)/tools/skip-summary.sh $(CURDIR)/build/test/skipped.log; exit $$rc
 
 bench: deps
 	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALVERO_TESTS=OFF -DKALVERO_BENCH=ON

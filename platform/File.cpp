@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include "platform/WriterTemp.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +9,6 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
-#include <chrono>
 #include <vector>
 
 namespace plat {
@@ -78,25 +78,8 @@ bool File::CreateReplacing(const std::string& path) {
   // A link stays a link: the file it points at is the one replaced.
   const std::string target = ResolveLinks(path);
   if (target.empty()) return errno = ELOOP, Failed();
-  const size_t slash = target.rfind('/');
-  const std::string prefix = FolderOf(target) + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
-  // Created with 0666 so the kernel applies the umask (and a default ACL):
-  // the resulting mode is what a new file would get.
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::atomic<uint64_t> counter{0};
-  uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                  (uint64_t(::getpid()) << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-  int fd = -1;
   std::string temp;
-  for (int tries = 0; tries < 100 && fd < 0; ++tries) {
-    temp = prefix;
-    for (int i = 0; i < 6; ++i) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;  // a step of a 64-bit LCG
-      temp += kChars[(seed >> 33) % (sizeof(kChars) - 1)];
-    }
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return Failed();
-  }
+  const int fd = CreateWriterTempBeside(target, &temp);
   if (fd < 0) return Failed();
   struct stat st;
   if (::fstat(fd, &st) != 0 || !(f_ = ::fdopen(fd, "wb"))) {

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <algorithm>
 #include <condition_variable>
@@ -27,14 +26,12 @@
 #include "editor/shell/StatusProgress.h"
 #include "editor/view/Iptc.h"
 #include "imagelib/core/FileType.h"
+#include "editor/view/FileFailure.h"
+#include "platform/File.h"
 #include "platform/StringTable.h"
+#include "platform/WriterTemp.h"
 
 namespace {
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -49,32 +46,46 @@ std::string Join(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// Copies src over dst through a file beside dst renamed over it.
-bool CopyFile(const std::string& src, const std::string& dst) {
+// Copies src into a new temporary in folder; "" with errno set on failure.
+std::string CopyToTemp(const std::string& src, const std::string& folder, const std::string& name) {
   QFile in(QString::fromStdString(src));
-  if (!in.open(QIODevice::ReadOnly)) return false;
-  QSaveFile out(QString::fromStdString(dst));
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (!in.open(QIODevice::ReadOnly)) return errno = EACCES, std::string();
+  std::string temp;
+  const int fd = plat::CreateWriterTemp(folder, name, &temp);
+  if (fd < 0) return {};
   char buf[1 << 16];
-  for (;;) {
-    const qint64 n = in.read(buf, sizeof buf);
+  bool ok = true;
+  for (qint64 n; ok && (n = in.read(buf, sizeof buf)) != 0;) {
     if (n < 0) {
-      out.cancelWriting();
-      return false;
+      errno = EIO;
+      ok = false;
     }
-    if (n == 0) break;
-    if (out.write(buf, n) != n) {
-      out.cancelWriting();
-      return false;
+    for (qint64 done = 0; ok && done < n;) {
+      const ssize_t w = ::write(fd, buf + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      done += w;
     }
   }
-  return out.commit();
+  const int err = errno;
+  if (::close(fd) != 0 && ok) ok = false;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = err ? err : EIO;
+    return {};
+  }
+  return temp;
 }
 
-// Moves from to to; replace false refuses an existing target.
+// Moves from to to; replace false refuses an existing target (EEXIST).
 bool MoveFile(const std::string& from, const std::string& to, bool replace) {
   if (replace) return ::rename(from.c_str(), to.c_str()) == 0;
-  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL) return false;
+  // A file system without the flag: look first.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) return errno = EEXIST, false;
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void MakeWritable(const std::string& path) {
@@ -103,6 +114,12 @@ void SplitName(const std::string& base, std::string& name, std::string& ext) {
 }
 
 std::string BaseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// "<file> could not be saved:" and why, the reason found by looking at probe
+// (the file that failed, or one in the same folder) and the error.
+std::string SaveFailureText(const std::string& file, int error, const std::string& probe) {
+  return KalveroStrings().Format(66210, {file, WriteFailureReason(probe, error)});
+}
 
 // The program's text drawing for the workers: the screen's resolution read
 // once on the run's thread, and one call at a time unless the drawing may
@@ -221,6 +238,32 @@ class CBatchRun::Impl {
     if (answer == 4) overwriteAll_ = true;
     if (answer == 1 || answer == 4) return BatchResult::Done;
     return answer == 7 ? BatchResult::Nothing : BatchResult::Cancelled;
+  }
+
+  // Moves from (a temporary of the run, or the file being renamed) to target
+  // without replacing a file there unless the overwrite question allows
+  // it: a target that appeared since the run began is asked about too. A
+  // temporary that replaces a file gets its mode and is on disk first.
+  // *skipped when the answer was No; Error with the reason in why.
+  BatchResult Place(const std::string& from, const std::string& target, size_t index, bool temporary, bool* skipped) {
+    Replacing(target, index);
+    if (MoveFile(from, target, false)) return BatchResult::Done;
+    if (errno != EEXIST) return why = SaveFailureText(target, errno, from), BatchResult::Error;
+    const BatchResult answer = MayOverwrite(target);
+    if (answer == BatchResult::Nothing) return *skipped = true, BatchResult::Done;
+    if (answer != BatchResult::Done) return answer;
+    if (temporary) {
+      MakeWritable(target);
+      struct stat st;
+      if (stat(target.c_str(), &st) == 0) chmod(from.c_str(), st.st_mode & 07777);
+      if (const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        ::fdatasync(fd);
+        ::close(fd);
+      }
+    }
+    Replacing(target, index);
+    if (!MoveFile(from, target, true)) return why = SaveFailureText(target, errno, from), BatchResult::Error;
+    return BatchResult::Done;
   }
 
   BatchResult Skip() {
@@ -354,23 +397,23 @@ class CBatchRun::Impl {
       image.m_App1.clear();
     }
     if (cancel_) return out;
-    const std::string temp = Join(job_.destination, TempName(index) + state.targetExt);
-    if (!image.SaveFile(temp.c_str(), 0, job_.quality)) {
-      ::unlink(temp.c_str());
+    // Named by the source until the renames are known.
+    const std::string temp = plat::MakeWriterTemp(job_.destination, name + state.targetExt);
+    int error = temp.empty() ? errno : 0;
+    plat::ClearReplaceError();
+    if (temp.empty() || !image.SaveFile(temp.c_str(), 0, job_.quality)) {
+      if (!error) error = plat::LastReplaceError();
+      if (!temp.empty()) ::unlink(temp.c_str());
       out.state = Pixels::Failed;
-      out.cause = "can't be saved in " + job_.destination;
+      out.cause = "can't be saved in " + job_.destination + ": " +
+                  SaveFailureText(Join(job_.destination, name + state.targetExt), error,
+                                  temp.empty() ? Join(job_.destination, name + state.targetExt) : temp);
       return out;
     }
     out.state = Pixels::Ready;
     out.temp = temp;
     out.targetExt = state.targetExt;
     return out;
-  }
-
-  std::string TempName(size_t index) const {
-    static std::atomic<unsigned> serial{0};
-    return ".kxbatch-" + std::to_string(::getpid()) + "-" + std::to_string(serial.fetch_add(1)) + "-" +
-           std::to_string(index);
   }
 
   // ---- decoded files: taken in list order ----
@@ -417,27 +460,14 @@ class CBatchRun::Impl {
       name = newName;
     }
     const std::string target = Join(job_.destination, name + result.targetExt);
-    struct stat st;
-    const bool exists = lstat(target.c_str(), &st) == 0;
-    if (exists) {
-      const BatchResult answer = MayOverwrite(target);
-      if (answer == BatchResult::Nothing) {
-        progress_->AddPos(int64_t(job_.steps.size()));
-        return Skip();
-      }
-      if (answer != BatchResult::Done) return answer;
-      MakeWritable(target);
-      // The target keeps its access mode, and the data is on disk before
-      // the rename replaces the old file.
-      if (stat(target.c_str(), &st) == 0) chmod(result.temp.c_str(), st.st_mode & 07777);
-      if (const int fd = ::open(result.temp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        ::fdatasync(fd);
-        ::close(fd);
-      }
-    }
     CKeepFileDate times(source.c_str(), env_.settings->KeepFileDate, env_.cache);
-    Replacing(target, index);
-    if (::rename(result.temp.c_str(), target.c_str()) != 0) return Fail(source, "can't be saved as " + target);
+    bool skipped = false;
+    if (const BatchResult placed = Place(result.temp, target, index, true, &skipped); placed != BatchResult::Done)
+      return placed == BatchResult::Error ? Fail(source, "can't be saved as " + target + ": " + why) : placed;
+    if (skipped) {
+      progress_->AddPos(int64_t(job_.steps.size()));
+      return Skip();
+    }
     result.temp.clear();
     times.Restore(target.c_str());
     ++report_->written;
@@ -467,14 +497,19 @@ class CBatchRun::Impl {
 
     if (!SameFolder(folder, job_.destination)) {
       const std::string copy = Join(job_.destination, base);
-      if (Exists(copy)) {
-        const BatchResult answer = MayOverwrite(copy);
-        if (answer == BatchResult::Nothing) return Skip();
-        if (answer != BatchResult::Done) return answer;
-        MakeWritable(copy);
-      }
-      Replacing(copy, index);
-      if (!CopyFile(source, copy)) return Fail(source, "can't be copied to " + copy);
+      struct Drop {
+        std::string path;
+        ~Drop() {
+          if (!path.empty()) ::unlink(path.c_str());
+        }
+      } temp{CopyToTemp(source, job_.destination, base)};
+      if (temp.path.empty())
+        return Fail(source, "can't be copied to " + copy + ": " + SaveFailureText(copy, errno, copy));
+      bool skipped = false;
+      if (const BatchResult placed = Place(temp.path, copy, index, true, &skipped); placed != BatchResult::Done)
+        return placed == BatchResult::Error ? Fail(source, "can't be copied to " + copy + ": " + why) : placed;
+      if (skipped) return Skip();
+      temp.path.clear();
       path = copy;
     }
     state.path = path;
@@ -489,15 +524,10 @@ class CBatchRun::Impl {
         name = newName;
         const std::string moved = Join(job_.destination, name + state.targetExt);
         if (moved != path) {
-          bool replace = false;
-          if (Exists(moved)) {
-            const BatchResult answer = MayOverwrite(moved);
-            if (answer == BatchResult::Nothing) return Skip();
-            if (answer != BatchResult::Done) return answer;
-            replace = true;
-          }
-          Replacing(moved, index);
-          if (!MoveFile(path, moved, replace)) return Fail(source, "can't be renamed to " + moved);
+          bool skipped = false;
+          if (const BatchResult placed = Place(path, moved, index, false, &skipped); placed != BatchResult::Done)
+            return placed == BatchResult::Error ? Fail(source, "can't be renamed to " + moved) : placed;
+          if (skipped) return Skip();
           path = moved;
           state.path = path;
         }

@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include "editor/automation/StepTable.h"
+#include "platform/File.h"
 
 namespace {
 bool IsUtf8(const QByteArray& bytes) {
@@ -129,14 +129,11 @@ bool CStepList::Load(const std::string& path, std::string* why) {
 }
 
 bool CStepList::Save(const std::string& path) const {
-  QSaveFile file(QString::fromStdString(path));
-  if (!file.open(QIODevice::WriteOnly)) return false;
+  plat::File file;
+  if (!file.CreateReplacing(path)) return false;
   for (const Step& s : steps_) {
     const std::string line = std::to_string(s.code) + " " + s.text + "\n";
-    if (file.write(line.data(), qint64(line.size())) != qint64(line.size())) {
-      file.cancelWriting();
-      return false;
-    }
+    if (!file.Write(line.data(), line.size())) return false;
   }
-  return file.commit();
+  return file.Commit();
 }

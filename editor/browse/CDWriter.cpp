@@ -15,6 +15,7 @@
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
 #include "platform/Prompter.h"
+#include "platform/WriterTemp.h"
 
 using namespace burn;
 
@@ -159,8 +160,8 @@ bool CCDWriter::Grab(const std::string& address) {
     imageFile_ = ui_.chooseImageFile ? ui_.chooseImageFile() : std::string();
     if (imageFile_.empty()) return false;
     // Written beside the target, so an old image stays until the new one is whole.
-    std::string pattern = imageFile_ + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
+    std::string pattern;
+    const int fd = plat::CreateWriterTempBeside(imageFile_, &pattern);
     if (fd < 0) {
       plat::MessageBox(ui_.prompter, imageFile_ + ": " + std::strerror(errno), {}, plat::MB_OK | plat::MB_ICONERROR);
       imageFile_.clear();

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/WriterTemp.h"
+
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -44,16 +46,12 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
     return Fail(reason, err);
   }
   TempFile tmp;
-  std::string name = FolderOf(target) + "/.kxcopyXXXXXX";
-  std::vector<char> templ(name.begin(), name.end());
-  templ.push_back('\0');
-  tmp.fd = ::mkostemp(templ.data(), O_CLOEXEC);
+  tmp.fd = plat::CreateWriterTempBeside(target, &tmp.path);
   if (tmp.fd < 0) {
     const int err = errno;
     ::close(in);
     return Fail(reason, err);
   }
-  tmp.path = templ.data();
   std::vector<char> buf(1 << 20);
   for (;;) {
     const ssize_t n = ::read(in, buf.data(), buf.size());

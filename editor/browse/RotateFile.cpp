@@ -18,6 +18,7 @@
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "platform/WriterTemp.h"
 
 namespace {
 
@@ -30,19 +31,8 @@ class SiblingTemp {
   explicit SiblingTemp(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                                 ? path.substr(0, dot)
-                                 : path;
-    std::vector<char> name(stem.begin(), stem.end());
-    const std::string tail = ".jpr.XXXXXX";
-    name.insert(name.end(), tail.begin(), tail.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return;
-    ::close(fd);
-    name_ = name.data();
+    name_ = plat::MakeWriterTempBeside(path);
+    if (name_.empty()) return;
     mode_ = st.st_mode & 07777;
   }
   SiblingTemp(const SiblingTemp&) = delete;

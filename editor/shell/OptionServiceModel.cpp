@@ -1,13 +1,13 @@
 #include "editor/shell/OptionServiceModel.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <cstdio>
 #include <map>
 #include <vector>
 
 #include "editor/shell/KalveroStrings.h"
+#include "platform/File.h"
 
 namespace optionservice {
 
@@ -63,15 +63,14 @@ std::string ExportText(const plat::SettingsStore& store) {
 
 bool ExportToFile(const plat::SettingsStore& store, const std::string& path) {
   const QString text = QString::fromStdString(ExportText(store));
-  QSaveFile f(QString::fromStdString(path));
-  if (!f.open(QIODevice::WriteOnly)) return false;
   QByteArray bytes("\xFF\xFE", 2);
   for (QChar c : text) {
     const char16_t u = c.unicode();
     bytes.append(char(u & 0xFF));
     bytes.append(char(u >> 8));
   }
-  return f.write(bytes) == bytes.size() && f.commit();
+  plat::File f;
+  return f.CreateReplacing(path) && f.Write(bytes.constData(), size_t(bytes.size())) && f.Commit();
 }
 
 bool RequestDelete(plat::SettingsStore& store, plat::Prompter* prompter) {

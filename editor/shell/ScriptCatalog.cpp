@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IniFile.h"
 #include "editor/shell/KalveroStrings.h"
+#include "platform/WriterTemp.h"
 
 namespace fs = std::filesystem;
 
@@ -133,7 +135,12 @@ int UnpackScriptPackage(const std::string& package, const std::string& scriptFol
     const time_t mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
     struct stat existing;
     if (::lstat(target.c_str(), &existing) == 0 && (!S_ISREG(existing.st_mode) || existing.st_mtime >= mtime)) continue;
-    const fs::path temp = target.string() + ".kxpart";
+    const std::string madeTemp = plat::MakeWriterTempBeside(target.string());
+    if (madeTemp.empty()) {
+      ok = false;
+      break;
+    }
+    const fs::path temp = madeTemp;
     pending.push_back({temp, target, mtime});
     const uint64_t left = limits.packageBytes - std::min(unpacked, limits.packageBytes);
     bool tooLarge = false;

@@ -17,6 +17,7 @@
 #include "editor/view/ViewModes.h"
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
+#include "platform/WriterTemp.h"
 
 CropState& ViewCropState() {
   static CropState state;
@@ -212,14 +213,8 @@ bool CutLosslessFile(const std::string& src, const std::string& target, const pl
   CExif exif;
   exif.Read(src.c_str());
   // A fresh name beside the target; renamed over it only when complete.
-  std::vector<char> name(target.begin(), target.end());
-  const std::string tail = ".XXXXXX";
-  name.insert(name.end(), tail.begin(), tail.end());
-  name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  ::close(fd);
-  const std::string temp = name.data();
+  const std::string temp = plat::MakeWriterTempBeside(target);
+  if (temp.empty()) return false;
   CJpeg jpeg;
   bool ok = jpeg.Crop(src.c_str(), temp.c_str(), rect.left, rect.top, rect.right - rect.left,
                       rect.bottom - rect.top) != 0;

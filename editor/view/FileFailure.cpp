@@ -85,6 +85,8 @@ std::string DamagedPictureText(const std::string& path) {
   return KalveroStrings().Format(IDS_PICTURE_PARTIAL, {path});
 }
 
+std::string WriteFailureReason(const std::string& path, int error) { return WriteReason(path, error); }
+
 std::string WriteFailureText(const std::string& path, int error) {
   return KalveroStrings().Get(IDS_WRITE_ERROR) + "\n" +
          KalveroStrings().Format(IDS_SAVE_FAILED, {path, WriteReason(path, error)});

@@ -16,3 +16,5 @@ std::string DamagedPictureText(const std::string& path);
 // (missing folder, read-only file, no permission, full disk). error is the
 // errno of the failed step (0 when none is known).
 std::string WriteFailureText(const std::string& path, int error);
+// The reason alone, as that message gives it.
+std::string WriteFailureReason(const std::string& path, int error);

@@ -27,9 +27,8 @@ std::vector<::testing::TestPartResult> Results(void (*call)()) {
 }
 
 struct StrictMode {
-  explicit StrictMode(bool on) : old_(qgetenv("KALVERO_STRICT")) { qputenv("KALVERO_STRICT", on ? "1" : "0"); }
-  ~StrictMode() { qputenv("KALVERO_STRICT", old_); }
-  QByteArray old_;
+  explicit StrictMode(bool on) : strict_("KALVERO_STRICT", on ? "1" : "0") {}
+  testenv::ScopedEnv strict_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +14,13 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace testenv {
 
@@ -35,6 +40,25 @@ std::string CorpusDir() {
 }
 
 std::string TempDir() { return Tmp().path().toStdString(); }
+
+void RemoveTempDir() { Tmp().remove(); }
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+  const char* old = std::getenv(name);
+  had_ = old != nullptr;
+  if (old) old_ = old;
+  if (value)
+    ::setenv(name, value, 1);
+  else
+    ::unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (had_)
+    ::setenv(name_.c_str(), old_.c_str(), 1);
+  else
+    ::unsetenv(name_.c_str());
+}
 
 std::string TempFolder(const std::string& name) {
   const QString dir = Tmp().path() + "/" + QString::fromStdString(name);
@@ -100,6 +124,58 @@ class SkipRecorder : public ::testing::EmptyTestEventListener {
 };
 
 }  // namespace
+
+namespace {
+
+std::map<std::string, std::string> Environment() {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; e && *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq) vars.emplace(std::string(*e, size_t(eq - *e)), std::string(eq + 1));
+  }
+  return vars;
+}
+
+std::set<std::string> g_keptForTheTest;  // changed by the support code, put back silently
+bool g_environmentLeft = false;
+
+// Puts the environment back after every test as it was before it; a test
+// that left it changed is named, and the program fails.
+class EnvironmentKeeper : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override { before_ = Environment(); }
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    const std::map<std::string, std::string> after = Environment();
+    std::vector<std::string> changed;
+    for (const auto& [name, value] : before_) {
+      const auto it = after.find(name);
+      if (it != after.end() && it->second == value) continue;
+      ::setenv(name.c_str(), value.c_str(), 1);
+      changed.push_back(name);
+    }
+    for (const auto& [name, value] : after)
+      if (!before_.count(name)) {
+        ::unsetenv(name.c_str());
+        changed.push_back(name);
+      }
+    for (const std::string& name : changed) {
+      if (g_keptForTheTest.count(name)) continue;
+      std::fprintf(stderr, "[  ENV     ] %s.%s left the environment changed: %s\n", info.test_suite_name(),
+                   info.name(), name.c_str());
+      g_environmentLeft = true;
+    }
+    g_keptForTheTest.clear();
+  }
+
+ private:
+  std::map<std::string, std::string> before_;
+};
+
+}  // namespace
+
+void KeepEnvironment() { ::testing::UnitTest::GetInstance()->listeners().Append(new EnvironmentKeeper); }
+
+bool EnvironmentLeftChanged() { return g_environmentLeft; }
 
 void RecordSkips() {
   const QString path = qEnvironmentVariable("KALVERO_SKIP_LOG");
@@ -179,7 +255,10 @@ bool UseDecimalComma() {
     std::filesystem::create_directories(dir);
     if (!std::filesystem::exists(dir + "/de_DE.UTF-8"))
       RunTool({tools::kLocaledef, "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
-    setenv("LOCPATH", dir.c_str(), 1);
+    // Kept until the test ends (a test may set the locale by name again);
+    // then the environment keeper puts it back.
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    g_keptForTheTest.insert("LOCPATH");
     if (usable("de_DE.UTF-8")) return true;
   }
   std::setlocale(LC_NUMERIC, saved.c_str());

@@ -80,6 +80,12 @@ const char* SkipLabel(SkipKind kind);
     if (!missing_tool_.empty()) KALVERO_SKIP_MISSING(missing_tool_);        \
   } while (0)
 
+// Puts the environment back after every test as it was before it. A test
+// that left it changed (other than through this support code) is named on
+// the error output, and EnvironmentLeftChanged() turns true.
+void KeepEnvironment();
+bool EnvironmentLeftChanged();
+
 // Appends every skipped test (whatever skipped it) with its message to the
 // file KALVERO_SKIP_LOG names, for the summary at the end of "make test".
 void RecordSkips();
@@ -90,6 +96,23 @@ inline constexpr int kHangMs = 120000;
 
 // A fresh temporary folder for this test program, removed at exit.
 std::string TempDir();
+// Removes it now: for a child process that ends by _exit, which runs no
+// exit handler.
+void RemoveTempDir();
+
+// Sets (value non-null) or unsets an environment variable for a scope and
+// puts back what was there before, set or not.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_;
+};
 // TempDir()/name, its folders made.
 std::string TempPath(const std::string& name);
 // The folder TempDir()/name, made if needed.
@@ -113,7 +136,8 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& data);
 
 // Switches LC_NUMERIC to a German (decimal-comma) locale, made with
 // localedef into the temporary folder when the system has none; false when
-// neither works. The caller restores the old locale.
+// neither works. The caller restores the old locale; LOCPATH, which points
+// at the made one, is put back when the test ends.
 bool UseDecimalComma();
 
 }  // namespace testenv

@@ -21,5 +21,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   testenv::RecordSkips();
-  return RUN_ALL_TESTS();
+  testenv::KeepEnvironment();
+  const int rc = RUN_ALL_TESTS();
+  return rc ? rc : testenv::EnvironmentLeftChanged() ? 1 : 0;
 }

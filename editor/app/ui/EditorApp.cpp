@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "editor/browse/ui/FullScreenView.h"
+#include "editor/browse/ui/BrowseFrame.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/ScriptCatalog.h"
 #include "editor/shell/ToolbarTexts.h"
@@ -16,6 +17,7 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "platform/Prompter.h"
+#include "platform/WriterTemp.h"
 
 namespace {
 const char kOptions[] = "Options";
@@ -85,6 +87,9 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return true;
   }
+  // What writers killed before they finished left in the folders known now.
+  plat::SweepTemps(folders_.DataFolder());
+  if (const std::string current = GetCurrentFolder(); !current.empty()) plat::SweepTemps(current);
   if (restored && !store->GetInt("Settings", "Maximized", 1))
     frame_->show();
   else {

@@ -1,13 +1,17 @@
 #include "editor/print/ui/PrintJobDocs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
+#include <cstdio>
 
 #include "editor/print/PrintJob.h"
 #include "editor/print/PrintTarget.h"
 #include "editor/shell/ui/ProgressDialog.h"
+#include "platform/WriterTemp.h"
 
 CPrintJobDocs::CPrintJobDocs(QPrinter& printer, ProgressDialog* progress, bool single, int sheets,
                              const QString& docName, int64_t total)
@@ -52,6 +56,7 @@ bool CPrintJobDocs::BeginSheet(int number, int width, int height) {
     if (m_Printer.outputFormat() == QPrinter::PdfFormat && m_Single && m_Sheets > 1)
       m_Printer.setOutputFileName(QString::fromStdString(printjob::SheetFileName(m_Base.toStdString(), number)));
     m_Current = m_Printer.outputFileName();
+    if (!BeginTemp()) return false;
     if (!m_Painter.begin(&m_Printer)) return false;
   } else if (!m_Printer.newPage()) {
     return false;
@@ -67,12 +72,34 @@ std::string CPrintJobDocs::StartFailure(const std::string& what) const {
   return "the file " + file + " cannot be written (" + why + ")";
 }
 
-bool CPrintJobDocs::EndSheet() { return !m_Single || m_Painter.end(); }
+bool CPrintJobDocs::BeginTemp() {
+  if (m_Printer.outputFormat() != QPrinter::PdfFormat || m_Current.isEmpty()) return true;
+  // The document is written beside its file and takes its place when whole,
+  // so a file of the same name stays as it was until then.
+  m_Temp = plat::MakeWriterTempBeside(m_Current.toStdString());
+  if (m_Temp.empty()) return false;
+  m_Printer.setOutputFileName(QString::fromStdString(m_Temp));
+  return true;
+}
 
-bool CPrintJobDocs::Finish() { return m_Single || !m_Painter.isActive() || m_Painter.end(); }
+bool CPrintJobDocs::CommitTemp() {
+  if (m_Temp.empty()) return true;
+  const std::string target = m_Current.toStdString();
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) ::chmod(m_Temp.c_str(), st.st_mode & 07777);
+  const bool ok = std::rename(m_Temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(m_Temp.c_str());
+  m_Temp.clear();
+  return ok;
+}
+
+bool CPrintJobDocs::EndSheet() { return !m_Single || (m_Painter.end() && CommitTemp()); }
+
+bool CPrintJobDocs::Finish() { return m_Single || !m_Painter.isActive() || (m_Painter.end() && CommitTemp()); }
 
 void CPrintJobDocs::Abort() {
   m_Printer.abort();
   if (m_Painter.isActive()) m_Painter.end();
-  if (m_Printer.outputFormat() == QPrinter::PdfFormat && !m_Current.isEmpty()) QFile::remove(m_Current);
+  if (!m_Temp.empty()) ::unlink(m_Temp.c_str());
+  m_Temp.clear();
 }

@@ -2,8 +2,10 @@
 // The documents of a print job on a QPrinter: one for all sheets, or one
 // per sheet ("SinglePrint"), where a PDF printer writes sheet n of several
 // to "name-<n>.pdf"; and the progress window with its Cancel, polled by
-// GoOn() between pieces of work. Abort ends the document being printed
-// and removes its PDF file; the printer's output name comes back as it was.
+// GoOn() between pieces of work. A PDF document is written to a temporary
+// beside its file and renamed over it when it ends, so Abort (which ends
+// the document being printed and removes its temporary) leaves a file of
+// that name as it was; the printer's output name comes back as it was.
 #include <QPainter>
 #include <QString>
 #include <cstdint>
@@ -49,6 +51,11 @@ class CPrintJobDocs {
   bool m_Single;
   int m_Sheets;
   QString m_Base;
+  // A PDF document's temporary beside m_Current, the file it becomes.
+  bool BeginTemp();
+  bool CommitTemp();
+
   QString m_Current;
+  std::string m_Temp;
   QPainter m_Painter;
 };

@@ -4,14 +4,18 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 
+#include <cerrno>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 
 #include "editor/automation/RenamePattern.h"
 #include "editor/automation/StepTable.h"
+#include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "platform/File.h"
 #include "tests/editor/automation/StepFixtures.h"
 #include "tests/support/TestEnv.h"
 
@@ -514,5 +518,92 @@ TEST(BatchRunner, ANameWithTwoDotsKeepsItsFirstPartAndItsExif) {
     if (std::string(c.out).ends_with(".jpg")) {
       EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-DateTimeOriginal", dest + "/" + c.out}), date) << c.name;
     }
+  }
+}
+
+TEST(BatchRunner, ATargetThatAppearsDuringTheRunIsNeverReplacedWithoutTheQuestion) {
+  // Each way a run places a file: a decoded picture saved, an untouched file
+  // copied into the destination, a file renamed where it lies. The target
+  // appears after the run began, when its file comes up.
+  struct Case {
+    const char* what;
+    std::string file;  // the source's name
+    bool inPlace;
+    std::vector<Step> steps;
+    std::string target;  // its name in the destination
+  };
+  const std::vector<Case> cases = {
+      {"saved", "a.png", false, {MakeStep(0, {1.2, 0})}, "a.png"},
+      {"copied", "b.jpg", false, {MakeStep(17, {std::string("Ann")})}, "b.jpg"},
+      {"renamed", "c.jpg", true, {MakeStep(15, {std::string("late")})}, "late.jpg"},
+  };
+  for (const Case& c : cases) {
+    for (const int answer : {7, 1}) {
+      const std::string src = Folder(std::string("late-src-") + c.what);
+      const std::string dest = c.inPlace ? src : Folder(std::string("late-dest-") + c.what);
+      const std::string file = Picture(src, c.file);
+      const std::string target = dest + "/" + c.target;
+      const std::vector<uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+      Batch b(dest, {file}, c.steps);
+      b.env.workers = 1;
+      b.asker.answers = {answer};
+      b.env.onFile = [&](int, int, const std::string&) { ASSERT_TRUE(testenv::WriteBytes(target, theirs)); };
+      ASSERT_EQ(b.Run(), BatchResult::Done) << c.what << ": " << b.why;
+      EXPECT_EQ(b.asker.asked, (std::vector<std::string>{c.target})) << c.what;
+      if (answer == 7) {
+        EXPECT_EQ(testenv::ReadBytes(target), theirs) << c.what << ": replaced after No";
+      } else {
+        EXPECT_EQ(Load(target).Width(), 64) << c.what << ": kept after Yes";
+      }
+      for (const auto& e : fs::directory_iterator(dest))
+        EXPECT_NE(e.path().filename().string()[0], '.') << c.what << ": " << e.path();
+    }
+  }
+}
+
+TEST(BatchRunner, AFileThatCannotBeSavedNamesTheCause) {
+  const std::string src = Folder("cause-src");
+  const std::string png = Picture(src, "a.png");
+  struct Case {
+    const char* what;
+    bool atStart;  // before the run (its worker begins at once), else when the file comes up
+    std::function<void(const std::string& dest)> make;
+    std::function<std::string(const std::string& dest)> reason;
+  } cases[] = {
+      {"a full disk", true,
+       [](const std::string&) { plat::SetFileFault(plat::FileFault::kWrite, ENOSPC); },
+       [](const std::string&) { return KalveroStrings().Get(66214); }},
+      {"a folder gone", false, [](const std::string& dest) { fs::remove_all(dest); },
+       [](const std::string& dest) { return KalveroStrings().Format(66211, {dest}); }},
+  };
+  for (const Case& c : cases) {
+    const std::string dest = Folder("cause-dest");
+    Batch b(dest, {png}, {MakeStep(0, {1.2, 0})});
+    b.env.workers = 1;
+    if (c.atStart)
+      c.make(dest);
+    else
+      b.env.onFile = [&](int, int, const std::string&) { c.make(dest); };
+    const BatchResult result = b.Run();
+    plat::SetFileFault(plat::FileFault::kNone);
+    EXPECT_EQ(result, BatchResult::Error) << c.what;
+    EXPECT_EQ(b.why.find(png + ": can't be saved "), 0u) << c.what << ": " << b.why;
+    EXPECT_NE(b.why.find(dest + "/a.png"), std::string::npos) << c.what << ": " << b.why;
+    EXPECT_NE(b.why.find(c.reason(dest)), std::string::npos) << c.what << ": " << b.why;
+    EXPECT_TRUE(!fs::exists(dest) || fs::is_empty(dest)) << c.what;
+  }
+}
+
+TEST(BatchRunner, AFileReplacedByTheOneBeforeItIsWorkedOnFromItsNewContent) {
+  // In place, a.png's result is named b.png, the next file: b is then worked
+  // on from that result, as a serial run would, whichever worker began it.
+  for (const int workers : {1, 4}) {
+    const std::string dir = Folder("redo-next-" + std::to_string(workers));
+    const std::vector<std::string> files = {Picture(dir, "a.png", 64, 48), Picture(dir, "b.png", 32, 24)};
+    Batch b(dir, files, {MakeStep(0, {1.2, 0}), MakeStep(15, {std::string("b")})});
+    b.env.workers = workers;
+    b.asker.answers = {4};  // All
+    ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+    EXPECT_EQ(Load(dir + "/b.png").Width(), 64) << workers << " workers";
   }
 }

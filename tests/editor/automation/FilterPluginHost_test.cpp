@@ -196,7 +196,7 @@ TEST_F(HostFixture, EndlessFilterEndsByCancelOrCap) {
 
 TEST_F(HostFixture, OtherDepthsAreRefusedWithoutLoading) {
   const std::string mark = testenv::TempPath("loaded.mark");
-  setenv("KALVERO_TEST_FILTER_MARK", mark.c_str(), 1);
+  const testenv::ScopedEnv marking("KALVERO_TEST_FILTER_MARK", mark.c_str());
   for (int bits : {8, 32}) {
     CDib input = Noise(16, 16, bits);
     EXPECT_EQ(RunNamed("Invert", input), nullptr) << bits;
@@ -207,7 +207,6 @@ TEST_F(HostFixture, OtherDepthsAreRefusedWithoutLoading) {
   CDib input = Noise(16, 16);
   EXPECT_TRUE(RunNamed("Invert", input));
   EXPECT_TRUE(fs::exists(mark));
-  unsetenv("KALVERO_TEST_FILTER_MARK");
 }
 
 TEST_F(HostFixture, SameNameInTwoFilesToldApartByFile) {

@@ -13,6 +13,7 @@
 
 #include "editor/browse/KeepFileDate.h"
 #include "editor/browse/ThumbCache.h"
+#include "editor/browse/ThumbJournal.h"
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "platform/File.h"
@@ -390,6 +391,44 @@ TEST(ThumbCache, ADamagedRecordIsMadeAgain) {
   }
 }
 
+namespace {
+
+// The start of an entry with a 500-byte key whose writer died after 400
+// bytes: longer than any entry written after it.
+std::vector<uint8_t> LongTornEntry() {
+  std::vector<uint8_t> tail = {0xF9, 0x01, 0, 0};  // 505: the key, its zero byte, the offset
+  tail.insert(tail.end(), 400, uint8_t('k'));
+  return tail;
+}
+
+}  // namespace
+
+TEST(ThumbJournal, AReaderTakesAJournalThatAnotherProgramEmptiedFromItsStart) {
+  const std::string dir = Fresh("journal-emptied");
+  const std::string path = dir + "/KXThumb.thj";
+  CThumbJournal writer, reader;
+  ASSERT_TRUE(writer.Open(path));
+  ASSERT_TRUE(reader.Open(path));
+  std::vector<std::pair<std::string, uint32_t>> seen;
+  const auto note = [&](std::string&& key, uint32_t offset) { seen.emplace_back(std::move(key), offset); };
+  for (uint32_t i = 0; i < 3; ++i) ASSERT_TRUE(writer.Append("/long/folder/name/picture-" + std::to_string(i), i));
+  reader.ReadNew(note);
+  ASSERT_EQ(seen.size(), 3u);
+  // Emptied and begun anew, shorter than what the reader had read.
+  ASSERT_TRUE(writer.Clear());
+  ASSERT_TRUE(writer.Append("/b", 77));
+  seen.clear();
+  reader.ReadNew(note);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], (std::pair<std::string, uint32_t>{"/b", 77}));
+  // And from there on only what is new.
+  ASSERT_TRUE(writer.Append("/c", CThumbJournal::kDropped));
+  seen.clear();
+  reader.ReadNew(note);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, "/c");
+}
+
 TEST(ThumbCache, ATornJournalTailIsIgnoredAndCutOffByTheNextWriter) {
   const std::string dir = Fresh("torn");
   const std::string base = dir + "/KXThumb";
@@ -412,6 +451,8 @@ TEST(ThumbCache, ATornJournalTailIsIgnoredAndCutOffByTheNextWriter) {
       {"a length below 5", {3, 0, 0, 0, 0, 0, 0, 0}},
       {"a length above 524", {0x2D, 0x02, 0, 0, 'x', 'y'}},
       {"a key without its zero byte", {9, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 1, 2, 3, 4}},
+      {"a key with a zero byte inside", {9, 0, 0, 0, '/', 'a', 0, 'b', 0, 1, 2, 3, 4}},
+      {"a long entry cut short, longer than the next", LongTornEntry()},
   };
   size_t files = 0;
   for (const auto& t : tails) {

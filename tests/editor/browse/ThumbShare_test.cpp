@@ -36,6 +36,20 @@ std::string Tell(QProcess& peer, const std::string& line) {
   return ReadLine(peer);
 }
 
+// Stores a small thumbnail for dir/f<first>..f<first+count-1>.
+bool StoreSmall(CThumbCache& cache, const std::string& dir, int first, int count) {
+  CDib thumb(16, 12, 24);
+  for (int i = first; i < first + count; ++i) {
+    const std::string path = dir + "/f" + std::to_string(i);
+    ThumbRequest r;
+    r.thumb = &thumb;
+    r.path = path.c_str();
+    r.width = r.height = 16;
+    if (cache.Append(r) != 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TEST(ThumbShare, TwoProgramsSeeEachOthersThumbnailsAndCompactWhileBothHoldTheCache) {
@@ -48,15 +62,7 @@ TEST(ThumbShare, TwoProgramsSeeEachOthersThumbnailsAndCompactWhileBothHoldTheCac
   {
     CThumbCache cache;
     ASSERT_EQ(cache.Open(base.c_str()), 1);
-    CDib thumb(16, 12, 24);
-    for (int i = 0; i < 50; ++i) {
-      const std::string path = dir + "/f" + std::to_string(i);
-      ThumbRequest r;
-      r.thumb = &thumb;
-      r.path = path.c_str();
-      r.width = r.height = 16;
-      ASSERT_EQ(cache.Append(r), 1);
-    }
+    ASSERT_TRUE(StoreSmall(cache, dir, 0, 50));
     ASSERT_EQ(ReadLine(peer).rfind("ready", 0), 0u);
     EXPECT_EQ(cache.Count(), 100u);  // the other program's entries at once
     int w = 0, h = 0;
@@ -233,4 +239,36 @@ TEST(ThumbShare, ACompactionThatDiesAtAnyStepLeavesAMatchingPair) {
     }
     EXPECT_EQ(after.Compact(), step < 3 ? 1 : 0) << step;
   }
+}
+
+TEST(ThumbShare, AProgramReadsTheJournalAnewAfterTheOtherCompactedAndWroteMoreThanItHadRead) {
+  const std::string dir = Fresh("share-refill");
+  const std::string base = dir + "/KXThumb";
+  for (int i = 0; i < 250; ++i) ASSERT_TRUE(testenv::WriteBytes(dir + "/f" + std::to_string(i), {uint8_t(i)}));
+  QProcess peer;
+  StartPeer(peer, base, "append", {dir, "0", "50"});
+  ASSERT_TRUE(peer.waitForStarted(10000));
+  {
+    CThumbCache cache;
+    ASSERT_EQ(cache.Open(base.c_str()), 1);
+    ASSERT_EQ(ReadLine(peer).rfind("ready", 0), 0u);
+    ASSERT_TRUE(StoreSmall(cache, dir, 50, 50));
+    EXPECT_EQ(Tell(peer, "hits " + dir + " 0 100"), "hits 100");  // the other has read 100 entries
+    // Compacted (one stale entry goes, the journal is emptied), then more
+    // entries than the other program had read before.
+    ASSERT_EQ(testenv::RunTool({"touch", "-d", "2001-02-03 04:05:06", dir + "/f0"}), 0);
+    ASSERT_EQ(cache.Compact(), 1);
+    ASSERT_TRUE(StoreSmall(cache, dir, 100, 150));
+    EXPECT_EQ(cache.Count(), 249u);
+    EXPECT_EQ(Tell(peer, "hits " + dir + " 0 250"), "hits 249");
+    EXPECT_EQ(Tell(peer, "hits " + dir + " 100 150"), "hits 150");
+    CThumbThread::Stop();
+    peer.closeWriteChannel();
+    ASSERT_TRUE(peer.waitForFinished(60000));
+    EXPECT_EQ(peer.exitCode(), 0);
+  }
+  CThumbCache fresh;
+  ASSERT_EQ(fresh.Open(base.c_str()), 1);
+  EXPECT_EQ(fresh.Count(), 249u);
+  CThumbThread::Stop();
 }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <QByteArray>
 #include <filesystem>
+#include <optional>
 
 #include "editor/shell/IClipboard.h"
 #include "editor/shell/KalveroStrings.h"
@@ -180,8 +181,8 @@ TEST(FtpUpload, WrongPasswordShowsTheClientsMessageOnly) {
 
 TEST(FtpUpload, WithoutKeyringThePasswordIsAskedAndKeptNowhere) {
   // The keyring out of reach, and the real one without a session bus.
-  const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-  qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+  std::optional<testenv::ScopedEnv> noBus;
+  noBus.emplace("DBUS_SESSION_BUS_ADDRESS", nullptr);
   CSecretStoreLibsecret libsecret;
   for (bool real : {false, true}) {
     SCOPED_TRACE(real ? "libsecret" : "fake");
@@ -197,7 +198,7 @@ TEST(FtpUpload, WithoutKeyringThePasswordIsAskedAndKeptNowhere) {
     for (const auto& w : u.store.writes) EXPECT_NE(w.value, "p") << w.key;
     EXPECT_TRUE(u.keyring.items.empty());
   }
-  if (!bus.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+  noBus.reset();
 
   // Cancel at the password ends before any connection.
   Upload c("ftpnopassword");

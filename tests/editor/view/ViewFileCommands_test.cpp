@@ -53,14 +53,9 @@ struct FakeBrowse : IViewBrowse {
 };
 
 struct Tz {
-  Tz() {
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
-  }
-  ~Tz() {
-    unsetenv("TZ");
-    tzset();
-  }
+  Tz() : zone("TZ", "Europe/Berlin") { tzset(); }
+  ~Tz() { tzset(); }  // after zone put back the old one
+  testenv::ScopedEnv zone;
 };
 
 TEST(ExifCommands, ExportCountsJpgFilesAndMatchesExiftool) {

@@ -88,6 +88,7 @@ bool ParsePnm(const std::vector<uint8_t>& b, Pnm& out) {
   (void)leakCheck;
 #endif
   std::fflush(nullptr);
+  testenv::RemoveTempDir();  // this process's own; _exit would leave it
   _exit(code);
 }
 
@@ -213,6 +214,7 @@ void CheckOpenTwice() {
 TEST(TwainScan, OpenTwiceAsksOnce) { IN_OWN_PROCESS(CheckOpenTwice(), false); }
 
 TEST(TwainScan, CancelledChoiceFailsOpenAfterInitOnly) {
+  const testenv::ScopedEnv restore("SANE_CONFIG_DIR", std::getenv("SANE_CONFIG_DIR"));
   SaneConfig("cancel", "mode Gray\n");
   CTwainScan scan;
   std::vector<std::string> offered;

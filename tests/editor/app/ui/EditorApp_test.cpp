@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDockWidget>
@@ -10,6 +12,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/KalveroStrings.h"
@@ -36,9 +39,13 @@ class AppRun : public ::testing::Test {
     fs::create_directories(base + "/settings");
     fs::create_directories(base + "/program");
     fs::create_directories(base + "/data/Script");
-    qputenv("KALVERO_SETTINGS_DIR", QByteArray::fromStdString(base + "/settings"));
+    settingsDir.emplace("KALVERO_SETTINGS_DIR", (base + "/settings").c_str());
   }
-  void TearDown() override { SelectToolbarLanguage(9); }
+  void TearDown() override {
+    SelectToolbarLanguage(9);
+    settingsDir.reset();
+  }
+  std::optional<testenv::ScopedEnv> settingsDir;
 
   std::unique_ptr<CEditorApp> Start(plat::SettingsStore& store, const std::vector<std::string>& args = {}) {
     services.settings = &store;
@@ -105,6 +112,25 @@ TEST_F(AppRun, FreshStartAndExitWritesTheOptions) {
   EXPECT_EQ(app->Settings().JPEGQual, CProgramSettings().JPEGQual);
   EXPECT_EQ(registry.GetInt("Options", "DeleteRegistry", -1), -1);
   EXPECT_EQ(registry.GetInt("Options", "ResetMenu", -1), 0);
+  app->ExitInstance(0);
+}
+
+TEST_F(AppRun, AStartRemovesWhatKilledWritersLeftInTheFoldersItKnows) {
+  const std::string photos = base + "/photos";
+  fs::create_directories(photos);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);  // a writer that is gone
+  const std::string dead = ".kx-" + std::to_string(child) + "-abcdef-";
+  const std::vector<std::string> left = {base + "/data/" + dead + "Kalvero.ini", photos + "/" + dead + "IMG_0001.JPG"};
+  for (const std::string& f : left) ASSERT_TRUE(testenv::WriteBytes(f, {'p', 'a', 'r', 't'}));
+  ASSERT_TRUE(testenv::WriteBytes(photos + "/IMG_0002.JPG", {'w', 'h', 'o', 'l', 'e'}));
+  plat::Registry registry("Kalvero");
+  registry.WriteString("Computer", "Path", photos);  // the folder the browser shows
+  auto app = Start(registry);
+  ASSERT_TRUE(app->Frame());
+  for (const std::string& f : left) EXPECT_FALSE(fs::exists(f)) << f;
+  EXPECT_TRUE(fs::exists(photos + "/IMG_0002.JPG"));
   app->ExitInstance(0);
 }
 

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "editor/browse/ui/FTPSetup.h"
 #include "editor/shell/SecretStoreLibsecret.h"
@@ -61,9 +63,8 @@ TEST(FTPSetup, ShowsStoredValuesMasksThePasswordCancelWritesNothing) {
 }
 
 TEST(FTPSetup, NoSessionBusStoresNoPasswordAndSaysWhy) {
-  const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-  const std::string saved = bus ? bus : "";
-  unsetenv("DBUS_SESSION_BUS_ADDRESS");
+  std::optional<testenv::ScopedEnv> noBus;
+  noBus.emplace("DBUS_SESSION_BUS_ADDRESS", nullptr);
   testenv::RecordingStore store;
   testenv::ScriptedPrompter prompter;
   CSecretStoreLibsecret keyring;
@@ -76,7 +77,7 @@ TEST(FTPSetup, NoSessionBusStoresNoPasswordAndSaysWhy) {
   Edit(dlg, CFTPSetup::IDC_PASSWORD)->setText("typed-pw");
   dlg.show();
   Click(dlg, 1);
-  if (bus) setenv("DBUS_SESSION_BUS_ADDRESS", saved.c_str(), 1);
+  noBus.reset();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_NE(prompter.asked[0].text.find("could not be stored safely"), std::string::npos);
@@ -92,6 +93,8 @@ TEST(FTPSetup, UnderGnomeKeyring) {
   if (InKeyring()) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "inside already";
   const std::string home = testenv::TempFolder("keyring/home");
   const std::string runtime = testenv::TempFolder("keyring/run");
+  // Its owner alone, or Qt in the inner program makes one of its own in TMPDIR.
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   std::vector<uint8_t> out;

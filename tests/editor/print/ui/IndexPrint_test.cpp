@@ -56,6 +56,7 @@ struct Env {
   ~Env() {
     delete CIndexPrint::Instance();
     CQtPrinterDevice::SetDefaultChooser({});
+    pdftest::RemovePdfs(pdf);
   }
   std::string pdf = testenv::TempPath("index.pdf");
   testenv::ScriptedPrompter prompter;

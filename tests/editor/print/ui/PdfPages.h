@@ -68,6 +68,14 @@ inline std::string PdfText(const std::string& pdf) {
 
 inline int Pages(const std::string& pdf) { return PdfPages(pdf); }
 
+// Removes a test's PDF and the "name-<n>.pdf" files of its sheets, so the
+// next test of the program starts without them.
+inline void RemovePdfs(const std::string& pdf) {
+  std::remove(pdf.c_str());
+  const std::string stem = pdf.substr(0, pdf.size() - 4);
+  for (int n = 1; n < 100; ++n) std::remove((stem + "-" + std::to_string(n) + ".pdf").c_str());
+}
+
 // A solid w x h picture in colour 0xRRGGBB, saved as TempPath(name).
 inline std::string Solid(const std::string& name, int w, int h, uint32_t rgb) {
   const std::string path = testenv::TempPath(name);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "editor/shell/ui/ProgressDialog.h"
 #include "imagelib/core/Dib.h"
 #include "tests/editor/print/ui/PdfPages.h"
+#include "tests/support/NoRootOverride.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -69,6 +71,7 @@ struct Env {
   ~Env() {
     if (CPrinterOutput* e = CPrinterOutput::Instance()) delete e;
     CQtPrinterDevice::SetDefaultChooser({});
+    pdftest::RemovePdfs(pdf);
   }
   CPrinterOutput* Open() {
     CPrinterOutput* e = CPrinterOutput::Open(services, folders, program, nullptr);
@@ -317,4 +320,55 @@ TEST(PrinterOutput, PosterDialogAndClosing) {
   EXPECT_EQ(CPrinterOutput::Instance(), nullptr);
   EXPECT_FALSE(fs::exists(side));
   EXPECT_FALSE(fs::exists(temp));
+}
+
+TEST(PrinterOutput, AnExistingPdfStaysAsItWasAfterACheckARefusalOrACancel) {
+  KALVERO_REQUIRE_TOOL("pdfinfo");
+  Env env;
+  const std::vector<uint8_t> old = {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n', 'o', 'l', 'd'};
+  ASSERT_TRUE(testenv::WriteBytes(env.pdf, old));
+  const fs::path folder = fs::path(env.pdf).parent_path();
+  auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind(".kx-", 0) == 0) names.push_back(e.path().filename().string());
+    return names;
+  };
+  {  // The check that the file can be written leaves it as it was.
+    CQtPrinterDevice device(&env.store, &env.prompter);
+    PrinterData data;
+    ASSERT_TRUE(device.Select(data));
+    EXPECT_EQ(testenv::ReadBytes(env.pdf), old);
+  }
+  {  // A read-only file is refused, and stays.
+    ASSERT_EQ(::chmod(env.pdf.c_str(), 0444), 0);
+    testenv::NoRootOverride asUser;
+    CQtPrinterDevice device(&env.store, &env.prompter);
+    PrinterData data;
+    env.prompter.asked.clear();
+    EXPECT_FALSE(device.Select(data));
+    ASSERT_EQ(env.prompter.asked.size(), 1u);
+    EXPECT_NE(env.prompter.asked[0].text.find(env.pdf), std::string::npos) << env.prompter.asked[0].text;
+    EXPECT_EQ(testenv::ReadBytes(env.pdf), old);
+    ASSERT_EQ(::chmod(env.pdf.c_str(), 0644), 0);
+  }
+  CPrinterOutput* ed = env.Open();
+  ASSERT_TRUE(ed);
+  ASSERT_TRUE(ed->AddImage(Quadrants("kept.bmp", 300, 200)));
+  CPrinterOutputModel& m = ed->Model();
+  m.Current()->rect = {0, 0, m.ViewW(), m.ViewH()};  // many bands
+  for (const int single : {0, 1}) {  // one document, and one per sheet
+    env.program.SinglePrint = single;
+    ed->afterBand = [&] { ed->findChild<ProgressDialog*>()->CancelButton()->click(); };
+    env.prompter.asked.clear();
+    EXPECT_EQ(ed->Print(), CPrintJobRun::kCancelled) << single;
+    EXPECT_EQ(testenv::ReadBytes(env.pdf), old) << single;
+    EXPECT_EQ(leftovers(), std::vector<std::string>{}) << single;
+  }
+  // A print that ends replaces it with the whole document.
+  ed->afterBand = nullptr;
+  env.program.SinglePrint = 0;
+  ASSERT_EQ(ed->Print(), CPrintJobRun::kDone);
+  EXPECT_EQ(PdfPages(env.pdf), 1);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }

@@ -32,7 +32,10 @@ struct Env {
     services.settings = &store;
     Choose(dpi);
   }
-  ~Env() { CQtPrinterDevice::SetDefaultChooser({}); }
+  ~Env() {
+    CQtPrinterDevice::SetDefaultChooser({});
+    pdftest::RemovePdfs(pdf);
+  }
   void Choose(int dpi) {
     CQtPrinterDevice::SetDefaultChooser([this, dpi](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);

@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QUrl>
 
+#include <optional>
+
 #include "editor/browse/ImageCompose.h"
 #include "editor/shell/Wallpaper.h"
 #include "editor/shell/ui/ScreenSize.h"
@@ -101,15 +103,15 @@ TEST(Wallpaper, StandInGsettingsReceivesTheFile) {
                    .toUtf8());
   script.close();
   script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  const QByteArray oldPath = qgetenv("PATH");
-  qputenv("PATH", bin.toUtf8() + ":" + oldPath);
+  std::optional<testenv::ScopedEnv> path;
+  path.emplace("PATH", (bin.toUtf8() + ":" + qgetenv("PATH")).constData());
 
   const CAppFolders folders(testenv::TempDir() + "/prog", testenv::TempDir() + "/data with blank");
   CProgramSettings settings;
   CQtLauncher launcher;
   auto img = fixtures::Busy(40, 30);
   const int ok = SetWallpaper(img.get(), folders, settings, &launcher);
-  qputenv("PATH", oldPath);
+  path.reset();
   ASSERT_EQ(ok, 1);
   QElapsedTimer t;
   t.start();

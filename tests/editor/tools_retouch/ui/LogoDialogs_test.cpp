@@ -89,8 +89,7 @@ TEST(GetFont, SliderEndsAndFaceSelection) {
 
 TEST_F(LogoFixture, DialogRemembersColoursAndTextAndWritesNoFile) {
   QTemporaryDir tmp;
-  const QByteArray oldTmp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", tmp.path().toUtf8());
+  const testenv::ScopedEnv tmpdir("TMPDIR", tmp.path().toUtf8().constData());
   const QString programDir = QCoreApplication::applicationDirPath();
   const QString dataDir = qEnvironmentVariable("KALVERO_DATA_DIR");
   const auto before = std::make_tuple(Listing(programDir), Listing(dataDir), Listing(tmp.path()));
@@ -128,7 +127,6 @@ TEST_F(LogoFixture, DialogRemembersColoursAndTextAndWritesNoFile) {
   const auto after = std::make_tuple(Listing(programDir), Listing(dataDir), Listing(tmp.path()));
   EXPECT_EQ(before, after);
   EXPECT_EQ(store.GetString(CProgramSettings::kSection, "LogoPath", "none"), "none");
-  qputenv("TMPDIR", oldTmp);
 }
 
 TEST_F(LogoFixture, WorkerEqualsTheBlendWithOneUndoEntryAndKeepsTheMode) {

@@ -228,7 +228,7 @@ TEST_F(WidgetFixture, ScanIsNamedScan01) {
   testenv::WriteBytes(dir + "/dll.conf", {'t', 'e', 's', 't', '\n'});
   const std::string conf = "number_of_devices 1\nresolution 20\n";
   testenv::WriteBytes(dir + "/test.conf", std::vector<uint8_t>(conf.begin(), conf.end()));
-  setenv("SANE_CONFIG_DIR", dir.c_str(), 1);
+  const testenv::ScopedEnv saneConfig("SANE_CONFIG_DIR", dir.c_str());
 
   ASSERT_EQ(doc->OpenImage(NoiseBmp("before-scan.bmp", 30, 20, 7).c_str()), 1);
   doc->m_Modified = true;

@@ -145,11 +145,17 @@ struct PaintedFixture : ::testing::Test {
   std::string dir, photo;
 
   void SetUp() override {
+    // Without the corpus photo the test is skipped (failed when strict) and
+    // nothing is made; TearDown then finds no frame.
+    const std::string corpus = testenv::CorpusDir();
+    const std::string source = corpus + "/jpeg/camera/exif-samples/DSCN0021.jpg";
+    if (corpus.empty() || !fs::is_regular_file(source))
+      KALVERO_SKIP(testenv::SkipKind::kCorpus) << "photo " << source;
     dir = testenv::TempFolder(std::string("painted-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir + "/program");
     fs::create_directories(dir + "/data");
     photo = dir + "/photo.jpg";
-    fs::copy_file(testenv::CorpusDir() + "/jpeg/camera/exif-samples/DSCN0021.jpg", photo);
+    fs::copy_file(source, photo);
     services.settings = &store;
     services.prompter = &prompter;
     services.files = &chooser;
@@ -160,6 +166,7 @@ struct PaintedFixture : ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
   }
   void TearDown() override {
+    if (!frame) return;
     if (frame->ActiveView()) frame->ActiveView()->m_Modified = false;
     frame->close();
   }

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "editor/automation/ui/DefStuck.h"
@@ -264,8 +265,8 @@ TEST_F(FrameFixture, MailGetsOneAttachEach) {
   fs::create_directories(bin);
   const std::string out = dir + "/mail";
   RecordingProgram(bin, "xdg-email", out);
-  const QByteArray path = qgetenv("PATH");
-  qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+  std::optional<testenv::ScopedEnv> path;
+  path.emplace("PATH", (bin + ":" + qgetenv("PATH").toStdString()).c_str());
   const std::string photos = dir + "/photos";
   fs::create_directories(photos);
   for (const char* n : {"a.jpg", "b.png"})
@@ -284,7 +285,7 @@ TEST_F(FrameFixture, MailGetsOneAttachEach) {
   });
   frame->OnCommand(32860);
   const std::vector<std::string> args = Recorded(out);
-  qputenv("PATH", path);
+  path.reset();
   ASSERT_EQ(args.size(), 4u);
   EXPECT_EQ(args[0], "--attach");
   EXPECT_EQ(args[2], "--attach");
@@ -305,7 +306,7 @@ TEST_F(FrameFixture, MailWithoutAMailProgramSaysSo) {
   CFileShellList* list = frame->ComputerList()->List();
   const std::string bin = dir + "/bin";
   fs::create_directories(bin);
-  const QByteArray path = qgetenv("PATH");
+  std::optional<testenv::ScopedEnv> path;
   struct Case {
     const char* script;  // the stand-in xdg-email; null: none on the PATH
     const char* why;
@@ -317,7 +318,7 @@ TEST_F(FrameFixture, MailWithoutAMailProgramSaysSo) {
       std::ofstream(bin + "/xdg-email") << c.script;
       fs::permissions(bin + "/xdg-email", fs::perms::owner_all);
     }
-    qputenv("PATH", QByteArray::fromStdString(bin));
+    path.emplace("PATH", bin.c_str());
     prompter.asked.clear();
     list->DisplayFolder(photos.c_str());
     ASSERT_EQ(list->ItemCount(), 1);
@@ -326,7 +327,7 @@ TEST_F(FrameFixture, MailWithoutAMailProgramSaysSo) {
       if (auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dlg->accept();
     });
     frame->OnCommand(32860);
-    qputenv("PATH", path);
+    path.reset();
     ASSERT_EQ(prompter.asked.size(), 1u) << c.why;
     const std::string& text = prompter.asked[0].text;
     EXPECT_NE(text.find(c.why), std::string::npos) << text;

@@ -1,0 +1,141 @@
+// A writer killed in the middle (SIGKILL, so nothing of it runs) leaves its
+// temporary; the next writer into that folder removes it, and the folder
+// holds only whole files: the old one or the new one, never a part.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QProcess>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "editor/shell/TextIO.h"
+#include "imagelib/core/Dib.h"
+#include "platform/WriterTemp.h"
+#include "tests/support/TestEnv.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+int Temporaries(const std::string& folder) {
+  int n = 0;
+  for (const std::string& name : Names(folder)) n += plat::WriterTempOwner(name) != 0;
+  return n;
+}
+
+// Starts the writer, waits until it has made a temporary in folder and
+// kills it; again when the kill came after the temporary was renamed.
+// True once a temporary was left.
+bool KillWhileWriting(const QStringList& args, const std::string& folder) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) return false;
+    QProcess peer;
+    peer.start(QStringLiteral(KALVERO_WRITER_PEER), args);
+    if (!peer.waitForStarted(testenv::kHangMs)) return false;
+    bool made = false;
+    alignas(inotify_event) char buf[4096];
+    while (!made) {
+      pollfd p{watch, POLLIN, 0};
+      if (::poll(&p, 1, testenv::kHangMs) != 1) break;
+      const ssize_t n = ::read(watch, buf, sizeof buf);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        if (e->len && plat::WriterTempOwner(e->name) == int(peer.processId())) made = true;
+        at += ssize_t(sizeof(inotify_event) + e->len);
+      }
+    }
+    peer.kill();
+    peer.waitForFinished(testenv::kHangMs);
+    ::close(watch);
+    if (!made) return false;
+    if (Temporaries(folder) > 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(KilledWriter, TheNextWriterInTheFolderLeavesOnlyWholeFiles) {
+  const std::string oldJpeg = [] {
+    CDib small(40, 30, 24);
+    small.Clear(0x00336699);
+    const std::string path = testenv::TempPath("killed-seed/old.jpg");
+    return small.SaveFile(path.c_str(), 0, 90) ? path : std::string();
+  }();
+  ASSERT_FALSE(oldJpeg.empty());
+  const std::string sources = testenv::TempFolder("killed-sources");
+  std::vector<std::string> pictures;
+  for (const char* name : {"a.png", "b.png", "c.png"}) {
+    CDib pic(900, 700, 24);
+    pic.Clear(0x00808080);
+    pictures.push_back(sources + "/" + name);
+    ASSERT_TRUE(pic.SaveFile(pictures.back().c_str()));
+  }
+  struct Case {
+    const char* writer;
+    const char* target;  // in the folder; "" for the folder itself
+    std::function<void(const std::string& folder)> before;  // the files there beforehand
+    QStringList args;                                        // after the mode and the folder
+    std::function<void(const std::string& folder, const std::string& name)> whole;
+  };
+  const std::vector<Case> cases = {
+      {"save", "photo.jpg",
+       [&](const std::string& folder) {
+         ASSERT_TRUE(testenv::WriteBytes(folder + "/photo.jpg", testenv::ReadBytes(oldJpeg)));
+       },
+       {},
+       [](const std::string& folder, const std::string& name) {
+         ASSERT_EQ(name, "photo.jpg");
+         CDib dib;
+         ASSERT_TRUE(dib.LoadFile((folder + "/" + name).c_str()));
+         EXPECT_TRUE(dib.Width() == 40 || dib.Width() == 2400) << dib.Width();
+       }},
+      {"text", "notes.txt",
+       [](const std::string& folder) { ASSERT_TRUE(testenv::WriteBytes(folder + "/notes.txt", {'o', 'l', 'd'})); },
+       {},
+       [](const std::string& folder, const std::string& name) {
+         ASSERT_EQ(name, "notes.txt");
+         const std::vector<uint8_t> bytes = testenv::ReadBytes(folder + "/" + name);
+         EXPECT_TRUE(bytes == std::vector<uint8_t>({'o', 'l', 'd'}) ||
+                     bytes == std::vector<uint8_t>(size_t(8) << 20, 'k'))
+             << bytes.size();
+       }},
+      {"batch", "", [](const std::string&) {},
+       QStringList{QString::fromStdString(pictures[0]), QString::fromStdString(pictures[1]),
+                   QString::fromStdString(pictures[2])},
+       [](const std::string& folder, const std::string& name) {
+         EXPECT_TRUE(name == "a.png" || name == "b.png" || name == "c.png") << name;
+         CDib dib;
+         ASSERT_TRUE(dib.LoadFile((folder + "/" + name).c_str())) << name;
+         EXPECT_EQ(dib.Width(), 900) << name;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.writer);
+    const std::string folder = testenv::TempFolder(std::string("killed-") + c.writer);
+    c.before(folder);
+    const std::string target = *c.target ? folder + "/" + c.target : folder;
+    ASSERT_TRUE(KillWhileWriting(QStringList{QString::fromUtf8(c.writer), QString::fromStdString(target)} + c.args,
+                                 folder));
+    // The next writer into the folder, in a program of its own.
+    ASSERT_TRUE(textio::WriteTextFile((folder + "/after.txt").c_str(), "after"));
+    EXPECT_EQ(Temporaries(folder), 0);
+    for (const std::string& name : Names(folder))
+      if (name != "after.txt") c.whole(folder, name);
+    fs::remove_all(folder);
+  }
+  fs::remove_all(sources);
+  fs::remove_all(fs::path(oldJpeg).parent_path());
+}

@@ -1,0 +1,78 @@
+// A program that writes until it is killed, for the tests of what a killed
+// writer leaves behind:
+//   WriterPeer save <file>           saves a large JPEG picture over <file>
+//   WriterPeer text <file>           writes a text file of 8 MB over <file>
+//   WriterPeer batch <dest> <src>... runs a gamma batch of the sources into
+//                                    <dest>, replacing what is there
+// It prints "writing" once it has begun, then writes again and again.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/automation/BatchRunner.h"
+#include "editor/shell/ProgramSettings.h"
+#include "editor/shell/TextIO.h"
+#include "imagelib/core/Dib.h"
+
+namespace {
+
+class AllAsker : public IOverwriteAsker {
+ public:
+  int AskOverwrite(const std::string&, const std::string&) override { return 4; }
+};
+
+// Noise compresses badly, so each save takes a while.
+CDib Noise(int w, int h) {
+  CDib dib(w, h, 24);
+  uint32_t seed = 1;
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = dib.Adr() + size_t(y) * size_t(dib.BPL());
+    for (int x = 0; x < w * 3; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      row[x] = uint8_t(seed >> 24);
+    }
+  }
+  return dib;
+}
+
+void Begun() {
+  std::printf("writing\n");
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const std::string mode = argv[1], target = argv[2];
+  if (mode == "save") {
+    CDib picture = Noise(2400, 1800);
+    Begun();
+    for (;;)
+      if (!picture.SaveFile(target.c_str(), 0, 95)) return 3;
+  }
+  if (mode == "text") {
+    const std::string text(size_t(8) << 20, 'k');
+    Begun();
+    for (;;)
+      if (!textio::WriteTextFile(target.c_str(), text)) return 3;
+  }
+  if (mode == "batch" && argc > 3) {
+    CProgramSettings settings;
+    AllAsker asker;
+    BatchEnv env;
+    env.settings = &settings;
+    env.steps.settings = &settings;
+    env.asker = &asker;
+    BatchJob job;
+    job.destination = target;
+    job.files.assign(argv + 3, argv + argc);
+    job.steps = {{0, "Gamma-correction 1.20 0"}};
+    Begun();
+    for (;;) {
+      std::string why;
+      if (RunBatch(job, env, &why) != BatchResult::Done) return std::fprintf(stderr, "%s\n", why.c_str()), 3;
+    }
+  }
+  return 2;
+}
