@@ -11,6 +11,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/WriterTemp.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -105,8 +106,10 @@ TEST(CameraKill, AKilledTransferLeavesOnlyWholePicturesUnderTheirNames) {
     for (const auto& e : fs::directory_iterator(out)) {
       const std::string name = e.path().filename().string();
       if (name[0] == '.') {
-        // A temporary of the program's pattern beside its target.
-        EXPECT_TRUE(name.size() > 1 && pictures.count(name.substr(1, name.rfind('.') - 1))) << name;
+        // A temporary of the program's pattern beside its target, owned by the killed writer.
+        EXPECT_EQ(plat::WriterTempOwner(name), peer.pid) << name;
+        const size_t pid = name.find('-', 4), letters = name.find('-', pid + 1);
+        EXPECT_TRUE(letters != std::string::npos && pictures.count(name.substr(letters + 1))) << name;
         continue;
       }
       ASSERT_TRUE(pictures.count(name)) << name;
@@ -115,6 +118,10 @@ TEST(CameraKill, AKilledTransferLeavesOnlyWholePicturesUnderTheirNames) {
       ++arrived;
     }
     EXPECT_LE(arrived, pictures.size());
+    // The next start sweeps what the killed writer left: only whole pictures stay.
+    plat::SweepTemps(out);
+    for (const auto& e : fs::directory_iterator(out))
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
   }
   // Most kills land inside the transfer.
   EXPECT_GE(cut, 15);

@@ -1,6 +1,7 @@
 // The camera import's dialogs over libgphoto2's "Directory Browse" camera.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
 #include <QAbstractButton>
 #include <QMessageBox>
