@@ -87,8 +87,11 @@ int CreateWriterTemp(const std::string& folder, const std::string& name, std::st
   static std::atomic<uint64_t> counter{0};
   uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                   (uint64_t(::getpid()) << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-  const std::string head = (dir.back() == '/' ? dir : dir + "/") + kPrefix + std::to_string(::getpid()) + "-";
-  const std::string tail = "-" + FittingName(name);
+  std::string head = dir;
+  if (head.back() != '/') head += '/';
+  head.append(kPrefix).append(std::to_string(::getpid())).append(1, '-');
+  std::string tail(1, '-');
+  tail += FittingName(name);
   for (int tries = 0; tries < 100; ++tries) {
     std::string temp = head;
     for (size_t i = 0; i < kLetters; ++i) {
