@@ -63,12 +63,16 @@ std::string CopyToTemp(const std::string& src, const std::string& folder, const 
     for (qint64 done = 0; ok && done < n;) {
       const ssize_t w = ::write(fd, buf + done, size_t(n - done));
       if (w < 0 && errno == EINTR) continue;
+      if (w == 0) errno = EIO;
       ok = w > 0;
       done += w;
     }
   }
-  const int err = errno;
-  if (::close(fd) != 0 && ok) ok = false;
+  int err = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
   if (!ok) {
     ::unlink(temp.c_str());
     errno = err ? err : EIO;
@@ -400,6 +404,9 @@ class CBatchRun::Impl {
     // Named by the source until the renames are known.
     const std::string temp = plat::MakeWriterTemp(job_.destination, name + state.targetExt);
     int error = temp.empty() ? errno : 0;
+    // Only the name is needed: the save writes beside it and renames over it,
+    // and an empty file there would make that rename sync first.
+    if (!temp.empty()) ::unlink(temp.c_str());
     plat::ClearReplaceError();
     if (temp.empty() || !image.SaveFile(temp.c_str(), 0, job_.quality)) {
       if (!error) error = plat::LastReplaceError();

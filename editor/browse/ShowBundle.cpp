@@ -147,7 +147,9 @@ uint64_t CShowBundle::Total(const std::vector<std::string>& slides, const std::s
   return total;
 }
 
-bool CShowBundle::Make(const ShowInput& input) {
+bool CShowBundle::Make(const ShowInput& input) { return Make(input, showruntime::Collect(input.programFolder)); }
+
+bool CShowBundle::Make(const ShowInput& input, const std::vector<ShowEntry>& runtime) {
   entries_.clear();
   lines_.clear();
   failures_.clear();
@@ -155,7 +157,6 @@ bool CShowBundle::Make(const ShowInput& input) {
   folder_.clear();
   listName_ = ListName(input.name);
   if (listName_.empty()) return false;
-  const std::vector<ShowEntry> runtime = showruntime::Collect(input.programFolder);
   // The pictures go into a folder named like the show, beside the show's
   // own files at the root.
   std::set<std::string> rootNames;

@@ -62,6 +62,8 @@ class CShowBundle {
   // launcher. A slide refused by RelativeSlidePath is left out and named in
   // Failures().
   bool Make(const ShowInput& input);
+  // The same with the viewer's files collected already (showruntime::Collect).
+  bool Make(const ShowInput& input, const std::vector<ShowEntry>& runtime);
 
   const std::vector<ShowEntry>& Entries() const { return entries_; }
   const std::vector<std::string>& ListLines() const { return lines_; }

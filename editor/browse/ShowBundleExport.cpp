@@ -60,7 +60,7 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
   input.sharpening = std::atoi(sharpenText.c_str());
   input.programFolder = ctx.programFolder;
   CShowBundle bundle;
-  if (!bundle.Make(input)) {
+  if (!bundle.Make(input, runtime)) {
     plat::MessageBox(ctx.prompter, strings.Format(kIncompleteShow, {name + ": not a file name"}), {},
                      plat::MB_OK | plat::MB_ICONERROR);
     return ShowExportResult::Failed;

@@ -56,15 +56,18 @@ bool StaysInside(const fs::path& root, const fs::path& path) {
   return true;
 }
 
-// Copies the entry into temp; false on a read or write failure or when more
-// than limit bytes come out (whatever the directory declared: tooLarge).
-bool WriteEntry(zip_t* archive, zip_uint64_t index, const fs::path& temp, uint64_t limit, bool& tooLarge) {
+// Copies the entry into the open temporary fd (closed here); false on a read
+// or write failure or when more than limit bytes come out (whatever the
+// directory declared: tooLarge). total: the bytes that came out.
+bool WriteEntry(zip_t* archive, zip_uint64_t index, int fd, uint64_t limit, bool& tooLarge, uint64_t& total) {
+  total = 0;
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> in(zip_fopen_index(archive, index, 0), zip_fclose);
-  if (!in) return false;
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) return false;
+  std::FILE* out = in ? ::fdopen(fd, "wb") : nullptr;
+  if (!out) {
+    ::close(fd);
+    return false;
+  }
   std::vector<char> buffer(65536);
-  uint64_t total = 0;
   bool ok = true;
   for (;;) {
     const zip_int64_t n = zip_fread(in.get(), buffer.data(), buffer.size());
@@ -135,33 +138,36 @@ int UnpackScriptPackage(const std::string& package, const std::string& scriptFol
     const time_t mtime = (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0;
     struct stat existing;
     if (::lstat(target.c_str(), &existing) == 0 && (!S_ISREG(existing.st_mode) || existing.st_mtime >= mtime)) continue;
-    const std::string madeTemp = plat::MakeWriterTempBeside(target.string());
-    if (madeTemp.empty()) {
+    std::string madeTemp;
+    const int fd = plat::CreateWriterTempBeside(target.string(), &madeTemp);
+    if (fd < 0) {
       ok = false;
       break;
     }
-    const fs::path temp = madeTemp;
-    pending.push_back({temp, target, mtime});
+    pending.push_back({madeTemp, target, mtime});
     const uint64_t left = limits.packageBytes - std::min(unpacked, limits.packageBytes);
     bool tooLarge = false;
-    ok = WriteEntry(archive, zip_uint64_t(i), temp, std::min(limits.fileBytes, left), tooLarge);
-    unpacked += fs::file_size(temp, ec);
+    uint64_t written = 0;
+    ok = WriteEntry(archive, zip_uint64_t(i), fd, std::min(limits.fileBytes, left), tooLarge, written);
+    unpacked += written;
     if (tooLarge && why)
       *why = left < limits.fileBytes ? KalveroStrings().Format(kPackageTooLarge, {shown, MegaBytes(limits.packageBytes)})
                                      : KalveroStrings().Format(kFileTooLarge, {shown, name, MegaBytes(limits.fileBytes)});
   }
   // All or nothing: the files go in place only when every one arrived.
+  int placed = 0;
   for (const Pending& p : pending) {
     if (ok) fs::rename(p.temp, p.target, ec);
     if (!ok || ec) {
       fs::remove(p.temp, ec);
       continue;
     }
+    ++placed;
     // Keep the entry's time so that only a later edit counts as newer.
     struct timespec times[2] = {{p.mtime, 0}, {p.mtime, 0}};
     ::utimensat(AT_FDCWD, p.target.c_str(), times, 0);
   }
-  return ok ? int(pending.size()) : -1;
+  return ok ? placed : -1;
 }
 
 std::string ReadHeaderValue(const char* path, const char* key) {

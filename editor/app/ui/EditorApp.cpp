@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QWindow>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -122,10 +123,18 @@ void CEditorApp::ShowFirstPaint(const std::string& file) {
   // The window's first paint, then the picture fitted from a reduced decode
   // while the whole image is still to come.
   QWindow* window = frame_->windowHandle();
-  QElapsedTimer waited;
-  waited.start();
-  while (window && !window->isExposed() && waited.elapsed() < kExposeWaitMs)
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  if (window && !window->isExposed()) {
+    // Waits in the event loop, not spinning, until the window is exposed.
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (window->isExposed() || waited.elapsed() >= kExposeWaitMs) loop.quit();
+    });
+    poll.start(2);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+  }
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   auto* view = qobject_cast<CChildViewWidget*>(frame_->ViewWidget());
   if (view && !file.empty()) view->ShowPreview(file);

@@ -17,7 +17,8 @@ plat::Rect ToRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y
 int ButtonNeeds(const QPushButton& b) {
   if (b.text().isEmpty()) return 0;
   QString text = b.text();
-  text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+  static const QRegularExpression kMnemonic(QStringLiteral("&(?!&)"));
+  text.remove(kMnemonic);
   const QStyle* style = b.style();
   int need = b.fontMetrics().horizontalAdvance(text) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &b) +
              2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &b);

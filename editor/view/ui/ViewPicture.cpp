@@ -135,6 +135,8 @@ CViewPicture::Key CViewPicture::CurrentKey(QSize port) const {
 }
 
 bool CViewPicture::Paint(const QRect& rect, QImage& picture) {
+  // A paint inside a running operation is not part of its progress or cancel.
+  const rastel::RowSinkScope noSink(nullptr);
   if (!doc_.HasImage() || !(doc_.m_Zoom > 0)) {
     valid_ = false;
     cache_ = QImage();
