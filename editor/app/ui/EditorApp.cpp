@@ -17,6 +17,7 @@
 #include "editor/app/ui/MainFrame.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
+#include "editor/view/ui/ReducedJpeg.h"
 #include "platform/Prompter.h"
 #include "platform/WriterTemp.h"
 
@@ -56,6 +57,12 @@ void CEditorApp::LoadLanguageModule(int language) {
 bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
   plat::SettingsStore* store = services_.settings;
   if (!store) return false;
+  {
+    // The picture to edit is decoded, reduced, while the window is made.
+    CCmdLineArgs args;
+    args.Parse(CCmdLineArgs::Join(arguments).c_str());
+    if (const char* file = args.FindValue("/edit:"); file && *file) earlyPreview_ = std::make_unique<CReducedJpeg>(file);
+  }
   if (store->GetInt(kOptions, "DeleteRegistry", 0)) store->DeleteTree();
 
   const int language = store->GetInt(kOptions, "Language", DefaultLanguage());
@@ -106,6 +113,7 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     ShowFirstPaint(start.file);
     ApplyCommandLine(start);
   }
+  earlyPreview_.reset();
   if (frame_->ActiveView() && frame_->ActiveView()->HasImage()) frame_->ActiveView()->RefreshOrFit();
   Extensions().Scan(folders_.ProgramFolder());
   std::vector<std::string> names;
@@ -120,8 +128,12 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
 }
 
 void CEditorApp::ShowFirstPaint(const std::string& file) {
-  // The window's first paint, then the picture fitted from a reduced decode
-  // while the whole image is still to come.
+  // The picture fitted from a reduced decode goes into the window's first
+  // paint, while the whole image is still to come; when the view has no
+  // size yet, it follows that paint.
+  auto* view = qobject_cast<CChildViewWidget*>(frame_->ViewWidget());
+  const std::unique_ptr<CReducedJpeg> early = std::move(earlyPreview_);
+  const bool shown = view && !file.empty() && view->ShowPreview(file, early.get());
   QWindow* window = frame_->windowHandle();
   if (window && !window->isExposed()) {
     // Waits in the event loop, not spinning, until the window is exposed.
@@ -136,8 +148,7 @@ void CEditorApp::ShowFirstPaint(const std::string& file) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  auto* view = qobject_cast<CChildViewWidget*>(frame_->ViewWidget());
-  if (view && !file.empty()) view->ShowPreview(file);
+  if (view && !file.empty() && !shown) view->ShowPreview(file, early.get());
 }
 
 void CEditorApp::ApplyCommandLine(const CommandLineStart& start) {

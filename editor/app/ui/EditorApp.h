@@ -13,6 +13,7 @@
 #include "editor/shell/Services.h"
 
 class CMainFrame;
+class CReducedJpeg;
 
 class CEditorApp {
  public:
@@ -47,6 +48,7 @@ class CEditorApp {
   CAppFolders folders_;
   CProgramSettings settings_;
   std::unique_ptr<CMainFrame> frame_;
+  std::unique_ptr<CReducedJpeg> earlyPreview_;  // until the first paint takes it
   QTranslator translator_;
   bool translatorInstalled_ = false;
   bool quit_ = false;

@@ -27,24 +27,26 @@ CVideoDlg::CVideoDlg(QWidget* parent)
   m_Error->hide();
   if (!QMediaDevices::defaultAudioOutput().isNull()) m_Player->setAudioOutput(m_Audio);
   m_Player->setVideoOutput(m_Video);
-  connect(m_Player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString& text) {
-    // A sound device that can't be opened stops every file with a stream
-    // error, silent ones too: try once more without sound.
-    if (m_Player->audioOutput()) {
-      m_Player->setAudioOutput(nullptr);
-      m_Player->setSource(QUrl());
-      m_Player->setSource(QUrl::fromLocalFile(m_Path));
-      m_Player->play();
-      return;
-    }
-    m_Error->setText(text.isEmpty() ? m_Player->errorString() : text);
-    m_Error->show();
-    m_Video->hide();
-  });
+  connect(m_Player, SIGNAL(errorOccurred(QMediaPlayer::Error,QString)), this, SLOT(OnPlayerError()));
   resize(352, 288);
 }
 
 CVideoDlg::~CVideoDlg() { m_Player->stop(); }
+
+void CVideoDlg::OnPlayerError() {
+  // A sound device that can't be opened stops every file with a stream
+  // error, silent ones too: try once more without sound.
+  if (m_Player->audioOutput()) {
+    m_Player->setAudioOutput(nullptr);
+    m_Player->setSource(QUrl());
+    m_Player->setSource(QUrl::fromLocalFile(m_Path));
+    m_Player->play();
+    return;
+  }
+  m_Error->setText(m_Player->errorString());
+  m_Error->show();
+  m_Video->hide();
+}
 
 void CVideoDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);

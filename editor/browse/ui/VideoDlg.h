@@ -11,6 +11,8 @@ class QMediaPlayer;
 class QVideoWidget;
 
 class CVideoDlg : public QDialog {
+  Q_OBJECT
+
  public:
   static constexpr int kTemplate = 182;
   static constexpr int kPlayerId = 690;
@@ -28,6 +30,11 @@ class CVideoDlg : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+
+ private slots:
+  // Connected by name: the multimedia library is opened at its first use
+  // (platform/DelayLoad.h) and its meta-objects are not linked.
+  void OnPlayerError();
 
  private:
   void InitPlayer();

@@ -1,6 +1,7 @@
 #include "editor/shell/ui/CommandIcons.h"
 
 #include <QFile>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -228,11 +229,10 @@ QIcon Drawn(const Painter& paint) {
   }
   return icon;
 }
-}  // namespace
 
-QIcon CommandIcon(int commandId) {
-  static std::map<int, QIcon> made;
-  if (auto it = made.find(commandId); it != made.end()) return it->second;
+QString OwnImage(int commandId) { return QStringLiteral(":/kalvero/cmd/%1").arg(commandId); }
+
+QIcon Resolved(int commandId) {
   QIcon icon;
   if (auto it = kThemeNames.find(commandId); it != kThemeNames.end()) {
     if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
@@ -240,13 +240,58 @@ QIcon CommandIcon(int commandId) {
     icon = QIcon::fromTheme(QString::fromLatin1(it->second));
   }
   // The program's own image, in both toolbar sizes.
-  const QString own = QStringLiteral(":/kalvero/cmd/%1").arg(commandId);
+  const QString own = OwnImage(commandId);
   if (icon.isNull() && QFile::exists(own)) {
     icon.addFile(own, QSize(16, 16));
     icon.addFile(own + QStringLiteral("_24"), QSize(24, 24));
   }
   if (icon.isNull())
     if (auto it = kDrawn.find(commandId); it != kDrawn.end()) icon = Drawn(it->second);
+  return icon;
+}
+
+// Looks the image up when it is first drawn: the theme's look-ups and the
+// decodes cost the start more than the window's first paint needs.
+class CCommandIconEngine : public QIconEngine {
+ public:
+  explicit CCommandIconEngine(int commandId) : id_(commandId) {}
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().actualSize(size, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Icon().pixmap(size, mode, state);
+  }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override {
+    return Icon().pixmap(size, scale, mode, state);
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Icon().availableSizes(mode, state);
+  }
+  bool isNull() override { return false; }  // made only for commands that have an image
+  QString key() const override { return QStringLiteral("CCommandIconEngine"); }
+  QIconEngine* clone() const override { return new CCommandIconEngine(id_); }
+
+ private:
+  const QIcon& Icon() {
+    if (!resolved_) icon_ = Resolved(id_), resolved_ = true;
+    return icon_;
+  }
+
+  int id_;
+  bool resolved_ = false;
+  QIcon icon_;
+};
+}  // namespace
+
+QIcon CommandIcon(int commandId) {
+  static std::map<int, QIcon> made;
+  if (auto it = made.find(commandId); it != made.end()) return it->second;
+  // Every themed command has an image of its own too.
+  QIcon icon;
+  if (QFile::exists(OwnImage(commandId)) || kDrawn.count(commandId)) icon = QIcon(new CCommandIconEngine(commandId));
   made[commandId] = icon;
   return icon;
 }

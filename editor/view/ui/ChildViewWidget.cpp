@@ -24,10 +24,10 @@
 #include "editor/view/NewImageNames.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/PixelRows.h"
-#include "imagelib/core/Jpeg.h"
 #include "imagelib/ui/FastView.h"
 #include "imagelib/ui/SectionImage.h"
 #include "imagelib/ui/TwainScan.h"
+#include "editor/view/ui/ReducedJpeg.h"
 #include "platform/Clipboard.h"
 #include "platform/PackedDib.h"
 #include "platform/PackedImage.h"
@@ -85,23 +85,23 @@ void CChildViewWidget::SetOverlay(IViewOverlay* overlay) {
 
 void CChildViewWidget::InvalidatePicture() { view_->Invalidate(); }
 
-bool CChildViewWidget::ShowPreview(const std::string& path) {
-  preview_ = QImage();
+bool CChildViewWidget::ShowPreview(const std::string& path, CReducedJpeg* early) {
+  preview_ = previewSource_ = QImage();
+  previewFull_ = QSize();
   const QSize port = viewport()->size();
   if (doc_.HasImage() || port.width() <= 8 || port.height() <= 8) return false;
-  // Inside the image's sunken frame, never enlarged.
-  const QSize box(port.width() - 6, port.height() - 6);
-  CJpeg codec;
-  int w = 0, h = 0;
-  if (CDib::IdentifyContent(path.c_str()) == FT_JPEG && codec.GetSize(path.c_str(), w, h) && w > 0 && h > 0) {
-    // The eighth-size decode reads the file once, at a third of the cost.
-    CDib reduced(codec.LoadJPG(path.c_str(), 8));
-    const QSize fitted = QSize(w, h).boundedTo(QSize(w, h).scaled(box, Qt::KeepAspectRatio));
-    if (reduced.Adr()) preview_ = SectionToImage(reduced).scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (early && early->Path() == path) {
+    previewSource_ = early->Take(previewFull_);
+  } else if (CDib::IdentifyContent(path.c_str()) == FT_JPEG) {
+    CReducedJpeg decode(path);
+    previewSource_ = decode.Take(previewFull_);
+  }
+  if (!previewSource_.isNull()) {
+    FitPreview();
   } else {
     CFastView fast;
     fast.ScaleUp(0);
-    if (fast.View(nullptr, nullptr, plat::Rect{0, 0, box.width(), box.height()}, path.c_str()))
+    if (fast.View(nullptr, nullptr, plat::Rect{0, 0, port.width() - 6, port.height() - 6}, path.c_str()))
       preview_ = SectionToImage(fast.Fitted());
   }
   if (preview_.isNull()) return false;
@@ -109,15 +109,23 @@ bool CChildViewWidget::ShowPreview(const std::string& path) {
   return true;
 }
 
+void CChildViewWidget::FitPreview() {
+  // Inside the image's sunken frame, never enlarged.
+  const QSize box(viewport()->width() - 6, viewport()->height() - 6);
+  const QSize fitted = previewFull_.boundedTo(previewFull_.scaled(box, Qt::KeepAspectRatio));
+  if (fitted.isEmpty()) return;
+  if (preview_.size() != fitted) preview_ = previewSource_.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 void CChildViewWidget::ClearPreview() {
   if (preview_.isNull()) return;
-  preview_ = QImage();
+  preview_ = previewSource_ = QImage();
   viewport()->update();
 }
 
 void CChildViewWidget::OnDocumentChanged(bool relayout) {
   view_->Invalidate();
-  if (doc_.HasImage()) preview_ = QImage();
+  if (doc_.HasImage()) preview_ = previewSource_ = QImage();
   if (relayout) SyncScrollBars();
   UpdateCursor();
   viewport()->update();
@@ -169,6 +177,7 @@ void CChildViewWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   picture_ = QImage();
   Relayout();
+  if (!previewSource_.isNull() && !doc_.HasImage()) FitPreview();
   // Fit-to-screen follows the window's size.
   if (doc_.Settings().FitScreen && doc_.HasImage()) {
     const double zoom = doc_.m_Zoom;

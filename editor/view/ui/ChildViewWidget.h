@@ -14,6 +14,7 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ViewSurface.h"
 
+class CReducedJpeg;
 class CTwainScan;
 class CViewPicture;
 class CViewInput;
@@ -62,8 +63,10 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   void Relayout();
   // The file's picture fitted into the view and painted at once, while the
   // image itself is still to be decoded; false when it can't be shown. It
-  // stays until the document shows an image or ClearPreview.
-  bool ShowPreview(const std::string& path);
+  // stays, refitted to the view's size, until the document shows an image
+  // or ClearPreview. early: the decode the start began for path, taken when
+  // it matches.
+  bool ShowPreview(const std::string& path, CReducedJpeg* early = nullptr);
   void ClearPreview();
   // The image's pixels changed outside the document's refresh: the next
   // paint reads them again.
@@ -109,7 +112,11 @@ class CChildViewWidget : public QAbstractScrollArea, public IViewSurface {
   CChildView& doc_;
   std::unique_ptr<CViewPicture> view_;
   QImage picture_;
+  void FitPreview();
+
   QImage preview_;
+  QImage previewSource_;  // the reduced decode preview_ is fitted from
+  QSize previewFull_;     // the image's own size
   IViewOverlay* overlay_ = nullptr;
   std::unique_ptr<CTwainScan> twain_;
   std::unique_ptr<CViewInput> input_;

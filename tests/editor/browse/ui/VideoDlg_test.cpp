@@ -10,11 +10,11 @@
 #include "editor/browse/ui/VideoDlg.h"
 #include "tests/support/TestEnv.h"
 
-// The media framework (GStreamer, PulseAudio, GLib) and the video widget's
-// window surfaces on the offscreen platform keep objects until the process
-// ends.
+// The media framework (GStreamer, PulseAudio, GLib, and SRT under FFmpeg,
+// unloaded with the media plug-in at the end) and the video widget's window
+// surfaces on the offscreen platform keep objects until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgst\nleak:libglib-2.0\nleak:libpulse\nleak:__vasprintf_internal\n"
+  return "leak:libgst\nleak:libglib-2.0\nleak:libpulse\nleak:libsrt\nleak:__vasprintf_internal\n"
          "leak:libqoffscreen\nleak:QRasterPaintEngine\nleak:QImage::paintEngine\nleak:QImageData::create\n";
 }
 

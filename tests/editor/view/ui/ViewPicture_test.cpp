@@ -11,6 +11,7 @@
 #include "editor/view/MaskFigureList.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ChildViewWidget.h"
+#include "editor/view/ui/ReducedJpeg.h"
 #include "imagelib/ops/PixelRows.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -235,6 +236,19 @@ TEST_F(PictureFixture, PreviewShowsTheFittedPictureUntilTheImageOpens) {
   const int h = (Port().width() - 6) * 1000 / 1600;
   const QPoint above(shown.width() / 2, (shown.height() - h) / 2 - 2);
   EXPECT_EQ(shown.pixel(above), qRgb(128, 128, 128));
+  // The start's early decode gives the same picture, and the picture is
+  // fitted anew when the view changes size.
+  CReducedJpeg early(jpeg);
+  ASSERT_TRUE(widget->ShowPreview(jpeg, &early));
+  EXPECT_EQ(widget->RenderedPicture(), shown);
+  const QSize full = widget->size();
+  widget->resize(full.width() * 2 / 3, full.height());
+  const QImage narrow = Grab();
+  const int h2 = (Port().width() - 6) * 1000 / 1600;
+  ASSERT_LT(h2, h);
+  EXPECT_EQ(narrow.pixel(narrow.width() / 2, (narrow.height() - h2) / 2 - 2), qRgb(128, 128, 128));
+  EXPECT_NEAR(narrow.pixelColor(narrow.width() / 2, (narrow.height() - h2) / 2 + 3).red(), 210, 6);
+  widget->resize(full);
   // The opened image (1:1, larger than the view) takes its place.
   ASSERT_EQ(doc->OpenImage(jpeg.c_str()), 1);
   doc->SetMousePos({-1, -1});
