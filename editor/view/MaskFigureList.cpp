@@ -269,17 +269,22 @@ bool Zoomed(const CMaskFigure& f, const ZoomMap& m, int rows, CMaskFigure& out) 
   CFloatPoly2D& pts = *out.points;
   pts.RemoveAll();
   const bool area = f.Kind() == kFigureArea;
-  for (int i = 0; i < f.Count(); ++i) {
+  const int count = f.Count();
+  for (int i = 0; i < count; ++i) {
     const FloatPoint q = (*f.points)[i];
-    const int x = RoundCoord(q.x), y = RoundCoord(q.y);
+    const int y = RoundCoord(q.y);
     if (!area) {
-      if (!pts.AddPoint(Exact(m.X(x)), Exact(m.Y(y)))) return false;
+      if (!pts.AddPoint(Exact(m.X(RoundCoord(q.x))), Exact(m.Y(y)))) return false;
       continue;
     }
-    if (i + 1 >= f.Count()) break;
-    const int x2 = RoundCoord((*f.points)[++i].x);
-    for (int row = std::max(0, m.Y(y)); row < std::min(rows, m.Y(y + 1)); ++row)
-      if (!pts.AddPoint(Exact(m.X(x)), Exact(row)) || !pts.AddPoint(Exact(m.X(x2)), Exact(row))) return false;
+    if (i + 1 >= count) break;
+    // Most runs lie off the part: their x is never needed.
+    const int top = std::max(0, m.Y(y)), bottom = std::min(rows, m.Y(y + 1));
+    ++i;
+    if (top >= bottom) continue;
+    const int x = m.X(RoundCoord(q.x)), x2 = m.X(RoundCoord((*f.points)[i].x));
+    for (int row = top; row < bottom; ++row)
+      if (!pts.AddPoint(Exact(x), Exact(row)) || !pts.AddPoint(Exact(x2), Exact(row))) return false;
   }
   // The intensity labels stay whole numbers: the third point is no place.
   if (f.Kind() == kFigureGradient && pts.GetSize() >= 3) pts[2] = (*f.points)[2];
