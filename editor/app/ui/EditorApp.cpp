@@ -63,6 +63,8 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     args.Parse(CCmdLineArgs::Join(arguments).c_str());
     if (const char* file = args.FindValue("/edit:"); file && *file) earlyPreview_ = std::make_unique<CReducedJpeg>(file);
   }
+  // The picture's folder is selected once the window is painted.
+  const bool editStart = earlyPreview_ != nullptr;
   if (store->GetInt(kOptions, "DeleteRegistry", 0)) store->DeleteTree();
 
   const int language = store->GetInt(kOptions, "Language", DefaultLanguage());
@@ -78,6 +80,7 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
   store->GetInt(kOptions, "OlympusOCX", 0);
 
   frame_ = std::make_unique<CMainFrame>(services_, settings_);
+  if (editStart) frame_->ListFoldersLater();
   if (!frame_->Create(folders_)) {
     frame_.reset();
     return false;
@@ -89,6 +92,9 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
   CCmdLineArgs args;
   args.Parse(CCmdLineArgs::Join(arguments).c_str());
   const CommandLineStart start = PlanCommandLine(args, settings_);
+  // The file to edit is gone: the tree shows its start folder after all.
+  if (editStart && start.kind != CommandLineStart::Edit)
+    if (CComputerTree* tree = frame_->ComputerTree()) tree->ShowStartFolder();
   // An image to edit opens once the window is on the screen.
   if (start.kind != CommandLineStart::Edit) ApplyCommandLine(start);
   if (quit_) {

@@ -258,7 +258,7 @@ void CMainFrame::CreateToolbars() {
 void CMainFrame::CreatePanes() {
   setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
   auto* list = new CComputerList(this);
-  auto* tree = new CComputerTree(this);
+  auto* tree = new CComputerTree(this, listFoldersLater_);
   histogram_ = new CHistogramm(this);
   helpView_ = new CHelpView(this);
   if (ownView_) ownView_->m_pAux = helpView_;

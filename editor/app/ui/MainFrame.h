@@ -55,6 +55,9 @@ class CMainFrame : public CToolFrame {
 
   // The creation steps; false when a bar, pane or font can't be made.
   bool Create(const CAppFolders& folders);
+  // Before Create: the folder tree lists nothing until a folder is selected
+  // (the start that opens a picture selects its folder after the first paint).
+  void ListFoldersLater() { listFoldersLater_ = true; }
 
   const CServices& Services() const override { return services_; }
   const CAppFolders& Folders() const override { return folders_; }
@@ -249,4 +252,5 @@ class CMainFrame : public CToolFrame {
   int mountsFd_ = -1;
   QSocketNotifier* mounts_ = nullptr;
   bool destroyed_ = false;
+  bool listFoldersLater_ = false;
 };

@@ -82,11 +82,12 @@ CFolderIcons& FolderIcons() {
 
 }  // namespace
 
-CComputerTree::CComputerTree(QWidget* parent)
+CComputerTree::CComputerTree(QWidget* parent, bool listLater)
     : CDockPane(QStringLiteral("Computer-Path"), kId, parent),
       box_(new QComboBox),
       tree_(new QTreeView),
-      fs_(new QFileSystemModel(this)) {
+      fs_(new QFileSystemModel(this)),
+      listLater_(listLater) {
   SetHelpTopic(this, "Hauptfenster.htm", "ComputerVerzeichnis");
   auto* body = new QWidget;
   auto* layout = new QVBoxLayout(body);
@@ -102,7 +103,7 @@ CComputerTree::CComputerTree(QWidget* parent)
 
   fs_->setIconProvider(&FolderIcons());
   fs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-  fs_->setRootPath(QStringLiteral("/"));
+  if (!listLater_) ListFolders();
   tree_->setModel(fs_);
   for (int c = 1; c < fs_->columnCount(); ++c) tree_->hideColumn(c);
   tree_->setHeaderHidden(true);
@@ -110,8 +111,7 @@ CComputerTree::CComputerTree(QWidget* parent)
   tree_->setContextMenuPolicy(Qt::NoContextMenu);
   tree_->installEventFilter(this);
   tree_->viewport()->installEventFilter(this);
-  SelectInTree(QDir::homePath().toStdString());
-  // Folders load in the background: keep the current one in view meanwhile.
+  if (!listLater_) SelectInTree(QDir::homePath().toStdString());
   // Folders load and sort in the background: keep the current one in view
   // until the user scrolls or clicks the tree himself.
   const auto follow = [this] {
@@ -158,7 +158,13 @@ void CComputerTree::Attach(const CServices* services, const std::vector<std::str
 void CComputerTree::Start() {
   if (store_) history_.ReadStart(*store_);
   if (list_) list_->SetSort(history_.sort, history_.presort != 0);
-  QTimer::singleShot(0, this, [this] { ShowStartFolder(); });
+  if (!listLater_) QTimer::singleShot(0, this, [this] { ShowStartFolder(); });
+}
+
+void CComputerTree::ListFolders() {
+  if (listed_) return;
+  listed_ = true;
+  fs_->setRootPath(QStringLiteral("/"));
 }
 
 void CComputerTree::ShowStartFolder() {
@@ -166,6 +172,7 @@ void CComputerTree::ShowStartFolder() {
   if (IsFolder(history_.current)) {
     SelectInTree(history_.current);
   } else {
+    if (!listed_) SelectInTree(QDir::homePath().toStdString());
     history_.current = fs_->filePath(tree_->currentIndex()).toStdString();
   }
   ShowInList(history_.current);
@@ -181,6 +188,7 @@ void CComputerTree::SaveState() {
 }
 
 void CComputerTree::SelectInTree(const std::string& folder) {
+  ListFolders();
   const QModelIndex index = fs_->index(QString::fromStdString(folder));
   if (!index.isValid()) return;
   selecting_ = true;

@@ -25,7 +25,10 @@ class CComputerTree : public CDockPane {
   static constexpr int kId = 32839;
   enum : int { IDC_TREE = 613, IDC_RECENT = 1085 };
 
-  explicit CComputerTree(QWidget* parent = nullptr);
+  // listLater: the folders are listed at the first selection, not now (a
+  // start that opens a picture lists its folder after the first paint; the
+  // listing watches each folder, which can take the kernel milliseconds).
+  explicit CComputerTree(QWidget* parent = nullptr, bool listLater = false);
   ~CComputerTree() override;
 
   // The settings and prompter (copied out of services), the favourite
@@ -33,7 +36,8 @@ class CComputerTree : public CDockPane {
   // null. The sort settings follow the list's.
   void Attach(const CServices* services, const std::vector<std::string>* favorites, CFileShellList* list);
   // Reads the sort settings into the list and the start folder, and shows
-  // it once the event loop runs.
+  // it once the event loop runs (with listLater, when ShowStartFolder or
+  // SelectPath is called).
   void Start();
   // Shows the start folder now (a missing one leaves the tree's default,
   // the home folder).
@@ -60,6 +64,7 @@ class CComputerTree : public CDockPane {
   bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  void ListFolders();
   void SelectInTree(const std::string& folder);
   void ShowInList(const std::string& folder);
   void OnTreeCurrentChanged();
@@ -76,4 +81,6 @@ class CComputerTree : public CDockPane {
   bool selecting_ = false;
   bool reclick_ = false;  // the press was on the folder shown
   bool followCurrent_ = true;  // scroll to the current folder while folders load
+  bool listLater_;
+  bool listed_ = false;
 };

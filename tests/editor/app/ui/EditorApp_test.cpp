@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QFileSystemModel>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QSettings>
+#include <QTreeView>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QToolButton>
@@ -319,8 +321,24 @@ TEST_F(AppRun, CommandLineStarts) {
   EXPECT_TRUE(edit->Frame()->ActiveView()->HasImage());
   EXPECT_EQ(edit->Frame()->ActiveView()->m_Path, folder + "Z.jpg");
   EXPECT_EQ(edit->Frame()->ComputerTree()->CurrentPath(), folder);
+  // The tree, listed after the first paint, shows the picture's folder.
+  const auto ShownFolder = [](CEditorApp& app) {
+    const QTreeView* tree = app.Frame()->ComputerTree()->Tree();
+    const auto* model = qobject_cast<const QFileSystemModel*>(tree->model());
+    return model ? model->filePath(tree->currentIndex()).toStdString() : std::string();
+  };
+  EXPECT_EQ(ShownFolder(*edit) + "/", folder);
   edit->Frame()->close();
   edit->ExitInstance(0);
+  // A picture to edit that is gone: the tree lists and shows the start
+  // folder as a start without one does.
+  testenv::RecordingStore fresh;
+  auto gone = Start(fresh, {"/edit:" + folder + "gone.jpg"});
+  EXPECT_FALSE(gone->Frame()->ActiveView()->HasImage());
+  EXPECT_FALSE(ShownFolder(*gone).empty());
+  EXPECT_EQ(ShownFolder(*gone), gone->Frame()->ComputerTree()->CurrentPath());
+  gone->Frame()->close();
+  gone->ExitInstance(0);
 
   // The full-screen start: Esc ends the program, OK edits the current picture.
   for (int answer : {plat::IDCANCEL, plat::IDOK}) {
