@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
-
 // The pid of a process that has ended.
 int DeadPid() {
   const pid_t child = ::fork();
@@ -88,7 +82,7 @@ TEST(WriterTemp, TheSweepRemovesOnlyTemporariesOfWritersThatAreGone) {
   std::set<std::string> left = {Temp(dead, "folder")};
   for (const auto& f : files)
     if (f.stays) left.insert(f.name);
-  EXPECT_EQ(Names(folder), left);
+  EXPECT_EQ(testenv::EntryNames(folder), left);
   ::kill(ours, SIGKILL);
   ::waitpid(ours, nullptr, 0);
   // Once that program is gone, its temporary goes too.
@@ -106,10 +100,10 @@ TEST(WriterTemp, ASaveSweepsTheFolderBeforeItWrites) {
   ASSERT_TRUE(f.CreateReplacing(folder + "/photo.jpg"));
   ASSERT_TRUE(f.Write("whole", 5));
   // The save's own temporary, and no other.
-  std::set<std::string> names = Names(folder);
+  std::set<std::string> names = testenv::EntryNames(folder);
   ASSERT_EQ(names.size(), 1u);
   EXPECT_EQ(plat::WriterTempOwner(*names.begin()), int(::getpid()));
   ASSERT_TRUE(f.Commit());
-  EXPECT_EQ(Names(folder), std::set<std::string>{"photo.jpg"});
+  EXPECT_EQ(testenv::EntryNames(folder), std::set<std::string>{"photo.jpg"});
   fs::remove_all(folder);
 }

@@ -205,6 +205,12 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::vector<std
   return files;
 }
 
+std::set<std::string> EntryNames(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
 int RunTool(const std::vector<std::string>& argv, std::vector<uint8_t>* out) {
   if (argv.empty()) return -1;
   QProcess p;

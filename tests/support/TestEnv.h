@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 #include <cstdint>
@@ -123,6 +124,8 @@ std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes
 // Files below dir (recursively) whose names end with one of the extensions
 // (case-insensitive, with the dot), sorted.
 std::vector<std::string> ListFiles(const std::string& dir, const std::vector<std::string>& exts);
+// The names of the entries of one folder (not below it).
+std::set<std::string> EntryNames(const std::string& dir);
 
 // Runs a program with an argument vector (no shell); returns its exit code and
 // fills out with its standard output. -1 when it can't be started.

@@ -57,12 +57,10 @@ void CEditorApp::LoadLanguageModule(int language) {
 bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
   plat::SettingsStore* store = services_.settings;
   if (!store) return false;
-  {
-    // The picture to edit is decoded, reduced, while the window is made.
-    CCmdLineArgs args;
-    args.Parse(CCmdLineArgs::Join(arguments).c_str());
-    if (const char* file = args.FindValue("/edit:"); file && *file) earlyPreview_ = std::make_unique<CReducedJpeg>(file);
-  }
+  CCmdLineArgs args;
+  args.Parse(CCmdLineArgs::Join(arguments).c_str());
+  // The picture to edit is decoded, reduced, while the window is made.
+  if (const char* file = args.FindValue("/edit:"); file && *file) earlyPreview_ = std::make_unique<CReducedJpeg>(file);
   // The picture's folder is selected once the window is painted.
   const bool editStart = earlyPreview_ != nullptr;
   if (store->GetInt(kOptions, "DeleteRegistry", 0)) store->DeleteTree();
@@ -89,8 +87,6 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
   for (const std::string& why : refusedPackages)
     plat::MessageBox(services_.prompter, why, "Kalvero", plat::MB_OK | plat::MB_ICONERROR);
   const bool restored = frame_->LoadWorkspace();
-  CCmdLineArgs args;
-  args.Parse(CCmdLineArgs::Join(arguments).c_str());
   const CommandLineStart start = PlanCommandLine(args, settings_);
   // The file to edit is gone: the tree shows its start folder after all.
   if (editStart && start.kind != CommandLineStart::Edit)

@@ -90,21 +90,15 @@ bool CChildViewWidget::ShowPreview(const std::string& path, CReducedJpeg* early)
   previewFull_ = QSize();
   const QSize port = viewport()->size();
   if (doc_.HasImage() || port.width() <= 8 || port.height() <= 8) return false;
-  if (early && early->Path() == path) {
-    previewSource_ = early->Take(previewFull_);
-  } else if (CDib::IdentifyContent(path.c_str()) == FT_JPEG) {
-    CReducedJpeg decode(path);
-    previewSource_ = decode.Take(previewFull_);
-  }
-  if (!previewSource_.isNull()) {
-    FitPreview();
-  } else {
+  // A JPEG's reduced picture is fitted when painted, at the view's size then.
+  previewSource_ = early && early->Path() == path ? early->Take(previewFull_) : CReducedJpeg::Decode(path, previewFull_);
+  if (previewSource_.isNull()) {
     CFastView fast;
     fast.ScaleUp(0);
     if (fast.View(nullptr, nullptr, plat::Rect{0, 0, port.width() - 6, port.height() - 6}, path.c_str()))
       preview_ = SectionToImage(fast.Fitted());
+    if (preview_.isNull()) return false;
   }
-  if (preview_.isNull()) return false;
   viewport()->repaint();
   return true;
 }
@@ -118,7 +112,7 @@ void CChildViewWidget::FitPreview() {
 }
 
 void CChildViewWidget::ClearPreview() {
-  if (preview_.isNull()) return;
+  if (preview_.isNull() && previewSource_.isNull()) return;
   preview_ = previewSource_ = QImage();
   viewport()->update();
 }
@@ -177,7 +171,6 @@ void CChildViewWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   picture_ = QImage();
   Relayout();
-  if (!previewSource_.isNull() && !doc_.HasImage()) FitPreview();
   // Fit-to-screen follows the window's size.
   if (doc_.Settings().FitScreen && doc_.HasImage()) {
     const double zoom = doc_.m_Zoom;
@@ -197,6 +190,7 @@ void CChildViewWidget::paintEvent(QPaintEvent* event) {
     picture_.fill(Qt::black);
   }
   const bool read = view_->Paint(exposed, picture_);
+  if (!previewSource_.isNull() && !doc_.HasImage()) FitPreview();
   if (!preview_.isNull() && !doc_.HasImage()) {
     QPainter p(&picture_);
     p.setClipRect(exposed);

@@ -4,18 +4,22 @@
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/ui/SectionImage.h"
 
+QImage CReducedJpeg::Decode(const std::string& path, QSize& fullSize) {
+  fullSize = QSize();
+  CJpeg codec;
+  int w = 0, h = 0;
+  if (CDib::IdentifyContent(path.c_str()) != FT_JPEG || !codec.GetSize(path.c_str(), w, h) || w <= 0 || h <= 0)
+    return {};
+  // The eighth-size decode reads the file once, at a third of the cost.
+  CDib reduced(codec.LoadJPG(path.c_str(), 8));
+  if (!reduced.Adr()) return {};
+  QImage image = SectionToImage(reduced);
+  if (!image.isNull()) fullSize = QSize(w, h);
+  return image;
+}
+
 CReducedJpeg::CReducedJpeg(std::string path) : path_(std::move(path)) {
-  thread_ = std::thread([this] {
-    CJpeg codec;
-    int w = 0, h = 0;
-    if (CDib::IdentifyContent(path_.c_str()) != FT_JPEG || !codec.GetSize(path_.c_str(), w, h) || w <= 0 || h <= 0)
-      return;
-    // The eighth-size decode reads the file once, at a third of the cost.
-    CDib reduced(codec.LoadJPG(path_.c_str(), 8));
-    if (!reduced.Adr()) return;
-    reduced_ = SectionToImage(reduced);
-    if (!reduced_.isNull()) full_ = QSize(w, h);
-  });
+  thread_ = std::thread([this] { reduced_ = Decode(path_, full_); });
 }
 
 CReducedJpeg::~CReducedJpeg() {

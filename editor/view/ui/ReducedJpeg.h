@@ -19,6 +19,9 @@ class CReducedJpeg {
   // is no picture.
   QImage Take(QSize& fullSize);
 
+  // The same decode on the calling thread.
+  static QImage Decode(const std::string& path, QSize& fullSize);
+
  private:
   std::string path_;
   QImage reduced_;

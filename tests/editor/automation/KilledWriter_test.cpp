@@ -22,15 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> Names(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
-
 int Temporaries(const std::string& folder) {
   int n = 0;
-  for (const std::string& name : Names(folder)) n += plat::WriterTempOwner(name) != 0;
+  for (const std::string& name : testenv::EntryNames(folder)) n += plat::WriterTempOwner(name) != 0;
   return n;
 }
 
@@ -132,7 +126,7 @@ TEST(KilledWriter, TheNextWriterInTheFolderLeavesOnlyWholeFiles) {
     // The next writer into the folder, in a program of its own.
     ASSERT_TRUE(textio::WriteTextFile((folder + "/after.txt").c_str(), "after"));
     EXPECT_EQ(Temporaries(folder), 0);
-    for (const std::string& name : Names(folder))
+    for (const std::string& name : testenv::EntryNames(folder))
       if (name != "after.txt") c.whole(folder, name);
     fs::remove_all(folder);
   }
