@@ -97,9 +97,6 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     return true;
   }
-  // What writers killed before they finished left in the folders known now.
-  plat::SweepTemps(folders_.DataFolder());
-  if (const std::string current = GetCurrentFolder(); !current.empty()) plat::SweepTemps(current);
   if (restored && !store->GetInt("Settings", "Maximized", 1))
     frame_->show();
   else {
@@ -116,6 +113,10 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     ApplyCommandLine(start);
   }
   earlyPreview_.reset();
+  // What writers killed before they finished left in the data folder and in
+  // the one the browser shows now (an edit start's is the picture's).
+  plat::SweepTemps(folders_.DataFolder());
+  if (const std::string current = GetCurrentFolder(); !current.empty()) plat::SweepTemps(current);
   if (frame_->ActiveView() && frame_->ActiveView()->HasImage()) frame_->ActiveView()->RefreshOrFit();
   Extensions().Scan(folders_.ProgramFolder());
   std::vector<std::string> names;

@@ -24,6 +24,7 @@
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/MainToolBar.h"
 #include "editor/view/ChildView.h"
+#include "imagelib/core/Dib.h"
 #include "platform/Registry.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -134,6 +135,22 @@ TEST_F(AppRun, AStartRemovesWhatKilledWritersLeftInTheFoldersItKnows) {
   for (const std::string& f : left) EXPECT_FALSE(fs::exists(f)) << f;
   EXPECT_TRUE(fs::exists(photos + "/IMG_0002.JPG"));
   app->ExitInstance(0);
+  app.reset();
+
+  // A start that edits a picture elsewhere: the browser then shows the
+  // picture's folder, and that is the one swept.
+  const std::string other = base + "/other";
+  fs::create_directories(other);
+  CDib picture;
+  ASSERT_TRUE(picture.Create(8, 8, 24));
+  ASSERT_TRUE(picture.SaveFile((other + "/P.jpg").c_str(), 0, 90));
+  const std::string leftThere = other + "/" + dead + "P2.jpg";
+  ASSERT_TRUE(testenv::WriteBytes(leftThere, {'p', 'a', 'r', 't'}));
+  auto edit = Start(registry, {"/edit:" + other + "/P.jpg"});
+  ASSERT_TRUE(edit->Frame());
+  EXPECT_FALSE(fs::exists(leftThere));
+  EXPECT_TRUE(fs::exists(other + "/P.jpg"));
+  edit->ExitInstance(0);
 }
 
 TEST_F(AppRun, ClosingMinimisedStoresMaximisedAndCancelKeepsRunning) {
