@@ -115,7 +115,9 @@ TEST_F(ScriptPlaces, TheScriptEditorAndANestedScript) {
               UserClick(editor->ExecuteButton());
             });
   AnswerTheDialog(user, "Edit");
-  user.Then([&] { return clipboard.text == "OK Edit"; },
+  // The script puts its answer on the clipboard before its run has ended:
+  // the next Execute waits for the end, as a user waits for the button.
+  user.Then([&] { return clipboard.text == "OK Edit" && !Shown<CKXScript>()->Running(); },
             [&] {
               // The editor's next run calls the nested script.
               Shown<CKXScript>()->Editor()->setPlainText(
