@@ -80,7 +80,7 @@ ${names}};
 
 extern \"C\" {
 __attribute__((visibility(\"hidden\"))) extern void* kxdl_slots_${id}[];
-__attribute__((visibility(\"hidden\"))) KxDelayLibrary kxdl_lib_${id} = {\"${soname}\", kNames, kxdl_slots_${id}, {}, nullptr};
+__attribute__((visibility(\"hidden\"))) KxDelayLibrary kxdl_lib_${id} = {\"${soname}\", kNames, kxdl_slots_${id}, ${index}, {}, nullptr};
 }
 ")
   add_library(kalvero_delay_${id} STATIC ${dir}/${id}.S ${dir}/${id}.cpp)

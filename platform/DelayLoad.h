@@ -7,8 +7,10 @@
 // library exports, a stub of the same name, hidden in the binary that links
 // it. The stub jumps through a slot; the slot first points at the shared
 // trampoline (DelayLoadTrampoline.S), which keeps the argument registers,
-// calls kx_delay_resolve, stores the real address in the slot and jumps
-// there, so later calls cost one indirect jump. Exceptions and unwinding see
+// calls kx_delay_resolve and jumps to the real function. Opening the library
+// binds every slot at once, so later calls of any of its functions cost one
+// indirect jump and never take the dynamic loader's lock again (a look-up
+// per first call could wait on a thread that is loading a plug-in). Exceptions and unwinding see
 // the caller and the library function only. Data the library exports is not
 // stubbed: code that needs it links the library as usual.
 //
@@ -23,6 +25,7 @@ struct KxDelayLibrary {
   const char* soname;
   const char* const* names;  // the stubbed functions, in slot order
   void** slots;
+  long count;
   std::once_flag once;
   void* handle;
 };
