@@ -71,6 +71,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
                              plat::Prompter* prompter, IStatusPanes* status) {
   m_Report = {};
   m_Cancelled = false;
+  m_Erased = false;
   StatusProgress progress(status);
   progress.prefix = KalveroStrings().Get(IDS_COPY_FROM_CAMERA);
   progress.SetTotal(pictures.size());
@@ -113,6 +114,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
       }
       if (answer != plat::IDYES) {
         all = false;
+        m_Report.Keep(name);
         ++finished;
         continue;
       }
@@ -145,8 +147,19 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     progress.SetPos(int64_t(++finished));
   }
   if (m_Cancelled) all = false;
+  if (!all || !erase) return all;
   // The originals go only once every copy is on the disk.
-  if (all && erase && SyncFolder(folder))
-    for (const Picture& picture : pictures) camera.Delete(picture.folder, picture.name);
+  if (onStep && !onStep(Step::Sync)) {
+    m_Cancelled = true;
+    return all;
+  }
+  const auto sync = [&folder] { return SyncFolder(folder); };
+  if (!(runAside ? runAside(sync) : sync())) return all;
+  if (onStep && !onStep(Step::Erase)) {
+    m_Cancelled = true;
+    return all;
+  }
+  for (const Picture& picture : pictures) camera.Delete(picture.folder, picture.name);
+  m_Erased = true;
   return all;
 }

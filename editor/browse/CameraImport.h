@@ -47,8 +47,9 @@ class CCameraImport {
   // arrive is named in the report with its reason, and the run goes on; No
   // to the question skips it; Cancel (to the question or to onProgress)
   // ends the run, keeping what arrived whole. With erase, the pictures are
-  // deleted on the camera only when every one arrived and nothing was
-  // cancelled. True when every picture arrived.
+  // deleted on the camera only when every one arrived, their folder's data
+  // are on the disk and nothing was cancelled. True when every picture
+  // arrived.
   bool Transfer(const std::string& folder, const std::vector<Picture>& pictures, bool erase, plat::Prompter* prompter,
                 IStatusPanes* status);
 
@@ -61,9 +62,20 @@ class CCameraImport {
   // rest of the run (null: the prompter asks).
   enum : int { kYesToAll = 100, kNoToAll = 101 };
   std::function<int(const std::string& question)> askReplace;
+  // The two steps of a run that erases, after every picture arrived: Sync
+  // puts the folder's data on the disk, Erase deletes the originals.
+  // onStep is called before each; false cancels the run, so that nothing
+  // is erased.
+  enum class Step { Sync, Erase };
+  std::function<bool(Step step)> onStep;
+  // Runs the sync and gives its result (null: runs it here); lets a
+  // dialog keep answering while the disk catches up.
+  std::function<bool(const std::function<bool()>& work)> runAside;
   // The last run's pictures: how many arrived, which did not and why.
   const CCameraReport& Report() const { return m_Report; }
   bool Cancelled() const { return m_Cancelled; }
+  // Whether the last run deleted the originals on the camera.
+  bool Erased() const { return m_Erased; }
 
   // The file name the picture gets; "" when it can't have one.
   static std::string TargetName(const Picture& picture);
@@ -74,4 +86,5 @@ class CCameraImport {
   CCameraId m_Camera;
   CCameraReport m_Report;
   bool m_Cancelled = false;
+  bool m_Erased = false;
 };

@@ -15,17 +15,28 @@ enum : int {
   IDS_REASON_GONE = 67208,
   IDS_REASON_NOT_WRITTEN = 67209,
   IDS_REASON_NO_NAME = 67210,
+  IDS_KEPT = 67240,
 };
 constexpr size_t kListed = 20;
 }  // namespace
 
+namespace {
+// A heading and the first lines under it.
+void AddList(std::string& text, const std::string& heading, const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  if (!text.empty()) text += "\n\n";
+  text += heading;
+  for (size_t i = 0; i < lines.size() && i < kListed; ++i) text += "\n" + lines[i];
+  if (lines.size() > kListed) text += "\n...";
+}
+}  // namespace
+
 std::string CCameraReport::Text(const std::string& folder) const {
   std::string text = folder.empty() ? std::string() : KalveroStrings().Format(IDS_ARRIVED, {arrived, tried, folder});
-  if (failed.empty()) return text;
-  if (!text.empty()) text += "\n\n";
-  text += KalveroStrings().Get(IDS_NOT_ARRIVED);
-  for (size_t i = 0; i < failed.size() && i < kListed; ++i) text += "\n" + failed[i].name + ": " + failed[i].reason;
-  if (failed.size() > kListed) text += "\n...";
+  std::vector<std::string> lines;
+  for (const Failure& f : failed) lines.push_back(f.name + ": " + f.reason);
+  AddList(text, KalveroStrings().Get(IDS_NOT_ARRIVED), lines);
+  AddList(text, KalveroStrings().Format(IDS_KEPT, {int(kept.size())}), kept);
   return text;
 }
 

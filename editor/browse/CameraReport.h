@@ -13,11 +13,15 @@ struct CCameraReport {
   int tried = 0;
   int arrived = 0;
   std::vector<Failure> failed;
+  // Targets that were there already and were kept (No to the replace question).
+  std::vector<std::string> kept;
 
   void Fail(const std::string& name, const std::string& reason) { failed.push_back({name, reason}); }
+  void Keep(const std::string& name) { kept.push_back(name); }
   // "n of m pictures arrived in folder." and, when some did not, their
-  // names with the reasons (the first 20, then "..."); without a folder
-  // only the failures.
+  // names with the reasons, then the kept ones with their count (each list
+  // the first 20, then "..."); without a folder only the failures and the
+  // kept ones.
   std::string Text(const std::string& folder) const;
 };
 

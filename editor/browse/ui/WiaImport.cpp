@@ -1,6 +1,8 @@
 #include "editor/browse/ui/WiaImport.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QThread>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -14,20 +16,38 @@
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ProgressThrottle.h"
+#include "editor/shell/ui/QtClock.h"
 #include "editor/shell/ui/SelectItem.h"
 #include "imagelib/ui/SectionImage.h"
 #include "platform/Prompter.h"
 
 namespace {
 enum : int {
+  IDS_COPY_FROM_CAMERA = 122,
   IDS_ERASE_AFTER_TRANSFER = 375,
   IDS_NO_CAMERA = 67201,
   IDS_NO_CAMERA_ON = 67211,
   IDS_YES_TO_ALL = 67214,
   IDS_NO_TO_ALL = 67215,
-  IDS_CHOOSE_CAMERA = 67216
+  IDS_CHOOSE_CAMERA = 67216,
+  IDS_WRITING_TO_DISK = 67241,
+  IDS_ERASING_ON_CAMERA = 67242,
+  IDS_NOT_ERASED = 67243
 };
+
+// Runs work on a thread of its own while the event loop goes on; its result.
+bool RunAside(const std::function<bool()>& work) {
+  bool result = false;
+  QEventLoop loop;
+  const std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
+  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+  thread->start();
+  loop.exec();
+  thread->wait();
+  return result;
 }
+}  // namespace
 
 CWiaImport::CWiaImport(Env env) : env_(std::move(env)) {}
 
@@ -91,16 +111,35 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   for (int row : chooser.Chosen()) chosen.push_back(pictures[size_t(row)]);
   // The run's progress with Cancel; Cancel keeps what arrived whole.
   ProgressDialog progress(parent_);
+  progress.setWindowTitle(QString::fromStdString(KalveroStrings().Get(IDS_COPY_FROM_CAMERA)));
   progress.setWindowModality(Qt::ApplicationModal);
   progress.EnableCancel(true);
-  progress.SetTotal(100 * chosen.size());
+  const uint64_t total = 100 * chosen.size();
+  progress.SetTotal(total);
   progress.show();
+  if (env_.watchProgress) env_.watchProgress(progress);
+  CQtClock ownClock;
+  CProgressThrottle throttle(env_.clock ? env_.clock : &ownClock);
   import_->onProgress = [&](const std::string& name, uint64_t done, uint64_t) {
-    progress.TextLine()->setText(QString::fromStdString(name));
-    progress.SetPos(int64_t(done));
-    QApplication::processEvents();
+    if (throttle.Due()) {
+      progress.TextLine()->setText(QString::fromStdString(name));
+      progress.SetPos(int64_t(done));
+      QApplication::processEvents();
+    }
     return !progress.Cancelled();
   };
+  import_->onStep = [&](CCameraImport::Step step) {
+    QApplication::processEvents();  // a Cancel still on its way
+    if (progress.Cancelled()) return false;
+    // Erasing is not stopped half-way.
+    if (step == CCameraImport::Step::Erase) progress.CancelButton()->setEnabled(false);
+    progress.TextLine()->setText(QString::fromStdString(
+        KalveroStrings().Get(step == CCameraImport::Step::Sync ? IDS_WRITING_TO_DISK : IDS_ERASING_ON_CAMERA)));
+    progress.SetPos(int64_t(total));
+    QApplication::processEvents();
+    return true;
+  };
+  import_->runAside = &RunAside;
   import_->askReplace = [this](const std::string& question) {
     QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(question), QMessageBox::NoButton,
                     parent_);
@@ -124,14 +163,19 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   const bool all = import_->Transfer(folder, chosen, erase, env_.prompter, env_.status);
   import_->askReplace = nullptr;
   import_->onProgress = nullptr;
+  import_->onStep = nullptr;
+  import_->runAside = nullptr;
   progress.hide();
   const CCameraReport& report = import_->Report();
   if (!all && report.tried == 0 && !import_->Cancelled())  // the camera went away
     plat::MessageBox(env_.prompter, KalveroStrings().Format(IDS_NO_CAMERA_ON, {camera_.port}), "",
                      plat::MB_OK | plat::MB_ICONWARNING);
   else
-    plat::MessageBox(env_.prompter, report.Text(folder), "",
-                     plat::MB_OK | (report.failed.empty() ? plat::MB_ICONINFORMATION : plat::MB_ICONWARNING));
+    plat::MessageBox(env_.prompter,
+                     report.Text(folder) + (erase && !import_->Erased()
+                                                ? "\n\n" + KalveroStrings().Get(IDS_NOT_ERASED)
+                                                : std::string()),
+                     "", plat::MB_OK | (report.failed.empty() ? plat::MB_ICONINFORMATION : plat::MB_ICONWARNING));
   return all;
 }
 

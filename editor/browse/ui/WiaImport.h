@@ -12,7 +12,9 @@
 
 class CPictureChooser;
 class CSelectItem;
+class IClock;
 class IStatusPanes;
+class ProgressDialog;
 class IWaitCursor;
 class QMessageBox;
 class QWidget;
@@ -28,6 +30,7 @@ class CWiaImport {
     plat::Prompter* prompter = nullptr;
     IStatusPanes* status = nullptr;
     IWaitCursor* wait = nullptr;
+    IClock* clock = nullptr;  // paces the progress box (null: a clock of its own)
     std::function<std::vector<CCameraId>()> detect;  // null: libgphoto2's detection
     // Run the dialogs modally (null: exec); the dialog's result.
     std::function<int(CSelectItem& dialog)> runSelect;
@@ -35,6 +38,8 @@ class CWiaImport {
     // The replace question with Yes, Yes to all, No, No to all and Cancel
     // (null: exec); the button pressed.
     std::function<void(QMessageBox& box)> runQuestion;
+    // Called once the progress box shows (null: nothing).
+    std::function<void(ProgressDialog& box)> watchProgress;
   };
 
   explicit CWiaImport(Env env);
@@ -45,7 +50,11 @@ class CWiaImport {
   // The camera the user picks; false when there is none or the choice was cancelled.
   bool SelectDevice();
   // The pictures the user picks into folder; true when every one arrived
-  // (and when the choice was cancelled, nothing written).
+  // (and when the choice was cancelled, nothing written). The progress box
+  // repaints and takes input at most ~30 times a second while pictures
+  // arrive, so the copy runs at the camera's pace; it says when the disk
+  // catches up and when the camera erases. Cancel counts until the erase
+  // begins and is disabled during it.
   bool Transfer(const std::string& folder, bool erase);
 
   // The whole command: Create, SelectDevice, question 375, Transfer into

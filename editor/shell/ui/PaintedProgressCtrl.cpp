@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -14,18 +15,23 @@ plat::ColorRef PerChannel(plat::ColorRef c, F f) {
   return plat::Rgb(uint8_t(f(plat::RedOf(c))), uint8_t(f(plat::GreenOf(c))), uint8_t(f(plat::BlueOf(c))));
 }
 
-// Pixel writes clipped to the image; ranges include both ends.
+// Writes clipped to the image, straight into its scan lines; ranges include
+// both ends.
 class Canvas {
  public:
-  explicit Canvas(QImage& image) : image_(image) {}
-  void Pixel(int x, int y, plat::ColorRef c) {
-    if (x >= 0 && y >= 0 && x < image_.width() && y < image_.height()) image_.setPixel(x, y, ToQRgb(c));
-  }
+  explicit Canvas(QImage& image)
+      : bits_(image.bits()), stride_(image.bytesPerLine()), w_(image.width()), h_(image.height()) {}
+  void Pixel(int x, int y, plat::ColorRef c) { Row(y, x, x, c); }
   void Row(int y, int x0, int x1, plat::ColorRef c) {
-    for (int x = x0; x <= x1; ++x) Pixel(x, y, c);
+    if (y < 0 || y >= h_) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, w_ - 1);
+    if (x0 <= x1) std::fill(Line(y) + x0, Line(y) + x1 + 1, ToQRgb(c));
   }
   void Column(int x, int y0, int y1, plat::ColorRef c) {
-    for (int y = y0; y <= y1; ++y) Pixel(x, y, c);
+    if (x < 0 || x >= w_) return;
+    const QRgb v = ToQRgb(c);
+    for (int y = std::max(y0, 0); y <= std::min(y1, h_ - 1); ++y) Line(y)[x] = v;
   }
   // Right and bottom exclusive.
   void Fill(int l, int t, int r, int b, plat::ColorRef c) {
@@ -33,7 +39,11 @@ class Canvas {
   }
 
  private:
-  QImage& image_;
+  QRgb* Line(int y) { return reinterpret_cast<QRgb*>(bits_ + qsizetype(y) * stride_); }
+
+  uchar* bits_;
+  qsizetype stride_;
+  int w_, h_;
 };
 
 void ShadeHorizontal(Canvas& k, const CPaintedProgressCtrl::Colors& c, int a, int b, int cc, int d) {

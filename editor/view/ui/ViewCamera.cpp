@@ -70,6 +70,7 @@ void ConnectWithCamera(CViewFrame& frame, int kind) {
     env.prompter = services.prompter;
     env.status = MainStatusPanes();
     env.wait = &Wait();
+    env.clock = services.clock;
     CWiaImport::Run(env, &frame, FolderOfTree(), &RefreshFileList);
     return;
   }

@@ -6,11 +6,17 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTest>
+#include <QLineEdit>
+#include <QPushButton>
 #include <filesystem>
+#include <fstream>
 
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/browse/ui/WiaImport.h"
+#include "editor/shell/IClock.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/PaintedProgressCtrl.h"
+#include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/ui/SelectItem.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -25,6 +31,70 @@ std::set<QRgb> Colours(const QIcon& icon) {
   for (int y = 0; y < image.height(); y += 4)
     for (int x = 0; x < image.width(); x += 4) out.insert(image.pixel(x, y));
   return out;
+}
+
+// A clock that moves on by step milliseconds at every reading.
+struct SteppingClock : IClock {
+  uint32_t now = 0, step = 1, reads = 0;
+  uint32_t TickCount() override {
+    ++reads;
+    return now += step;
+  }
+  void SingleShot(int, std::function<void()>) override {}
+};
+
+// Counts the paint events of one widget.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    paints += e->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// An import from a "Directory Browse" camera on a folder of its own that
+// takes the camera and every picture offered; the prompter answers the
+// erase question first.
+struct ImportRun {
+  std::string card, out;
+  testenv::RecordingStore settings;
+  testenv::ScriptedPrompter prompter;
+  CWiaImport::Env env;
+
+  explicit ImportRun(const std::string& name)
+      : card(testenv::TempFolder(name + "/card") + "/DCIM/100"), out(testenv::TempFolder(name + "/out")) {
+    fs::create_directories(card);
+    settings.values[{"Options", "CameraPort"}] = "disk:" + fs::path(card).parent_path().parent_path().string();
+    env.settings = &settings;
+    env.prompter = &prompter;
+    env.detect = [] { return std::vector<CCameraId>(); };
+    env.runSelect = [](CSelectItem& dialog) {
+      dialog.selected = 0;
+      return int(QDialog::Accepted);
+    };
+    env.runChooser = [](CPictureChooser& dialog) {
+      dialog.List()->selectAll();
+      dialog.accept();
+      return dialog.result();
+    };
+  }
+  void Run(bool erase) {
+    prompter.answers = {erase ? plat::IDYES : plat::IDNO};
+    CWiaImport::Run(env, nullptr, out, [] {});
+  }
+  std::vector<std::string> Names(const std::string& folder) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+void WriteRandom(const std::string& path, size_t size) {
+  std::string bytes(size, '\0');
+  uint32_t x = 12345;
+  for (char& b : bytes) b = char((x = x * 1103515245 + 12345) >> 24);
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 }  // namespace
@@ -118,7 +188,10 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
   CWiaImport::Run(env, nullptr, out, [&] { ++refreshed; });
   EXPECT_EQ(buttons.size(), 5u);
   EXPECT_NE(std::find(buttons.begin(), buttons.end(), KalveroStrings().Get(67214)), buttons.end());
-  EXPECT_EQ(prompter.asked.back().text, KalveroStrings().Format(67202, {0, 2, out}));
+  // The kept ones are counted and named apart.
+  EXPECT_EQ(prompter.asked.back().text, KalveroStrings().Format(67202, {0, 2, out}) + "\n\n" +
+                                            KalveroStrings().Format(67240, {2}) + "\n" + names[0] + "\n" +
+                                            names[2]);
   int questions = 0;
   env.runQuestion = [&](QMessageBox& box) {
     ++questions;
@@ -137,4 +210,88 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
   EXPECT_EQ(refreshed, 2);  // not after the runs in which nothing arrived
   EXPECT_TRUE(fs::is_empty(out));
   EXPECT_EQ(names.size(), 3u);  // the two put back on the card, and the one left
+}
+
+// The box names the run and its steps; Cancel counts until the erase begins
+// and is disabled while the camera erases.
+TEST(WiaImport, ProgressBoxSaysWhatRunsAndCancelBeforeTheEraseKeepsTheOriginals) {
+  KALVERO_REQUIRE_CORPUS();
+  const std::string samples = testenv::CorpusDir() + "/jpeg/camera/exif-samples/";
+  const std::vector<std::string> pictures{"Canon_40D.jpg", "Fujifilm_FinePix_E500.jpg", "Nikon_D70.jpg"};
+  ImportRun run("wia-steps");
+  struct Shown {
+    std::string text;
+    bool cancel;
+  };
+  std::vector<Shown> shown;
+  std::string title;
+  bool cancelWhileWriting = false;
+  run.env.watchProgress = [&](ProgressDialog& box) {
+    title = box.windowTitle().toStdString();
+    QObject::connect(box.TextLine(), &QLineEdit::textChanged, &box, [&shown, &box, &cancelWhileWriting](const QString& t) {
+      shown.push_back({t.toStdString(), box.CancelButton()->isEnabled()});
+      if (cancelWhileWriting && t.toStdString() == KalveroStrings().Get(67241))
+        QMetaObject::invokeMethod(box.CancelButton(), "click", Qt::QueuedConnection);
+    });
+  };
+  const std::string writing = KalveroStrings().Get(67241), erasing = KalveroStrings().Get(67242);
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel while writing" : "to the end");
+    for (const std::string& n : pictures) fs::copy_file(samples + n, run.card + "/" + n, fs::copy_options::overwrite_existing);
+    fs::remove_all(run.out);
+    fs::create_directories(run.out);
+    shown.clear();
+    cancelWhileWriting = cancel;
+    run.Run(true);
+    EXPECT_EQ(title, KalveroStrings().Get(122));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(run.Names(run.out), pictures);
+    const std::string arrived = KalveroStrings().Format(67202, {3, 3, run.out});
+    if (!cancel) {
+      EXPECT_EQ(shown[shown.size() - 2].text, writing);
+      EXPECT_TRUE(shown[shown.size() - 2].cancel);
+      EXPECT_EQ(shown.back().text, erasing);
+      EXPECT_FALSE(shown.back().cancel);
+      EXPECT_TRUE(fs::is_empty(run.card));
+      EXPECT_EQ(run.prompter.asked.back().text, arrived);
+    } else {
+      EXPECT_EQ(shown.back().text, writing);
+      EXPECT_EQ(run.Names(run.card), pictures);  // nothing erased
+      EXPECT_EQ(run.prompter.asked.back().text, arrived + "\n\n" + KalveroStrings().Get(67243));
+    }
+  }
+}
+
+// While pictures arrive the box repaints at the pace of the clock, at most
+// once per 33 ms of it, whatever the number of steps the camera reports.
+TEST(WiaImport, TheProgressBoxRepaintsAtTheClocksPace) {
+  ImportRun run("wia-pace");
+  for (int i = 0; i < 12; ++i) WriteRandom(run.card + "/P" + std::to_string(100 + i) + ".JPG", 3 << 20);
+  SteppingClock clock;
+  run.env.clock = &clock;
+  PaintCounter counter;
+  run.env.watchProgress = [&](ProgressDialog& box) {
+    QApplication::processEvents();  // the first paint of the box
+    box.Bar()->installEventFilter(&counter);
+  };
+  struct Case {
+    uint32_t step;
+    const char* what;
+  };
+  for (const Case k : {Case{100, "a slow camera: every step shows"}, Case{1, "a fast one: one in 33"}}) {
+    SCOPED_TRACE(k.what);
+    fs::remove_all(run.out);
+    fs::create_directories(run.out);
+    clock.step = k.step;
+    clock.reads = 0;
+    counter.paints = 0;
+    run.Run(false);
+    EXPECT_EQ(run.Names(run.out).size(), 12u);
+    ASSERT_GE(clock.reads, 24u);  // at least two steps a picture
+    // Each shown step paints the bar twice (the new position, the repaint of
+    // ProgressDialog); a few more for the box itself.
+    const uint32_t shownSteps = k.step >= 33 ? clock.reads : clock.reads / 33 + 1;
+    EXPECT_LE(uint32_t(counter.paints), 2 * shownSteps + 8) << clock.reads << " steps";
+    EXPECT_GE(uint32_t(counter.paints), k.step >= 33 ? clock.reads : 1) << clock.reads << " steps";
+  }
 }

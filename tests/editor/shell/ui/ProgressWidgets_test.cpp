@@ -114,6 +114,128 @@ TEST(PaintedProgressCtrl, VerticalRod) {
   EXPECT_EQ(At(shot, 15, 98), c.dark1);
 }
 
+namespace {
+
+// The first painter of the bar, pixel by pixel with QImage::setPixel: the
+// oracle of the painting.
+class SetPixelCanvas {
+ public:
+  explicit SetPixelCanvas(QImage& image) : image_(image) {}
+  void Pixel(int x, int y, plat::ColorRef c) {
+    if (x >= 0 && y >= 0 && x < image_.width() && y < image_.height())
+      image_.setPixel(x, y, qRgb(plat::RedOf(c), plat::GreenOf(c), plat::BlueOf(c)));
+  }
+  void Row(int y, int x0, int x1, plat::ColorRef c) {
+    for (int x = x0; x <= x1; ++x) Pixel(x, y, c);
+  }
+  void Column(int x, int y0, int y1, plat::ColorRef c) {
+    for (int y = y0; y <= y1; ++y) Pixel(x, y, c);
+  }
+  void Fill(int l, int t, int r, int b, plat::ColorRef c) {
+    for (int y = t; y < b; ++y) Row(y, l, r - 1, c);
+  }
+
+ private:
+  QImage& image_;
+};
+
+QImage OldPainting(const CPaintedProgressCtrl& bar, plat::ColorRef face) {
+  const C& c = bar.GetColors();
+  const int w = bar.width(), h = bar.height();
+  QImage image(w, h, QImage::Format_RGB32);
+  SetPixelCanvas k(image);
+  k.Fill(0, 0, w, h, face);
+  const int lo = bar.minimum(), hi = bar.maximum();
+  if (hi == lo) return image;
+  const bool vertical = bar.orientation() == Qt::Vertical;
+  const int length = int(double(bar.value() - lo) * (vertical ? h : w) / double(hi - lo));
+  if (length <= 0) return image;
+  if (vertical) {
+    const int l = 0, t = h - length, r = w, bottom = h;
+    k.Fill(l, t, r, bottom, c.light3);
+    if (bottom - t < 4) {
+      k.Fill(l, t, r, bottom, c.dark1);
+      k.Fill(l + 1, t + 1, r - 1, bottom - 1, c.bar);
+      return image;
+    }
+    k.Pixel(l, t + 1, c.bar);
+    k.Row(t, l, r - 1, c.bar);
+    k.Column(l + 1, t + 2, bottom - 2, c.bar);
+    k.Column(r - 3, t + 2, bottom - 3, c.bar);
+    k.Pixel(r - 2, t + 1, c.bar);
+    k.Column(l + 2, t + 2, bottom - 3, c.light1);
+    k.Column(r - 4, t + 2, bottom - 3, c.light1);
+    k.Pixel(l + 1, t + 1, c.light1);
+    k.Pixel(r - 3, t + 1, c.light1);
+    k.Column(l + 3, t + 2, bottom - 3, c.light2);
+    k.Column(r - 5, t + 2, bottom - 3, c.light2);
+    k.Pixel(l + 2, t + 1, c.light2);
+    k.Pixel(r - 4, t + 1, c.light2);
+    k.Column(l, t + 2, bottom - 1, c.dark1);
+    k.Row(bottom - 2, l + 2, r - 3, c.dark1);
+    k.Column(r - 2, t + 2, bottom - 2, c.dark1);
+    k.Pixel(r - 1, t + 1, c.dark1);
+    k.Row(bottom - 1, l + 1, r - 2, c.dark2);
+    k.Column(r - 1, t + 2, bottom - 1, c.dark2);
+    return image;
+  }
+  const int a = 0, b = 0, cc = length, d = h;
+  k.Fill(a, b, cc, d, c.light3);
+  k.Row(d - 4, a + 2, cc - 3, c.light1);
+  k.Row(b + 2, a + 2, cc - 3, c.light1);
+  k.Pixel(a + 1, d - 3, c.light1);
+  k.Pixel(a + 1, b + 1, c.light1);
+  k.Row(d - 5, a + 2, cc - 4, c.light2);
+  k.Column(cc - 3, b + 4, d - 5, c.light2);
+  k.Row(b + 3, a + 2, cc - 3, c.light2);
+  k.Pixel(a + 1, d - 4, c.light2);
+  k.Pixel(a + 1, b + 2, c.light2);
+  k.Column(a, b + 1, d - 1, c.bar);
+  k.Pixel(a, b, c.bar);
+  k.Pixel(a + 1, b, c.bar);
+  k.Pixel(a + 1, d - 2, c.bar);
+  k.Row(d - 3, a + 2, cc - 3, c.bar);
+  k.Row(b + 1, a + 2, cc - 2, c.bar);
+  k.Row(d - 2, a + 2, cc - 3, c.dark1);
+  k.Column(cc - 2, b + 2, d - 2, c.dark1);
+  k.Row(b, a + 2, cc - 1, c.dark1);
+  k.Pixel(a + 1, d - 1, c.dark1);
+  k.Row(d - 1, a + 2, cc - 2, c.dark2);
+  k.Column(cc - 1, b + 1, d - 1, c.dark2);
+  k.Column(cc, b, d - 1, c.midShadow);
+  k.Column(cc + 1, b, d - 1, c.shadow);
+  return image;
+}
+
+}  // namespace
+
+// Every size down to bars thinner than the rod's shading, every position,
+// both orientations: the same pixels as the pixel-by-pixel painter.
+TEST(PaintedProgressCtrl, ScanLinePaintingMatchesThePixelPainter) {
+  struct Case {
+    Qt::Orientation orientation;
+    int w, h;
+  };
+  const Case cases[] = {{Qt::Horizontal, 300, 20}, {Qt::Horizontal, 7, 3},  {Qt::Horizontal, 2, 1},
+                        {Qt::Horizontal, 41, 5},   {Qt::Vertical, 16, 100}, {Qt::Vertical, 3, 9},
+                        {Qt::Vertical, 6, 2},      {Qt::Vertical, 1, 40}};
+  for (const Case& k : cases) {
+    CPaintedProgressCtrl bar;
+    bar.setOrientation(k.orientation);
+    bar.resize(k.w, k.h);
+    bar.setRange(0, 100);
+    bar.SetBarColor(plat::Rgb(255, 128, 0));
+    for (int v : {0, 1, 2, 3, 4, 5, 6, 33, 50, 94, 97, 98, 99, 100}) {
+      bar.setValue(v);
+      const QImage shot = Shot(bar).convertToFormat(QImage::Format_RGB32);
+      const QImage want = OldPainting(bar, Face(bar));
+      ASSERT_EQ(shot.size(), want.size());
+      EXPECT_TRUE(shot == want) << k.w << "x" << k.h << " " << (k.orientation == Qt::Vertical ? "vertical" : "")
+                                << " at " << v;
+    }
+  }
+}
+
 TEST(PaintedProgressCtrl, SetBarColorRepaintsAtOnce) {
   CPaintedProgressCtrl bar;
   bar.resize(60, 12);
