@@ -9,6 +9,13 @@
 //   `gphoto2 --get-all-files` of the same camera into a fresh folder
 //   (counters ratio = ours / gphoto2 and min_ratio of the fastest runs).
 //   Neither syncs (ours syncs the folder only before erasing on the camera).
+// - CameraImportDialog: the same import through the program's own dialogs
+//   (CWiaImport with its progress box shown, on the offscreen platform) of
+//   200 pictures of 7.9 MB without EXIF thumbnails, from the chooser's OK to
+//   the end summary, against `gphoto2 --get-all-files` and `cp` of the same
+//   files in the same round, the order rotating each round (counters
+//   *_ms per round, ratio_gphoto2 / ratio_cp = ours / theirs, and min_*
+//   of the fastest runs).
 // Both read warm files (the page cache holds them, as after the first look
 // at a card); each copy's time runs until its data are on the disk (sync),
 // and the two take turns going first. The folders live in one temporary folder ($TMPDIR).
@@ -16,6 +23,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QListWidget>
 #include <algorithm>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -23,7 +31,13 @@
 #include <random>
 
 #include "bench/BenchProcess.h"
+#include "bench/OffscreenApp.h"
 #include "editor/browse/CameraImport.h"
+#include "editor/browse/ui/PictureChooser.h"
+#include "editor/browse/ui/WiaImport.h"
+#include "editor/shell/ui/SelectItem.h"
+#include "platform/Prompter.h"
+#include "platform/SettingsStore.h"
 #include "editor/browse/CardReader.h"
 #include "editor/browse/MountList.h"
 
@@ -204,5 +218,119 @@ void CameraImport(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 200 * int64_t(bytes.size()));
 }
 BENCHMARK(CameraImport)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// Answers the erase question with No and stops the clock at the end summary.
+struct SummaryPrompter : plat::Prompter {
+  QElapsedTimer* clock = nullptr;
+  int64_t ended = 0;
+  std::string summary;
+  int Ask(const plat::MessageRequest& r) override {
+    if (!(r.type & plat::MB_YESNO)) {
+      ended = clock->nsecsElapsed();
+      summary = r.text;
+    }
+    return plat::IDNO;
+  }
+};
+
+void CameraImportDialog(benchmark::State& state) {
+  bench::OffscreenApp();
+  const std::string card = Temp() + "/dialog-camera", folder = card + "/DCIM/100";
+  fs::create_directories(folder);
+  std::mt19937 random(11);
+  std::vector<char> bytes(size_t(7.9 * (1 << 20)));
+  for (char& b : bytes) b = char(random());
+  std::vector<std::string> sources;
+  for (int i = 0; i < 200; ++i) {
+    sources.push_back(folder + "/P" + std::to_string(1000 + i) + ".JPG");
+    std::ofstream(sources.back(), std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  }
+  struct Settings : plat::SettingsStore {
+    std::string port;
+    std::string GetString(const std::string&, const std::string& key, const std::string& def) const override {
+      return key == "CameraPort" ? port : def;
+    }
+    int GetInt(const std::string&, const std::string&, int def) const override { return def; }
+    bool WriteInt(const std::string&, const std::string&, int) override { return true; }
+    bool WriteString(const std::string&, const std::string&, const std::string&) override { return true; }
+    bool DeleteTree() override { return true; }
+  } settings;
+  settings.port = "disk:" + card;
+  QElapsedTimer clock;
+  SummaryPrompter prompter;
+  prompter.clock = &clock;
+  int64_t started = 0;
+  size_t offered = 0;
+  CWiaImport::Env env;
+  env.settings = &settings;
+  env.prompter = &prompter;
+  env.detect = [] { return std::vector<CCameraId>(); };
+  env.runSelect = [](CSelectItem& dialog) {
+    dialog.selected = 0;
+    return int(QDialog::Accepted);
+  };
+  env.runChooser = [&](CPictureChooser& dialog) {
+    offered = size_t(dialog.List()->count());
+    dialog.List()->selectAll();
+    ::sync();  // each copy starts with no dirty pages of the other's
+    clock.start();
+    started = clock.nsecsElapsed();
+    dialog.accept();
+    return dialog.result();
+  };
+  double ours = 0, gphoto = 0, cp = 0, oursMin = 1e300, gphotoMin = 1e300, cpMin = 1e300;
+  int round = 0;
+  for (auto _ : state) {
+    const std::string mine = Temp() + "/dialog-import", peer = Temp() + "/dialog-gphoto2",
+                      copies = Temp() + "/dialog-cp";
+    for (const std::string& f : {mine, peer, copies}) {
+      fs::remove_all(f);
+      fs::create_directories(f);
+    }
+    auto timeOurs = [&] {
+      prompter.ended = 0;
+      CWiaImport::Run(env, nullptr, mine, [] {});
+      if (offered != 200 || prompter.ended == 0 || size_t(std::distance(fs::directory_iterator(mine), {})) != 200)
+        state.SkipWithError(("the import did not bring the 200 pictures: " + prompter.summary).c_str());
+      const double t = double(prompter.ended - started);
+      ours += t;
+      oursMin = std::min(oursMin, t);
+    };
+    auto timeProgram = [&](const std::vector<std::string>& args, double& sum, double& least) {
+      ::sync();
+      QElapsedTimer peerClock;
+      peerClock.start();
+      if (bench::RunProgram(args) != 0) state.SkipWithError((args[0] + " failed").c_str());
+      sum += double(peerClock.nsecsElapsed());
+      least = std::min(least, double(peerClock.nsecsElapsed()));
+    };
+    auto timeGphoto = [&] {
+      timeProgram({"sh", "-c",
+                   "cd '" + peer + "' && exec gphoto2 -q --port 'disk:" + card +
+                       "' --camera 'Directory Browse' --get-all-files --force-overwrite"},
+                  gphoto, gphotoMin);
+    };
+    auto timeCp = [&] {
+      std::vector<std::string> args{"cp"};
+      args.insert(args.end(), sources.begin(), sources.end());
+      args.push_back(copies);
+      timeProgram(args, cp, cpMin);
+    };
+    const std::function<void()> runs[] = {timeOurs, timeGphoto, timeCp};
+    for (int i = 0; i < 3; ++i) runs[(round + i) % 3]();
+    ++round;
+  }
+  const double n = double(std::max(round, 1));
+  state.counters["ours_ms"] = ours / n / 1e6;
+  state.counters["gphoto2_ms"] = gphoto / n / 1e6;
+  state.counters["cp_ms"] = cp / n / 1e6;
+  state.counters["ratio_gphoto2"] = gphoto > 0 ? ours / gphoto : 0;
+  state.counters["ratio_cp"] = cp > 0 ? ours / cp : 0;
+  state.counters["min_ours_ms"] = oursMin / 1e6;
+  state.counters["min_gphoto2_ms"] = gphotoMin / 1e6;
+  state.counters["min_ratio_gphoto2"] = gphotoMin > 0 ? oursMin / gphotoMin : 0;
+  state.SetBytesProcessed(state.iterations() * 200 * int64_t(bytes.size()));
+}
+BENCHMARK(CameraImportDialog)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
 }  // namespace
