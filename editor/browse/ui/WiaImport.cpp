@@ -111,7 +111,11 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   for (int row : chooser.Chosen()) chosen.push_back(pictures[size_t(row)]);
   // The run's progress with Cancel; Cancel keeps what arrived whole.
   ProgressDialog progress(parent_);
+  // A title bar without a close button: Cancel is in the box.
+  progress.setWindowFlag(Qt::WindowTitleHint);
   progress.setWindowTitle(QString::fromStdString(KalveroStrings().Get(IDS_COPY_FROM_CAMERA)));
+  // The whole title shows, beside the window manager's icon and buttons.
+  progress.setMinimumWidth(progress.fontMetrics().horizontalAdvance(progress.windowTitle()) + 160);
   progress.setWindowModality(Qt::ApplicationModal);
   progress.EnableCancel(true);
   const uint64_t total = 100 * chosen.size();

@@ -225,11 +225,15 @@ TEST(WiaImport, ProgressBoxSaysWhatRunsAndCancelBeforeTheEraseKeepsTheOriginals)
   };
   std::vector<Shown> shown;
   std::string title;
-  bool cancelWhileWriting = false;
+  bool titleBar = false, cancelWhileWriting = false;
   run.env.watchProgress = [&](ProgressDialog& box) {
     title = box.windowTitle().toStdString();
-    QObject::connect(box.TextLine(), &QLineEdit::textChanged, &box, [&shown, &box, &cancelWhileWriting](const QString& t) {
+    titleBar = box.windowFlags().testFlag(Qt::WindowTitleHint) &&
+               !box.windowFlags().testFlag(Qt::WindowCloseButtonHint) &&
+               box.width() > box.fontMetrics().horizontalAdvance(box.windowTitle());
+    QObject::connect(box.TextLine(), &QLineEdit::textChanged, &box, [&](const QString& t) {
       shown.push_back({t.toStdString(), box.CancelButton()->isEnabled()});
+      // Pressed as a user would, from the event loop.
       if (cancelWhileWriting && t.toStdString() == KalveroStrings().Get(67241))
         QMetaObject::invokeMethod(box.CancelButton(), "click", Qt::QueuedConnection);
     });
@@ -237,13 +241,15 @@ TEST(WiaImport, ProgressBoxSaysWhatRunsAndCancelBeforeTheEraseKeepsTheOriginals)
   const std::string writing = KalveroStrings().Get(67241), erasing = KalveroStrings().Get(67242);
   for (bool cancel : {false, true}) {
     SCOPED_TRACE(cancel ? "Cancel while writing" : "to the end");
-    for (const std::string& n : pictures) fs::copy_file(samples + n, run.card + "/" + n, fs::copy_options::overwrite_existing);
+    for (const std::string& n : pictures)
+      fs::copy_file(samples + n, run.card + "/" + n, fs::copy_options::overwrite_existing);
     fs::remove_all(run.out);
     fs::create_directories(run.out);
     shown.clear();
     cancelWhileWriting = cancel;
     run.Run(true);
     EXPECT_EQ(title, KalveroStrings().Get(122));
+    EXPECT_TRUE(titleBar);
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(run.Names(run.out), pictures);
     const std::string arrived = KalveroStrings().Format(67202, {3, 3, run.out});
