@@ -15,7 +15,7 @@
 //   the end summary, against `gphoto2 --get-all-files` and `cp` of the same
 //   files in the same round, the order rotating each round (counters
 //   *_ms per round, ratio_gphoto2 / ratio_cp = ours / theirs, and min_*
-//   of the fastest runs).
+//   of the fastest runs); each round's figures go to stderr as well.
 // Both read warm files (the page cache holds them, as after the first look
 // at a card); each copy's time runs until its data are on the disk (sync),
 // and the two take turns going first. The folders live in one temporary folder ($TMPDIR).
@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <algorithm>
+#include <cstdio>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -317,7 +318,16 @@ void CameraImportDialog(benchmark::State& state) {
       timeProgram(args, cp, cpMin);
     };
     const std::function<void()> runs[] = {timeOurs, timeGphoto, timeCp};
+    const char* names[] = {"ours", "gphoto2", "cp"};
+    const double before[] = {ours, gphoto, cp};
+    std::string line = "round " + std::to_string(round + 1) + ":";
     for (int i = 0; i < 3; ++i) runs[(round + i) % 3]();
+    for (int i = 0; i < 3; ++i) {
+      const int k = (round + i) % 3;
+      const double after[] = {ours, gphoto, cp};
+      line += " " + std::string(names[k]) + " " + std::to_string(int64_t((after[k] - before[k]) / 1e6)) + " ms";
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
     ++round;
   }
   const double n = double(std::max(round, 1));
