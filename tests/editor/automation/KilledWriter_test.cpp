@@ -1,6 +1,7 @@
 // A writer killed in the middle (SIGKILL, so nothing of it runs) leaves its
 // temporary; the next writer into that folder removes it, and the folder
-// holds only whole files: the old one or the new one, never a part.
+// holds only whole files: the old one or the new one, never a part. A
+// writer still running keeps its temporary, whichever program sweeps.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -59,7 +60,62 @@ bool KillWhileWriting(const QStringList& args, const std::string& folder) {
   return false;
 }
 
+struct Ran {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+Ran RunPeer(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  Ran ran;
+  if (!p.waitForStarted(testenv::kHangMs) || !p.waitForFinished(testenv::kHangMs)) return ran;
+  ran.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  ran.out = p.readAllStandardOutput().trimmed().toStdString();
+  ran.err = p.readAllStandardError().trimmed().toStdString();
+  return ran;
+}
+
 }  // namespace
+
+TEST(KilledWriter, ARunningWritersTemporaryOutlivesEverySweep) {
+  const std::string folder = testenv::TempFolder("sweep-live");
+  QProcess holder;
+  holder.start(QStringLiteral(KALVERO_WRITER_PEER), {"hold", QString::fromStdString(folder), "photo.jpg"});
+  ASSERT_TRUE(holder.waitForStarted(testenv::kHangMs));
+  while (!holder.canReadLine()) ASSERT_TRUE(holder.waitForReadyRead(testenv::kHangMs));
+  const std::string temp = holder.readLine().trimmed().toStdString();
+  ASSERT_TRUE(fs::exists(temp)) << temp;
+  // The same program from another folder, as a second install or build.
+  const std::string install = testenv::TempFolder("sweep-install");
+  const QString copy = QString::fromStdString(install + "/writer_peer");
+  ASSERT_TRUE(fs::copy_file(KALVERO_WRITER_PEER, copy.toStdString()));
+  const QStringList sweep = {"sweep", QString::fromStdString(folder)};
+  const Ran other = RunPeer(copy, sweep);
+  EXPECT_EQ(other.exitCode, 0) << other.err;
+  EXPECT_EQ(other.out, "0");
+  EXPECT_TRUE(fs::exists(temp));
+  EXPECT_EQ(plat::SweepTemps(folder), 0);
+  // In a pid namespace of its own (a sandbox, a container): the writer's pid
+  // means nothing there.
+  const Ran boxed = RunPeer("unshare", QStringList{"-p", "-f", "--mount-proc", copy} + sweep);
+  const bool boxedRan = boxed.exitCode == 0 && !boxed.out.empty();
+  if (boxedRan) {
+    EXPECT_EQ(boxed.out, "0");
+  }
+  EXPECT_TRUE(fs::exists(temp));
+  // Killed, it leaves the temporary to the next sweep.
+  holder.kill();
+  ASSERT_TRUE(holder.waitForFinished(testenv::kHangMs));
+  ASSERT_TRUE(fs::exists(temp));
+  const Ran after = boxedRan ? RunPeer("unshare", QStringList{"-p", "-f", "--mount-proc", copy} + sweep) : RunPeer(copy, sweep);
+  EXPECT_EQ(after.out, "1") << after.err;
+  EXPECT_FALSE(fs::exists(temp));
+  fs::remove_all(folder);
+  fs::remove_all(install);
+  if (!boxedRan)
+    KALVERO_SKIP(testenv::SkipKind::kSystem) << "no pid namespace here (unshare -p -f --mount-proc): " << boxed.err;
+}
 
 TEST(KilledWriter, TheNextWriterInTheFolderLeavesOnlyWholeFiles) {
   const std::string oldJpeg = [] {
