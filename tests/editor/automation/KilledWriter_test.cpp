@@ -117,6 +117,53 @@ TEST(KilledWriter, ARunningWritersTemporaryOutlivesEverySweep) {
     KALVERO_SKIP(testenv::SkipKind::kSystem) << "no pid namespace here (unshare -p -f --mount-proc): " << boxed.err;
 }
 
+// A batch writing into a folder while a copy of the program sweeps it each
+// time a temporary appears there: the batch goes on, nothing is removed.
+TEST(KilledWriter, ABatchGoesOnWhileAnotherInstallSweepsItsFolder) {
+  const std::string sources = testenv::TempFolder("sweep-batch-sources"), dest = testenv::TempFolder("sweep-batch");
+  QStringList args = {"batch", QString::fromStdString(dest)};
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+    CDib pic(700, 500, 24);
+    pic.Clear(0x00406080);
+    ASSERT_TRUE(pic.SaveFile((sources + "/" + name).c_str()));
+    args << QString::fromStdString(sources + "/" + name);
+  }
+  const std::string install = testenv::TempFolder("sweep-batch-install");
+  const QString copy = QString::fromStdString(install + "/writer_peer");
+  ASSERT_TRUE(fs::copy_file(KALVERO_WRITER_PEER, copy.toStdString()));
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dest.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  QProcess batch;
+  batch.start(QStringLiteral(KALVERO_WRITER_PEER), args);
+  ASSERT_TRUE(batch.waitForStarted(testenv::kHangMs));
+  int sweeps = 0;
+  alignas(inotify_event) char buf[4096];
+  while (sweeps < 12 && batch.state() == QProcess::Running) {
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, testenv::kHangMs) != 1) break;  // the batch stopped writing
+    const ssize_t n = ::read(watch, buf, sizeof buf);
+    bool temp = false;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      temp = temp || (e->len && plat::WriterTempOwner(e->name) != 0);
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+    if (!temp) continue;
+    const Ran swept = RunPeer(copy, {"sweep", QString::fromStdString(dest)});
+    EXPECT_EQ(swept.out, "0") << swept.err;
+    ++sweeps;
+  }
+  ::close(watch);
+  EXPECT_EQ(sweeps, 12);
+  EXPECT_EQ(batch.state(), QProcess::Running) << batch.readAllStandardError().toStdString();
+  batch.kill();
+  batch.waitForFinished(testenv::kHangMs);
+  fs::remove_all(dest);
+  fs::remove_all(sources);
+  fs::remove_all(install);
+}
+
 TEST(KilledWriter, TheNextWriterInTheFolderLeavesOnlyWholeFiles) {
   const std::string oldJpeg = [] {
     CDib small(40, 30, 24);
