@@ -150,7 +150,7 @@ void CCDWriter::Release(bool eject) {
   drive_ = nullptr;
   if (info_) burn_drive_info_free(info_);
   info_ = nullptr;
-  if (!stageFile_.empty()) unlink(stageFile_.c_str());
+  if (!stageFile_.empty()) plat::RemoveWriterTemp(stageFile_);
   stageFile_.clear();
 }
 
@@ -305,7 +305,7 @@ bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
   if (ok && !stageFile_.empty()) {
     burn_drive_release(drive_, 0);
     drive_ = nullptr;
-    if (rename(stageFile_.c_str(), imageFile_.c_str()) != 0) {
+    if (!plat::RenameWriterTemp(stageFile_, imageFile_)) {
       *error = imageFile_ + ": " + std::strerror(errno);
       ok = false;
     } else {
