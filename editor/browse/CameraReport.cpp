@@ -1,8 +1,7 @@
 #include "editor/browse/CameraReport.h"
 
-#include <cstring>
-
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/WriteFailure.h"
 
 namespace {
 enum : int {
@@ -39,8 +38,10 @@ std::string TooLarge(uint64_t limit) {
   return KalveroStrings().Format(IDS_REASON_TOO_LARGE, {std::to_string(limit >> 20) + " MiB"});
 }
 std::string Gone() { return KalveroStrings().Get(IDS_REASON_GONE); }
-std::string NotWritten(int error) {
-  return KalveroStrings().Format(IDS_REASON_NOT_WRITTEN, {std::string(std::strerror(error ? error : EIO))});
+std::string NotWritten(const std::string& target, int error) {
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  return KalveroStrings().Format(IDS_REASON_NOT_WRITTEN, {folder, WriteFailureReason(target, error)});
 }
 std::string NoFileName() { return KalveroStrings().Get(IDS_REASON_NO_NAME); }
 }  // namespace camerareason
