@@ -377,6 +377,8 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
   const std::string readOnly = dir + "/read-only.png";
   const std::string closedDir = dir + "/closed";
   const std::string full = dir + "/full";
+  const std::string locked = dir + "/locked";  // its folder inside can't be reached
+  std::filesystem::create_directories(locked + "/inner");
   std::filesystem::create_directories(closedDir);
   std::filesystem::create_directories(full);
   // A small real disk when this may mount one, else the write fault hook
@@ -388,6 +390,7 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
   for (const std::string& p : {readOnly, closedDir + "/x.png", full + "/big.bmp"}) ASSERT_TRUE(testenv::WriteBytes(p, old));
   ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(closedDir.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
   struct Case {
     std::string path, reason;
     bool exists;
@@ -396,6 +399,7 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
       {dir + "/no-such-folder/x.jpg", "The folder <" + dir + "/no-such-folder> does not exist.", false},
       {readOnly, "The file is read-only.", true},
       {closedDir + "/x.png", "There is no permission to write into the folder <" + closedDir + ">.", true},
+      {locked + "/inner/x.png", "There is no permission to write into the folder <" + locked + "/inner>.", false},
       {full + "/big.bmp", "The disk is full.", true},
   };
   testenv::NoRootOverride asUser;
@@ -417,6 +421,7 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
   ::chmod(closedDir.c_str(), 0755);
+  ::chmod(locked.c_str(), 0755);
 }
 
 // A disk of its own, full and then mounted read-only: the message says so,
