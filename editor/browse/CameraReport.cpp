@@ -1,5 +1,7 @@
 #include "editor/browse/CameraReport.h"
 
+#include <filesystem>
+
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WriteFailure.h"
 
@@ -39,9 +41,8 @@ std::string TooLarge(uint64_t limit) {
 }
 std::string Gone() { return KalveroStrings().Get(IDS_REASON_GONE); }
 std::string NotWritten(const std::string& target, int error) {
-  const size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-  return KalveroStrings().Format(IDS_REASON_NOT_WRITTEN, {folder, WriteFailureReason(target, error)});
+  return KalveroStrings().Format(IDS_REASON_NOT_WRITTEN, {std::filesystem::path(target).parent_path().string(),
+                                                          WriteFailureReason(target, error)});
 }
 std::string NoFileName() { return KalveroStrings().Get(IDS_REASON_NO_NAME); }
 }  // namespace camerareason

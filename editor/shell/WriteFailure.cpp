@@ -41,10 +41,12 @@ std::string SystemErrorReason(int error) {
 std::string WriteFailureReason(const std::string& path, int error) {
   struct stat st;
   const std::string folder = FolderOf(path);
-  if (::stat(folder.c_str(), &st) != 0 && (errno == EACCES || errno == EPERM))  // there but not to be reached
-    return KalveroStrings().Format(IDS_FOLDER_NOT_WRITABLE, {folder});
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return KalveroStrings().Format(IDS_FOLDER_MISSING, {folder});
+  if (::stat(folder.c_str(), &st) != 0) {
+    // A folder on the way that may not be searched hides one that is there.
+    const bool hidden = errno == EACCES || errno == EPERM;
+    return KalveroStrings().Format(hidden ? IDS_FOLDER_NOT_WRITABLE : IDS_FOLDER_MISSING, {folder});
+  }
+  if (!S_ISDIR(st.st_mode)) return KalveroStrings().Format(IDS_FOLDER_MISSING, {folder});
   // Before the file's own bits: on such a mount every file refuses writes.
   if (error == EROFS || MountedReadOnly(folder)) return KalveroStrings().Get(IDS_READ_ONLY_FILE_SYSTEM);
   if (::stat(path.c_str(), &st) == 0) {
