@@ -26,7 +26,7 @@
 #include "editor/shell/StatusProgress.h"
 #include "editor/view/Iptc.h"
 #include "imagelib/core/FileType.h"
-#include "editor/view/FileFailure.h"
+#include "editor/shell/WriteFailure.h"
 #include "platform/File.h"
 #include "platform/StringTable.h"
 #include "platform/WriterTemp.h"
@@ -558,8 +558,14 @@ class CBatchRun::Impl {
 
     const std::string target = Join(job_.destination, name + state.targetExt);
     MakeWritable(target);
-    if (state.exifChanged && !exif.UpdateImageInfo(target.c_str(), nullptr, settings.ThumbQual))
-      return Fail(source, "its EXIF data can't be written");
+    plat::ClearReplaceError();
+    if (state.exifChanged && !exif.UpdateImageInfo(target.c_str(), nullptr, settings.ThumbQual)) {
+      // A target refused before any write (a read-only file system) leaves
+      // no error; the helper then finds the reason on the disk.
+      const int error = plat::LastReplaceError();
+      const bool known = error || ::access(target.c_str(), W_OK) != 0;
+      return Fail(source, "its EXIF data can't be written" + (known ? ": " + SaveFailureText(target, error, target) : ""));
+    }
     times.Restore(target.c_str());
     ++report_->written;
     return BatchResult::Done;

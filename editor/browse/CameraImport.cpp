@@ -130,7 +130,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     if (!ok)
       reason = out.Reason();
     else if (!(ok = camera.DownloadTo(picture.folder, picture.name, out.Fd(), announced, reason)))
-      out.Discard();
+      reason = out.Abandon(announced, reason);
     else if (m_Cancelled)
       ok = false, out.Discard();  // cancelled during the download: nothing of it stays
     else if (!(ok = out.Commit(announced)))

@@ -41,13 +41,21 @@ class Fd {
   int fd_;
 };
 
+// Errors that only the written side gives.
+bool WriteSideError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS; }
+
 // One block from in to out at the current offsets: the number of bytes, -1
-// on an error. In-kernel where the file systems allow it.
-ssize_t CopyBlock(int in, int out, size_t n, bool& kernel) {
+// on an error (errno set; writing true when the write failed). In-kernel
+// where the file systems allow it.
+ssize_t CopyBlock(int in, int out, size_t n, bool& kernel, bool& writing) {
+  writing = false;
   if (kernel) {
     const ssize_t r = ::copy_file_range(in, nullptr, out, nullptr, n, 0);
     if (r >= 0) return r;
-    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return -1;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+      writing = WriteSideError(errno);
+      return -1;
+    }
     kernel = false;
   }
   static thread_local std::vector<char> buffer(CCardReader::kBlock);
@@ -58,7 +66,11 @@ ssize_t CopyBlock(int in, int out, size_t n, bool& kernel) {
   for (ssize_t written = 0; written < r;) {
     const ssize_t w = ::write(out, buffer.data() + written, size_t(r - written));
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return -1;
+    if (w <= 0) {
+      if (w == 0) errno = EIO;
+      writing = true;
+      return -1;
+    }
     written += w;
   }
   return r;
@@ -198,9 +210,13 @@ bool CCardReader::CopyFile(const std::string& source, const std::string& target)
   uint64_t copied = 0;
   for (const uint64_t size = uint64_t(st.st_size); copied < size;) {
     const size_t n = size_t(std::min<uint64_t>(size - copied, kBlock));
-    const ssize_t got = CopyBlock(in.get(), out.Fd(), n, kernel);
+    bool writing = false;
+    const ssize_t got = CopyBlock(in.get(), out.Fd(), n, kernel, writing);
     if (got != ssize_t(n)) {
-      m_CopyError = got < 0 ? camerareason::Unreadable() : camerareason::Short(copied + uint64_t(got), size);
+      const int error = errno;
+      m_CopyError = writing    ? out.WriteReason(error)
+                    : got < 0 ? out.Abandon(size, camerareason::Unreadable())
+                              : out.Abandon(size, camerareason::Short(copied + uint64_t(got), size));
       return false;
     }
     copied += n;

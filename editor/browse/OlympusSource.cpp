@@ -197,7 +197,7 @@ bool COlympusSource::CopyFile(const std::string& source, const std::string& targ
     if (!out.Create(target))
       m_CopyError = out.Reason();
     else if (!camera.DownloadTo(place.folder, place.name, out.Fd(), announced, m_CopyError))
-      out.Discard();
+      m_CopyError = out.Abandon(announced, m_CopyError);
     else if (!(ok = out.Commit(announced)))
       m_CopyError = out.Reason();
     camera.onProgress = nullptr;
