@@ -211,6 +211,8 @@ bool CCDWriter::CheckSpace(uint64_t bytes) {
 
 bool CCDWriter::Prepare(uint64_t bytes) {
   Release();
+  chosenLine_.clear();
+  imageFile_.clear();
   if (!libburn_ || recorders_.empty()) return false;
   size_t chosen = 0;
   if (recorders_.size() > 1) {
@@ -225,7 +227,12 @@ bool CCDWriter::Prepare(uint64_t bytes) {
     imageFile_.clear();
     return false;
   }
+  chosenLine_ = RecorderLine(recorders_[chosen]);
   return true;
+}
+
+std::string CCDWriter::Target() const {
+  return imageFile_.empty() ? chosenLine_ : imageFile_;
 }
 
 bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
