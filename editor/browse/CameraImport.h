@@ -37,9 +37,6 @@ class CCameraImport {
   // Every file of the camera whose name can be a file name, folder by
   // folder; false when the camera can't be reached.
   bool ListPictures(std::vector<Picture>& out);
-  // The picture's preview; without one the picture itself when it is no
-  // larger than maxWhole bytes; null when neither can be had.
-  std::unique_ptr<CDib> Thumbnail(const Picture& picture, uint64_t maxWhole);
   // Writes the pictures into folder in order, each into a temporary beside
   // its target that becomes the target only when the whole picture arrived
   // and is on the disk. A picture whose name can't be a file name, that has

@@ -8,14 +8,13 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraSource.h"
-#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/SelectItem.h"
-#include "imagelib/ui/SectionImage.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -72,20 +71,19 @@ bool CWiaImport::SelectDevice() {
 bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   if (!import_) return false;
   std::vector<CCameraImport::Picture> pictures;
-  CPictureChooser chooser(CCameraImport::Label(camera_), parent_);
-  chooser.SetTarget(folder);
   {
     WaitCursorScope wait(env_.wait);
     if (!import_->ListPictures(pictures)) return false;
-    for (const CCameraImport::Picture& p : pictures) {
-      const std::unique_ptr<CDib> preview = import_->Thumbnail(p, CCameraSource::kMaxWholeForThumb);
-      // A picture that gives none shows the program's "cannot be read" picture.
-      static const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
-      const CDib* shown = preview ? preview.get() : unreadable.get();
-      chooser.AddPicture(p.name, shown ? SectionToImage(shown->m_hBitmap) : QImage());
-    }
   }
+  CPictureChooser chooser(CCameraImport::Label(camera_), parent_);
+  chooser.SetTarget(folder);
+  for (const CCameraImport::Picture& p : pictures) chooser.AddPicture(p.name, QImage());
+  // The previews fill in while the chooser is open; the camera is theirs
+  // until they stop.
+  CCameraPreviews previews(camera_, pictures, CPictureChooser::kSide, CCameraSource::kMaxWholeForThumb);
+  chooser.FillFrom(previews);
   const int result = env_.runChooser ? env_.runChooser(chooser) : chooser.exec();
+  previews.Stop();
   if (result != QDialog::Accepted || chooser.Chosen().empty()) return true;
   std::vector<CCameraImport::Picture> chosen;
   for (int row : chooser.Chosen()) chosen.push_back(pictures[size_t(row)]);
