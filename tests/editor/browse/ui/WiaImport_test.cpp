@@ -193,6 +193,7 @@ TEST(WiaImport, ChooserOpensAtOnceAndFillsThePicturesInViewFirst) {
   KALVERO_REQUIRE_TOOL("gphoto2", testenv::tools::kMagick);
   const std::string card = testenv::TempFolder("wia/many"), out = testenv::TempFolder("wia/many-out");
   const std::string folder = card + "/DCIM/100";
+  fs::remove_all(card + "/DCIM");
   fs::create_directories(folder);
   // No EXIF thumbnail: the preview comes from the picture itself.
   ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, "-size", "1280x960", "gradient:red-blue", "-quality", "90",
@@ -223,6 +224,7 @@ TEST(WiaImport, ChooserOpensAtOnceAndFillsThePicturesInViewFirst) {
   std::vector<int> fetched;  // rows in the order their fetch began
   std::promise<void> gate;   // holds the first fetch
   std::shared_future<void> opened = gate.get_future().share();
+  std::promise<void> began;  // the first fetch waits at the gate
   env.runChooser = [&](CPictureChooser& dialog) {
     struct Release {
       std::promise<void>& gate;
@@ -246,7 +248,9 @@ TEST(WiaImport, ChooserOpensAtOnceAndFillsThePicturesInViewFirst) {
         first = fetched.empty();
         fetched.push_back(row);
       }
-      if (first) opened.wait_for(std::chrono::seconds(60));
+      if (!first) return;
+      began.set_value();
+      opened.wait_for(std::chrono::seconds(60));
     };
     dialog.resize(700, 480);
     dialog.show();
@@ -258,6 +262,7 @@ TEST(WiaImport, ChooserOpensAtOnceAndFillsThePicturesInViewFirst) {
     EXPECT_EQ(RedPixels(CellPixels(dialog, 0)), 0);
     EXPECT_EQ(MiddleColours(CellPixels(dialog, 0)).size(), 1u);
     // While the first fetch is held, the window scrolls and takes a click.
+    EXPECT_EQ(began.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     const std::vector<int> bottom = dialog.RowsInView();
     EXPECT_EQ(bottom.back(), kCount - 1);
