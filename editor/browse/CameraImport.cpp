@@ -31,7 +31,9 @@ std::string CCameraImport::Label(const CCameraId& id) { return id.model + " (" +
 bool CCameraImport::ListPictures(std::vector<Picture>& out) {
   out.clear();
   CGPhotoCamera camera;
-  if (!camera.Connect(m_Camera)) return false;
+  std::vector<std::string> top;
+  // A root that can't be listed (a "disk:" port to a missing folder) is no camera.
+  if (!camera.Connect(m_Camera) || !camera.ListFolders("/", top)) return false;
   Walk(camera, "/", out);
   return true;
 }

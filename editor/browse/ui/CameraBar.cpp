@@ -18,6 +18,7 @@
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/CameraListView.h"
 #include "editor/browse/ui/CameraTreeView.h"
+#include "editor/browse/ui/ReplaceBox.h"
 #include "editor/browse/ui/ThumbTiles.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
@@ -139,6 +140,9 @@ bool CCameraBar::Create() {
   cameraEnv.status = env_.status;
   cameraEnv.script = env_.script;
   cameraEnv.wait = env_.wait;
+  cameraEnv.askReplace = [this](const std::string& question) {
+    return AskReplaceBox(this, question, env_.runQuestion);
+  };
   if (env_.program) cameraEnv.thumbWidth = env_.program->ThumbWidth;
   if (env_.makeSource) {
     source_ = env_.makeSource(kind_, cameraEnv);
@@ -305,6 +309,8 @@ void CCameraBar::LoadIntoView() {
   if (!copies.isValid()) return;
   std::vector<std::string> sources, targets;
   if (source_->GetSelection(*list_, copies.path().toStdString(), sources, targets) == 0) return;
+  const std::vector<int> selected = list_->SelectedIndexes();
+  const std::string named = selected.empty() ? std::string() : source_->Files().at(size_t(selected.front()));
   // Only the picture the view opens is copied.
   sources.resize(1);
   targets.resize(1);
@@ -317,7 +323,7 @@ void CCameraBar::LoadIntoView() {
   const std::string name = std::filesystem::path(targets[0]).filename().string();
   const std::string current = env_.currentFolder ? env_.currentFolder() : std::string();
   const std::string folder = IsFolder(current) ? current : env_.fallbackFolder;
-  if (env_.openInView) env_.openInView(targets[0], folder.empty() ? name : folder + "/" + name);
+  if (env_.openInView) env_.openInView(targets[0], folder.empty() ? name : CCameraSource::JoinPath(folder, name), named);
 }
 
 std::vector<std::string> CCameraBar::DropMenuTexts(int n) {

@@ -19,6 +19,7 @@ class CMountList;
 class CThumbTiles;
 class QAction;
 class QMenu;
+class QMessageBox;
 class QSplitter;
 class WindowBroadcast;
 struct CProgramSettings;
@@ -58,13 +59,16 @@ class CCameraBar : public QDockWidget {
     std::function<QWidget*()> fileList;   // the file list's drop target
     std::function<QWidget*()> imageView;  // the view's drop target
     // Opens the file at path in the image view, unmodified, under the path
-    // shown, fitted; the file is deleted after the call.
-    std::function<void(const std::string& path, const std::string& shown)> openInView;
+    // shown, fitted; its messages (a failed open, a damaged picture) name
+    // named, the picture on the camera. The file is deleted after the call.
+    std::function<void(const std::string& path, const std::string& shown, const std::string& named)> openInView;
     std::string fallbackFolder;  // the shown folder when the current one is not there
     // The camera source of a kind (null: the card or libgphoto2).
     std::function<std::unique_ptr<CCameraSource>(int kind, const CCameraEnv& env)> makeSource;
     // Shows a popup menu at a screen point; the chosen action (null: exec).
     std::function<QAction*(QMenu& menu, QPoint at)> runMenu;
+    // Shows the replace question (null: exec), so that a test can answer it.
+    std::function<void(QMessageBox& box)> runQuestion;
   };
 
   CCameraBar();  // no services: shows nothing until a source is made

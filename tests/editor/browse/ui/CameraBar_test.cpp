@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSplitterHandle>
@@ -42,8 +44,10 @@ struct Pane {
   std::vector<std::vector<std::string>> menus;  // the texts of each menu shown
   int chooseItem = -1;                          // the menu item chosen, -1 none
   std::function<void(QMenu&)> inspect;          // looks at each menu shown
+  std::vector<std::vector<std::string>> questions;  // the buttons of each replace question
+  std::string replaceAnswer;                        // the button the question is answered with
   struct Opened {
-    std::string shown;
+    std::string shown, named;
     std::vector<uint8_t> bytes;
     size_t filesBeside = 0;
   };
@@ -85,9 +89,9 @@ struct Pane {
     env.fileList = [this] { return &fileList; };
     env.imageView = [this] { return &imageView; };
     env.fallbackFolder = root;
-    env.openInView = [this](const std::string& path, const std::string& shown) {
+    env.openInView = [this](const std::string& path, const std::string& shown, const std::string& named) {
       openedPath = path;
-      Opened o{shown, testenv::ReadBytes(path), 0};
+      Opened o{shown, named, testenv::ReadBytes(path), 0};
       for (const auto& e : fs::directory_iterator(fs::path(path).parent_path())) o.filesBeside += e.is_regular_file();
       opened.push_back(o);
     };
@@ -101,6 +105,21 @@ struct Pane {
       menus.push_back(texts);
       if (inspect) inspect(menu);
       return chooseItem >= 0 ? menu.actions().value(chooseItem) : nullptr;
+    };
+    env.runQuestion = [this](QMessageBox& box) {
+      std::vector<std::string> texts;
+      for (QAbstractButton* b : box.buttons()) texts.push_back(b->text().toStdString());
+      questions.push_back(texts);
+      if (replaceAnswer.empty()) {  // the prompter's Yes, No or Cancel answers it
+        const int answer = prompter.Ask({box.text().toStdString(), "", plat::MB_YESNOCANCEL});
+        const auto standard = answer == plat::IDYES  ? QMessageBox::Yes
+                              : answer == plat::IDNO ? QMessageBox::No
+                                                     : QMessageBox::Cancel;
+        if (QAbstractButton* b = box.button(standard)) b->click();
+        return;
+      }
+      for (QAbstractButton* b : box.buttons())
+        if (b->text().toStdString() == replaceAnswer) b->click();
     };
     return env;
   }
@@ -282,6 +301,8 @@ TEST(CameraBar, LoadOpensAnUnmodifiedCopyUnderTheCurrentFolderAndKeepsNone) {
   ASSERT_EQ(p.opened.size(), 3u);
   EXPECT_EQ(p.opened[0].shown, p.root + "/computer/P0000.JPG");
   EXPECT_EQ(p.opened[2].shown, p.root + "/P0000.JPG");
+  // Its messages name the picture on the card, not a file of the current folder.
+  for (const auto& o : p.opened) EXPECT_EQ(o.named, p.card + "/DCIM/100/P0000.JPG");
   for (const auto& o : p.opened) {
     EXPECT_EQ(o.bytes, testenv::ReadBytes(p.card + "/DCIM/100/P0000.JPG"));
     EXPECT_EQ(o.filesBeside, 1u);  // only the picture the view opens
@@ -414,4 +435,32 @@ TEST(CameraBar, ConnectShowsTheFirstPictureFolderAndNamesAMissingCard) {
   EXPECT_FALSE(p.bar->Connect());
   ASSERT_EQ(p.prompter.asked.size(), 1u);
   EXPECT_EQ(p.prompter.asked[0].text, KalveroStrings().Get(67212));
+}
+
+// The pane's replace question is the import's: Yes to all and No to all
+// answer it for the rest of the copy.
+TEST(CameraBar, TheReplaceQuestionAnswersForAllFiles) {
+  REQUIRE_MAGICK();
+  Pane p("bar-replace", 3);
+  ASSERT_TRUE(p.Open());
+  for (const char* f : {"P0000.JPG", "P0001.JPG", "P0002.JPG"}) testenv::WriteBytes(p.computer + "/" + f, {'o', 'l', 'd'});
+  const plat::StringTable& s = KalveroStrings();
+  const struct {
+    int answer;
+    bool replaced;
+  } cases[] = {{67215, false}, {67214, true}};
+  for (const auto& c : cases) {
+    p.questions.clear();
+    p.replaceAnswer = s.Get(c.answer);
+    p.Select(3);
+    p.bar->OnCommand(CCameraBar::kCopy);
+    ASSERT_EQ(p.questions.size(), 1u) << c.answer;  // one question answers all three
+    EXPECT_EQ(p.questions[0].size(), 5u);
+    for (int text : {67214, 67215})
+      EXPECT_NE(std::find(p.questions[0].begin(), p.questions[0].end(), s.Get(text)), p.questions[0].end());
+    for (const char* f : {"P0000.JPG", "P0001.JPG", "P0002.JPG"})
+      EXPECT_EQ(testenv::ReadBytes(p.computer + "/" + f) == testenv::ReadBytes(p.card + "/DCIM/100/" + f), c.replaced)
+          << f << " " << c.answer;
+  }
+  EXPECT_TRUE(p.prompter.asked.empty());
 }

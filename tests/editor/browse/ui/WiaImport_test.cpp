@@ -72,6 +72,26 @@ std::set<QRgb> MiddleColours(const QImage& cell) {
   return out;
 }
 
+// The import on a camera port, its only camera taken, erasing declined.
+struct Import {
+  testenv::RecordingStore settings;
+  testenv::ScriptedPrompter prompter;
+  CWiaImport::Env env;
+  explicit Import(const std::string& port) {
+    settings.values[{"Options", "CameraPort"}] = port;
+    prompter.answers = {plat::IDNO};
+    env.settings = &settings;
+    env.prompter = &prompter;
+    env.detect = [] { return std::vector<CCameraId>(); };
+    env.runSelect = [](CSelectItem& dialog) {
+      dialog.show();
+      dialog.List()->setCurrentRow(0);
+      dialog.accept();
+      return dialog.result();
+    };
+  }
+};
+
 }  // namespace
 
 TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
@@ -206,20 +226,8 @@ TEST(WiaImport, ChooserOpensAtOnceAndFillsThePicturesInViewFirst) {
     fs::copy_file(folder + "/P0000.JPG", folder + "/" + name);
   }
   std::ofstream(folder + "/P0047.JPG", std::ios::trunc) << "not a picture";
-  testenv::RecordingStore settings;
-  settings.values[{"Options", "CameraPort"}] = "disk:" + card;
-  testenv::ScriptedPrompter prompter;
-  prompter.answers = {plat::IDNO};
-  CWiaImport::Env env;
-  env.settings = &settings;
-  env.prompter = &prompter;
-  env.detect = [] { return std::vector<CCameraId>(); };
-  env.runSelect = [](CSelectItem& dialog) {
-    dialog.show();
-    dialog.List()->setCurrentRow(0);
-    dialog.accept();
-    return dialog.result();
-  };
+  Import run("disk:" + card);
+  CWiaImport::Env& env = run.env;
   std::mutex lock;
   std::vector<int> fetched;  // rows in the order their fetch began
   std::promise<void> gate;   // holds the first fetch
@@ -291,4 +299,20 @@ TEST(WiaImport, ChooserOpensAtOnceAndFillsThePicturesInViewFirst) {
   CWiaImport::Run(env, nullptr, out, [&] { ++refreshed; });
   EXPECT_EQ(refreshed, 1);
   EXPECT_TRUE(fs::is_empty(out));
+}
+
+// A "disk:" port to a folder that is not there: the import says so, naming
+// the port, and shows no chooser.
+TEST(WiaImport, ADiskPortToAMissingFolderIsNamed) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  const std::string port = "disk:" + testenv::TempFolder("wia/missing") + "/missing";
+  Import run(port);
+  CWiaImport::Env& env = run.env;
+  testenv::ScriptedPrompter& prompter = run.prompter;
+  int choosers = 0;
+  env.runChooser = [&](CPictureChooser& dialog) { return ++choosers, dialog.result(); };
+  CWiaImport::Run(env, nullptr, testenv::TempFolder("wia/missing-out"), nullptr);
+  EXPECT_EQ(choosers, 0);
+  ASSERT_EQ(prompter.asked.size(), 2u);  // the erase question, then the word
+  EXPECT_EQ(prompter.asked[1].text, KalveroStrings().Format(67211, {port}));
 }
