@@ -1,6 +1,13 @@
 #include "editor/browse/CameraPreviews.h"
 
+#include <algorithm>
+
 #include "editor/browse/ImageBytes.h"
+
+namespace {
+constexpr unsigned kMaxDecoders = 4;
+constexpr size_t kAheadPerDecoder = 2;
+}  // namespace
 
 CCameraPreviews::CCameraPreviews(CCameraId camera, std::vector<CCameraImport::Picture> pictures, int side,
                                  uint64_t maxWhole)
@@ -15,6 +22,9 @@ CCameraPreviews::~CCameraPreviews() { Stop(); }
 void CCameraPreviews::Start(std::function<void()> ready) {
   if (thread_.joinable() || stop_) return;
   ready_ = std::move(ready);
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  const unsigned decoders = std::min({kMaxDecoders, cores - 1, unsigned(std::max<size_t>(1, pictures_.size()))});
+  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] { Decode(); });
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -29,8 +39,14 @@ std::vector<CCameraPreviews::Result> CCameraPreviews::Take() {
 }
 
 void CCameraPreviews::Stop() {
-  stop_ = true;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    stop_ = true;
+  }
+  wake_.notify_all();
   if (thread_.joinable()) thread_.join();
+  for (std::thread& t : decoders_) t.join();
+  decoders_.clear();
 }
 
 int CCameraPreviews::NextRow() {
@@ -43,6 +59,17 @@ int CCameraPreviews::NextRow() {
   return int(next_);
 }
 
+void CCameraPreviews::Deliver(int row, std::unique_ptr<CDib> image) {
+  bool first;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (stop_) return;  // a cancelled fetch is no answer
+    first = results_.empty();
+    results_.push_back({row, std::move(image)});
+  }
+  if (first && ready_) ready_();
+}
+
 void CCameraPreviews::Run() {
   CGPhotoCamera camera;
   const bool connected = camera.Connect(camera_);
@@ -50,35 +77,62 @@ void CCameraPreviews::Run() {
   camera.onProgress = [this, &camera](int) {
     if (stop_) camera.Cancel();
   };
+  const size_t ahead = kAheadPerDecoder * std::max<size_t>(1, decoders_.size());
   for (;;) {
     int row;
     {
-      std::lock_guard<std::mutex> lock(lock_);
+      std::unique_lock<std::mutex> lock(lock_);
+      // Memory holds only a few fetched pictures.
+      wake_.wait(lock, [&] { return stop_ || jobs_.size() < ahead; });
       row = NextRow();
     }
     if (row < 0) break;
     if (beforeFetch) beforeFetch(row);
     if (stop_) break;
-    std::unique_ptr<CDib> image = connected ? Fetch(camera, pictures_[size_t(row)], side_, maxWhole_) : nullptr;
-    if (stop_) break;  // a cancelled fetch is no answer
-    bool first;
+    const CCameraImport::Picture& picture = pictures_[size_t(row)];
+    std::unique_ptr<CDib> image;
+    Job job{row, {}, CCameraImport::TargetName(picture)};
+    if (!connected || !NeedsWhole(camera, picture, side_, maxWhole_, image, job.bytes)) {
+      Deliver(row, std::move(image));
+      continue;
+    }
+    if (stop_) break;
     {
       std::lock_guard<std::mutex> lock(lock_);
-      first = results_.empty();
-      results_.push_back({row, std::move(image)});
+      jobs_.push_back(std::move(job));
     }
-    if (first && ready_) ready_();
+    wake_.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    fetched_ = true;
+  }
+  wake_.notify_all();
+}
+
+void CCameraPreviews::Decode() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(lock_);
+      wake_.wait(lock, [&] { return stop_ || fetched_ || !jobs_.empty(); });
+      if (stop_ || jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.erase(jobs_.begin());
+    }
+    wake_.notify_all();  // room for the next fetch
+    Deliver(job.row, DecodeImageBytesFitted(job.bytes, job.name, side_));
   }
 }
 
-std::unique_ptr<CDib> CCameraPreviews::Fetch(CGPhotoCamera& camera, const CCameraImport::Picture& picture, int side,
-                                             uint64_t maxWhole) {
-  std::vector<uint8_t> bytes;
+bool CCameraPreviews::NeedsWhole(CGPhotoCamera& camera, const CCameraImport::Picture& picture, int side,
+                                 uint64_t maxWhole, std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes) {
+  image.reset();
+  bytes.clear();
   if (camera.Download(picture.folder, picture.name, true, bytes))
-    if (std::unique_ptr<CDib> preview = DecodeImageBytesFitted(bytes, ".jpg", side)) return preview;
+    if ((image = DecodeImageBytesFitted(bytes, ".jpg", side))) return false;
   uint64_t size = 0;
   int64_t mtime = 0;
-  if (!camera.FileInfo(picture.folder, picture.name, size, mtime) || size == 0 || size > maxWhole) return nullptr;
-  if (!camera.Download(picture.folder, picture.name, false, bytes)) return nullptr;
-  return DecodeImageBytesFitted(bytes, CCameraImport::TargetName(picture), side);
+  if (!camera.FileInfo(picture.folder, picture.name, size, mtime) || size == 0 || size > maxWhole) return false;
+  return camera.Download(picture.folder, picture.name, false, bytes);
 }

@@ -1,19 +1,23 @@
 #pragma once
-// The previews of a camera's pictures, fetched on a thread of their own
-// while the picture chooser is open: the camera's preview where it has one,
-// else the picture fetched once (up to maxWhole bytes) and decoded reduced;
-// each fitted into the square. The rows asked for (those in view) go first,
-// then the others in order. The fetched bytes are dropped once decoded; the
-// import fetches the chosen pictures again.
+// The previews of a camera's pictures, made beside the user-interface
+// thread while the picture chooser is open: the camera's preview where it
+// has one, else the picture fetched once (up to maxWhole bytes) and decoded
+// reduced; each fitted into the square. The rows asked for (those in view)
+// go first, then the others in order. The fetched bytes are dropped once
+// decoded; the import fetches the chosen pictures again.
 //
-// From Start to Stop the thread holds the camera's only connection, so
-// nothing else may talk to the camera (or to libgphoto2) meanwhile.
+// One thread talks to the camera; decoders (up to 4, one core left free) decode
+// what it fetched, at most two pictures each ahead, so that memory holds a
+// few pictures only. From Start to Stop the fetching thread holds the
+// camera's only connection, so nothing else may talk to the camera (or to
+// libgphoto2) meanwhile.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -45,17 +49,25 @@ class CCameraPreviews {
   // Ends the running fetch and waits for the thread; the camera is free after it.
   void Stop();
 
-  // One picture's preview on a connected camera.
-  static std::unique_ptr<CDib> Fetch(CGPhotoCamera& camera, const CCameraImport::Picture& picture, int side,
-                                     uint64_t maxWhole);
-
   // Test hook: runs on the thread before each row is fetched.
   std::function<void(int row)> beforeFetch;
 
  private:
+  struct Job {
+    int row = -1;
+    std::vector<uint8_t> bytes;  // the whole picture
+    std::string name;            // its file name, for the format
+  };
   void Run();
+  void Decode();
   // The next row to fetch, -1 when none is left or Stop was asked (under lock_).
   int NextRow();
+  // Hands a result over and tells the chooser when it is the first waiting.
+  void Deliver(int row, std::unique_ptr<CDib> image);
+  // The whole picture when the camera gives no preview of its own; false
+  // with image set (or null) when the preview did or nothing can be had.
+  static bool NeedsWhole(CGPhotoCamera& camera, const CCameraImport::Picture& picture, int side, uint64_t maxWhole,
+                         std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes);
 
   const CCameraId camera_;
   const std::vector<CCameraImport::Picture> pictures_;
@@ -67,6 +79,10 @@ class CCameraPreviews {
   std::vector<char> taken_;     // under lock_: fetched or in work
   size_t next_ = 0;             // under lock_: where the rows in order go on
   std::vector<Result> results_; // under lock_
+  std::vector<Job> jobs_;       // under lock_: fetched, to be decoded
+  bool fetched_ = false;        // under lock_: the fetching thread is done
+  std::condition_variable wake_;
   std::atomic<bool> stop_{false};
   std::thread thread_;
+  std::vector<std::thread> decoders_;
 };
