@@ -5,7 +5,8 @@
 // file list or the view). Every camera access goes through the pane's one
 // camera source: a memory card for Options "Camera" 0, a camera on
 // libgphoto2 for 2. The tree's height is Options "KTreeHeight", kept
-// between 32 pixels and the pane's height less 34.
+// between 32 pixels and the pane's height less 34; where the pane is too
+// low for a row of pictures under it, the tree gives way down to its items.
 #include <QDockWidget>
 #include <functional>
 #include <memory>
@@ -93,6 +94,11 @@ class CCameraBar : public QDockWidget {
   CCameraListView* List() const { return list_; }
   QSplitter* Splitter() const { return splitter_; }
   int TreeHeight() const;
+  // The list's height for one row of pictures with their names.
+  int ListRowHeight() const;
+  // When the list is lower than one row, the tree gives way, down to what
+  // its items need (never below kMinTreeHeight).
+  void GiveListARow();
   // The pane's height that shows the tree and two rows of pictures.
   int PreferredHeight() const;
   // Docks the pane in frame where it was when it last closed ("Settings",
@@ -102,6 +108,7 @@ class CCameraBar : public QDockWidget {
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   QImage Cell(int index);

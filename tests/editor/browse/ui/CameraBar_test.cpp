@@ -13,6 +13,7 @@
 #include <QSplitterHandle>
 #include <QSplitter>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <fstream>
 
@@ -463,4 +464,35 @@ TEST(CameraBar, TheReplaceQuestionAnswersForAllFiles) {
           << f << " " << c.answer;
   }
   EXPECT_TRUE(p.prompter.asked.empty());
+}
+
+// A pane too low for the stored tree and a row of pictures under it (the
+// frame's left column at 1600 x 900): the tree gives way down to its items,
+// and the list shows a whole row of pictures with their names.
+TEST(CameraBar, TheListGetsAWholeRowWithItsNames) {
+  REQUIRE_MAGICK();
+  Pane p("bar-room", 4);
+  ASSERT_TRUE(p.Open());
+  EXPECT_EQ(p.bar->Tree()->height(), 200);  // room for both
+  p.bar->resize(400, 380);
+  QApplication::processEvents();
+  CCameraListView* list = p.bar->List();
+  const QRect first = list->visualRect(list->model()->index(0, 0));
+  EXPECT_GE(list->viewport()->height(), first.height());
+  EXPECT_TRUE(list->viewport()->rect().contains(first)) << first.y() << "+" << first.height();
+  // The tree still shows each of its three items.
+  int items = 0;
+  for (QTreeWidgetItemIterator it(p.bar->Tree()); *it; ++it) {
+    EXPECT_TRUE(p.bar->Tree()->viewport()->rect().contains(p.bar->Tree()->visualItemRect(*it))) << items;
+    ++items;
+  }
+  EXPECT_EQ(items, 3);
+  // The names are drawn: under the first picture, dark text pixels.
+  const QImage shot = list->viewport()->grab().toImage();
+  const QRect name(first.left(), first.bottom() - list->fontMetrics().height() - 2, first.width(),
+                   list->fontMetrics().height());
+  int dark = 0;
+  for (int y = name.top(); y <= name.bottom(); ++y)
+    for (int x = name.left(); x <= name.right(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 20);
 }
