@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 
-std::string Join(const std::string& folder, const std::string& name) {
-  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 
 class Fd {
  public:
@@ -94,7 +90,7 @@ bool CCardReader::FindCardDrive(std::string& root) {
     if (mounts.empty()) return false;
     for (const CMount& m : mounts) {
       std::error_code ec;
-      if (m.removable && fs::is_directory(Join(m.mountPoint, "DCIM"), ec)) {
+      if (m.removable && fs::is_directory(JoinPath(m.mountPoint, "DCIM"), ec)) {
         root = m_RootPath = m.mountPoint;
         return true;
       }
@@ -128,7 +124,7 @@ void CCardReader::ScanFolder(ICameraTree& tree, const std::string& folder, ICame
   }
   std::sort(entries.begin(), entries.end());
   for (const auto& [name, isFolder] : entries) {
-    const std::string path = Join(folder, name);
+    const std::string path = JoinPath(folder, name);
     if (isFolder) {
       const ICameraTree::Item child = tree.InsertItem(name, 0, parent);
       if (!child) return;
@@ -179,7 +175,7 @@ int CCardReader::GetSelection(ICameraList& list, const std::string& folder, std:
   for (int index : list.SelectedIndexes()) {
     if (!ValidIndex(index)) continue;
     sources.push_back(m_Files[size_t(index)]);
-    targets.push_back(Join(folder, GetFileName(index)));
+    targets.push_back(JoinPath(folder, GetFileName(index)));
   }
   return int(sources.size());
 }
@@ -199,6 +195,11 @@ bool CCardReader::CopyFile(const std::string& source, const std::string& target)
   struct stat st {};
   if (in.get() < 0 || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     m_CopyError = errno == ENOENT ? camerareason::Gone() : camerareason::Unreadable();
+    return false;
+  }
+  // A camera refuses a file of no bytes; so does the card.
+  if (st.st_size == 0) {
+    m_CopyError = camerareason::Empty();
     return false;
   }
   CCameraTargetFile out;
