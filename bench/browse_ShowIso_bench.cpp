@@ -43,7 +43,7 @@ void BM_ShowIso(benchmark::State& state) {
     ui.chooseImageFile = [] { return g_Iso; };
     CCDWriter writer(ui, false);
     std::string error;
-    if (!writer.Prepare(CShowBundle::Total(slides, g_Program)) || !writer.Record(bundle, &error)) {
+    if (!writer.Prepare(bundle.Bytes()) || !writer.Record(bundle, &error)) {
       state.SkipWithError(("recording failed: " + error).c_str());
       return;
     }

@@ -85,7 +85,7 @@ bool File::CreateReplacing(const std::string& path) {
   if (::fstat(fd, &st) != 0 || !(f_ = ::fdopen(fd, "wb"))) {
     Failed();
     ::close(fd);
-    ::unlink(temp.c_str());
+    RemoveWriterTemp(temp);
     return false;
   }
   t_lastError = 0;
@@ -113,8 +113,8 @@ bool File::Commit() {
   if (!closed && ok) Failed();
   ok = closed && ok;
   f_ = nullptr;
-  if (ok) ok = (!Faulty(FileFault::kRename) && ::rename(temp_.c_str(), target_.c_str()) == 0) || Failed();
-  if (!ok) ::unlink(temp_.c_str());
+  if (ok) ok = (!Faulty(FileFault::kRename) && RenameWriterTemp(temp_, target_)) || Failed();
+  if (!ok) RemoveWriterTemp(temp_);
   temp_.clear();
   target_.clear();
   return ok;
@@ -126,7 +126,7 @@ void File::Close() {
     f_ = nullptr;
   }
   if (!temp_.empty()) {
-    ::unlink(temp_.c_str());
+    RemoveWriterTemp(temp_);
     temp_.clear();
   }
   target_.clear();

@@ -2,16 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdint>
+#include <ctime>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -20,32 +21,42 @@ namespace {
 
 constexpr char kPrefix[] = ".kx-";
 constexpr size_t kPrefixLen = sizeof(kPrefix) - 1;
-constexpr size_t kLetters = 6;
+constexpr size_t kRandom = 3;  // random letters, then as many check letters
+constexpr size_t kLetters = 2 * kRandom;
 // Room left for the name within a file name of 255 bytes.
 constexpr size_t kMaxName = 255 - kPrefixLen - 10 - 1 - kLetters - 1;
+constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr uint64_t kCharCount = sizeof(kChars) - 1;
 
-std::string Readlink(const std::string& path) {
-  std::vector<char> buf(4096);
-  const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size());
-  return n > 0 && size_t(n) < buf.size() ? std::string(buf.data(), size_t(n)) : std::string();
+// The check letters over the pid's digits, the random letters and the name.
+std::string CheckLetters(const std::string& pid, const std::string& random, const std::string& name) {
+  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+  for (const std::string* part : {&pid, &random, &name}) {
+    for (const char c : *part) h = (h ^ uint64_t(static_cast<unsigned char>(c))) * 0x100000001b3ull;
+    h = (h ^ 0x2d) * 0x100000001b3ull;
+  }
+  h ^= h >> 33;  // spread the last bytes over the whole word
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  std::string letters;
+  for (size_t i = 0; i < kRandom; ++i, h /= kCharCount) letters += kChars[h % kCharCount];
+  return letters;
 }
 
-std::string FolderOfExe(const std::string& exe) {
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
-
-const std::string& OwnProgramFolder() {
-  static const std::string folder = FolderOfExe(Readlink("/proc/self/exe"));
-  return folder;
-}
-
-// A running program of ours: alive, and its executable in our program folder.
-bool WriterRuns(int pid) {
-  if (pid == ::getpid()) return true;
-  if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) return false;
-  const std::string exe = Readlink("/proc/" + std::to_string(pid) + "/exe");
-  return !exe.empty() && !OwnProgramFolder().empty() && FolderOfExe(exe) == OwnProgramFolder();
+// The parts of a name of the pattern; false for a name of another kind.
+bool SplitTempName(const std::string& fileName, std::string* pid, std::string* letters, std::string* name) {
+  if (fileName.compare(0, kPrefixLen, kPrefix) != 0) return false;
+  size_t at = kPrefixLen;
+  int64_t value = 0;
+  while (at < fileName.size() && fileName[at] >= '0' && fileName[at] <= '9' && value < (int64_t(1) << 31))
+    value = value * 10 + (fileName[at++] - '0');
+  if (at == kPrefixLen || value <= 0 || value >= (int64_t(1) << 31) || at >= fileName.size() || fileName[at] != '-')
+    return false;
+  if (fileName.size() < at + 1 + kLetters + 1 || fileName[at + 1 + kLetters] != '-') return false;
+  if (pid) *pid = fileName.substr(kPrefixLen, at - kPrefixLen);
+  if (letters) *letters = fileName.substr(at + 1, kLetters);
+  if (name) *name = fileName.substr(at + 2 + kLetters);
+  return true;
 }
 
 // The tail of name that fits, cut at a character's first byte.
@@ -55,6 +66,87 @@ std::string FittingName(const std::string& name) {
   while (from < name.size() && (static_cast<unsigned char>(name[from]) & 0xC0) == 0x80) ++from;
   return name.substr(from);
 }
+
+// A non-blocking open-file-description lock on the whole file.
+bool LockFile(int fd, short type) {
+  struct flock l {};
+  l.l_type = type;
+  l.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+// File systems whose locks may not reach other machines or are kept by a
+// user-space server: there a free lock proves nothing.
+bool LocksUnsure(int dirFd) {
+  struct statfs sf;
+  if (::fstatfs(dirFd, &sf) != 0) return true;
+  switch (static_cast<uint64_t>(static_cast<uint32_t>(sf.f_type))) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9p
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+    case 0x6B414653:  // kAFS
+    case 0x73757245:  // Coda
+    case 0x01161970:  // GFS2
+    case 0x7461636F:  // OCFS2
+    case 0x0BD00BD0:  // Lustre
+    case 0x47504653:  // GPFS
+    case 0x564C:      // NCP
+    case 0x19830326:  // FhGFS / BeeGFS
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The locks this process holds on its temporaries: path -> descriptor.
+class HeldTemps {
+ public:
+  static HeldTemps& Get() {
+    static HeldTemps* held = new HeldTemps;  // never destroyed: writers may run at exit
+    return *held;
+  }
+  void Hold(const std::string& path, int fd) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto [it, added] = fds_.emplace(path, fd);
+    if (!added) {
+      ::close(it->second);
+      it->second = fd;
+    }
+  }
+  void Release(const std::string& path) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (auto it = fds_.find(path); it != fds_.end()) {
+      ::close(it->second);
+      fds_.erase(it);
+    }
+  }
+  void Renamed(const std::string& from, const std::string& to) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = fds_.find(from);
+    if (it == fds_.end() || from == to) return;
+    const int fd = it->second;
+    fds_.erase(it);
+    if (auto target = fds_.find(to); target != fds_.end()) {
+      ::close(target->second);
+      target->second = fd;
+    } else {
+      ::close(fd);
+    }
+  }
+  int Count() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return int(fds_.size());
+  }
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<std::string, int> fds_;
+};
 
 void SweepOnce(const std::string& folder) {
   static std::mutex lock;
@@ -66,65 +158,174 @@ void SweepOnce(const std::string& folder) {
   SweepTemps(folder);
 }
 
-}  // namespace
-
-int WriterTempOwner(const std::string& fileName) {
-  if (fileName.compare(0, kPrefixLen, kPrefix) != 0) return 0;
-  size_t at = kPrefixLen;
-  int64_t pid = 0;
-  while (at < fileName.size() && fileName[at] >= '0' && fileName[at] <= '9' && pid < (int64_t(1) << 31))
-    pid = pid * 10 + (fileName[at++] - '0');
-  if (at == kPrefixLen || pid <= 0 || pid >= (int64_t(1) << 31) || at >= fileName.size() || fileName[at] != '-')
-    return 0;
-  if (fileName.size() < at + 1 + kLetters + 1 || fileName[at + 1 + kLetters] != '-') return 0;
-  return int(pid);
-}
-
-int CreateWriterTemp(const std::string& folder, const std::string& name, std::string* path) {
-  const std::string dir = folder.empty() ? std::string(".") : folder;
-  SweepOnce(dir);
-  static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::atomic<uint64_t> counter{0};
-  uint64_t seed = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                  (uint64_t(::getpid()) << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
-  std::string head = dir;
-  if (head.back() != '/') head += '/';
-  head.append(kPrefix).append(std::to_string(::getpid())).append(1, '-');
-  std::string tail(1, '-');
-  tail += FittingName(name);
-  for (int tries = 0; tries < 100; ++tries) {
-    std::string temp = head;
-    for (size_t i = 0; i < kLetters; ++i) {
-      seed = seed * 6364136223846793005ull + 1442695040888963407ull;  // a step of a 64-bit LCG
-      temp += kChars[(seed >> 33) % (sizeof(kChars) - 1)];
+class TempNamer {
+ public:
+  TempNamer(const std::string& dir, const std::string& name)
+      : pid_(std::to_string(::getpid())), name_(FittingName(name)) {
+    static std::atomic<uint64_t> counter{0};
+    seed_ = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (uint64_t(::getpid()) << 32) ^
+            (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull);
+    head_ = dir;
+    if (head_.back() != '/') head_ += '/';
+    head_.append(kPrefix).append(pid_).append(1, '-');
+  }
+  std::string Next() {
+    std::string random;
+    for (size_t i = 0; i < kRandom; ++i) {
+      seed_ = seed_ * 6364136223846793005ull + 1442695040888963407ull;  // a step of a 64-bit LCG
+      random += kChars[(seed_ >> 33) % kCharCount];
     }
-    temp += tail;
-    // 0666: the kernel applies the umask (and a default ACL).
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
+    return head_ + random + CheckLetters(pid_, random, name_) + "-" + name_;
+  }
+
+ private:
+  std::string pid_, name_, head_;
+  uint64_t seed_;
+};
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A locked temporary made nameless and then linked to its name, so that no
+// sweep ever sees it unlocked. -1 when the file system can't.
+int CreateNamelessFirst(const std::string& dir, TempNamer& namer, std::string* path) {
+  // 0666: the kernel applies the umask (and a default ACL).
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (!LockFile(fd, F_WRLCK)) {
+    ::close(fd);
+    return -1;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string temp = namer.Next();
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       *path = std::move(temp);
       return fd;
     }
-    if (errno != EEXIST) return -1;
+    if (errno != EEXIST) break;
   }
+  ::close(fd);
   return -1;
 }
 
-std::string MakeWriterTemp(const std::string& folder, const std::string& name) {
-  std::string path;
-  const int fd = CreateWriterTemp(folder, name, &path);
-  if (fd < 0) return {};
-  ::close(fd);
-  return path;
+// Created by name and locked at once; made anew should a sweep have taken
+// it in between.
+int CreateNamedFirst(TempNamer& namer, std::string* path) {
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string temp = namer.Next();
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    const bool locked = LockFile(fd, F_WRLCK);
+    if (!locked && errno == EAGAIN) {  // a sweep has it
+      ::close(fd);
+      continue;
+    }
+    struct stat mine, named;
+    if (::fstat(fd, &mine) != 0 || mine.st_nlink == 0 || ::lstat(temp.c_str(), &named) != 0 ||
+        !SameFile(mine, named)) {
+      ::close(fd);
+      continue;
+    }
+    *path = std::move(temp);
+    return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
-namespace {
+int CreateHeld(const std::string& folder, const std::string& name, std::string* path, bool keepFd) {
+  const std::string dir = folder.empty() ? std::string(".") : folder;
+  SweepOnce(dir);
+  TempNamer namer(dir, name);
+  std::string temp;
+  int fd = CreateNamelessFirst(dir, namer, &temp);
+  if (fd < 0) fd = CreateNamedFirst(namer, &temp);
+  if (fd < 0) return -1;
+  if (!keepFd) {
+    HeldTemps::Get().Hold(temp, fd);
+    *path = std::move(temp);
+    return 0;
+  }
+  // The caller's descriptor shares the lock; the kept one holds it on.
+  const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  HeldTemps::Get().Hold(temp, kept);
+  *path = std::move(temp);
+  return fd;
+}
+
+// Removes one entry of folder when nobody holds it (see SweepTemps).
+bool SweepOne(int dirFd, const std::string& name, bool unsure, int64_t now) {
+  struct stat st;
+  if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_uid != ::geteuid())
+    return false;
+  // A read lock needs no write permission and conflicts with a writer's lock.
+  const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0 || !SameFile(st, opened)) {
+      ::close(fd);
+      return false;
+    }
+    if (!LockFile(fd, F_RDLCK)) {
+      if (errno == EAGAIN || errno == EACCES) {  // a live writer's
+        ::close(fd);
+        return false;
+      }
+      unsure = true;
+    }
+  } else if (errno == ELOOP || errno == ENOENT) {
+    return false;
+  } else {
+    unsure = true;
+  }
+  bool removed = false;
+  if (!unsure || now - int64_t(st.st_mtime) >= kUnsureTempAge) {
+    struct stat still;
+    removed = ::fstatat(dirFd, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, still) &&
+              ::unlinkat(dirFd, name.c_str(), 0) == 0;
+  }
+  if (fd >= 0) ::close(fd);
+  return removed;
+}
+
 std::string FolderPart(const std::string& target) {
   const size_t slash = target.rfind('/');
   return slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
 }
 std::string NamePart(const std::string& target) { return target.substr(target.rfind('/') + 1); }
+
 }  // namespace
+
+int WriterTempOwner(const std::string& fileName) {
+  std::string pid;
+  return SplitTempName(fileName, &pid, nullptr, nullptr) ? std::stoi(pid) : 0;
+}
+
+bool WriterTempChecks(const std::string& fileName) {
+  std::string pid, letters, name;
+  return SplitTempName(fileName, &pid, &letters, &name) &&
+         letters.substr(kRandom) == CheckLetters(pid, letters.substr(0, kRandom), name);
+}
+
+int CreateWriterTemp(const std::string& folder, const std::string& name, std::string* path) {
+  return CreateHeld(folder, name, path, true);
+}
+
+std::string MakeWriterTemp(const std::string& folder, const std::string& name) {
+  std::string path;
+  return CreateHeld(folder, name, &path, false) < 0 ? std::string() : path;
+}
 
 int CreateWriterTempBeside(const std::string& target, std::string* path) {
   return CreateWriterTemp(FolderPart(target), NamePart(target), path);
@@ -134,7 +335,27 @@ std::string MakeWriterTempBeside(const std::string& target) {
   return MakeWriterTemp(FolderPart(target), NamePart(target));
 }
 
-int SweepTemps(const std::string& folder) {
+void ReleaseWriterTemp(const std::string& temp) { HeldTemps::Get().Release(temp); }
+
+void WriterTempRenamed(const std::string& temp, const std::string& target) { HeldTemps::Get().Renamed(temp, target); }
+
+bool RenameWriterTemp(const std::string& temp, const std::string& target) {
+  if (::rename(temp.c_str(), target.c_str()) != 0) return false;
+  WriterTempRenamed(temp, target);
+  return true;
+}
+
+bool RemoveWriterTemp(const std::string& temp) {
+  const bool ok = ::unlink(temp.c_str()) == 0;
+  const int err = errno;
+  ReleaseWriterTemp(temp);
+  errno = err;
+  return ok;
+}
+
+int HeldWriterTemps() { return HeldTemps::Get().Count(); }
+
+int SweepTemps(const std::string& folder, const SweepOptions& options) {
   const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return 0;
   DIR* dir = ::fdopendir(dirFd);
@@ -142,19 +363,14 @@ int SweepTemps(const std::string& folder) {
     ::close(dirFd);
     return 0;
   }
-  std::vector<std::string> gone;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    const int pid = WriterTempOwner(name);
-    if (pid == 0 || WriterRuns(pid)) continue;
-    struct stat st;
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        st.st_uid != ::geteuid())
-      continue;
-    gone.push_back(name);
-  }
+  const bool unsure = options.unsureLocks || LocksUnsure(dirFd);
+  const int64_t now = options.now ? options.now : int64_t(std::time(nullptr));
+  std::vector<std::string> found;
+  while (const dirent* e = ::readdir(dir))
+    if (WriterTempOwner(e->d_name) != 0) found.emplace_back(e->d_name);
   int removed = 0;
-  for (const std::string& name : gone) removed += ::unlinkat(dirFd, name.c_str(), 0) == 0;
+  // A name that fails the check was not made by our writers: only when old.
+  for (const std::string& name : found) removed += SweepOne(dirFd, name, unsure || !WriterTempChecks(name), now);
   ::closedir(dir);
   return removed;
 }

@@ -26,7 +26,7 @@
 #include "editor/shell/StatusProgress.h"
 #include "editor/view/Iptc.h"
 #include "imagelib/core/FileType.h"
-#include "editor/view/FileFailure.h"
+#include "editor/shell/WriteFailure.h"
 #include "platform/File.h"
 #include "platform/StringTable.h"
 #include "platform/WriterTemp.h"
@@ -74,7 +74,7 @@ std::string CopyToTemp(const std::string& src, const std::string& folder, const 
     err = errno;
   }
   if (!ok) {
-    ::unlink(temp.c_str());
+    plat::RemoveWriterTemp(temp);
     errno = err ? err : EIO;
     return {};
   }
@@ -82,7 +82,7 @@ std::string CopyToTemp(const std::string& src, const std::string& folder, const 
 }
 
 // Moves from to to; replace false refuses an existing target (EEXIST).
-bool MoveFile(const std::string& from, const std::string& to, bool replace) {
+bool Move(const std::string& from, const std::string& to, bool replace) {
   if (replace) return ::rename(from.c_str(), to.c_str()) == 0;
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL) return false;
@@ -90,6 +90,13 @@ bool MoveFile(const std::string& from, const std::string& to, bool replace) {
   struct stat st;
   if (::lstat(to.c_str(), &st) == 0) return errno = EEXIST, false;
   return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves the temporary from to to, where its lock ends.
+bool MoveFile(const std::string& from, const std::string& to, bool replace) {
+  if (!Move(from, to, replace)) return false;
+  plat::WriterTempRenamed(from, to);
+  return true;
 }
 
 void MakeWritable(const std::string& path) {
@@ -307,7 +314,7 @@ class CBatchRun::Impl {
     threads_.clear();
     for (Pixels& p : pixels_)
       if (!p.temp.empty()) {
-        ::unlink(p.temp.c_str());
+        plat::RemoveWriterTemp(p.temp);
         p.temp.clear();
       }
   }
@@ -404,13 +411,14 @@ class CBatchRun::Impl {
     // Named by the source until the renames are known.
     const std::string temp = plat::MakeWriterTemp(job_.destination, name + state.targetExt);
     int error = temp.empty() ? errno : 0;
-    // Only the name is needed: the save writes beside it and renames over it,
-    // and an empty file there would make that rename sync first.
+    // Only the name is needed: the save writes beside it and renames over it
+    // (its lock passes to the name), and an empty file there would make that
+    // rename sync first.
     if (!temp.empty()) ::unlink(temp.c_str());
     plat::ClearReplaceError();
     if (temp.empty() || !image.SaveFile(temp.c_str(), 0, job_.quality)) {
       if (!error) error = plat::LastReplaceError();
-      if (!temp.empty()) ::unlink(temp.c_str());
+      if (!temp.empty()) plat::RemoveWriterTemp(temp);
       out.state = Pixels::Failed;
       out.cause = "can't be saved in " + job_.destination + ": " +
                   SaveFailureText(Join(job_.destination, name + state.targetExt), error,
@@ -441,11 +449,11 @@ class CBatchRun::Impl {
     }
     // The source was replaced by an earlier file of the run: again from it.
     if (redo_[index] && result.state != Pixels::Stopped) {
-      if (!result.temp.empty()) ::unlink(result.temp.c_str());
+      if (!result.temp.empty()) plat::RemoveWriterTemp(result.temp);
       result = Work(index);
     }
     if (result.state == Pixels::Stopped || (cancel_ && result.state != Pixels::Ready)) {
-      if (!result.temp.empty()) ::unlink(result.temp.c_str());
+      if (!result.temp.empty()) plat::RemoveWriterTemp(result.temp);
       return BatchResult::Stopped;
     }
     if (result.state == Pixels::Failed) return Fail(source, result.cause);
@@ -453,7 +461,7 @@ class CBatchRun::Impl {
     struct Drop {
       std::string& path;
       ~Drop() {
-        if (!path.empty()) ::unlink(path.c_str());
+        if (!path.empty()) plat::RemoveWriterTemp(path);
       }
     } drop{result.temp};
 
@@ -507,7 +515,7 @@ class CBatchRun::Impl {
       struct Drop {
         std::string path;
         ~Drop() {
-          if (!path.empty()) ::unlink(path.c_str());
+          if (!path.empty()) plat::RemoveWriterTemp(path);
         }
       } temp{CopyToTemp(source, job_.destination, base)};
       if (temp.path.empty())
@@ -550,8 +558,14 @@ class CBatchRun::Impl {
 
     const std::string target = Join(job_.destination, name + state.targetExt);
     MakeWritable(target);
-    if (state.exifChanged && !exif.UpdateImageInfo(target.c_str(), nullptr, settings.ThumbQual))
-      return Fail(source, "its EXIF data can't be written");
+    plat::ClearReplaceError();
+    if (state.exifChanged && !exif.UpdateImageInfo(target.c_str(), nullptr, settings.ThumbQual)) {
+      // A target refused before any write (a read-only file system) leaves
+      // no error; the helper then finds the reason on the disk.
+      const int error = plat::LastReplaceError();
+      const bool known = error || ::access(target.c_str(), W_OK) != 0;
+      return Fail(source, "its EXIF data can't be written" + (known ? ": " + SaveFailureText(target, error, target) : ""));
+    }
     times.Restore(target.c_str());
     ++report_->written;
     return BatchResult::Done;

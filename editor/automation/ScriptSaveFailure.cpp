@@ -1,5 +1,6 @@
 #include "editor/automation/ScriptSaveFailure.h"
 
+#include "editor/shell/WriteFailure.h"
 #include "editor/view/FileFailure.h"
 
 std::string SaveFailureReason(const std::string& path, int error) {

@@ -150,7 +150,7 @@ void CCDWriter::Release(bool eject) {
   drive_ = nullptr;
   if (info_) burn_drive_info_free(info_);
   info_ = nullptr;
-  if (!stageFile_.empty()) unlink(stageFile_.c_str());
+  if (!stageFile_.empty()) plat::RemoveWriterTemp(stageFile_);
   stageFile_.clear();
 }
 
@@ -211,6 +211,8 @@ bool CCDWriter::CheckSpace(uint64_t bytes) {
 
 bool CCDWriter::Prepare(uint64_t bytes) {
   Release();
+  chosenLine_.clear();
+  imageFile_.clear();
   if (!libburn_ || recorders_.empty()) return false;
   size_t chosen = 0;
   if (recorders_.size() > 1) {
@@ -225,7 +227,12 @@ bool CCDWriter::Prepare(uint64_t bytes) {
     imageFile_.clear();
     return false;
   }
+  chosenLine_ = RecorderLine(recorders_[chosen]);
   return true;
+}
+
+std::string CCDWriter::Target() const {
+  return imageFile_.empty() ? chosenLine_ : imageFile_;
 }
 
 bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
@@ -305,7 +312,7 @@ bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
   if (ok && !stageFile_.empty()) {
     burn_drive_release(drive_, 0);
     drive_ = nullptr;
-    if (rename(stageFile_.c_str(), imageFile_.c_str()) != 0) {
+    if (!plat::RenameWriterTemp(stageFile_, imageFile_)) {
       *error = imageFile_ + ": " + std::strerror(errno);
       ok = false;
     } else {

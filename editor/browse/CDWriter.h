@@ -68,6 +68,9 @@ class CCDWriter {
 
   // The image file written by the pseudo drive (empty for a disc).
   const std::string& ImageFile() const { return imageFile_; }
+  // Where Prepare's recording goes: the image file, else the chosen
+  // recorder's RecorderLine; empty when not prepared.
+  std::string Target() const;
 
  private:
   bool Grab(const std::string& address);
@@ -75,6 +78,7 @@ class CCDWriter {
 
   Ui ui_;
   std::vector<CDRecorder> recorders_;
+  std::string chosenLine_;  // RecorderLine of the recorder Prepare grabbed
   burn::burn_drive_info* info_ = nullptr;
   burn::burn_drive* drive_ = nullptr;
   std::string imageFile_;  // the chosen target

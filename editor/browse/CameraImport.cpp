@@ -4,7 +4,6 @@
 
 #include "editor/browse/CameraFileName.h"
 #include "editor/browse/CameraTargetFile.h"
-#include "editor/browse/ImageBytes.h"
 #include "editor/browse/OlympusSource.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
@@ -32,7 +31,9 @@ std::string CCameraImport::Label(const CCameraId& id) { return id.model + " (" +
 bool CCameraImport::ListPictures(std::vector<Picture>& out) {
   out.clear();
   CGPhotoCamera camera;
-  if (!camera.Connect(m_Camera)) return false;
+  std::vector<std::string> top;
+  // A root that can't be listed (a "disk:" port to a missing folder) is no camera.
+  if (!camera.Connect(m_Camera) || !camera.ListFolders("/", top)) return false;
   Walk(camera, "/", out);
   return true;
 }
@@ -46,18 +47,6 @@ void CCameraImport::Walk(CGPhotoCamera& camera, const std::string& folder, std::
   if (!camera.ListFolders(folder, folders)) return;
   for (const std::string& sub : folders)
     if (IsSafeCameraFileName(sub)) Walk(camera, folder == "/" ? "/" + sub : folder + "/" + sub, out);
-}
-
-std::unique_ptr<CDib> CCameraImport::Thumbnail(const Picture& picture, uint64_t maxWhole) {
-  CGPhotoCamera camera;
-  if (!camera.Connect(m_Camera)) return nullptr;
-  std::vector<uint8_t> bytes;
-  if (camera.Download(picture.folder, picture.name, true, bytes))
-    if (std::unique_ptr<CDib> preview = DecodeImageBytes(bytes, ".jpg")) return preview;
-  uint64_t size = 0;
-  int64_t mtime = 0;
-  if (!camera.FileInfo(picture.folder, picture.name, size, mtime) || size == 0 || size > maxWhole) return nullptr;
-  return COlympusSource::DownloadPicture(camera, picture.folder, picture.name, PathExtension(TargetName(picture)));
 }
 
 std::string CCameraImport::TargetName(const Picture& picture) {
@@ -132,7 +121,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     if (!ok)
       reason = out.Reason();
     else if (!(ok = camera.DownloadTo(picture.folder, picture.name, out.Fd(), announced, reason)))
-      out.Discard();
+      reason = out.Abandon(announced, reason);
     else if (m_Cancelled)
       ok = false, out.Discard();  // cancelled during the download: nothing of it stays
     else if (!(ok = out.Commit(announced)))

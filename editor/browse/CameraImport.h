@@ -11,6 +11,7 @@
 
 #include "editor/browse/CameraReport.h"
 #include "editor/browse/GPhotoCamera.h"
+#include "editor/browse/ReplaceQuestion.h"
 #include "imagelib/core/Dib.h"
 
 class IStatusPanes;
@@ -35,11 +36,8 @@ class CCameraImport {
   explicit CCameraImport(CCameraId camera) : m_Camera(std::move(camera)) {}
 
   // Every file of the camera whose name can be a file name, folder by
-  // folder; false when the camera can't be reached.
+  // folder; false when the camera can't be reached or its root listed.
   bool ListPictures(std::vector<Picture>& out);
-  // The picture's preview; without one the picture itself when it is no
-  // larger than maxWhole bytes; null when neither can be had.
-  std::unique_ptr<CDib> Thumbnail(const Picture& picture, uint64_t maxWhole);
   // Writes the pictures into folder in order, each into a temporary beside
   // its target that becomes the target only when the whole picture arrived
   // and is on the disk. A picture whose name can't be a file name, that has
@@ -60,7 +58,7 @@ class CCameraImport {
   // Asks string 120 for a target that exists, with two more answers than
   // the prompter's Yes/No/Cancel: kYesToAll and kNoToAll answer it for the
   // rest of the run (null: the prompter asks).
-  enum : int { kYesToAll = 100, kNoToAll = 101 };
+  enum : int { kYesToAll = CReplaceQuestion::kYesToAll, kNoToAll = CReplaceQuestion::kNoToAll };
   std::function<int(const std::string& question)> askReplace;
   // The two steps of a run that erases, after every picture arrived: Sync
   // puts the folder's data on the disk, Erase deletes the originals.

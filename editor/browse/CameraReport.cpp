@@ -1,8 +1,9 @@
 #include "editor/browse/CameraReport.h"
 
-#include <cstring>
+#include <filesystem>
 
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/WriteFailure.h"
 
 namespace {
 enum : int {
@@ -50,8 +51,9 @@ std::string TooLarge(uint64_t limit) {
   return KalveroStrings().Format(IDS_REASON_TOO_LARGE, {std::to_string(limit >> 20) + " MiB"});
 }
 std::string Gone() { return KalveroStrings().Get(IDS_REASON_GONE); }
-std::string NotWritten(int error) {
-  return KalveroStrings().Format(IDS_REASON_NOT_WRITTEN, {std::string(std::strerror(error ? error : EIO))});
+std::string NotWritten(const std::string& target, int error) {
+  return KalveroStrings().Format(IDS_REASON_NOT_WRITTEN, {std::filesystem::path(target).parent_path().string(),
+                                                          WriteFailureReason(target, error)});
 }
 std::string NoFileName() { return KalveroStrings().Get(IDS_REASON_NO_NAME); }
 }  // namespace camerareason

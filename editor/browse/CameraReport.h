@@ -31,6 +31,8 @@ std::string Short(uint64_t got, uint64_t want);  // fewer bytes than the camera 
 std::string Unreadable();                        // the camera or card could not read it
 std::string TooLarge(uint64_t limit);
 std::string Gone();                              // no longer on the camera or card
-std::string NotWritten(int error);               // the target could not be written (errno)
+// The target could not be written (errno): its folder and the reason every
+// failed write gives.
+std::string NotWritten(const std::string& target, int error);
 std::string NoFileName();                        // no file name or format of ours
 }  // namespace camerareason

@@ -6,6 +6,7 @@
 
 #include "editor/browse/CameraScript.h"
 #include "editor/browse/CameraTargetFile.h"
+#include "editor/browse/ReplaceQuestion.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
@@ -147,6 +148,7 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
   progress.SetTotal(m_Total);
   m_Progress = &progress;
   m_Report = {};
+  CReplaceQuestion replace(m_Env.askReplace, m_Env.prompter);
   bool all = true;
   const size_t n = std::min(sources.size(), targets.size());
   for (size_t i = 0; i < n; ++i) {
@@ -154,9 +156,7 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
     const std::string& target = targets[i];
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
-      const std::string question = KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {NameOf(target), FolderOf(target)});
-      const int answer =
-          plat::MessageBox(m_Env.prompter, question, "", plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
+      const int answer = replace.Ask(NameOf(target), FolderOf(target));
       if (answer == plat::IDCANCEL) {
         all = false;
         break;
@@ -204,6 +204,10 @@ int CCameraSource::FillListOf(ICameraList& list, const std::string& folder) {
   for (size_t i = 0; i < m_Files.size(); ++i)
     if (FolderOf(m_Files[i]) == folder) list.AppendItem(int(i));
   return list.Count();
+}
+
+std::string CCameraSource::JoinPath(const std::string& folder, const std::string& name) {
+  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 std::unique_ptr<CDib> CCameraSource::To24(std::unique_ptr<CDib> image) {

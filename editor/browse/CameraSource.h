@@ -6,6 +6,7 @@
 // picture on the camera: a full path for the card, a decimal picture number
 // for a camera on libgphoto2. User-interface thread only.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -34,6 +35,9 @@ struct CCameraEnv {
   ICameraScript* script = nullptr;          // the camera script's runner
   IWaitCursor* wait = nullptr;
   int thumbWidth = 160;                     // the thumbnail square's side
+  // The overwrite question with the "to all" answers (CReplaceQuestion;
+  // null: the prompter's Yes/No/Cancel).
+  std::function<int(const std::string& question)> askReplace;
 };
 
 class CCameraSource {
@@ -85,7 +89,7 @@ class CCameraSource {
   // file that can be read and a runner is installed.
   bool RunCameraScript(const std::string& file, const std::string& scriptPath);
   // The copy loop: asks string 120 before replacing a target (Cancel stops,
-  // No skips), copies, runs the camera script on each copied file. A file
+  // No skips; Yes to all and No to all answer the rest of the run), copies, runs the camera script on each copied file. A file
   // that fails is named in the report with its reason and the loop goes
   // on. True only when every file was copied.
   bool Transfer(const std::vector<std::string>& sources, const std::vector<std::string>& targets, bool move);
@@ -96,6 +100,8 @@ class CCameraSource {
   bool CopyOrMoveTo(ICameraList& list, const std::string& folder, bool move);
   // Shows the done amount against the total while a transfer runs.
   virtual void UpdateProgress();
+  // folder joined with name, one "/" between them.
+  static std::string JoinPath(const std::string& folder, const std::string& name);
 
   const std::string& RootPath() const { return m_RootPath; }
   const std::vector<std::string>& Files() const { return m_Files; }

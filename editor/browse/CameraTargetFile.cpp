@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,8 +11,9 @@
 
 bool CCameraTargetFile::Create(const std::string& target) {
   reason_.clear();
+  target_ = target;
   if (file_.CreateReplacing(target)) return true;
-  reason_ = camerareason::NotWritten(plat::LastReplaceError());
+  reason_ = WriteReason(plat::LastReplaceError());
   return false;
 }
 
@@ -25,17 +27,40 @@ bool SyncFolder(const std::string& folder) {
   return ok;
 }
 
+std::string CCameraTargetFile::WriteReason(int error) const { return camerareason::NotWritten(target_, error); }
+
+uint64_t CCameraTargetFile::Written() const {
+  struct stat st {};
+  return Fd() >= 0 && ::fstat(Fd(), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+bool CCameraTargetFile::NoRoomFor(uint64_t size) const {
+  struct statvfs vfs {};
+  if (Fd() < 0 || ::fstatvfs(Fd(), &vfs) != 0) return false;
+  const uint64_t written = Written();
+  const uint64_t missing = size == kUnknown ? 1 : size > written ? size - written : 0;
+  // The superuser may also fill the blocks kept back for it.
+  const uint64_t blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
+  return missing > 0 && uint64_t(blocks) * vfs.f_frsize < missing;
+}
+
+std::string CCameraTargetFile::Abandon(uint64_t size, const std::string& otherwise) {
+  const std::string reason = NoRoomFor(size) ? WriteReason(ENOSPC) : otherwise;
+  file_.Close();
+  return reason;
+}
+
 bool CCameraTargetFile::Commit(uint64_t size) {
   if (!file_.IsOpen()) return false;
   struct stat st {};
   if (std::fflush(file_.Stream()) != 0 || ::fstat(Fd(), &st) != 0) {
-    reason_ = camerareason::NotWritten(errno);
+    reason_ = WriteReason(errno);
   } else if (size == kUnknown && st.st_size == 0) {
-    reason_ = camerareason::Empty();
+    reason_ = NoRoomFor(size) ? WriteReason(ENOSPC) : camerareason::Empty();
   } else if (size != kUnknown && uint64_t(st.st_size) != size) {
-    reason_ = camerareason::Short(uint64_t(st.st_size), size);
+    reason_ = NoRoomFor(size) ? WriteReason(ENOSPC) : camerareason::Short(uint64_t(st.st_size), size);
   } else if (!file_.Commit()) {
-    reason_ = camerareason::NotWritten(plat::LastReplaceError());
+    reason_ = WriteReason(plat::LastReplaceError());
     return false;
   } else {
     return true;

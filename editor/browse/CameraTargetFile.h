@@ -20,14 +20,27 @@ class CCameraTargetFile {
   // The temporary's descriptor, to write at its end (-1 when not created).
   int Fd() const;
   // Renames when the temporary holds exactly size bytes (any size above 0
-  // when size is kUnknown); otherwise removes it.
+  // when size is kUnknown); otherwise removes it. Fewer bytes on a disk
+  // without room for the rest are a full disk, not a short picture.
   static constexpr uint64_t kUnknown = ~uint64_t(0);
   bool Commit(uint64_t size);
   // Removes the temporary.
   void Discard() { file_.Close(); }
+  // Removes the temporary of a download that failed, and says why: the
+  // full disk when the temporary's disk has no room for the rest of size
+  // bytes, else otherwise (the camera's reason).
+  std::string Abandon(uint64_t size, const std::string& otherwise);
+  // Why a write into the target failed with error (errno), in the words of
+  // every failed write: the target's folder and the reason.
+  std::string WriteReason(int error) const;
   const std::string& Reason() const { return reason_; }
 
  private:
+  // The temporary's size; 0 when it can't be read.
+  uint64_t Written() const;
+  bool NoRoomFor(uint64_t size) const;
+
   plat::File file_;
+  std::string target_;
   std::string reason_;
 };

@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 
-std::string Join(const std::string& folder, const std::string& name) {
-  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
 
 class Fd {
  public:
@@ -41,13 +37,21 @@ class Fd {
   int fd_;
 };
 
+// Errors that only the written side gives.
+bool WriteSideError(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS; }
+
 // One block from in to out at the current offsets: the number of bytes, -1
-// on an error. In-kernel where the file systems allow it.
-ssize_t CopyBlock(int in, int out, size_t n, bool& kernel) {
+// on an error (errno set; writing true when the write failed). In-kernel
+// where the file systems allow it.
+ssize_t CopyBlock(int in, int out, size_t n, bool& kernel, bool& writing) {
+  writing = false;
   if (kernel) {
     const ssize_t r = ::copy_file_range(in, nullptr, out, nullptr, n, 0);
     if (r >= 0) return r;
-    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return -1;
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+      writing = WriteSideError(errno);
+      return -1;
+    }
     kernel = false;
   }
   static thread_local std::vector<char> buffer(CCardReader::kBlock);
@@ -58,7 +62,11 @@ ssize_t CopyBlock(int in, int out, size_t n, bool& kernel) {
   for (ssize_t written = 0; written < r;) {
     const ssize_t w = ::write(out, buffer.data() + written, size_t(r - written));
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return -1;
+    if (w <= 0) {
+      if (w == 0) errno = EIO;
+      writing = true;
+      return -1;
+    }
     written += w;
   }
   return r;
@@ -82,7 +90,7 @@ bool CCardReader::FindCardDrive(std::string& root) {
     if (mounts.empty()) return false;
     for (const CMount& m : mounts) {
       std::error_code ec;
-      if (m.removable && fs::is_directory(Join(m.mountPoint, "DCIM"), ec)) {
+      if (m.removable && fs::is_directory(JoinPath(m.mountPoint, "DCIM"), ec)) {
         root = m_RootPath = m.mountPoint;
         return true;
       }
@@ -116,7 +124,7 @@ void CCardReader::ScanFolder(ICameraTree& tree, const std::string& folder, ICame
   }
   std::sort(entries.begin(), entries.end());
   for (const auto& [name, isFolder] : entries) {
-    const std::string path = Join(folder, name);
+    const std::string path = JoinPath(folder, name);
     if (isFolder) {
       const ICameraTree::Item child = tree.InsertItem(name, 0, parent);
       if (!child) return;
@@ -167,7 +175,7 @@ int CCardReader::GetSelection(ICameraList& list, const std::string& folder, std:
   for (int index : list.SelectedIndexes()) {
     if (!ValidIndex(index)) continue;
     sources.push_back(m_Files[size_t(index)]);
-    targets.push_back(Join(folder, GetFileName(index)));
+    targets.push_back(JoinPath(folder, GetFileName(index)));
   }
   return int(sources.size());
 }
@@ -189,6 +197,11 @@ bool CCardReader::CopyFile(const std::string& source, const std::string& target)
     m_CopyError = errno == ENOENT ? camerareason::Gone() : camerareason::Unreadable();
     return false;
   }
+  // A camera refuses a file of no bytes; so does the card.
+  if (st.st_size == 0) {
+    m_CopyError = camerareason::Empty();
+    return false;
+  }
   CCameraTargetFile out;
   if (!out.Create(target)) {
     m_CopyError = out.Reason();
@@ -198,9 +211,13 @@ bool CCardReader::CopyFile(const std::string& source, const std::string& target)
   uint64_t copied = 0;
   for (const uint64_t size = uint64_t(st.st_size); copied < size;) {
     const size_t n = size_t(std::min<uint64_t>(size - copied, kBlock));
-    const ssize_t got = CopyBlock(in.get(), out.Fd(), n, kernel);
+    bool writing = false;
+    const ssize_t got = CopyBlock(in.get(), out.Fd(), n, kernel, writing);
     if (got != ssize_t(n)) {
-      m_CopyError = got < 0 ? camerareason::Unreadable() : camerareason::Short(copied + uint64_t(got), size);
+      const int error = errno;
+      m_CopyError = writing    ? out.WriteReason(error)
+                    : got < 0 ? out.Abandon(size, camerareason::Unreadable())
+                              : out.Abandon(size, camerareason::Short(copied + uint64_t(got), size));
       return false;
     }
     copied += n;

@@ -25,8 +25,9 @@ class CCardReader : public CCameraSource {
   // Total = the sum of the sources' lengths (a file that can't be opened adds 0).
   void PrepareTransfer(const std::vector<std::string>& sources) override;
   // Into a temporary beside the target that replaces it only when every
-  // byte arrived and is on the disk; false on a short read or any file
-  // error, the target as it was.
+  // byte arrived and is on the disk; false on a short read, a file of no
+  // bytes (which a camera refuses too) or any file error, the target as it
+  // was.
   bool CopyFile(const std::string& source, const std::string& target) override;
   // Stops at the first file that can't be deleted (false).
   bool DeleteFiles(const std::vector<std::string>& sources) override;

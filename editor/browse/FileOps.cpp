@@ -30,7 +30,7 @@ struct TempFile {
   int fd = -1;
   ~TempFile() {
     if (fd >= 0) ::close(fd);
-    if (!path.empty()) ::unlink(path.c_str());
+    if (!path.empty()) plat::RemoveWriterTemp(path);
   }
 };
 
@@ -83,7 +83,7 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
   const int closed = ::close(tmp.fd);
   tmp.fd = -1;
   if (closed != 0) return Fail(reason, errno);
-  if (::rename(tmp.path.c_str(), target.c_str()) != 0) return Fail(reason, errno);
+  if (!plat::RenameWriterTemp(tmp.path, target)) return Fail(reason, errno);
   tmp.path.clear();
   return true;
 }

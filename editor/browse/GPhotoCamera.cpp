@@ -36,6 +36,13 @@ class LibraryScope {
   LibraryScope& operator=(const LibraryScope&) = delete;
 };
 
+// The file a descriptor writes to, for the messages; "" when unknown.
+std::string PathOfFd(int fd) {
+  char path[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return n > 0 && size_t(n) < sizeof path ? std::string(path, size_t(n)) : std::string();
+}
+
 // The drivers' list, loaded once: loading opens every camera driver.
 CameraAbilitiesList* Drivers(GPContext* context) {
   static CameraAbilitiesList* list = [context] {
@@ -262,8 +269,9 @@ bool CGPhotoCamera::DownloadTo(const std::string& folder, const std::string& nam
   const int own = ::dup(fd);
   CameraFile* file = nullptr;
   if (own < 0 || gp_file_new_from_fd(&file, own) != GP_OK) {
+    const int error = errno;
     if (own >= 0) ::close(own);
-    reason = camerareason::NotWritten(errno);
+    reason = camerareason::NotWritten(PathOfFd(fd), error);
     return false;
   }
   m_Downloading = true;

@@ -79,6 +79,10 @@ bool COlympusSource::Open(ICameraTree& tree) {
   CGPhotoCamera camera;
   if (!Connect(camera)) return false;
   m_RootPath = camera.Model().substr(0, kMaxRootPath);
+  // A camera whose root can't be listed (a "disk:" port to a folder that
+  // is not there) is not open.
+  std::vector<std::string> top;
+  if (!camera.ListFolders("/", top)) return false;
   return BuildTree(tree, [&](ICameraTree::Item root) {
     ScanFolders(camera, tree, "/", m_RootPath, root);
     return true;
@@ -162,7 +166,7 @@ int COlympusSource::GetSelection(ICameraList& list, const std::string& folder, s
   for (int index : list.SelectedIndexes()) {
     if (!ValidIndex(index)) continue;
     sources.push_back(std::to_string(index + 1));
-    targets.push_back(folder + "/" + GetFileName(index));
+    targets.push_back(JoinPath(folder, GetFileName(index)));
   }
   return int(sources.size());
 }
@@ -197,7 +201,7 @@ bool COlympusSource::CopyFile(const std::string& source, const std::string& targ
     if (!out.Create(target))
       m_CopyError = out.Reason();
     else if (!camera.DownloadTo(place.folder, place.name, out.Fd(), announced, m_CopyError))
-      out.Discard();
+      m_CopyError = out.Abandon(announced, m_CopyError);
     else if (!(ok = out.Commit(announced)))
       m_CopyError = out.Reason();
     camera.onProgress = nullptr;

@@ -44,14 +44,14 @@ class SiblingTemp {
   // Gives the temporary the permissions of the file it was made for and
   // renames it over target.
   bool RenameOver(const std::string& target) {
-    const bool ok = ::chmod(name_.c_str(), mode_) == 0 && ::rename(name_.c_str(), target.c_str()) == 0;
+    const bool ok = ::chmod(name_.c_str(), mode_) == 0 && plat::RenameWriterTemp(name_, target);
     if (ok) name_.clear();
     return ok;
   }
 
  private:
   void Remove() {
-    if (!name_.empty()) ::unlink(name_.c_str());
+    if (!name_.empty()) plat::RemoveWriterTemp(name_);
     name_.clear();
   }
   std::string name_;

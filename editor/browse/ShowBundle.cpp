@@ -141,9 +141,9 @@ std::string CShowBundle::FreeName(const std::string& name, std::set<std::string>
   return candidate;
 }
 
-uint64_t CShowBundle::Total(const std::vector<std::string>& slides, const std::string& programFolder) {
-  uint64_t total = GetFileSize64(QDir(QString::fromStdString(programFolder)).filePath(kViewer).toStdString());
-  for (const std::string& s : slides) total += GetFileSize64(s);
+uint64_t CShowBundle::Bytes() const {
+  uint64_t total = 0;
+  for (const ShowEntry& e : entries_) total += e.source.empty() ? e.text.size() : GetFileSize64(e.source);
   return total;
 }
 

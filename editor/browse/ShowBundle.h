@@ -53,10 +53,6 @@ class CShowBundle {
   // added.
   static std::string FreeName(const std::string& name, std::set<std::string>& taken);
 
-  // Sum of the slide sizes and the viewer's (64-bit); the figure of the name
-  // prompt is Total() / 1048576.
-  static uint64_t Total(const std::vector<std::string>& slides, const std::string& programFolder);
-
   // Builds the plan: slides in list order (in the picture folder), the
   // runtime files, "Autorun.inf", the list, the batch file and the
   // launcher. A slide refused by RelativeSlidePath is left out and named in
@@ -73,6 +69,9 @@ class CShowBundle {
   const std::string& PictureFolder() const { return folder_; }
   const std::vector<std::string>& Failures() const { return failures_; }
   size_t SlideCount() const { return slideCount_; }
+  // What the show holds: the size of every source file (a picture listed
+  // twice is one file) and the length of every text, 64-bit.
+  uint64_t Bytes() const;
 
  private:
   std::vector<ShowEntry> entries_;

@@ -13,11 +13,17 @@
 namespace {
 
 constexpr int kIncompleteShow = 62101;
+constexpr int kShowWritten = 62102;
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += (out.empty() ? "" : "\n") + l;
   return out;
+}
+
+// The show is whole: where it went (a folder, an image file or a recorder).
+void Done(const ShowExportContext& ctx, const std::string& where) {
+  plat::MessageBox(ctx.prompter, KalveroStrings().Format(kShowWritten, {where}), {}, plat::MB_OK | plat::MB_ICONINFORMATION);
 }
 
 }  // namespace
@@ -38,17 +44,19 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
   ui.progress = [&](int64_t, int64_t) { ctx.ask->Idle(); };
   CCDWriter writer(ui, ctx.scanDrives, ctx.extraRecorders);
 
-  const uint64_t total = CShowBundle::Total(slides, ctx.programFolder);
-  // The disc must hold the libraries too, which the figure shown leaves out.
-  uint64_t libraries = 0;
-  for (size_t i = 1; i < runtime.size(); ++i) libraries += GetFileSize64(runtime[i].source);
-  const bool disc = writer.Prepare(total + libraries) &&
+  // The name is asked after the size is shown: size a plan under a stand-in
+  // name (the texts differ by a few bytes only).
+  const int seconds = std::atoi(secondsText.c_str()), sharpening = std::atoi(sharpenText.c_str());
+  CShowBundle sizing;
+  sizing.Make({slides, "show", seconds, sharpening, ctx.programFolder}, runtime);
+  const uint64_t bytes = sizing.Bytes();
+  const bool disc = writer.Prepare(bytes) &&
                     plat::MessageBox(ctx.prompter, strings.Get(573), {}, plat::MB_YESNO | plat::MB_ICONQUESTION) ==
                         plat::IDYES;
   std::string folder;
   if (!disc && !ctx.ask->ChooseFolder(strings.Get(369), "/", &folder)) return ShowExportResult::Cancelled;
 
-  const uint64_t mb = total / 1048576;
+  const uint64_t mb = bytes / 1048576;
   std::string name;
   if (!ctx.ask->AskText(strings.Format(371, {static_cast<int>(mb > INT_MAX ? INT_MAX : mb)}), &name))
     return ShowExportResult::Cancelled;
@@ -56,8 +64,8 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
   ShowInput input;
   input.slides = slides;
   input.name = name;
-  input.seconds = std::atoi(secondsText.c_str());
-  input.sharpening = std::atoi(sharpenText.c_str());
+  input.seconds = seconds;
+  input.sharpening = sharpening;
   input.programFolder = ctx.programFolder;
   CShowBundle bundle;
   if (!bundle.Make(input, runtime)) {
@@ -78,7 +86,10 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
       progress.SetPos(static_cast<int64_t>(index) + 1);
       ctx.ask->Idle();
     }, failures);
-    if (failures.empty()) return ShowExportResult::Folder;
+    if (failures.empty()) {
+      Done(ctx, folder);
+      return ShowExportResult::Folder;
+    }
     plat::MessageBox(ctx.prompter, strings.Format(kIncompleteShow, {Joined(failures)}), {},
                      plat::MB_OK | plat::MB_ICONWARNING);
     return ShowExportResult::Failed;
@@ -96,7 +107,10 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
       }
       ctx.ask->Idle();
     });
-    if (writer.Record(bundle, &error)) return ShowExportResult::Disc;
+    if (writer.Record(bundle, &error)) {
+      Done(ctx, writer.Target());
+      return ShowExportResult::Disc;
+    }
   }
   plat::MessageBox(ctx.prompter, strings.Get(574) + "\n" + error, {}, plat::MB_OK | plat::MB_ICONERROR);
   return ShowExportResult::Failed;

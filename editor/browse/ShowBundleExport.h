@@ -41,6 +41,9 @@ enum class ShowExportResult { Nothing, Cancelled, Folder, Disc, Failed };
 // texts (atoi). Nothing happens for an empty list or without kvshow in the
 // program folder. Folder mode writes what it can and names every failure
 // in one message (string 62101) at the end; disc mode ends with string 574
-// and the reason on a failure. The current folder is never changed.
+// and the reason on a failure. A whole show ends with string 62102 naming
+// where it went: the folder, the image file or the recorder. The name
+// prompt's figure is the megabytes the show holds (CShowBundle::Bytes).
+// The current folder is never changed.
 ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector<std::string>& slides,
                                  const std::string& secondsText, const std::string& sharpenText);

@@ -157,9 +157,8 @@ int UnpackScriptPackage(const std::string& package, const std::string& scriptFol
   // All or nothing: the files go in place only when every one arrived.
   int placed = 0;
   for (const Pending& p : pending) {
-    if (ok) fs::rename(p.temp, p.target, ec);
-    if (!ok || ec) {
-      fs::remove(p.temp, ec);
+    if (!ok || !plat::RenameWriterTemp(p.temp, p.target.string())) {
+      plat::RemoveWriterTemp(p.temp);
       continue;
     }
     ++placed;

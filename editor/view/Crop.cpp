@@ -222,9 +222,9 @@ bool CutLosslessFile(const std::string& src, const std::string& target, const pl
   if (ok) {
     struct stat st;
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    ok = ::chmod(temp.c_str(), mode) == 0 && ::rename(temp.c_str(), target.c_str()) == 0;
+    ok = ::chmod(temp.c_str(), mode) == 0 && plat::RenameWriterTemp(temp, target);
   }
-  if (!ok) ::unlink(temp.c_str());
+  if (!ok) plat::RemoveWriterTemp(temp);
   return ok;
 }
 

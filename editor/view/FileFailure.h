@@ -13,8 +13,6 @@ std::string OpenFailureText(const std::string& path, const std::string& shownAs 
 std::string DamagedPictureText(const std::string& path);
 
 // The message of a save that failed: "Write error", the file and why
-// (missing folder, read-only file, no permission, full disk). error is the
-// errno of the failed step (0 when none is known).
+// (WriteFailureReason of editor/shell/WriteFailure.h). error is the errno of
+// the failed step (0 when none is known).
 std::string WriteFailureText(const std::string& path, int error);
-// The reason alone, as that message gives it.
-std::string WriteFailureReason(const std::string& path, int error);

@@ -5,6 +5,10 @@
 //   WriterPeer batch <dest> <src>... runs a gamma batch of the sources into
 //                                    <dest>, replacing what is there
 // It prints "writing" once it has begun, then writes again and again.
+//   WriterPeer hold <folder> <name>  makes a temporary for name in folder,
+//                                    prints its path and holds it until its
+//                                    input ends, then removes it
+//   WriterPeer sweep <folder>        sweeps folder, prints how many went
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/TextIO.h"
 #include "imagelib/core/Dib.h"
+#include "platform/WriterTemp.h"
 
 namespace {
 
@@ -45,6 +50,16 @@ void Begun() {
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const std::string mode = argv[1], target = argv[2];
+  if (mode == "hold" && argc > 3) {
+    const std::string temp = plat::MakeWriterTemp(target, argv[3]);
+    if (temp.empty()) return 3;
+    std::printf("%s\n", temp.c_str());
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    return plat::RemoveWriterTemp(temp) ? 0 : 3;
+  }
+  if (mode == "sweep") return std::printf("%d\n", plat::SweepTemps(target)), 0;
   if (mode == "save") {
     CDib picture = Noise(2400, 1800);
     Begun();

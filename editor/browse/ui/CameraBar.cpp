@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -18,6 +19,7 @@
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/CameraListView.h"
 #include "editor/browse/ui/CameraTreeView.h"
+#include "editor/browse/ui/ReplaceBox.h"
 #include "editor/browse/ui/ThumbTiles.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
@@ -125,6 +127,32 @@ int CCameraBar::TreeHeight() const {
   return splitter_->sizes().value(0, treeHeight_);
 }
 
+int CCameraBar::ListRowHeight() const {
+  return list_ ? list_->gridSize().height() + 2 * list_->frameWidth() : 0;
+}
+
+void CCameraBar::GiveListARow() {
+  if (!splitter_ || !splitter_->isVisible()) return;
+  const QList<int> sizes = splitter_->sizes();
+  if (sizes.size() < 2 || sizes[1] >= ListRowHeight()) return;
+  // What the tree's items need.
+  int items = 2 * tree_->frameWidth();
+  for (QTreeWidgetItemIterator it(tree_); *it; ++it)
+    if (!(*it)->isHidden() && (!(*it)->parent() || (*it)->parent()->isExpanded()))
+      items += tree_->visualItemRect(*it).height();
+  const int total = sizes[0] + sizes[1];
+  const int tree = std::clamp(total - ListRowHeight(), std::max(kMinTreeHeight, items), sizes[0]);
+  if (tree < sizes[0]) splitter_->setSizes({tree, total - tree});
+}
+
+bool CCameraBar::eventFilter(QObject* watched, QEvent* e) {
+  // A new height of the pane, not a drag of the tree's edge; once the
+  // splitter has laid its parts out.
+  if (watched == splitter_ && e->type() == QEvent::Resize)
+    QMetaObject::invokeMethod(this, [this] { GiveListARow(); }, Qt::QueuedConnection);
+  return QDockWidget::eventFilter(watched, e);
+}
+
 int CCameraBar::PreferredHeight() const {
   const int row = list_ ? list_->gridSize().height() : 0;
   return treeHeight_ + 2 + 2 * row + (list_ ? 2 * list_->frameWidth() : 0) + 8;
@@ -139,6 +167,9 @@ bool CCameraBar::Create() {
   cameraEnv.status = env_.status;
   cameraEnv.script = env_.script;
   cameraEnv.wait = env_.wait;
+  cameraEnv.askReplace = [this](const std::string& question) {
+    return AskReplaceBox(this, question, env_.runQuestion);
+  };
   if (env_.program) cameraEnv.thumbWidth = env_.program->ThumbWidth;
   if (env_.makeSource) {
     source_ = env_.makeSource(kind_, cameraEnv);
@@ -161,6 +192,7 @@ bool CCameraBar::Create() {
   tree_->setMinimumHeight(kMinTreeHeight);
   list_ = new CCameraListView(splitter_);
   list_->setMinimumHeight(kListReserve - splitter_->handleWidth());
+  splitter_->installEventFilter(this);
   splitter_->setStretchFactor(0, 0);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({treeHeight_, 1 << 20});
@@ -216,6 +248,7 @@ bool CCameraBar::Connect() {
       break;
     }
   source_->FillList(*tree_, *list_);
+  GiveListARow();  // the tree's items are known now
   return true;
 }
 
@@ -305,6 +338,8 @@ void CCameraBar::LoadIntoView() {
   if (!copies.isValid()) return;
   std::vector<std::string> sources, targets;
   if (source_->GetSelection(*list_, copies.path().toStdString(), sources, targets) == 0) return;
+  const std::vector<int> selected = list_->SelectedIndexes();
+  const std::string named = selected.empty() ? std::string() : source_->Files().at(size_t(selected.front()));
   // Only the picture the view opens is copied.
   sources.resize(1);
   targets.resize(1);
@@ -317,7 +352,7 @@ void CCameraBar::LoadIntoView() {
   const std::string name = std::filesystem::path(targets[0]).filename().string();
   const std::string current = env_.currentFolder ? env_.currentFolder() : std::string();
   const std::string folder = IsFolder(current) ? current : env_.fallbackFolder;
-  if (env_.openInView) env_.openInView(targets[0], folder.empty() ? name : folder + "/" + name);
+  if (env_.openInView) env_.openInView(targets[0], folder.empty() ? name : CCameraSource::JoinPath(folder, name), named);
 }
 
 std::vector<std::string> CCameraBar::DropMenuTexts(int n) {

@@ -5,7 +5,8 @@
 // file list or the view). Every camera access goes through the pane's one
 // camera source: a memory card for Options "Camera" 0, a camera on
 // libgphoto2 for 2. The tree's height is Options "KTreeHeight", kept
-// between 32 pixels and the pane's height less 34.
+// between 32 pixels and the pane's height less 34; where the pane is too
+// low for a row of pictures under it, the tree gives way down to its items.
 #include <QDockWidget>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@ class CMountList;
 class CThumbTiles;
 class QAction;
 class QMenu;
+class QMessageBox;
 class QSplitter;
 class WindowBroadcast;
 struct CProgramSettings;
@@ -58,13 +60,16 @@ class CCameraBar : public QDockWidget {
     std::function<QWidget*()> fileList;   // the file list's drop target
     std::function<QWidget*()> imageView;  // the view's drop target
     // Opens the file at path in the image view, unmodified, under the path
-    // shown, fitted; the file is deleted after the call.
-    std::function<void(const std::string& path, const std::string& shown)> openInView;
+    // shown, fitted; its messages (a failed open, a damaged picture) name
+    // named, the picture on the camera. The file is deleted after the call.
+    std::function<void(const std::string& path, const std::string& shown, const std::string& named)> openInView;
     std::string fallbackFolder;  // the shown folder when the current one is not there
     // The camera source of a kind (null: the card or libgphoto2).
     std::function<std::unique_ptr<CCameraSource>(int kind, const CCameraEnv& env)> makeSource;
     // Shows a popup menu at a screen point; the chosen action (null: exec).
     std::function<QAction*(QMenu& menu, QPoint at)> runMenu;
+    // Shows the replace question (null: exec), so that a test can answer it.
+    std::function<void(QMessageBox& box)> runQuestion;
   };
 
   CCameraBar();  // no services: shows nothing until a source is made
@@ -89,6 +94,11 @@ class CCameraBar : public QDockWidget {
   CCameraListView* List() const { return list_; }
   QSplitter* Splitter() const { return splitter_; }
   int TreeHeight() const;
+  // The list's height for one row of pictures with their names.
+  int ListRowHeight() const;
+  // When the list is lower than one row, the tree gives way, down to what
+  // its items need (never below kMinTreeHeight).
+  void GiveListARow();
   // The pane's height that shows the tree and two rows of pictures.
   int PreferredHeight() const;
   // Docks the pane in frame where it was when it last closed ("Settings",
@@ -98,6 +108,7 @@ class CCameraBar : public QDockWidget {
 
  protected:
   bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   QImage Cell(int index);

@@ -4,11 +4,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "editor/browse/CameraPreviews.h"
+#include "editor/browse/ThumbCache.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/HelpKey.h"
+#include "imagelib/ui/SectionImage.h"
 
 namespace {
 enum : int { IDS_PICTURES_ON = 67200, IDS_PICTURES_GO_TO = 67227 };
@@ -25,6 +30,7 @@ CPictureChooser::CPictureChooser(const std::string& camera, QWidget* parent) : Q
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setIconSize(QSize(side_, side_));
   list_->setGridSize(QSize(side_ + 8, side_ + fontMetrics().height() + 8));
+  list_->setUniformItemSizes(true);
   layout->addWidget(list_);
   target_ = new QLabel(this);
   target_->setWordWrap(true);
@@ -35,18 +41,74 @@ CPictureChooser::CPictureChooser(const std::string& camera, QWidget* parent) : Q
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
+  // What scrolls into view is fetched next.
+  connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PreferInView(); });
   resize(4 * (side_ + 8) + 40, 2 * (side_ + 40) + 60);
 }
 
-void CPictureChooser::AddPicture(const std::string& name, const QImage& preview) {
+QImage CPictureChooser::CellOf(const QImage& preview) const {
   QImage cell(side_, side_, QImage::Format_RGB32);
   cell.fill(palette().color(QPalette::Button));
   if (!preview.isNull()) {
-    const QImage fitted = preview.scaled(side_, side_, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage fitted = preview.width() > side_ || preview.height() > side_
+                              ? preview.scaled(side_, side_, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : preview;
     QPainter p(&cell);
     p.drawImage((side_ - fitted.width()) / 2, (side_ - fitted.height()) / 2, fitted);
   }
-  list_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(cell)), QString::fromStdString(name)));
+  return cell;
+}
+
+void CPictureChooser::AddPicture(const std::string& name, const QImage& preview) {
+  list_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(CellOf(preview))), QString::fromStdString(name)));
+}
+
+void CPictureChooser::SetPreview(int row, const QImage& preview) {
+  QListWidgetItem* item = list_->item(row);
+  if (!item) return;
+  QImage shown = preview;
+  if (shown.isNull()) {
+    static const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
+    if (unreadable && unreadable->m_hBitmap) shown = SectionToImage(unreadable->m_hBitmap);
+  }
+  item->setIcon(QIcon(QPixmap::fromImage(CellOf(shown))));
+  emit previewShown(row);
+}
+
+void CPictureChooser::FillFrom(CCameraPreviews& previews) { previews_ = &previews; }
+
+std::vector<int> CPictureChooser::RowsInView() const {
+  std::vector<int> rows;
+  const QRect view = list_->viewport()->rect();
+  for (int row = 0; row < list_->count(); ++row)
+    if (list_->visualItemRect(list_->item(row)).intersects(view)) rows.push_back(row);
+  return rows;
+}
+
+void CPictureChooser::PreferInView() {
+  if (previews_) previews_->Prefer(RowsInView());
+}
+
+void CPictureChooser::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!previews_ || previews_->Started()) return;
+  // Once the list is laid out, so that the rows in view are known.
+  QTimer::singleShot(0, this, [this] {
+    if (!previews_ || previews_->Started()) return;
+    PreferInView();
+    previews_->Start([this] { QMetaObject::invokeMethod(this, [this] { TakePreviews(); }, Qt::QueuedConnection); });
+  });
+}
+
+void CPictureChooser::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PreferInView();
+}
+
+void CPictureChooser::TakePreviews() {
+  if (!previews_) return;
+  for (CCameraPreviews::Result& r : previews_->Take())
+    SetPreview(r.row, r.image && r.image->m_hBitmap ? SectionToImage(r.image->m_hBitmap) : QImage());
 }
 
 void CPictureChooser::SetTarget(const std::string& folder) {

@@ -1,23 +1,37 @@
 #pragma once
-// Picks pictures of a camera: their previews (an empty tile where a picture
-// has none) and names in an icon list with multiple selection; OK keeps the
-// chosen ones in list order.
+// Picks pictures of a camera: their previews (an empty tile until a
+// picture's preview is there, the "cannot be read" picture where it has
+// none) and names in an icon list with multiple selection; OK keeps the
+// chosen ones in list order. Previews may come from a fetcher on another
+// thread, the rows in view asked for first; the dialog answers input
+// meanwhile.
 #include <QDialog>
 #include <QImage>
 #include <string>
 #include <vector>
 
-class QListWidget;
-
+class CCameraPreviews;
 class QLabel;
+class QListWidget;
 
 class CPictureChooser : public QDialog {
   Q_OBJECT
  public:
+  static constexpr int kSide = 160;  // the preview square
+
   CPictureChooser(const std::string& camera, QWidget* parent = nullptr);
 
   // Appends a picture; a null preview shows an empty square.
   void AddPicture(const std::string& name, const QImage& preview);
+  // The preview of row; a null one shows the "cannot be read" picture.
+  void SetPreview(int row, const QImage& preview);
+  // Fills the previews from previews, row for row, started once the dialog
+  // shows; previews must outlive the dialog's use of it (Stop it first).
+  void FillFrom(CCameraPreviews& previews);
+  CCameraPreviews* Previews() const { return previews_; }
+  // The rows whose cells are in view, top left to bottom right.
+  std::vector<int> RowsInView() const;
+
   QListWidget* List() const { return list_; }
   // The line under the pictures that says where the chosen ones go.
   void SetTarget(const std::string& folder);
@@ -26,9 +40,22 @@ class CPictureChooser : public QDialog {
   const std::vector<int>& Chosen() const { return chosen_; }
   void accept() override;
 
+ signals:
+  // A preview was put in its cell.
+  void previewShown(int row);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  QImage CellOf(const QImage& preview) const;
+  void TakePreviews();
+  void PreferInView();
+
   QListWidget* list_;
   QLabel* target_;
   std::vector<int> chosen_;
-  int side_ = 160;
+  CCameraPreviews* previews_ = nullptr;
+  const int side_ = kSide;
 };

@@ -5,21 +5,20 @@
 #include <QThread>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 
+#include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraSource.h"
-#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/PictureChooser.h"
+#include "editor/browse/ui/ReplaceBox.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgressThrottle.h"
 #include "editor/shell/ui/QtClock.h"
 #include "editor/shell/ui/SelectItem.h"
-#include "imagelib/ui/SectionImage.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -28,8 +27,6 @@ enum : int {
   IDS_ERASE_AFTER_TRANSFER = 375,
   IDS_NO_CAMERA = 67201,
   IDS_NO_CAMERA_ON = 67211,
-  IDS_YES_TO_ALL = 67214,
-  IDS_NO_TO_ALL = 67215,
   IDS_CHOOSE_CAMERA = 67216,
   IDS_WRITING_TO_DISK = 67241,
   IDS_ERASING_ON_CAMERA = 67242,
@@ -92,20 +89,25 @@ bool CWiaImport::SelectDevice() {
 bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   if (!import_) return false;
   std::vector<CCameraImport::Picture> pictures;
-  CPictureChooser chooser(CCameraImport::Label(camera_), parent_);
-  chooser.SetTarget(folder);
+  bool listed;
   {
     WaitCursorScope wait(env_.wait);
-    if (!import_->ListPictures(pictures)) return false;
-    for (const CCameraImport::Picture& p : pictures) {
-      const std::unique_ptr<CDib> preview = import_->Thumbnail(p, CCameraSource::kMaxWholeForThumb);
-      // A picture that gives none shows the program's "cannot be read" picture.
-      static const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
-      const CDib* shown = preview ? preview.get() : unreadable.get();
-      chooser.AddPicture(p.name, shown ? SectionToImage(shown->m_hBitmap) : QImage());
-    }
+    listed = import_->ListPictures(pictures);
   }
+  if (!listed) {
+    plat::MessageBox(env_.prompter, KalveroStrings().Format(IDS_NO_CAMERA_ON, {camera_.port}), "",
+                     plat::MB_OK | plat::MB_ICONWARNING);
+    return false;
+  }
+  CPictureChooser chooser(CCameraImport::Label(camera_), parent_);
+  chooser.SetTarget(folder);
+  for (const CCameraImport::Picture& p : pictures) chooser.AddPicture(p.name, QImage());
+  // The previews fill in while the chooser is open; the camera is theirs
+  // until they stop.
+  CCameraPreviews previews(camera_, pictures, CPictureChooser::kSide, CCameraSource::kMaxWholeForThumb);
+  chooser.FillFrom(previews);
   const int result = env_.runChooser ? env_.runChooser(chooser) : chooser.exec();
+  previews.Stop();
   if (result != QDialog::Accepted || chooser.Chosen().empty()) return true;
   std::vector<CCameraImport::Picture> chosen;
   for (int row : chooser.Chosen()) chosen.push_back(pictures[size_t(row)]);
@@ -145,24 +147,7 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   };
   import_->runAside = &RunAside;
   import_->askReplace = [this](const std::string& question) {
-    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(question), QMessageBox::NoButton,
-                    parent_);
-    const std::pair<QAbstractButton*, int> answers[] = {
-        {box.addButton(QMessageBox::Yes), plat::IDYES},
-        {box.addButton(QString::fromStdString(KalveroStrings().Get(IDS_YES_TO_ALL)), QMessageBox::YesRole),
-         CCameraImport::kYesToAll},
-        {box.addButton(QMessageBox::No), plat::IDNO},
-        {box.addButton(QString::fromStdString(KalveroStrings().Get(IDS_NO_TO_ALL)), QMessageBox::NoRole),
-         CCameraImport::kNoToAll},
-        {box.addButton(QMessageBox::Cancel), plat::IDCANCEL}};
-    box.setDefaultButton(qobject_cast<QPushButton*>(answers[0].first));
-    if (env_.runQuestion)
-      env_.runQuestion(box);
-    else
-      box.exec();
-    for (const auto& [button, answer] : answers)
-      if (box.clickedButton() == button) return answer;
-    return int(plat::IDCANCEL);
+    return AskReplaceBox(parent_, question, env_.runQuestion);
   };
   const bool all = import_->Transfer(folder, chosen, erase, env_.prompter, env_.status);
   import_->askReplace = nullptr;

@@ -66,6 +66,18 @@ QRect Scaled(const plat::Rect& r, double sx, double sy, int offsetY) {
 
 QRect ToQRect(const plat::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// The picture fitted into the thumbnail box, never enlarged and without a
+// margin, as the file list's cache holds it: the preview fits it into its
+// cell as the paper fits the picture.
+std::unique_ptr<CDib> BoxThumbnail(const std::string& path) {
+  int w = 0, h = 0;
+  if (!CDib::GetSize(path.c_str(), w, h) || w <= 0 || h <= 0) return nullptr;
+  CDib24Work work;
+  plat::Rect r{0, 0, w, h};
+  if (w > kThumbBox || h > kThumbBox) work.SymScale(w, h, kThumbBox, kThumbBox, &r);
+  return work.LoadSize(path.c_str(), std::max(1, r.right - r.left), std::max(1, r.bottom - r.top), 0xFFFFFF);
+}
+
 void DrawLine(QPainter& p, const QRect& r, const std::string& text, int flags) {
   const QString s = p.fontMetrics().elidedText(QString::fromStdString(text), Qt::ElideRight, r.width());
   p.drawText(r, flags | Qt::TextSingleLine, s);
@@ -90,10 +102,7 @@ CIndexPrint::CIndexPrint(const CServices& services, const CAppFolders& folders, 
   setWindowTitle(QString::fromStdString(title_));
   SetHelpTopic(this, "Indexdruck.htm", "");
   device_.SetHelpPage("Indexdruck.htm");
-  thumbs = [](const std::string& path) {
-    CDib24Work work;
-    return work.LoadSize(path.c_str(), kThumbBox, kThumbBox, 0xFFFFFF);
-  };
+  thumbs = &BoxThumbnail;
   auto* bar = new QToolBar(this);
   bar->setObjectName(QStringLiteral("259"));
   bar->setMovable(false);
@@ -177,11 +186,17 @@ CIndexPrint::Fit CIndexPrint::FitOnScreen(const QRect& over, const QRect& screen
 }
 
 QMargins CIndexPrint::FrameMargins() const {
-  const QRect outer = frameGeometry(), inner = geometry();
-  if (isVisible() && outer != inner)
+  const auto margins = [](const QWidget& w) {
+    const QRect outer = w.frameGeometry(), inner = w.geometry();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                     outer.bottom() - inner.bottom());
-  // Not framed yet: room for a title bar and borders.
+  };
+  if (isVisible() && frameGeometry() != geometry()) return margins(*this);
+  // Not framed yet: framed as the window manager framed the view's window,
+  // else room for a title bar and borders.
+  if (const QWidget* top = viewWindow_ ? viewWindow_->window() : nullptr;
+      top && top->isVisible() && top->frameGeometry() != top->geometry())
+    return margins(*top);
   const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
   return QMargins(4, title + 8, 4, 8);
 }

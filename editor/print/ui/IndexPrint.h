@@ -51,7 +51,8 @@ class CIndexPrint : public QMainWindow {
   QPrinter* Printer() const { return device_.Printer(); }
   CIndexPreview* Preview() const { return preview_; }
   QAction* Action(int command) const;
-  // Thumbnails of the files (the file list's cache in the program).
+  // Thumbnails of the files: the file list's cache in the program, else
+  // each file fitted into the 160-pixel box (never enlarged).
   CIndexPrintModel::ThumbSource thumbs;
 
   void AddImages(const std::vector<std::string>& paths);

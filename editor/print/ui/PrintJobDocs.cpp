@@ -87,8 +87,8 @@ bool CPrintJobDocs::CommitTemp() {
   const std::string target = m_Current.toStdString();
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) ::chmod(m_Temp.c_str(), st.st_mode & 07777);
-  const bool ok = std::rename(m_Temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(m_Temp.c_str());
+  const bool ok = plat::RenameWriterTemp(m_Temp, target);
+  if (!ok) plat::RemoveWriterTemp(m_Temp);
   m_Temp.clear();
   return ok;
 }
@@ -100,6 +100,6 @@ bool CPrintJobDocs::Finish() { return m_Single || !m_Painter.isActive() || (m_Pa
 void CPrintJobDocs::Abort() {
   m_Printer.abort();
   if (m_Painter.isActive()) m_Painter.end();
-  if (!m_Temp.empty()) ::unlink(m_Temp.c_str());
+  if (!m_Temp.empty()) plat::RemoveWriterTemp(m_Temp);
   m_Temp.clear();
 }

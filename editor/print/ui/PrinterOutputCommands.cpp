@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/print/ProviderList.h"
 #include "editor/print/ui/IndexPrint.h"
@@ -41,8 +42,15 @@ std::vector<std::string> SelectedImages(CToolFrame& frame) {
 
 CIndexPrint* OpenIndex(CToolFrame& frame) {
   CComputerList* list = frame.ComputerList();
-  return CIndexPrint::Open(frame.Services(), frame.Folders(), frame.Settings(), list ? &list->Broadcast() : nullptr,
-                           frame.ViewWidget());
+  CIndexPrint* index = CIndexPrint::Open(frame.Services(), frame.Folders(), frame.Settings(),
+                                         list ? &list->Broadcast() : nullptr, frame.ViewWidget());
+  if (CThumbCache* cache = list ? list->Cache() : nullptr; index && cache) {
+    index->thumbs = [cache](const std::string& path) {
+      int w = 0, h = 0;
+      return cache->GetThumb(path.c_str(), w, h);
+    };
+  }
+  return index;
 }
 
 // A picture dragged out of the file list onto the layout page or the index

@@ -50,9 +50,9 @@ CCameraBar::Env PaneEnv(CViewFrame& frame) {
   env.fileList = [&frame]() -> QWidget* { return frame.ComputerList() ? frame.ComputerList()->List() : nullptr; };
   env.imageView = [&frame] { return frame.ViewWidget(); };
   env.fallbackFolder = frame.Folders().DataFolder();
-  env.openInView = [&frame](const std::string& path, const std::string& shown) {
+  env.openInView = [&frame](const std::string& path, const std::string& shown, const std::string& named) {
     CChildView* view = frame.ActiveView();
-    if (!view || !view->OpenImage(path.c_str(), shown)) return;
+    if (!view || !view->OpenImage(path.c_str(), named.empty() ? shown : named)) return;
     view->m_Modified = false;
     view->TakeNewPath(shown);
     view->FitZoom();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "imagelib/ops/Dib24Work.h"
 #include "platform/File.h"
 #include "tests/editor/automation/StepFixtures.h"
+#include "tests/support/ScratchDisk.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -591,6 +593,50 @@ TEST(BatchRunner, AFileThatCannotBeSavedNamesTheCause) {
     EXPECT_NE(b.why.find(dest + "/a.png"), std::string::npos) << c.what << ": " << b.why;
     EXPECT_NE(b.why.find(c.reason(dest)), std::string::npos) << c.what << ": " << b.why;
     EXPECT_TRUE(!fs::exists(dest) || fs::is_empty(dest)) << c.what;
+  }
+}
+
+// A destination on a full disk, then on one mounted read-only: each way the
+// batch writes there (a decoded result, a copy, EXIF in place) names the
+// file and the reason File/Save as gives, and leaves the disk as it was.
+TEST(BatchRunner, AFullOrReadOnlyDestinationIsNamedAsSuch) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  testenv::ScratchDisk disk("batch-disk");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string src = Folder("disk-src"), dest = disk.Path();
+  const std::string inPlace = Picture(dest, "c.jpg");
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", "-Make=Test", inPlace}), 0);
+  const std::vector<uint8_t> before = testenv::ReadBytes(inPlace);
+  const struct {
+    const char* what;
+    std::string file;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"a decoded result", Picture(src, "a.png"), {MakeStep(0, {1.2, 0})}},
+      {"a copy", Picture(src, "b.jpg"), {MakeStep(17, {std::string("Ann")})}},
+      {"EXIF in place", inPlace, {MakeStep(17, {std::string("Ann")})}},
+  };
+  ASSERT_TRUE(disk.Fill());
+  for (const bool readOnly : {false, true}) {
+    if (readOnly) {
+      ASSERT_EQ(::unlink((dest + "/filler").c_str()), 0);
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    const std::string reason = readOnly ? "The file system is mounted read-only." : "The disk is full.";
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (readOnly ? ", read-only" : ", full"));
+      Batch b(dest, {c.file}, c.steps);
+      b.env.workers = 1;
+      EXPECT_EQ(b.Run(), BatchResult::Error);
+      EXPECT_EQ(b.why.find(c.file + ": "), 0u) << b.why;
+      EXPECT_NE(b.why.find(reason), std::string::npos) << b.why;
+      EXPECT_EQ(testenv::ReadBytes(inPlace), before);
+      std::vector<std::string> left;
+      for (const auto& e : fs::directory_iterator(dest)) left.push_back(e.path().filename().string());
+      std::sort(left.begin(), left.end());
+      const std::vector<std::string> kept = {"c.jpg", "filler"};
+      EXPECT_EQ(left, std::vector<std::string>(kept.begin(), kept.begin() + (readOnly ? 1 : 2)));
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // A writer killed in the middle (SIGKILL, so nothing of it runs) leaves its
 // temporary; the next writer into that folder removes it, and the folder
-// holds only whole files: the old one or the new one, never a part.
+// holds only whole files: the old one or the new one, never a part. A
+// writer still running keeps its temporary, whichever program sweeps.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -59,7 +60,109 @@ bool KillWhileWriting(const QStringList& args, const std::string& folder) {
   return false;
 }
 
+struct Ran {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+Ran RunPeer(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  Ran ran;
+  if (!p.waitForStarted(testenv::kHangMs) || !p.waitForFinished(testenv::kHangMs)) return ran;
+  ran.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  ran.out = p.readAllStandardOutput().trimmed().toStdString();
+  ran.err = p.readAllStandardError().trimmed().toStdString();
+  return ran;
+}
+
 }  // namespace
+
+TEST(KilledWriter, ARunningWritersTemporaryOutlivesEverySweep) {
+  const std::string folder = testenv::TempFolder("sweep-live");
+  QProcess holder;
+  holder.start(QStringLiteral(KALVERO_WRITER_PEER), {"hold", QString::fromStdString(folder), "photo.jpg"});
+  ASSERT_TRUE(holder.waitForStarted(testenv::kHangMs));
+  while (!holder.canReadLine()) ASSERT_TRUE(holder.waitForReadyRead(testenv::kHangMs));
+  const std::string temp = holder.readLine().trimmed().toStdString();
+  ASSERT_TRUE(fs::exists(temp)) << temp;
+  // The same program from another folder, as a second install or build.
+  const std::string install = testenv::TempFolder("sweep-install");
+  const QString copy = QString::fromStdString(install + "/writer_peer");
+  ASSERT_TRUE(fs::copy_file(KALVERO_WRITER_PEER, copy.toStdString()));
+  const QStringList sweep = {"sweep", QString::fromStdString(folder)};
+  const Ran other = RunPeer(copy, sweep);
+  EXPECT_EQ(other.exitCode, 0) << other.err;
+  EXPECT_EQ(other.out, "0");
+  EXPECT_TRUE(fs::exists(temp));
+  EXPECT_EQ(plat::SweepTemps(folder), 0);
+  // In a pid namespace of its own (a sandbox, a container): the writer's pid
+  // means nothing there.
+  const Ran boxed = RunPeer("unshare", QStringList{"-p", "-f", "--mount-proc", copy} + sweep);
+  const bool boxedRan = boxed.exitCode == 0 && !boxed.out.empty();
+  if (boxedRan) {
+    EXPECT_EQ(boxed.out, "0");
+  }
+  EXPECT_TRUE(fs::exists(temp));
+  // Killed, it leaves the temporary to the next sweep.
+  holder.kill();
+  ASSERT_TRUE(holder.waitForFinished(testenv::kHangMs));
+  ASSERT_TRUE(fs::exists(temp));
+  const Ran after = boxedRan ? RunPeer("unshare", QStringList{"-p", "-f", "--mount-proc", copy} + sweep) : RunPeer(copy, sweep);
+  EXPECT_EQ(after.out, "1") << after.err;
+  EXPECT_FALSE(fs::exists(temp));
+  fs::remove_all(folder);
+  fs::remove_all(install);
+  if (!boxedRan)
+    KALVERO_SKIP(testenv::SkipKind::kSystem) << "no pid namespace here (unshare -p -f --mount-proc): " << boxed.err;
+}
+
+// A batch writing into a folder while a copy of the program sweeps it each
+// time a temporary appears there: the batch goes on, nothing is removed.
+TEST(KilledWriter, ABatchGoesOnWhileAnotherInstallSweepsItsFolder) {
+  const std::string sources = testenv::TempFolder("sweep-batch-sources"), dest = testenv::TempFolder("sweep-batch");
+  QStringList args = {"batch", QString::fromStdString(dest)};
+  for (const char* name : {"a.png", "b.png", "c.png", "d.png"}) {
+    CDib pic(700, 500, 24);
+    pic.Clear(0x00406080);
+    ASSERT_TRUE(pic.SaveFile((sources + "/" + name).c_str()));
+    args << QString::fromStdString(sources + "/" + name);
+  }
+  const std::string install = testenv::TempFolder("sweep-batch-install");
+  const QString copy = QString::fromStdString(install + "/writer_peer");
+  ASSERT_TRUE(fs::copy_file(KALVERO_WRITER_PEER, copy.toStdString()));
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dest.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+  QProcess batch;
+  batch.start(QStringLiteral(KALVERO_WRITER_PEER), args);
+  ASSERT_TRUE(batch.waitForStarted(testenv::kHangMs));
+  int sweeps = 0;
+  alignas(inotify_event) char buf[4096];
+  while (sweeps < 12 && batch.state() == QProcess::Running) {
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, testenv::kHangMs) != 1) break;  // the batch stopped writing
+    const ssize_t n = ::read(watch, buf, sizeof buf);
+    bool temp = false;
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      temp = temp || (e->len && plat::WriterTempOwner(e->name) != 0);
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+    if (!temp) continue;
+    const Ran swept = RunPeer(copy, {"sweep", QString::fromStdString(dest)});
+    EXPECT_EQ(swept.out, "0") << swept.err;
+    ++sweeps;
+  }
+  ::close(watch);
+  EXPECT_EQ(sweeps, 12);
+  EXPECT_EQ(batch.state(), QProcess::Running) << batch.readAllStandardError().toStdString();
+  batch.kill();
+  batch.waitForFinished(testenv::kHangMs);
+  fs::remove_all(dest);
+  fs::remove_all(sources);
+  fs::remove_all(install);
+}
 
 TEST(KilledWriter, TheNextWriterInTheFolderLeavesOnlyWholeFiles) {
   const std::string oldJpeg = [] {

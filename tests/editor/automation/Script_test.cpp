@@ -14,6 +14,7 @@
 #include "editor/browse/ThumbCache.h"
 #include "platform/File.h"
 #include "tests/editor/automation/ScriptFixture.h"
+#include "tests/support/ScratchDisk.h"
 
 using scripttest::Host;
 using scripttest::ScriptPath;
@@ -276,6 +277,26 @@ TEST(ScriptMembers, AFailedSaveSaysWhy) {
     EXPECT_EQ(lines[2].substr(0, 7), "Line:2 ");
     EXPECT_FALSE(std::filesystem::exists(c.path));
   }
+}
+
+// On a disk mounted read-only, replacing a picture there gives the reason
+// a new one gives: the file system, not the file, is read-only.
+TEST(ScriptMembers, ASaveOnAReadOnlyDiskSaysSo) {
+  testenv::ScratchDisk disk("save-why-disk");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string old = disk.Path() + "/old.jpg";
+  ASSERT_TRUE(testenv::WriteBytes(old, {'o', 'l', 'd'}));
+  ASSERT_TRUE(disk.MakeReadOnly());
+  for (const std::string& path : {old, disk.Path() + "/new.jpg"}) {
+    Host h;
+    ASSERT_TRUE(h.doc.m_Image.Create(16, 16, 24));
+    EXPECT_FALSE(h.Run("KX_SaveImage('" + path + "', 90);"));
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "KX_SaveImage: failed (not enough memory?): <" + path +
+                            "> could not be saved: The file system is mounted read-only.");
+  }
+  EXPECT_EQ(testenv::ReadBytes(old), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 TEST(ScriptMembers, PushChangePopRestoresThePushedPicture) {

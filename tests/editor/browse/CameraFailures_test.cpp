@@ -2,10 +2,12 @@
 // each is skipped and named with its reason, the others arrive whole, and
 // nothing is erased on the camera.
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 
 #include "editor/browse/CameraImport.h"
@@ -13,6 +15,7 @@
 #include "editor/browse/GPhotoCamera.h"
 #include "editor/browse/OlympusSource.h"
 #include "tests/editor/browse/CameraFakes.h"
+#include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "editor/shell/KalveroStrings.h"
 #include "tests/support/TestEnv.h"
@@ -87,7 +90,107 @@ struct FailureCard {
   }
 };
 
+// A card of the given pictures in DCIM/100, each of its size in bytes.
+struct SizedCard {
+  std::string dir, folder;
+  explicit SizedCard(const std::string& name, const std::vector<std::pair<std::string, size_t>>& pictures) {
+    dir = testenv::TempFolder(name);
+    folder = dir + "/DCIM/100";
+    fs::create_directories(folder);
+    for (const auto& [file, size] : pictures) {
+      std::vector<uint8_t> bytes(size);
+      for (size_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 7 + i / 251);
+      testenv::WriteBytes(folder + "/" + file, bytes);
+    }
+  }
+  ~SizedCard() { fs::remove_all(dir); }
+  int OnCamera() const { return int(std::distance(fs::directory_iterator(folder), fs::directory_iterator())); }
+};
+
+// While it lives, files this process writes end at limit bytes: a write
+// past it fails (EFBIG) instead of raising the signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit) {
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lowered = old_;
+    lowered.rlim_cur = limit;
+    active_ = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  rlimit old_ {};
+  void (*old_signal_)(int) = SIG_DFL;
+  bool active_ = false;
+};
+
 }  // namespace
+
+// A download whose writes end early while the camera goes on to its end
+// (no stall) is no whole picture: it is named with what arrived, and erase
+// keeps the camera's original.
+TEST(CameraFailures, ADownloadThatEndsShortDoesNotArriveAndIsNotErased) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  SizedCard card("camfail-cut-card", {{"CUT.JPG", 300000}});
+  const std::string out = testenv::TempFolder("camfail-cut-out");
+  CCameraImport import({"Directory Browse", "disk:" + card.dir});
+  std::vector<CCameraImport::Picture> pictures;
+  ASSERT_TRUE(import.ListPictures(pictures));
+  ASSERT_EQ(pictures.size(), 1u);
+  testenv::ScriptedPrompter prompter;
+  bool all = true;
+  {
+    FileSizeLimit limit(100000);
+    ASSERT_TRUE(limit.Active());
+    all = import.Transfer(out, pictures, true, &prompter, nullptr);
+  }
+  EXPECT_FALSE(all);
+  EXPECT_EQ(import.Report().arrived, 0);
+  ASSERT_EQ(import.Report().failed.size(), 1u);
+  EXPECT_EQ(import.Report().failed[0].reason, "only 100000 of 300000 bytes arrived");
+  EXPECT_TRUE(fs::is_empty(out));
+  EXPECT_EQ(card.OnCamera(), 1);
+  fs::remove_all(out);
+}
+
+// The target folder on a disk that fills during each download, then on one
+// mounted read-only: each picture is named with the target folder and the
+// reason every failed write gives, none arrives, and nothing is erased.
+TEST(CameraFailures, AFullOrReadOnlyDiskIsNamedAndNothingIsErased) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  testenv::ScratchDisk disk("camfail-disk", "64k");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  SizedCard card("camfail-disk-card", {{"A.JPG", 300000}, {"B.JPG", 200000}});
+  CCameraImport import({"Directory Browse", "disk:" + card.dir});
+  std::vector<CCameraImport::Picture> pictures;
+  ASSERT_TRUE(import.ListPictures(pictures));
+  ASSERT_EQ(pictures.size(), 2u);
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "full");
+    if (readOnly) {
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    testenv::ScriptedPrompter prompter;
+    EXPECT_FALSE(import.Transfer(disk.Path(), pictures, true, &prompter, nullptr));
+    const CCameraReport& report = import.Report();
+    EXPECT_EQ(report.arrived, 0);
+    ASSERT_EQ(report.failed.size(), 2u) << report.Text(disk.Path());
+    for (const CCameraReport::Failure& f : report.failed)
+      EXPECT_EQ(f.reason, "it could not be written into " + disk.Path() + ": " +
+                              (readOnly ? "The file system is mounted read-only." : "The disk is full."))
+          << f.name;
+    EXPECT_TRUE(fs::is_empty(disk.Path()));
+    EXPECT_EQ(card.OnCamera(), 2);
+  }
+}
 
 TEST(CameraFailures, EachFailingPictureIsSkippedAndNamedAndTheRestArrive) {
   KALVERO_REQUIRE_CORPUS();

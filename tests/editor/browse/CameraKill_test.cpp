@@ -1,15 +1,17 @@
 // Transfers killed at random moments (SIGKILL of a child that runs them):
 // a file under its final name is always the whole picture, and what the
-// kill leaves is only the program's hidden temporaries.
+// kill leaves is only the program's hidden temporaries. The moment is a
+// random one of the transfer's own steps in the target folder (a file made,
+// written and closed, renamed), so it does not depend on the machine's load.
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <map>
 #include <filesystem>
 #include <random>
-#include <thread>
 
 #include "platform/WriterTemp.h"
 #include "tests/support/TestEnv.h"
@@ -49,18 +51,61 @@ Peer StartPeer(const std::vector<std::string>& args) {
   return {pid, pipeFds[0]};
 }
 
-// Microseconds from the peer's "go" to the end of its transfer.
-int64_t TimeWholeRun(const std::vector<std::string>& args) {
+// The steps of a transfer into a folder: each file made, closed after
+// writing, or renamed into it. These never merge in inotify's queue, since
+// neighbouring events differ in kind or name.
+class FolderSteps {
+ public:
+  explicit FolderSteps(const std::string& folder) : fd_(::inotify_init1(IN_CLOEXEC)) {
+    if (fd_ >= 0) ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO);
+  }
+  ~FolderSteps() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Waits until `steps` steps were seen or the peer's output has something
+  // (its end); returns the steps seen. At most a minute without either.
+  int WaitFor(int steps, int peerOut) {
+    while (seen_ < steps) {
+      pollfd fds[2] = {{fd_, POLLIN, 0}, {peerOut, POLLIN, 0}};
+      if (::poll(fds, 2, 60000) <= 0 || (fds[1].revents & (POLLIN | POLLHUP))) break;
+      if (fds[0].revents & POLLIN) Read();
+    }
+    return seen_;
+  }
+  // The steps seen so far, with all that is queued.
+  int Drain() {
+    pollfd fds = {fd_, POLLIN, 0};
+    while (::poll(&fds, 1, 0) == 1 && (fds.revents & POLLIN)) Read();
+    return seen_;
+  }
+
+ private:
+  void Read() {
+    alignas(inotify_event) char buf[4096];
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      seen_ += (e->mask & (IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO)) != 0;
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+  }
+
+  int fd_;
+  int seen_ = 0;
+};
+
+// The steps an uncut transfer takes from the peer's "go" to its end.
+int CountWholeRun(const std::vector<std::string>& args, const std::string& out) {
+  FolderSteps steps(out);
   Peer peer = StartPeer(args);
   if (peer.pid < 0) return -1;
-  const auto start = std::chrono::steady_clock::now();
+  steps.WaitFor(1 << 30, peer.out);
   char c;
   while (::read(peer.out, &c, 1) == 1 && c != '\n') {
   }
-  const auto end = std::chrono::steady_clock::now();
   ::close(peer.out);
   ::waitpid(peer.pid, nullptr, 0);
-  return std::chrono::duration_cast<std::chrono::microseconds>(end - start).count();
+  return steps.Drain();
 }
 
 }  // namespace
@@ -79,10 +124,10 @@ TEST(CameraKill, AKilledTransferLeavesOnlyWholePicturesUnderTheirNames) {
     pictures[name] = bytes;
   }
   const char* const modes[] = {"import", "pane", "card"};
-  int64_t whole[3];
+  int whole[3];
   for (int m = 0; m < 3; ++m) {
     const std::string out = testenv::TempFolder(std::string("camkill/whole/") + modes[m]);
-    whole[m] = TimeWholeRun({KALVERO_CAMERA_PEER, modes[m], card, out});
+    whole[m] = CountWholeRun({KALVERO_CAMERA_PEER, modes[m], card, out}, out);
     ASSERT_GT(whole[m], 0) << modes[m];
     ASSERT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 6) << modes[m];
   }
@@ -91,10 +136,11 @@ TEST(CameraKill, AKilledTransferLeavesOnlyWholePicturesUnderTheirNames) {
     const int m = trial % 3;
     SCOPED_TRACE(std::string(modes[m]) + " trial " + std::to_string(trial));
     const std::string out = testenv::TempFolder("camkill/out" + std::to_string(trial));
+    FolderSteps steps(out);
     const Peer peer = StartPeer({KALVERO_CAMERA_PEER, modes[m], card, out});
     ASSERT_GT(peer.pid, 0);
-    // A moment inside the transfer as an uncut run took it.
-    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, whole[m])(random)));
+    // Just after one of the steps of an uncut run (none: at its start).
+    steps.WaitFor(std::uniform_int_distribution<int>(0, whole[m] - 1)(random), peer.out);
     ::kill(peer.pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(peer.pid, &status, 0), peer.pid);

@@ -8,6 +8,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "platform/Prompter.h"
 #include "tests/editor/browse/CameraFakes.h"
+#include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -124,5 +125,34 @@ TEST(CameraTransfer, TheCameraScriptRunsOncePerCopiedFile) {
       EXPECT_EQ(card.script.runs[0], std::make_pair(card.target + "/a.jpg", js));
       EXPECT_EQ(card.script.runs[1], std::make_pair(card.target + "/c.jpg", js));
     }
+  }
+}
+
+// A move onto a full disk, then onto one mounted read-only: each picture is
+// named with the target folder and the reason every failed write gives, and
+// the card keeps all three.
+TEST(CameraTransfer, AFullOrReadOnlyDiskIsNamedAndTheCardKeepsItsPictures) {
+  testenv::ScratchDisk disk("transfer-disk", "64k");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  ASSERT_TRUE(disk.Fill());
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "full");
+    if (readOnly) {
+      ASSERT_EQ(::unlink((disk.Path() + "/filler").c_str()), 0);
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    Card card(readOnly ? "transfer-disk-ro" : "transfer-disk-full");
+    EXPECT_FALSE(card.reader->CopyOrMoveTo(card.list, disk.Path(), true));
+    EXPECT_EQ(card.OnCard(), 3);
+    ASSERT_EQ(card.prompter.asked.size(), 1u);
+    const std::string& text = card.prompter.asked[0].text;
+    for (const char* n : {"a", "b", "c"})
+      EXPECT_NE(text.find(std::string(n) + ".jpg: it could not be written into " + disk.Path() + ": " +
+                          (readOnly ? "The file system is mounted read-only." : "The disk is full.")),
+                std::string::npos)
+          << text;
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(disk.Path())) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, readOnly ? std::vector<std::string>() : std::vector<std::string>{"filler"});
   }
 }

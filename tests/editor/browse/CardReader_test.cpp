@@ -237,7 +237,7 @@ TEST(CardReader, CopiesIn64KiBBlocks) {
   const struct {
     size_t size;
     std::vector<uint64_t> shown;
-  } cases[] = {{0, {}}, {65536, {65536}}, {65537, {65536, 65537}}, {3 * 65536 + 5, {65536, 131072, 196608, 196613}}};
+  } cases[] = {{65536, {65536}}, {65537, {65536, 65537}}, {3 * 65536 + 5, {65536, 131072, 196608, 196613}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     const std::string src = testenv::TempPath("copy/src" + std::to_string(c.size) + ".jpg");
@@ -253,7 +253,13 @@ TEST(CardReader, CopiesIn64KiBBlocks) {
   }
   CountingReader reader({}, mounts, [](int) {});
   EXPECT_FALSE(reader.CopyFile(testenv::TempPath("copy/missing.jpg"), testenv::TempPath("copy/out.jpg")));
-  EXPECT_FALSE(reader.CopyFile(testenv::TempPath("copy/src0.jpg"), testenv::TempFolder("copy") + "/no/such/out.jpg"));
+  EXPECT_FALSE(reader.CopyFile(testenv::TempPath("copy/src65536.jpg"), testenv::TempFolder("copy") + "/no/such/out.jpg"));
+  // A file of no bytes is refused, as a camera refuses it; the target stays as it was.
+  WriteFile(testenv::TempPath("copy/src0.jpg"), 0, 'a');
+  WriteFile(testenv::TempPath("copy/dst0.jpg"), 100, 'z');
+  EXPECT_FALSE(reader.CopyFile(testenv::TempPath("copy/src0.jpg"), testenv::TempPath("copy/dst0.jpg")));
+  EXPECT_EQ(testenv::ReadBytes(testenv::TempPath("copy/dst0.jpg")), std::vector<uint8_t>(100, 'z'));
+  EXPECT_TRUE(reader.shown.empty());
 }
 
 TEST(CardReader, DeleteStopsAtAReadOnlyFile) {

@@ -175,8 +175,8 @@ TEST(ShowRuntime, LddLinesAndTheMachinesLibraries) {
 
 TEST_F(ShowFixture, PlanOrderAndTotals) {
   const std::vector<std::string> slides = Slides(3, 1000000);
-  EXPECT_EQ(CShowBundle::Total(slides, program), 3100000u);
-  // The prompt's figure is the slides and the viewer only: 2 MB.
+  // The prompt's figure is what the show holds: the slides, the viewer
+  // (this one has no libraries) and the texts, 2 MB.
   ask.folder = base + "/out";
   ASSERT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Folder);
   ASSERT_EQ(ask.prompts.size(), 1u);
@@ -186,6 +186,10 @@ TEST_F(ShowFixture, PlanOrderAndTotals) {
   ShowInput in{slides, "Holiday.doc", 4, 0, program};
   CShowBundle bundle;
   ASSERT_TRUE(bundle.Make(in));
+  uint64_t texts = 0;
+  for (const ShowEntry& e : bundle.Entries()) texts += e.text.size();
+  EXPECT_GT(texts, 0u);
+  EXPECT_EQ(bundle.Bytes(), 3100000u + texts);
   std::vector<std::string> paths;
   for (const ShowEntry& e : bundle.Entries()) paths.push_back(e.path);
   // Three pictures of one name from three folders: one folder of the show.
@@ -215,7 +219,9 @@ TEST_F(ShowFixture, FolderModeWritesThePlan) {
   const std::string cwd = QDir::currentPath().toStdString();
   ASSERT_EQ(WriteShowBundle(ctx, slides, "4", "40"), ShowExportResult::Folder);
   EXPECT_EQ(QDir::currentPath().toStdString(), cwd);
-  EXPECT_TRUE(prompter.asked.empty());
+  // The one message says that the show is done, and where.
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, "The dia-show has been written to:\n" + out);
 
   CShowBundle bundle;
   ASSERT_TRUE(bundle.Make({slides, "Holiday", 4, 40, program}));
@@ -286,8 +292,9 @@ TEST_F(ShowFixture, ImageFileThroughThePseudoDrive) {
   ask.imageFile = base + "/show.iso";
   prompter.answers = {plat::IDYES};  // write directly
   ASSERT_EQ(WriteShowBundle(ctx, slides, "4", "40"), ShowExportResult::Disc);
-  ASSERT_EQ(prompter.asked.size(), 1u);
+  ASSERT_EQ(prompter.asked.size(), 2u);
   EXPECT_EQ(prompter.asked[0].text, "Write dia-show directly to CD?");
+  EXPECT_EQ(prompter.asked[1].text, "The dia-show has been written to:\n" + ask.imageFile);
   EXPECT_TRUE(ask.selections.empty());  // one recorder: no choice
 
   CShowBundle bundle;
@@ -414,6 +421,7 @@ TEST_F(ShowFixture, RecorderChoice) {
   EXPECT_EQ(ask.selections[0], (std::vector<std::string>{"Kalvero: ISO image file (stdio:)",
                                                           "TESTV: Second drive (stdio:" + second + ")"}));
   EXPECT_EQ(testenv::RunTool({"xorriso", "-indev", second, "-find", "/Autorun.inf"}), 0);
+  EXPECT_EQ(prompter.asked.back().text, "The dia-show has been written to:\nTESTV: Second drive (stdio:" + second + ")");
   // Cancelling the choice falls back to the folder.
   ask.choice = -1;
   ask.folder.clear();
@@ -437,6 +445,37 @@ std::map<std::string, std::string> ResolvedInShow(const std::string& root, const
     found[name] = rest.rfind("not found", 0) == 0 ? std::string() : rest.substr(0, rest.find(' '));
   }
   return found;
+}
+
+// The real viewer's show into a folder: the name prompt gives the
+// megabytes that land there (the viewer's libraries are most of them), and
+// the last message names the folder.
+TEST(ShowBundle, TheRealShowsSizeAndWhereItWent) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kFind);
+  const std::string base = testenv::TempFolder("realsize");
+  std::vector<std::string> slides;
+  for (int i = 0; i < 3; ++i)
+    slides.push_back(MakeFile(base + "/pics/" + std::to_string(i) + "/slide.jpg", 700000 + size_t(i) * 1000));
+  testenv::ScriptedPrompter prompter;
+  FakeAsk ask;
+  ask.name = "show";
+  ask.folder = base + "/out";
+  ShowExportContext ctx;
+  ctx.prompter = &prompter;
+  ctx.ask = &ask;
+  ctx.programFolder = QFileInfo(KALVERO_KVSHOW).path().toStdString();
+  ctx.scanDrives = false;
+  ASSERT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Folder);
+  std::vector<uint8_t> sizes;
+  ASSERT_EQ(testenv::RunTool({"find", ask.folder, "-type", "f", "-printf", "%s\\n"}, &sizes), 0);
+  uint64_t written = 0;
+  for (const std::string& line : Lines(Text(sizes))) written += std::stoull(line);
+  EXPECT_GT(written, uint64_t{20} << 20) << "the libraries are in the show";
+  ASSERT_EQ(ask.prompts.size(), 1u);
+  EXPECT_EQ(ask.prompts[0], "Name of the dia-show (" + std::to_string(written / 1048576) + " MB):");
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, "The dia-show has been written to:\n" + ask.folder);
+  QDir(QString::fromStdString(base)).removeRecursively();
 }
 
 // The real viewer's show, written as a disc image, extracted and started

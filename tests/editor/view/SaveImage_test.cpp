@@ -16,6 +16,7 @@
 #include "editor/view/ImageSaver.h"
 #include "platform/File.h"
 #include "tests/support/NoRootOverride.h"
+#include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -376,6 +377,8 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
   const std::string readOnly = dir + "/read-only.png";
   const std::string closedDir = dir + "/closed";
   const std::string full = dir + "/full";
+  const std::string locked = dir + "/locked";  // its folder inside can't be reached
+  std::filesystem::create_directories(locked + "/inner");
   std::filesystem::create_directories(closedDir);
   std::filesystem::create_directories(full);
   // A small real disk when this may mount one, else the write fault hook
@@ -387,6 +390,7 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
   for (const std::string& p : {readOnly, closedDir + "/x.png", full + "/big.bmp"}) ASSERT_TRUE(testenv::WriteBytes(p, old));
   ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(closedDir.c_str(), 0555), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
   struct Case {
     std::string path, reason;
     bool exists;
@@ -395,6 +399,7 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
       {dir + "/no-such-folder/x.jpg", "The folder <" + dir + "/no-such-folder> does not exist.", false},
       {readOnly, "The file is read-only.", true},
       {closedDir + "/x.png", "There is no permission to write into the folder <" + closedDir + ">.", true},
+      {locked + "/inner/x.png", "There is no permission to write into the folder <" + locked + "/inner>.", false},
       {full + "/big.bmp", "The disk is full.", true},
   };
   testenv::NoRootOverride asUser;
@@ -416,6 +421,44 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
       EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
   }
   ::chmod(closedDir.c_str(), 0755);
+  ::chmod(locked.c_str(), 0755);
+}
+
+// A disk of its own, full and then mounted read-only: the message says so,
+// whether the save replaces a file or makes a new one, and the old file stays.
+TEST_F(SaveFixture, AFullOrReadOnlyDiskIsNamedAsSuch) {
+  testenv::ScratchDisk disk("save-disk");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string picture = testenv::TempPath("save-disk-picture.png");
+  CDib pattern;
+  ASSERT_TRUE(pattern.Create(64, 48, 24));
+  pattern.Clear(0x00336699);
+  ASSERT_TRUE(pattern.SaveFile(picture.c_str(), 0, 90));
+  ASSERT_TRUE(view->OpenImage(picture.c_str()));
+  ::unlink(picture.c_str());
+  settings.Overwrite = 1;
+  const std::string old = disk.Path() + "/old.png", fresh = disk.Path() + "/new.png";
+  const std::vector<uint8_t> oldBytes = {'o', 'l', 'd'};
+  ASSERT_TRUE(testenv::WriteBytes(old, oldBytes));
+  ASSERT_TRUE(disk.Fill());
+  for (const bool readOnly : {false, true}) {
+    if (readOnly) {
+      ::unlink((disk.Path() + "/filler").c_str());
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    for (const std::string& path : {old, fresh}) {
+      SCOPED_TRACE(path + (readOnly ? " read-only" : " full"));
+      view->m_szPath = path;
+      view->m_bModified = true;
+      prompter.asked.clear();
+      EXPECT_EQ(view->SaveImage(0), plat::IDNO);
+      ASSERT_EQ(prompter.asked.size(), 1u);
+      EXPECT_EQ(prompter.asked[0].text, "Write error\n<" + path + "> could not be saved:\n" +
+                                            (readOnly ? "The file system is mounted read-only." : "The disk is full."));
+      EXPECT_EQ(testenv::ReadBytes(old), oldBytes);
+      EXPECT_FALSE(std::filesystem::exists(fresh));
+    }
+  }
 }
 
 TEST_F(SaveFixture, TheColourProfileOfTheOpenedJpegSurvivesAnEditAndTheSave) {

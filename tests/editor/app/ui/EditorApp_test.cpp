@@ -26,6 +26,7 @@
 #include "editor/view/ChildView.h"
 #include "imagelib/core/Dib.h"
 #include "platform/Registry.h"
+#include "platform/WriterTemp.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -119,14 +120,30 @@ TEST_F(AppRun, FreshStartAndExitWritesTheOptions) {
 }
 
 TEST_F(AppRun, AStartRemovesWhatKilledWritersLeftInTheFoldersItKnows) {
-  const std::string photos = base + "/photos";
-  fs::create_directories(photos);
+  const std::string photos = base + "/photos", other = base + "/other";
+  for (const std::string& folder : {photos, other}) fs::create_directories(folder);
+  CDib picture;  // for a start that edits it, below
+  ASSERT_TRUE(picture.Create(8, 8, 24));
+  ASSERT_TRUE(picture.SaveFile((other + "/P.jpg").c_str(), 0, 90));
+  // A writer that is gone, with its temporaries.
   const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);  // a writer that is gone
-  const std::string dead = ".kx-" + std::to_string(child) + "-abcdef-";
-  const std::vector<std::string> left = {base + "/data/" + dead + "Kalvero.ini", photos + "/" + dead + "IMG_0001.JPG"};
-  for (const std::string& f : left) ASSERT_TRUE(testenv::WriteBytes(f, {'p', 'a', 'r', 't'}));
+  if (child == 0) {
+    const bool made = !plat::MakeWriterTemp(base + "/data", "Kalvero.ini").empty() &&
+                      !plat::MakeWriterTemp(photos, "IMG_0001.JPG").empty() &&
+                      !plat::MakeWriterTemp(other, "P2.jpg").empty();
+    ::_exit(made ? 0 : 1);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+  const auto leftIn = [&](const std::string& folder) {
+    for (const std::string& name : testenv::EntryNames(folder))
+      if (plat::WriterTempOwner(name) == int(child)) return folder + "/" + name;
+    return std::string();
+  };
+  const std::vector<std::string> left = {leftIn(base + "/data"), leftIn(photos)};
+  const std::string leftThere = leftIn(other);
+  for (const std::string& f : left) ASSERT_TRUE(testenv::WriteBytes(f, {'p', 'a', 'r', 't'})) << f;
   ASSERT_TRUE(testenv::WriteBytes(photos + "/IMG_0002.JPG", {'w', 'h', 'o', 'l', 'e'}));
   plat::Registry registry("Kalvero");
   registry.WriteString("Computer", "Path", photos);  // the folder the browser shows
@@ -139,13 +156,7 @@ TEST_F(AppRun, AStartRemovesWhatKilledWritersLeftInTheFoldersItKnows) {
 
   // A start that edits a picture elsewhere: the browser then shows the
   // picture's folder, and that is the one swept.
-  const std::string other = base + "/other";
-  fs::create_directories(other);
-  CDib picture;
-  ASSERT_TRUE(picture.Create(8, 8, 24));
-  ASSERT_TRUE(picture.SaveFile((other + "/P.jpg").c_str(), 0, 90));
-  const std::string leftThere = other + "/" + dead + "P2.jpg";
-  ASSERT_TRUE(testenv::WriteBytes(leftThere, {'p', 'a', 'r', 't'}));
+  ASSERT_TRUE(fs::exists(leftThere));
   auto edit = Start(registry, {"/edit:" + other + "/P.jpg"});
   ASSERT_TRUE(edit->Frame());
   EXPECT_FALSE(fs::exists(leftThere));

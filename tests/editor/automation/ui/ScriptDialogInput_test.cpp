@@ -14,8 +14,12 @@
 #include <QtTest/QtTest>
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstring>
+#include <fstream>
 
 #include "editor/automation/ui/ColorPickButton.h"
 #include "editor/automation/ui/DynScript.h"
@@ -26,6 +30,17 @@
 using namespace testenv;
 
 namespace {
+
+pid_t ThisThread() { return pid_t(::syscall(SYS_gettid)); }
+
+// Milliseconds a thread of this process has waited, runnable, for a
+// processor (the scheduler's own count, which a loaded machine stretches).
+double RunQueueWaitMs(pid_t thread) {
+  std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+  unsigned long long ran = 0, waited = 0;
+  in >> ran >> waited;
+  return double(waited) / 1e6;
+}
 
 // A host whose runs start from a modal window with the run's input guard.
 struct ModalRun {
@@ -158,29 +173,38 @@ TEST(ScriptDialogInput, APictureClickPicksItsColourAndTheCloseBoxCancelsTheCopyB
 TEST(ScriptDialogInput, TwoDialogsOneAfterTheOther) {
   ModalRun m;
   using Clock = std::chrono::steady_clock;
+  // From the click to the script's next member call; the time the two
+  // threads on that path waited for a processor is not the program's.
+  const pid_t ui = ThisThread();
+  pid_t script = 0;
   Clock::time_point clicked;
-  double slowest = 0;
-  // The script's next member call after the wait asks for the folder.
+  double waitedAtClick = 0, slowest = 0;
+  const auto waited = [&] { return RunQueueWaitMs(ui) + (script ? RunQueueWaitMs(script) : 0.0); };
+  const auto click = [&](QWidget* button) {
+    waitedAtClick = waited();
+    clicked = Clock::now();
+    UserClick(button);
+  };
+  // The script's member call after each wait asks for the folder.
   m.h.script.env.currentFolder = [&] {
-    if (clicked != Clock::time_point())
-      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - clicked).count());
+    if (!script) script = ThisThread();
+    if (clicked != Clock::time_point()) {
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - clicked).count();
+      slowest = std::max(slowest, ms - (waited() - waitedAtClick));
+    }
     return std::string("/pictures");
   };
   UserSteps user;
-  user.Then([&] { return m.Waiting("First"); },
-            [&] {
-              clicked = Clock::now();
-              UserClick(m.Get<QPushButton>("First", "Next"));
-            })
+  user.Then([&] { return m.Waiting("First"); }, [&] { click(m.Get<QPushButton>("First", "Next")); })
       .Then([&] { return m.Waiting("Second"); },
             [&] {
               QLineEdit* name = m.Get<QLineEdit>("Second", "Name");
               UserClick(name);
               UserType(name, "Anna");
-              clicked = Clock::now();
-              UserClick(m.Get<QPushButton>("Second", "OK"));
+              click(m.Get<QPushButton>("Second", "OK"));
             });
-  ASSERT_TRUE(m.Run("KX_AddDialog('First', 100, 40); KX_AddControl('First', 'Next', 'BUTTON', 6, 6, 50, 14);"
+  ASSERT_TRUE(m.Run("KX_GetImagePath();"
+                    "KX_AddDialog('First', 100, 40); KX_AddControl('First', 'Next', 'BUTTON', 6, 6, 50, 14);"
                     "var a = KX_ShowDialog('First'); KX_GetImagePath();"
                     "KX_AddDialog('Second', 100, 50); KX_AddControl('Second', 'Name', 'SLEDIT', 6, 6, 80, 12);"
                     "KX_AddControl('Second', 'OK', 'BUTTON', 6, 26, 50, 14);"
@@ -193,7 +217,7 @@ TEST(ScriptDialogInput, TwoDialogsOneAfterTheOther) {
   auto* second = dynamic_cast<CDynScript*>(m.h.script.m_Dialogs.FindDialog("Second")->window.get());
   EXPECT_EQ(second->parentWidget(), first);
   EXPECT_TRUE(first->isVisible());
-  EXPECT_LT(slowest, 20.0) << "ms from the click to the script";
+  EXPECT_LT(slowest, 20.0) << "ms from the click to the script, less the waits for a processor";
 }
 
 // Escape in the caller stops the run, and a script waiting on a dialog

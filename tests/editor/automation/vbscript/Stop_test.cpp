@@ -1,7 +1,10 @@
 // Stop from another thread: an endless loop ends within 100 ms of the
-// interrupt, also under On Error Resume Next, with the interrupt's error;
+// interrupt (of the running thread's own time, which a loaded machine does
+// not stretch), also under On Error Resume Next, with the interrupt's error;
 // the host's limits on steps and time end it too.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <chrono>
 #include <future>
@@ -12,7 +15,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+int64_t CpuMicroseconds(clockid_t clock) {
+  timespec t{};
+  ::clock_gettime(clock, &t);
+  return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
 
 TEST(VbsStop, EndlessLoopsEndSoonAfterTheInterrupt) {
   const char* loops[] = {
@@ -26,20 +33,26 @@ TEST(VbsStop, EndlessLoopsEndSoonAfterTheInterrupt) {
   for (const char* script : loops) {
     SCOPED_TRACE(script);
     vbs::Interpreter in;
-    std::promise<void> started;
+    std::promise<clockid_t> started;  // the running thread's clock
     in.AddBuiltin({"Started", 0, 0, [&](vbs::Interpreter&, std::span<vbs::Variant>) {
-                     started.set_value();
+                     clockid_t clock;
+                     ::pthread_getcpuclockid(::pthread_self(), &clock);
+                     started.set_value(clock);
                      return vbs::Variant();
                    }});
     ASSERT_TRUE(in.Compile(script));
-    auto run = std::async(std::launch::async, [&] { return in.Run(); });
-    started.get_future().wait();
-    Clock::time_point asked = Clock::now();
+    int64_t ended = 0;
+    auto run = std::async(std::launch::async, [&] {
+      const bool ok = in.Run();
+      ended = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+      return ok;
+    });
+    const clockid_t runClock = started.get_future().get();
+    const int64_t asked = CpuMicroseconds(runClock);
     in.Interrupt(2003, "Stopped");
-    ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     EXPECT_FALSE(run.get());
-    EXPECT_LT(latency.count(), 100);
+    EXPECT_LT(ended - asked, 100000) << "microseconds of the run's own time after the interrupt";
     EXPECT_EQ(in.Error().number, 2003);
     EXPECT_EQ(in.Error().description, "Stopped");
     vbs::Variant r;

@@ -64,7 +64,9 @@ TEST(CameraBarMenu, CopyMoveAndLoadThroughTheRealMenuWithARealCamera) {
   env.currentFolder = [&] { return computer; };
   env.fallbackFolder = computer;
   std::vector<std::vector<uint8_t>> opened;
-  env.openInView = [&](const std::string& path, const std::string&) { opened.push_back(testenv::ReadBytes(path)); };
+  env.openInView = [&](const std::string& path, const std::string&, const std::string&) {
+    opened.push_back(testenv::ReadBytes(path));
+  };
   auto* bar = new CCameraBar(env);  // deletes itself on close
   ASSERT_TRUE(bar->Create());
   bar->resize(400, 500);
@@ -100,21 +102,26 @@ TEST(CameraBarMenu, CopyMoveAndLoadThroughTheRealMenuWithARealCamera) {
   fs::remove_all(testenv::TempPath("barmenu"));
 }
 
-// A port where no camera answers: Connect says so, naming the port.
+// A port where no camera answers, or a "disk:" port to a folder that is
+// not there (with libgphoto2's own model for it): Connect says so, naming
+// the port, and the pane closes.
 TEST(CameraBarMenu, ConnectSaysWhenNoCameraAnswers) {
-  testenv::RecordingStore store;
-  const std::string port = "disk:" + testenv::TempFolder("barmenu-none") + "/missing";
-  store.values[{"Options", "Camera"}] = "2";
-  store.values[{"Options", "CameraPort"}] = port + "|No Such Model";
-  testenv::ScriptedPrompter prompter;
-  CCameraBar::Env env;
-  env.settings = &store;
-  env.prompter = &prompter;
-  CCameraBar bar(env);
-  ASSERT_TRUE(bar.Create());
-  EXPECT_FALSE(bar.Connect());
-  ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(67211, {port}));
+  for (const char* model : {"|No Such Model", ""}) {
+    SCOPED_TRACE(model);
+    testenv::RecordingStore store;
+    const std::string port = "disk:" + testenv::TempFolder("barmenu-none") + "/missing";
+    store.values[{"Options", "Camera"}] = "2";
+    store.values[{"Options", "CameraPort"}] = port + model;
+    testenv::ScriptedPrompter prompter;
+    CCameraBar::Env env;
+    env.settings = &store;
+    env.prompter = &prompter;
+    CCameraBar bar(env);
+    ASSERT_TRUE(bar.Create());
+    EXPECT_FALSE(bar.Connect());
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(67211, {port}));
+  }
 }
 
 // Repainting the pane over pictures without a preview fetches each at most

@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QAbstractButton>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSplitterHandle>
 #include <QSplitter>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 #include <filesystem>
 #include <fstream>
 
@@ -42,8 +45,10 @@ struct Pane {
   std::vector<std::vector<std::string>> menus;  // the texts of each menu shown
   int chooseItem = -1;                          // the menu item chosen, -1 none
   std::function<void(QMenu&)> inspect;          // looks at each menu shown
+  std::vector<std::vector<std::string>> questions;  // the buttons of each replace question
+  std::string replaceAnswer;                        // the button the question is answered with
   struct Opened {
-    std::string shown;
+    std::string shown, named;
     std::vector<uint8_t> bytes;
     size_t filesBeside = 0;
   };
@@ -85,9 +90,9 @@ struct Pane {
     env.fileList = [this] { return &fileList; };
     env.imageView = [this] { return &imageView; };
     env.fallbackFolder = root;
-    env.openInView = [this](const std::string& path, const std::string& shown) {
+    env.openInView = [this](const std::string& path, const std::string& shown, const std::string& named) {
       openedPath = path;
-      Opened o{shown, testenv::ReadBytes(path), 0};
+      Opened o{shown, named, testenv::ReadBytes(path), 0};
       for (const auto& e : fs::directory_iterator(fs::path(path).parent_path())) o.filesBeside += e.is_regular_file();
       opened.push_back(o);
     };
@@ -101,6 +106,21 @@ struct Pane {
       menus.push_back(texts);
       if (inspect) inspect(menu);
       return chooseItem >= 0 ? menu.actions().value(chooseItem) : nullptr;
+    };
+    env.runQuestion = [this](QMessageBox& box) {
+      std::vector<std::string> texts;
+      for (QAbstractButton* b : box.buttons()) texts.push_back(b->text().toStdString());
+      questions.push_back(texts);
+      if (replaceAnswer.empty()) {  // the prompter's Yes, No or Cancel answers it
+        const int answer = prompter.Ask({box.text().toStdString(), "", plat::MB_YESNOCANCEL});
+        const auto standard = answer == plat::IDYES  ? QMessageBox::Yes
+                              : answer == plat::IDNO ? QMessageBox::No
+                                                     : QMessageBox::Cancel;
+        if (QAbstractButton* b = box.button(standard)) b->click();
+        return;
+      }
+      for (QAbstractButton* b : box.buttons())
+        if (b->text().toStdString() == replaceAnswer) b->click();
     };
     return env;
   }
@@ -282,6 +302,8 @@ TEST(CameraBar, LoadOpensAnUnmodifiedCopyUnderTheCurrentFolderAndKeepsNone) {
   ASSERT_EQ(p.opened.size(), 3u);
   EXPECT_EQ(p.opened[0].shown, p.root + "/computer/P0000.JPG");
   EXPECT_EQ(p.opened[2].shown, p.root + "/P0000.JPG");
+  // Its messages name the picture on the card, not a file of the current folder.
+  for (const auto& o : p.opened) EXPECT_EQ(o.named, p.card + "/DCIM/100/P0000.JPG");
   for (const auto& o : p.opened) {
     EXPECT_EQ(o.bytes, testenv::ReadBytes(p.card + "/DCIM/100/P0000.JPG"));
     EXPECT_EQ(o.filesBeside, 1u);  // only the picture the view opens
@@ -414,4 +436,63 @@ TEST(CameraBar, ConnectShowsTheFirstPictureFolderAndNamesAMissingCard) {
   EXPECT_FALSE(p.bar->Connect());
   ASSERT_EQ(p.prompter.asked.size(), 1u);
   EXPECT_EQ(p.prompter.asked[0].text, KalveroStrings().Get(67212));
+}
+
+// The pane's replace question is the import's: Yes to all and No to all
+// answer it for the rest of the copy.
+TEST(CameraBar, TheReplaceQuestionAnswersForAllFiles) {
+  REQUIRE_MAGICK();
+  Pane p("bar-replace", 3);
+  ASSERT_TRUE(p.Open());
+  for (const char* f : {"P0000.JPG", "P0001.JPG", "P0002.JPG"}) testenv::WriteBytes(p.computer + "/" + f, {'o', 'l', 'd'});
+  const plat::StringTable& s = KalveroStrings();
+  const struct {
+    int answer;
+    bool replaced;
+  } cases[] = {{67215, false}, {67214, true}};
+  for (const auto& c : cases) {
+    p.questions.clear();
+    p.replaceAnswer = s.Get(c.answer);
+    p.Select(3);
+    p.bar->OnCommand(CCameraBar::kCopy);
+    ASSERT_EQ(p.questions.size(), 1u) << c.answer;  // one question answers all three
+    EXPECT_EQ(p.questions[0].size(), 5u);
+    for (int text : {67214, 67215})
+      EXPECT_NE(std::find(p.questions[0].begin(), p.questions[0].end(), s.Get(text)), p.questions[0].end());
+    for (const char* f : {"P0000.JPG", "P0001.JPG", "P0002.JPG"})
+      EXPECT_EQ(testenv::ReadBytes(p.computer + "/" + f) == testenv::ReadBytes(p.card + "/DCIM/100/" + f), c.replaced)
+          << f << " " << c.answer;
+  }
+  EXPECT_TRUE(p.prompter.asked.empty());
+}
+
+// A pane too low for the stored tree and a row of pictures under it (the
+// frame's left column at 1600 x 900): the tree gives way down to its items,
+// and the list shows a whole row of pictures with their names.
+TEST(CameraBar, TheListGetsAWholeRowWithItsNames) {
+  REQUIRE_MAGICK();
+  Pane p("bar-room", 4);
+  ASSERT_TRUE(p.Open());
+  EXPECT_EQ(p.bar->Tree()->height(), 200);  // room for both
+  p.bar->resize(400, 380);
+  QApplication::processEvents();
+  CCameraListView* list = p.bar->List();
+  const QRect first = list->visualRect(list->model()->index(0, 0));
+  EXPECT_GE(list->viewport()->height(), first.height());
+  EXPECT_TRUE(list->viewport()->rect().contains(first)) << first.y() << "+" << first.height();
+  // The tree still shows each of its three items.
+  int items = 0;
+  for (QTreeWidgetItemIterator it(p.bar->Tree()); *it; ++it) {
+    EXPECT_TRUE(p.bar->Tree()->viewport()->rect().contains(p.bar->Tree()->visualItemRect(*it))) << items;
+    ++items;
+  }
+  EXPECT_EQ(items, 3);
+  // The names are drawn: under the first picture, dark text pixels.
+  const QImage shot = list->viewport()->grab().toImage();
+  const QRect name(first.left(), first.bottom() - list->fontMetrics().height() - 2, first.width(),
+                   list->fontMetrics().height());
+  int dark = 0;
+  for (int y = name.top(); y <= name.bottom(); ++y)
+    for (int x = name.left(); x <= name.right(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 20);
 }

@@ -5,12 +5,18 @@
 #include <QListWidget>
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
-#include <QLineEdit>
 #include <QPushButton>
+#include <QLineEdit>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <mutex>
+#include <set>
 
+#include "editor/browse/CameraPreviews.h"
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/browse/ui/WiaImport.h"
 #include "editor/shell/IClock.h"
@@ -32,6 +38,64 @@ std::set<QRgb> Colours(const QIcon& icon) {
     for (int x = 0; x < image.width(); x += 4) out.insert(image.pixel(x, y));
   return out;
 }
+
+// Waits on the chooser's events until the previews of rows are shown.
+bool WaitForPreviews(CPictureChooser& dialog, std::set<int> rows) {
+  QSignalSpy spy(&dialog, &CPictureChooser::previewShown);
+  for (int next = 0;; ++next) {
+    while (next < spy.count()) rows.erase(spy.at(next++).at(0).toInt());
+    if (rows.empty()) return true;
+    if (!spy.wait(60000)) return false;
+    --next;
+  }
+}
+
+// The cell of row as the list shows it.
+QImage CellPixels(CPictureChooser& dialog, int row) {
+  QListWidget* list = dialog.List();
+  const QImage shown = list->viewport()->grab().toImage();
+  return shown.copy(list->visualItemRect(list->item(row)));
+}
+
+// How many pixels of the picture are the gradient's red end (red high, blue low).
+int RedPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      n += c.red() > 160 && c.blue() < 90 && c.green() < 90;
+    }
+  return n;
+}
+
+// The colours of the middle of a cell's picture square (16 x 16).
+std::set<QRgb> MiddleColours(const QImage& cell) {
+  std::set<QRgb> out;
+  const int x0 = cell.width() / 2 - 8, y0 = CPictureChooser::kSide / 2 - 6;
+  for (int y = y0; y < y0 + 16; ++y)
+    for (int x = x0; x < x0 + 16; ++x) out.insert(cell.pixel(x, y));
+  return out;
+}
+
+// The import on a camera port, its only camera taken, erasing declined.
+struct Import {
+  testenv::RecordingStore settings;
+  testenv::ScriptedPrompter prompter;
+  CWiaImport::Env env;
+  explicit Import(const std::string& port) {
+    settings.values[{"Options", "CameraPort"}] = port;
+    prompter.answers = {plat::IDNO};
+    env.settings = &settings;
+    env.prompter = &prompter;
+    env.detect = [] { return std::vector<CCameraId>(); };
+    env.runSelect = [](CSelectItem& dialog) {
+      dialog.show();
+      dialog.List()->setCurrentRow(0);
+      dialog.accept();
+      return dialog.result();
+    };
+  }
+};
 
 // A clock that moves on by step milliseconds at every reading.
 struct SteppingClock : IClock {
@@ -137,6 +201,7 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
     // The chooser says where the pictures go, before any is copied.
     EXPECT_TRUE(dialog.TargetLine()->isVisible());
     EXPECT_EQ(dialog.TargetLine()->text().toStdString(), KalveroStrings().Format(67227, {out}));
+    EXPECT_TRUE(WaitForPreviews(dialog, {0, 1, 2}));
     names.clear();
     colours.clear();
     for (int i = 0; i < dialog.List()->count(); ++i) {
@@ -210,6 +275,118 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
   EXPECT_EQ(refreshed, 2);  // not after the runs in which nothing arrived
   EXPECT_TRUE(fs::is_empty(out));
   EXPECT_EQ(names.size(), 3u);  // the two put back on the card, and the one left
+}
+
+// The chooser opens before any preview is fetched and answers input while
+// one is; previews fill in, those in view first (again after a scroll), a
+// picture without one fetched once and shown reduced, one that can't be
+// read with the "cannot be read" picture.
+TEST(WiaImport, ChooserOpensAtOnceAndFillsThePicturesInViewFirst) {
+  KALVERO_REQUIRE_TOOL("gphoto2", testenv::tools::kMagick);
+  const std::string card = testenv::TempFolder("wia/many"), out = testenv::TempFolder("wia/many-out");
+  const std::string folder = card + "/DCIM/100";
+  fs::remove_all(card + "/DCIM");
+  fs::create_directories(folder);
+  // No EXIF thumbnail: the preview comes from the picture itself.
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, "-size", "1280x960", "gradient:red-blue", "-quality", "90",
+                              folder + "/P0000.JPG"}),
+            0);
+  constexpr int kCount = 48;
+  for (int i = 1; i < kCount; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%04d.JPG", i);
+    fs::copy_file(folder + "/P0000.JPG", folder + "/" + name);
+  }
+  std::ofstream(folder + "/P0047.JPG", std::ios::trunc) << "not a picture";
+  Import run("disk:" + card);
+  CWiaImport::Env& env = run.env;
+  std::mutex lock;
+  std::vector<int> fetched;  // rows in the order their fetch began
+  std::promise<void> gate;   // holds the first fetch
+  std::shared_future<void> opened = gate.get_future().share();
+  std::promise<void> began;  // the first fetch waits at the gate
+  env.runChooser = [&](CPictureChooser& dialog) {
+    struct Release {
+      std::promise<void>& gate;
+      ~Release() {
+        try {
+          gate.set_value();
+        } catch (const std::future_error&) {
+        }
+      }
+    } release{gate};
+    QListWidget* list = dialog.List();
+    // Every name is there before the first preview.
+    EXPECT_EQ(list->count(), kCount);
+    EXPECT_EQ(list->item(kCount - 1)->text().toStdString(), "P0047.JPG");
+    EXPECT_NE(dialog.Previews(), nullptr);
+    if (!dialog.Previews()) return int(QDialog::Rejected);
+    dialog.Previews()->beforeFetch = [&](int row) {
+      bool first;
+      {
+        std::lock_guard<std::mutex> l(lock);
+        first = fetched.empty();
+        fetched.push_back(row);
+      }
+      if (!first) return;
+      began.set_value();
+      opened.wait_for(std::chrono::seconds(60));
+    };
+    dialog.resize(700, 480);
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const std::vector<int> top = dialog.RowsInView();
+    EXPECT_FALSE(top.empty());
+    EXPECT_LT(top.size(), size_t(kCount) - 8);
+    // Nothing was fetched before the window showed: its cells are empty.
+    EXPECT_EQ(RedPixels(CellPixels(dialog, 0)), 0);
+    EXPECT_EQ(MiddleColours(CellPixels(dialog, 0)).size(), 1u);
+    // While the first fetch is held, the window scrolls and takes a click.
+    EXPECT_EQ(began.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    const std::vector<int> bottom = dialog.RowsInView();
+    EXPECT_EQ(bottom.back(), kCount - 1);
+    EXPECT_GT(bottom.front(), top.back());
+    const QRect cell = list->visualItemRect(list->item(bottom.back()));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(list->item(bottom.back())->isSelected());
+    gate.set_value();
+    EXPECT_TRUE(WaitForPreviews(dialog, std::set<int>(bottom.begin(), bottom.end())));
+    {
+      std::lock_guard<std::mutex> l(lock);
+      // The first fetch was a row in view then; the next ones the rows in view after the scroll.
+      EXPECT_EQ(fetched.front(), top.front());
+      std::vector<int> next(fetched.begin() + 1, fetched.begin() + std::min(fetched.size(), bottom.size() + 1));
+      std::sort(next.begin(), next.end());
+      EXPECT_EQ(next, bottom);
+    }
+    // The pictures show reduced in their cells; the unreadable one does not.
+    const int shownRow = bottom.size() > 1 ? bottom[bottom.size() - 2] : bottom.front();
+    EXPECT_GT(RedPixels(CellPixels(dialog, shownRow)), 200) << shownRow;
+    EXPECT_GT(MiddleColours(CellPixels(dialog, kCount - 1)).size(), 1u);
+    dialog.reject();
+    return dialog.result();
+  };
+  int refreshed = 0;
+  CWiaImport::Run(env, nullptr, out, [&] { ++refreshed; });
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_TRUE(fs::is_empty(out));
+}
+
+// A "disk:" port to a folder that is not there: the import says so, naming
+// the port, and shows no chooser.
+TEST(WiaImport, ADiskPortToAMissingFolderIsNamed) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  const std::string port = "disk:" + testenv::TempFolder("wia/missing") + "/missing";
+  Import run(port);
+  CWiaImport::Env& env = run.env;
+  testenv::ScriptedPrompter& prompter = run.prompter;
+  int choosers = 0;
+  env.runChooser = [&](CPictureChooser& dialog) { return ++choosers, dialog.result(); };
+  CWiaImport::Run(env, nullptr, testenv::TempFolder("wia/missing-out"), nullptr);
+  EXPECT_EQ(choosers, 0);
+  ASSERT_EQ(prompter.asked.size(), 2u);  // the erase question, then the word
+  EXPECT_EQ(prompter.asked[1].text, KalveroStrings().Format(67211, {port}));
 }
 
 // The box names the run and its steps; Cancel counts until the erase begins

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -10,11 +11,14 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTest>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "editor/app/ui/MainFrame.h"
+#include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/FileShellList.h"
 #include "editor/print/ui/IndexPreview.h"
 #include "editor/print/ui/IndexPrint.h"
 #include "editor/print/ui/PrinterOutputCommands.h"
@@ -68,6 +72,39 @@ struct Env {
 };
 
 bool Inside(const QRect& outer, const QRect& r) { return outer.contains(r.topLeft()) && outer.contains(r.bottomRight()); }
+
+pdftest::Page PageOf(const QImage& shot) {
+  const QImage rgb = shot.convertToFormat(QImage::Format_RGB888);
+  pdftest::Page page;
+  page.w = rgb.width(), page.h = rgb.height();
+  for (int y = 0; y < page.h; ++y) page.px.insert(page.px.end(), rgb.constScanLine(y), rgb.constScanLine(y) + page.w * 3);
+  return page;
+}
+
+// The picture of colour rgb on a page, its width and height as shares of
+// the width of the cell frame around it (found along the picture's middle
+// row); zero when the colour is not there.
+struct InCell {
+  double w = 0, h = 0;
+};
+InCell MeasureInCell(const pdftest::Page& p, uint32_t rgb) {
+  int l = p.w, t = p.h, r = -1, b = -1;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (p.Near(x, y, int(rgb >> 16), int((rgb >> 8) & 0xFF), int(rgb & 0xFF), 60))
+        l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+  if (r < 0) return {};
+  auto frame = [&](int x, int y) {
+    const uint8_t* px = p.At(x, y);
+    return std::max({px[0], px[1], px[2]}) < 160;
+  };
+  const int y = (t + b) / 2;
+  int left = l - 1, right = r + 1;
+  while (left > 0 && !frame(left, y)) --left;
+  while (right < p.w - 1 && !frame(right, y)) ++right;
+  const double cell = right - left;
+  return {(r - l + 1) / cell, (b - t + 1) / cell};
+}
 
 }  // namespace
 
@@ -126,6 +163,41 @@ TEST(IndexPrint, PagesHeadlinesAndNamesToPdf) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(CIndexPrint::Instance(), nullptr);
   EXPECT_EQ(env.store.GetInt("Options", "IndexXNum", 0), 4);
+}
+
+// Each picture takes the same share of its cell on paper as in the
+// preview: small ones (smaller than a thumbnail) as well as large ones,
+// landscape and portrait.
+TEST(IndexPrint, PaperShowsThePicturesAsThePreviewDoes) {
+  KALVERO_REQUIRE_TOOL("pdftoppm");
+  Env env;
+  CIndexPrint* f = CIndexPrint::Open(env.services, env.folders, env.program, &env.broadcast, nullptr);
+  ASSERT_TRUE(f);
+  const struct {
+    const char* name;
+    int w, h;
+    uint32_t rgb;
+  } pictures[] = {{"small.bmp", 100, 68, 0xFF0000}, {"tall.bmp", 68, 100, 0x0000FF}, {"large.bmp", 480, 320, 0x00C000}};
+  std::vector<std::string> files;
+  for (const auto& pic : pictures) files.push_back(pdftest::Solid(pic.name, pic.w, pic.h, pic.rgb));
+  f->AddImages(files);
+  f->Model().columns = 3;
+  f->Model().names = 0;
+  f->Model().border = 1;
+  f->Relayout();
+  const pdftest::Page screen = PageOf(f->Preview()->grab().toImage());
+  ASSERT_EQ(f->Print(), CIndexPrint::kDone);
+  pdftest::Page paper;
+  ASSERT_TRUE(pdftest::Rasterise(env.pdf, 1, 150, &paper));
+  for (const auto& pic : pictures) {
+    const InCell shown = MeasureInCell(screen, pic.rgb), printed = MeasureInCell(paper, pic.rgb);
+    ASSERT_GT(shown.w, 0) << pic.name << " is not in the preview";
+    ASSERT_GT(printed.w, 0) << pic.name << " is not on the paper";
+    EXPECT_NEAR(printed.w, shown.w, 0.03) << pic.name;
+    EXPECT_NEAR(printed.h, shown.h, 0.03) << pic.name;
+    // Fitted into the square of the cell, as large as it goes.
+    EXPECT_GT(std::max(printed.w, printed.h), 0.95) << pic.name;
+  }
 }
 
 // The window on the screen: placed over the view, inside the screen's
@@ -226,4 +298,80 @@ TEST(IndexPrintScreen, FilePrintIndexTakesTheSelectedFiles) {
   ASSERT_TRUE(CIndexPrint::Instance());
   EXPECT_TRUE(CIndexPrint::Instance()->Model().images.empty());
   SetSelectedImagesSource({});
+}
+
+// File/Print index with exactly one picture selected in the file list: the
+// sheet holds that picture, with its thumbnail.
+TEST(IndexPrintScreen, FilePrintIndexTakesTheOneFileSelectedInTheList) {
+  Env env;
+  const std::string dir = testenv::TempFolder("onesel");
+  std::vector<std::string> files;
+  for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+    files.push_back(dir + "/" + name);
+    fs::rename(Picture(name, 90), files.back());
+  }
+  auto frame = std::make_unique<CMainFrame>(env.services, env.program);
+  ASSERT_TRUE(frame->Create(env.folders));
+  RegisterPrinterOutputCommands();
+  CFileShellList* list = frame->ComputerList()->List();
+  list->DisplayFolder(dir.c_str());
+  ASSERT_EQ(list->ItemCount(), 3);
+  std::string chosen;
+  ASSERT_TRUE(list->GetItemPath(chosen, 1));
+  list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+  const CommandHandler* run = FindCommandHandler("printindex");
+  ASSERT_TRUE(run);
+  (*run)(*frame, 32922);
+  CIndexPrint* f = CIndexPrint::Instance();
+  ASSERT_TRUE(f);
+  ASSERT_EQ(f->Model().images.size(), 1u);
+  EXPECT_EQ(f->Model().images[0].path, chosen);
+  EXPECT_TRUE(f->Model().images[0].thumbnail);
+  const std::string caption = f->windowTitle().toStdString();
+  EXPECT_EQ(caption.substr(caption.size() - 10), ", 1 Images") << caption;
+  EXPECT_TRUE(f->Action(CIndexPrintModel::ID_PRINT)->isEnabled());
+  delete f;
+  frame->close();
+}
+
+// The window's frame lies on the screen; under a window manager its client
+// area (toolbar and page) starts at the view's top-left corner, framed as
+// the view's window is. CI runs this under openbox as well.
+TEST(IndexPrintScreen, ClientAreaOverTheViewWhenFramed) {
+  Env env;
+  const bool framed =
+      QGuiApplication::platformName() == QStringLiteral("xcb") && qEnvironmentVariableIsSet("KALVERO_TEST_WM");
+  const auto settled = [framed](QWidget& w) {
+    QRect last;
+    int same = 0;
+    return QTest::qWaitFor(
+        [&] {
+          const QRect now = w.frameGeometry();
+          same = now == last && (!framed || now != w.geometry()) ? same + 1 : 0;
+          last = now;
+          return same >= 3;
+        },
+        5000);
+  };
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget view;
+  view.setGeometry(avail.left() + avail.width() / 5, avail.top() + 100, avail.width() * 3 / 5, avail.height() - 300);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(settled(view));
+  CIndexPrint* f = CIndexPrint::Open(env.services, env.folders, env.program, nullptr, &view);
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  ASSERT_TRUE(settled(*f));
+  const QRect client = f->geometry(), frame = f->frameGeometry();
+  EXPECT_TRUE(Inside(avail, frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+  if (!framed) return;  // no frame to leave room for
+  const QPoint corner = view.mapToGlobal(QPoint(0, 0));
+  const std::string where = "client area at " + std::to_string(client.x()) + "," + std::to_string(client.y()) +
+                            ", the view at " + std::to_string(corner.x()) + "," + std::to_string(corner.y()) +
+                            ", frame at " + std::to_string(frame.x()) + "," + std::to_string(frame.y());
+  EXPECT_NEAR(client.top(), corner.y(), 1) << where;
+  // Moved left only as far as its whole toolbar needs to stay on the screen.
+  if (frame.right() < avail.right() - 1) EXPECT_NEAR(client.left(), corner.x(), 1) << where;
+  else EXPECT_LE(client.left(), corner.x()) << where;
 }

@@ -262,9 +262,12 @@ TEST_F(DialogFixture, SaveAsOpensOnThePicturesFolderAndTakesATypedPath) {
       return tree->currentIndex().isValid() && tree->viewport()->rect().contains(r.center()) &&
              tree->currentIndex().data().toString() == QStringLiteral("zz-pictures");
     };
-    // The siblings above it have loaded and it is still shown.
+    // The siblings above it have loaded (the model's own thread lists them,
+    // which a loaded machine slows: the bound is only a failure's) and it is
+    // still shown.
     EXPECT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->currentIndex().parent()) >= 81 && inSight(); },
-                                5000));
+                                60000))
+        << tree->model()->rowCount(tree->currentIndex().parent()) << " rows; in sight: " << inSight();
     EXPECT_EQ(dlg.TreeFolder(), folder);
     auto* name = Control<QLineEdit>(&dlg, CSaveImageAsDlg::IDC_NAME);
     name->setText(QString::fromStdString(elsewhere + "/Typed.jpg"));

@@ -1,0 +1,138 @@
+#include "editor/browse/CameraPreviews.h"
+
+#include <algorithm>
+
+#include "editor/browse/ImageBytes.h"
+
+namespace {
+constexpr unsigned kMaxDecoders = 4;
+constexpr size_t kAheadPerDecoder = 2;
+}  // namespace
+
+CCameraPreviews::CCameraPreviews(CCameraId camera, std::vector<CCameraImport::Picture> pictures, int side,
+                                 uint64_t maxWhole)
+    : camera_(std::move(camera)),
+      pictures_(std::move(pictures)),
+      side_(side),
+      maxWhole_(maxWhole),
+      taken_(pictures_.size(), 0) {}
+
+CCameraPreviews::~CCameraPreviews() { Stop(); }
+
+void CCameraPreviews::Start(std::function<void()> ready) {
+  if (thread_.joinable() || stop_) return;
+  ready_ = std::move(ready);
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  const unsigned decoders = std::min({kMaxDecoders, cores - 1, unsigned(std::max<size_t>(1, pictures_.size()))});
+  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] { Decode(); });
+  thread_ = std::thread([this] { Run(); });
+}
+
+void CCameraPreviews::Prefer(const std::vector<int>& rows) {
+  std::lock_guard<std::mutex> lock(lock_);
+  preferred_ = rows;
+}
+
+std::vector<CCameraPreviews::Result> CCameraPreviews::Take() {
+  std::lock_guard<std::mutex> lock(lock_);
+  return std::exchange(results_, {});
+}
+
+void CCameraPreviews::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  for (std::thread& t : decoders_) t.join();
+  decoders_.clear();
+}
+
+int CCameraPreviews::NextRow() {
+  if (stop_) return -1;
+  for (int row : preferred_)
+    if (row >= 0 && size_t(row) < taken_.size() && !taken_[size_t(row)]) return taken_[size_t(row)] = 1, row;
+  while (next_ < taken_.size() && taken_[next_]) ++next_;
+  if (next_ >= taken_.size()) return -1;
+  taken_[next_] = 1;
+  return int(next_);
+}
+
+void CCameraPreviews::Deliver(int row, std::unique_ptr<CDib> image) {
+  bool first;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    if (stop_) return;  // a cancelled fetch is no answer
+    first = results_.empty();
+    results_.push_back({row, std::move(image)});
+  }
+  if (first && ready_) ready_();
+}
+
+void CCameraPreviews::Run() {
+  CGPhotoCamera camera;
+  const bool connected = camera.Connect(camera_);
+  // Stop ends a running download at its next report.
+  camera.onProgress = [this, &camera](int) {
+    if (stop_) camera.Cancel();
+  };
+  const size_t ahead = kAheadPerDecoder * std::max<size_t>(1, decoders_.size());
+  for (;;) {
+    int row;
+    {
+      std::unique_lock<std::mutex> lock(lock_);
+      // Memory holds only a few fetched pictures.
+      wake_.wait(lock, [&] { return stop_ || jobs_.size() < ahead; });
+      row = NextRow();
+    }
+    if (row < 0) break;
+    if (beforeFetch) beforeFetch(row);
+    if (stop_) break;
+    const CCameraImport::Picture& picture = pictures_[size_t(row)];
+    std::unique_ptr<CDib> image;
+    Job job{row, {}, CCameraImport::TargetName(picture)};
+    if (!connected || !NeedsWhole(camera, picture, side_, maxWhole_, image, job.bytes)) {
+      Deliver(row, std::move(image));
+      continue;
+    }
+    if (stop_) break;
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_all();
+  }
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    fetched_ = true;
+  }
+  wake_.notify_all();
+}
+
+void CCameraPreviews::Decode() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock<std::mutex> lock(lock_);
+      wake_.wait(lock, [&] { return stop_ || fetched_ || !jobs_.empty(); });
+      if (stop_ || jobs_.empty()) return;
+      job = std::move(jobs_.front());
+      jobs_.erase(jobs_.begin());
+    }
+    wake_.notify_all();  // room for the next fetch
+    Deliver(job.row, DecodeImageBytesFitted(job.bytes, job.name, side_));
+  }
+}
+
+bool CCameraPreviews::NeedsWhole(CGPhotoCamera& camera, const CCameraImport::Picture& picture, int side,
+                                 uint64_t maxWhole, std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes) {
+  image.reset();
+  bytes.clear();
+  if (camera.Download(picture.folder, picture.name, true, bytes))
+    if ((image = DecodeImageBytesFitted(bytes, ".jpg", side))) return false;
+  uint64_t size = 0;
+  int64_t mtime = 0;
+  if (!camera.FileInfo(picture.folder, picture.name, size, mtime) || size == 0 || size > maxWhole) return false;
+  return camera.Download(picture.folder, picture.name, false, bytes);
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The previews of a camera's pictures, made beside the user-interface
+// thread while the picture chooser is open: the camera's preview where it
+// has one, else the picture fetched once (up to maxWhole bytes) and decoded
+// reduced; each fitted into the square. The rows asked for (those in view)
+// go first, then the others in order. The fetched bytes are dropped once
+// decoded; the import fetches the chosen pictures again.
+//
+// One thread talks to the camera; decoders (up to 4, one core left free) decode
+// what it fetched, at most two pictures each ahead, so that memory holds a
+// few pictures only. From Start to Stop the fetching thread holds the
+// camera's only connection, so nothing else may talk to the camera (or to
+// libgphoto2) meanwhile.
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "editor/browse/CameraImport.h"
+#include "editor/browse/GPhotoCamera.h"
+#include "imagelib/core/Dib.h"
+
+class CCameraPreviews {
+ public:
+  struct Result {
+    int row = -1;
+    std::unique_ptr<CDib> image;  // null: the picture gives none
+  };
+
+  CCameraPreviews(CCameraId camera, std::vector<CCameraImport::Picture> pictures, int side, uint64_t maxWhole);
+  CCameraPreviews(const CCameraPreviews&) = delete;
+  CCameraPreviews& operator=(const CCameraPreviews&) = delete;
+  ~CCameraPreviews();  // stops
+
+  // Starts the thread (once); ready runs on it whenever a result waits
+  // where none waited before: it should post an event, nothing more.
+  void Start(std::function<void()> ready);
+  bool Started() const { return thread_.joinable(); }
+  // These rows first, in this order, those not fetched yet.
+  void Prefer(const std::vector<int>& rows);
+  // The results since the last call, in the order they were made.
+  std::vector<Result> Take();
+  // Ends the running fetch and waits for the thread; the camera is free after it.
+  void Stop();
+
+  // Test hook: runs on the thread before each row is fetched.
+  std::function<void(int row)> beforeFetch;
+
+ private:
+  struct Job {
+    int row = -1;
+    std::vector<uint8_t> bytes;  // the whole picture
+    std::string name;            // its file name, for the format
+  };
+  void Run();
+  void Decode();
+  // The next row to fetch, -1 when none is left or Stop was asked (under lock_).
+  int NextRow();
+  // Hands a result over and tells the chooser when it is the first waiting.
+  void Deliver(int row, std::unique_ptr<CDib> image);
+  // The whole picture when the camera gives no preview of its own; false
+  // with image set (or null) when the preview did or nothing can be had.
+  static bool NeedsWhole(CGPhotoCamera& camera, const CCameraImport::Picture& picture, int side, uint64_t maxWhole,
+                         std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes);
+
+  const CCameraId camera_;
+  const std::vector<CCameraImport::Picture> pictures_;
+  const int side_;
+  const uint64_t maxWhole_;
+  std::function<void()> ready_;
+  std::mutex lock_;
+  std::vector<int> preferred_;  // under lock_
+  std::vector<char> taken_;     // under lock_: fetched or in work
+  size_t next_ = 0;             // under lock_: where the rows in order go on
+  std::vector<Result> results_; // under lock_
+  std::vector<Job> jobs_;       // under lock_: fetched, to be decoded
+  bool fetched_ = false;        // under lock_: the fetching thread is done
+  std::condition_variable wake_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::vector<std::thread> decoders_;
+};
