@@ -36,8 +36,10 @@ class CFolderTreeView : public QTreeView {
   CFolderTreeModel* Folders() const { return folders_; }
   // The clock of the pacing (null: the view's own).
   void SetClock(IClock* clock);
-  // The timer that runs the reads that are due (tests fire it).
+  // The timer that runs the reads that are due, and what it runs (tests
+  // call it after moving their clock).
   QTimer& Timer() { return timer_; }
+  void RunDue();
   // Reads a folder again now (one the program has changed), rows kept in
   // place.
   void Refresh(const QModelIndex& folder);
@@ -64,7 +66,6 @@ class CFolderTreeView : public QTreeView {
   void Sync();
   void OnChanged(const QString& path);
   void Schedule();
-  void RunDue();
   void ReadNow(const std::string& path, Follow& f);
   bool OnScreen(const QModelIndex& folder) const;
   // Runs change keeping the anchor row where it is on screen.
