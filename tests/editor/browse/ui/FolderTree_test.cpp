@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -208,6 +209,52 @@ TEST(FolderTree, APressedRowIsOpenedAndTheRowUnderThePointerStaysWhenRowsComeAbo
   EXPECT_EQ(before.copy(below), after.copy(below));
   EXPECT_EQ(view.verticalScrollBar()->value(), scrolled + 5 * row.height()) << "five rows came above";
   EXPECT_EQ(pane.CurrentPath(), root + "/m20");
+}
+
+}  // namespace
+
+namespace {
+
+// Another program adds a folder above the rows every 20 ms while the
+// pointer rests on a row and clicks it: on the offscreen platform and under
+// a real window manager (xcb), the row under the pointer stays and the
+// click opens it, three times in a row.
+TEST(FolderTree, ClicksInAFolderThatKeepsChangingOpenTheRowClicked) {
+  const std::string root = testenv::TempFolder("clicks");
+  for (int i = 10; i < 40; ++i) MakeFolder(root + "/m" + std::to_string(i));
+  CComputerList list;
+  CComputerTree pane;
+  pane.Attach(nullptr, nullptr, list.List());
+  pane.resize(320, 420);
+  pane.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+  pane.SelectPath(root.c_str());
+  CFolderTreeView& view = *pane.Tree();
+  CFolderTreeModel& folders = *view.Folders();
+  const QPersistentModelIndex folder = folders.IndexOf(root);
+  view.expand(folder);
+  QProcess other;
+  other.start("sh", {"-c", "i=0; while [ $i -lt 100000 ]; do i=$((i+1)); mkdir \"$0/a$i\" || exit 1; sleep 0.02; done",
+                     QString::fromStdString(root)});
+  ASSERT_TRUE(other.waitForStarted());
+  for (const char* name : {"m15", "m25", "m33"}) {
+    SCOPED_TRACE(name);
+    const QPersistentModelIndex target = folders.IndexOf(root + "/" + name);
+    view.scrollTo(target, QAbstractItemView::PositionAtCenter);
+    QApplication::processEvents();
+    const QPoint at = view.visualRect(target).center();
+    QCursor::setPos(view.viewport()->mapToGlobal(at));
+    // Two reads that brought rows above while the pointer rested.
+    const int rows = folders.rowCount(folder);
+    const int reads = folders.Reads(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folders.Reads(folder) >= reads + 2 && folders.rowCount(folder) > rows; },
+                                testenv::kHangMs));
+    EXPECT_EQ(QPersistentModelIndex(view.indexAt(at)), target);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(pane.CurrentPath(), root + "/" + name);
+  }
+  other.kill();
+  other.waitForFinished();
 }
 
 }  // namespace
