@@ -12,16 +12,17 @@ CFolderTreeView::CFolderTreeView(QWidget* parent)
     : QTreeView(parent),
       folders_(new CFolderTreeModel(this)),
       ownClock_(std::make_unique<CQtClock>()),
-      clock_(ownClock_.get()) {
+      clock_(ownClock_.get()),
+      timer_(new QTimer(this)) {
   setModel(folders_);
   setHeaderHidden(true);
   setRootIsDecorated(true);
   setUniformRowHeights(true);
   // Pixels, so that a change can keep the rows exactly where they were.
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-  timer_.setObjectName(QStringLiteral("folderTreePace"));
-  timer_.setSingleShot(true);
-  connect(&timer_, &QTimer::timeout, this, &CFolderTreeView::RunDue);
+  timer_->setObjectName(QStringLiteral("folderTreePace"));
+  timer_->setSingleShot(true);
+  connect(timer_, &QTimer::timeout, this, &CFolderTreeView::RunDue);
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &CFolderTreeView::OnChanged);
   connect(this, &QTreeView::expanded, this, &CFolderTreeView::Sync);
   connect(this, &QTreeView::collapsed, this, &CFolderTreeView::Sync);
@@ -116,10 +117,10 @@ void CFolderTreeView::Schedule() {
     if (wait < 0 || w < wait) wait = w;
   }
   if (wait < 0) {
-    timer_.stop();
+    timer_->stop();
     return;
   }
-  timer_.start(wait);
+  timer_->start(wait);
 }
 
 void CFolderTreeView::RunDue() {

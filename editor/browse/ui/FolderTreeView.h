@@ -38,7 +38,7 @@ class CFolderTreeView : public QTreeView {
   void SetClock(IClock* clock);
   // The timer that runs the reads that are due, and what it runs (tests
   // call it after moving their clock).
-  QTimer& Timer() { return timer_; }
+  QTimer& Timer() { return *timer_; }
   void RunDue();
   // Reads a folder again now (one the program has changed), rows kept in
   // place.
@@ -75,7 +75,7 @@ class CFolderTreeView : public QTreeView {
   std::unique_ptr<IClock> ownClock_;
   IClock* clock_;
   QFileSystemWatcher watcher_;
-  QTimer timer_;
+  QTimer* timer_;
   std::map<std::string, Follow> follow_;
   // Folders that stopped being followed: their read count then.
   std::map<std::string, int> left_;
