@@ -27,6 +27,7 @@ CFolderTreeView::CFolderTreeView(QWidget* parent)
   connect(this, &QTreeView::expanded, this, &CFolderTreeView::Sync);
   connect(this, &QTreeView::collapsed, this, &CFolderTreeView::Sync);
   connect(folders_, &QAbstractItemModel::rowsRemoved, this, &CFolderTreeView::Sync);
+  connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { followCurrent_ = false; });
 }
 
 CFolderTreeView::~CFolderTreeView() = default;
@@ -155,6 +156,7 @@ void CFolderTreeView::Refresh(const QModelIndex& folder) {
 void CFolderTreeView::Anchored(const std::function<void()>& change) {
   const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
   QModelIndex at = viewport()->rect().contains(pointer) ? indexAt(pointer) : QModelIndex();
+  if (!at.isValid() && visualRect(currentIndex()).intersects(viewport()->rect())) at = currentIndex();
   if (!at.isValid()) at = indexAt(QPoint(0, 0));
   const QPersistentModelIndex anchor = at;
   const int before = at.isValid() ? visualRect(at).top() : 0;
@@ -167,6 +169,7 @@ void CFolderTreeView::Anchored(const std::function<void()>& change) {
 
 void CFolderTreeView::mousePressEvent(QMouseEvent* e) {
   held_ = true;
+  followCurrent_ = false;
   QTreeView::mousePressEvent(e);
 }
 
@@ -188,12 +191,19 @@ void CFolderTreeView::scrollContentsBy(int dx, int dy) {
   Schedule();
 }
 
+void CFolderTreeView::wheelEvent(QWheelEvent* e) {
+  followCurrent_ = false;
+  QTreeView::wheelEvent(e);
+}
+
 void CFolderTreeView::showEvent(QShowEvent* e) {
   QTreeView::showEvent(e);
+  if (followCurrent_ && currentIndex().isValid()) scrollTo(currentIndex(), PositionAtCenter);
   Schedule();
 }
 
 void CFolderTreeView::resizeEvent(QResizeEvent* e) {
   QTreeView::resizeEvent(e);
+  if (followCurrent_ && currentIndex().isValid()) scrollTo(currentIndex(), PositionAtCenter);
   Schedule();
 }

@@ -12,7 +12,11 @@
 //   one given, the waits run on Timer()).
 // - While a mouse button is held on the rows no folder is read again, so
 //   the row pressed is the row released. A change keeps the row under the
-//   pointer (else the top row) where it is on screen.
+//   pointer (else the current row when in sight, else the top row) where it
+//   is on screen.
+// - Until the user presses, scrolls or wheels on it, a resize brings the
+//   current row to the middle (the pane gets its size after the start
+//   folder is selected).
 #include <QFileSystemWatcher>
 #include <QPersistentModelIndex>
 #include <QTimer>
@@ -51,6 +55,7 @@ class CFolderTreeView : public QTreeView {
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
   void scrollContentsBy(int dx, int dy) override;
   void showEvent(QShowEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
@@ -80,5 +85,6 @@ class CFolderTreeView : public QTreeView {
   // Folders that stopped being followed: their read count then.
   std::map<std::string, int> left_;
   bool held_ = false;
+  bool followCurrent_ = true;
   bool syncing_ = false;
 };
