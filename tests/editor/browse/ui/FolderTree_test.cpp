@@ -258,3 +258,29 @@ TEST(FolderTree, ClicksInAFolderThatKeepsChangingOpenTheRowClicked) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pane gets its size after the start folder is chosen: the current row
+// is in sight then, until the user scrolls.
+TEST(FolderTree, TheCurrentFolderIsInSightOnceThePaneHasItsSize) {
+  const std::string root = testenv::TempFolder("insight");
+  for (int i = 10; i < 90; ++i) MakeFolder(root + "/m" + std::to_string(i));
+  CComputerTree pane;
+  pane.resize(300, 1000);
+  pane.SelectPath((root + "/m75").c_str());
+  pane.show();
+  CFolderTreeView& view = *pane.Tree();
+  const auto inSight = [&] { return view.viewport()->rect().contains(view.visualRect(view.currentIndex())); };
+  for (int height : {200, 260}) {
+    pane.resize(300, height);
+    QApplication::processEvents();
+    EXPECT_TRUE(inSight()) << height;
+  }
+  view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+  pane.resize(300, 220);
+  QApplication::processEvents();
+  EXPECT_FALSE(inSight()) << "the user's scrolling stays";
+}
+
+}  // namespace
