@@ -21,6 +21,7 @@ cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$WORK"
+  rm -f "$CHURN"/treeidle-churn-*
 }
 trap cleanup EXIT
 mkdir -p "$WORK/pictures" "$WORK/settings" "$WORK/data" "$WORK/home"
