@@ -46,6 +46,8 @@ packages=(
   python3-numpy tidy
   # the PE reader's oracle (objdump -p)
   binutils
+  # the system calls a test's child makes (the local time zone read once)
+  strace
   # locale sources: tests build a decimal-comma locale with localedef
   locales
   # peak memory in the benchmark comparison scripts, and their arithmetic

@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/LocalTimeZone.h"
 #include "platform/Registry.h"
 #include "viewer/KalveroPicker.h"
 #include "viewer/ShowApp.h"
 #include "viewer/ShowDlg.h"
 
 int main(int argc, char** argv) {
+  plat::PinLocalTimeZone();
   QApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);
   plat::Registry settings("Kvshow");

@@ -12,9 +12,11 @@
 #include "editor/shell/ui/QtLauncher.h"
 #include "editor/shell/ui/QtPrompter.h"
 #include "editor/shell/ui/ScreenSize.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/Registry.h"
 
 int main(int argc, char** argv) {
+  plat::PinLocalTimeZone();
   QApplication app(argc, argv);
   InstallScreenDesktopSize();
   QApplication::setOrganizationName(QStringLiteral("Orvalis Software"));

@@ -1,12 +1,8 @@
 #include "editor/browse/ui/ComputerTree.h"
 
-#include <QMouseEvent>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFileIconProvider>
-#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +14,8 @@
 #include <QVBoxLayout>
 
 #include "editor/browse/ui/FileShellList.h"
+#include "editor/browse/ui/FolderTreeModel.h"
+#include "editor/browse/ui/FolderTreeView.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/Services.h"
@@ -54,39 +52,11 @@ class WaitCursor {
 
 }  // namespace
 
-namespace {
-
-// The tree shows folders only, but its model looks at every entry of a
-// folder it shows each time that folder changes; a MIME lookup per file in
-// a busy folder (the home or a temporary folder) would keep the program
-// working while nobody uses it. Every folder gets the folder icon, anything
-// else the plain file icon, both made once.
-class CFolderIcons : public QFileIconProvider {
- public:
-  CFolderIcons() : folder_(QFileIconProvider::icon(Folder)), file_(QFileIconProvider::icon(File)) {}
-  QIcon icon(IconType type) const override { return type == File ? file_ : folder_; }
-  QIcon icon(const QFileInfo& info) const override { return info.isDir() ? folder_ : file_; }
-  QString type(const QFileInfo& info) const override {
-    return info.isDir() ? QStringLiteral("Folder") : QStringLiteral("File");
-  }
-
- private:
-  QIcon folder_, file_;
-};
-
-// Lives as long as the program: the models' gatherer threads use it.
-CFolderIcons& FolderIcons() {
-  static CFolderIcons icons;
-  return icons;
-}
-
-}  // namespace
-
 CComputerTree::CComputerTree(QWidget* parent, bool listLater)
     : CDockPane(QStringLiteral("Computer-Path"), kId, parent),
       box_(new QComboBox),
-      tree_(new QTreeView),
-      fs_(new QFileSystemModel(this)),
+      tree_(new CFolderTreeView),
+      fs_(tree_->Folders()),
       listLater_(listLater) {
   SetHelpTopic(this, "Hauptfenster.htm", "ComputerVerzeichnis");
   auto* body = new QWidget;
@@ -101,29 +71,11 @@ CComputerTree::CComputerTree(QWidget* parent, bool listLater)
   setWidget(body);
   setFocusProxy(tree_);
 
-  fs_->setIconProvider(&FolderIcons());
-  fs_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
   if (!listLater_) ListFolders();
-  tree_->setModel(fs_);
-  for (int c = 1; c < fs_->columnCount(); ++c) tree_->hideColumn(c);
-  tree_->setHeaderHidden(true);
-  tree_->setRootIsDecorated(true);
   tree_->setContextMenuPolicy(Qt::NoContextMenu);
   tree_->installEventFilter(this);
   tree_->viewport()->installEventFilter(this);
   if (!listLater_) SelectInTree(QDir::homePath().toStdString());
-  // Folders load and sort in the background: keep the current one in view
-  // until the user scrolls or clicks the tree himself.
-  const auto follow = [this] {
-    if (!followCurrent_) return;
-    QTimer::singleShot(0, this, [this] {
-      if (followCurrent_ && tree_->currentIndex().isValid())
-        tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
-    });
-  };
-  connect(fs_, &QFileSystemModel::directoryLoaded, this, follow);
-  connect(fs_, &QFileSystemModel::rowsInserted, this, follow);
-  connect(fs_, &QFileSystemModel::layoutChanged, this, follow);
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { OnTreeCurrentChanged(); });
   connect(box_, &QComboBox::activated, this,
           [this](int i) { OnRecentChosen(i, QGuiApplication::keyboardModifiers() & Qt::ControlModifier); });
@@ -135,6 +87,7 @@ void CComputerTree::Attach(const CServices* services, const std::vector<std::str
                            CFileShellList* list) {
   store_ = services ? services->settings : nullptr;
   prompter_ = services ? services->prompter : nullptr;
+  tree_->SetClock(services ? services->clock : nullptr);
   favorites_ = favorites;
   if (list_) {
     list_->onFolderShown = nullptr;
@@ -164,7 +117,7 @@ void CComputerTree::Start() {
 void CComputerTree::ListFolders() {
   if (listed_) return;
   listed_ = true;
-  fs_->setRootPath(QStringLiteral("/"));
+  tree_->expand(fs_->index(0, 0));
 }
 
 void CComputerTree::ShowStartFolder() {
@@ -173,7 +126,7 @@ void CComputerTree::ShowStartFolder() {
     SelectInTree(history_.current);
   } else {
     if (!listed_) SelectInTree(QDir::homePath().toStdString());
-    history_.current = fs_->filePath(tree_->currentIndex()).toStdString();
+    history_.current = fs_->FilePath(tree_->currentIndex());
   }
   ShowInList(history_.current);
   if (list_) {
@@ -189,7 +142,7 @@ void CComputerTree::SaveState() {
 
 void CComputerTree::SelectInTree(const std::string& folder) {
   ListFolders();
-  const QModelIndex index = fs_->index(QString::fromStdString(folder));
+  const QModelIndex index = fs_->IndexOf(folder);
   if (!index.isValid()) return;
   selecting_ = true;
   tree_->setCurrentIndex(index);
@@ -208,7 +161,7 @@ void CComputerTree::ShowInList(const std::string& folder) {
 
 void CComputerTree::OnTreeCurrentChanged() {
   if (selecting_) return;
-  const std::string path = fs_->filePath(tree_->currentIndex()).toStdString();
+  const std::string path = fs_->FilePath(tree_->currentIndex());
   if (path.empty() || path == history_.current) return;
   history_.current = path;
   ShowInList(path);
@@ -257,7 +210,7 @@ void CComputerTree::OnRecentChosen(int index, bool ctrl) {
 bool CComputerTree::FolderAt(const QPoint& point, std::string& folder) const {
   const QModelIndex index = tree_->indexAt(point);
   if (!index.isValid()) return false;
-  const std::string path = fs_->filePath(index).toStdString();
+  const std::string path = fs_->FilePath(index);
   if (!IsFolder(path)) return false;
   folder = path;
   return true;
@@ -271,6 +224,7 @@ void CComputerTree::NewFolder() {
   if (input.exec() != QDialog::Accepted) return;
   std::string made;
   if (!MakeNewFolder(folder, input.text, made)) return;
+  tree_->Refresh(fs_->IndexOf(folder));
   SelectPath(made.c_str());
 }
 
@@ -278,6 +232,7 @@ void CComputerTree::DeleteFolder() {
   std::string parent;
   if (!RemoveEmptyFolder(history_.current, parent)) return;
   SelectPath(parent.c_str());
+  tree_->Refresh(fs_->IndexOf(parent));
 }
 
 void CComputerTree::ChooseFolder() {
@@ -294,14 +249,12 @@ bool CComputerTree::eventFilter(QObject* watched, QEvent* e) {
     DeleteFolder();
     return true;
   }
-  if (watched == tree_->viewport() && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::Wheel))
-    followCurrent_ = false;
   // A click on the folder already shown lists it again.
   if (watched == tree_->viewport() && e->type() == QEvent::MouseButtonPress) {
     const auto* m = static_cast<QMouseEvent*>(e);
     const QModelIndex at = tree_->indexAt(m->position().toPoint());
     reclick_ = m->button() == Qt::LeftButton && at.isValid() && at == tree_->currentIndex() &&
-               fs_->filePath(at).toStdString() == history_.current;
+               fs_->FilePath(at) == history_.current;
   }
   if (watched == tree_->viewport() && e->type() == QEvent::MouseButtonRelease && reclick_) {
     reclick_ = false;

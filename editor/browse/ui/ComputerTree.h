@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "editor/browse/FolderHistory.h"
+#include "editor/browse/ui/FolderTreeView.h"
 #include "editor/shell/ui/DockPane.h"
 
 class CFileShellList;
+class CFolderTreeModel;
 class QComboBox;
-class QFileSystemModel;
-class QTreeView;
 struct CServices;
 namespace plat {
 class Prompter;
@@ -31,7 +31,7 @@ class CComputerTree : public CDockPane {
   explicit CComputerTree(QWidget* parent = nullptr, bool listLater = false);
   ~CComputerTree() override;
 
-  // The settings and prompter (copied out of services), the favourite
+  // The settings, prompter and clock (copied out of services), the favourite
   // folders and the file list the tree shows its folder in; any may be
   // null. The sort settings follow the list's.
   void Attach(const CServices* services, const std::vector<std::string>* favorites, CFileShellList* list);
@@ -56,7 +56,7 @@ class CComputerTree : public CDockPane {
   // A box entry chosen, with or without Ctrl held.
   void OnRecentChosen(int index, bool ctrl);
 
-  QTreeView* Tree() const { return tree_; }
+  CFolderTreeView* Tree() const { return tree_; }
   QComboBox* RecentBox() const { return box_; }
   const CFolderHistory& History() const { return history_; }
 
@@ -71,8 +71,8 @@ class CComputerTree : public CDockPane {
   void ChooseFolder();
 
   QComboBox* box_;
-  QTreeView* tree_;
-  QFileSystemModel* fs_;
+  CFolderTreeView* tree_;
+  CFolderTreeModel* fs_;
   plat::SettingsStore* store_ = nullptr;
   plat::Prompter* prompter_ = nullptr;
   const std::vector<std::string>* favorites_ = nullptr;
@@ -80,7 +80,6 @@ class CComputerTree : public CDockPane {
   CFolderHistory history_;
   bool selecting_ = false;
   bool reclick_ = false;  // the press was on the folder shown
-  bool followCurrent_ = true;  // scroll to the current folder while folders load
   bool listLater_;
   bool listed_ = false;
 };

@@ -17,6 +17,8 @@
 #include <optional>
 
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/browse/ui/FolderTreeModel.h"
+#include "editor/browse/ui/FolderTreeView.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/app/ui/EditorApp.h"
@@ -351,9 +353,8 @@ TEST_F(AppRun, CommandLineStarts) {
   EXPECT_EQ(edit->Frame()->ComputerTree()->CurrentPath(), folder);
   // The tree, listed after the first paint, shows the picture's folder.
   const auto ShownFolder = [](CEditorApp& app) {
-    const QTreeView* tree = app.Frame()->ComputerTree()->Tree();
-    const auto* model = qobject_cast<const QFileSystemModel*>(tree->model());
-    return model ? model->filePath(tree->currentIndex()).toStdString() : std::string();
+    const CFolderTreeView* tree = app.Frame()->ComputerTree()->Tree();
+    return tree->Folders()->FilePath(tree->currentIndex());
   };
   EXPECT_EQ(ShownFolder(*edit) + "/", folder);
   edit->Frame()->close();

@@ -29,9 +29,9 @@ constexpr int kReplace = 32941;  // rule I: an image on the clipboard
 constexpr int kCopyTo = 32869;   // rule D: a selected file
 
 // Counts the timer events of the user-interface thread by receiver class.
-// The folder tree's model follows the folders it shows (the temporary
-// folder of a busy machine changes all the time): its views and its
-// unnamed internal timers are left out.
+// The folder tree follows the folders it shows (the temporary folder of a
+// busy machine changes all the time, and it reads a changing folder at most
+// twice a second): its widgets and the timers they own are left out.
 class TimerCount : public QObject {
  public:
   explicit TimerCount(QWidget* tree) : tree_(tree) { qApp->installEventFilter(this); }
@@ -40,6 +40,8 @@ class TimerCount : public QObject {
     if (e->type() != QEvent::Timer && e->type() != QEvent::ZeroTimerEvent) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget && (widget == tree_ || tree_->isAncestorOf(widget))) return false;
+    auto* owner = qobject_cast<QWidget*>(watched->parent());
+    if (qobject_cast<QTimer*>(watched) && owner && (owner == tree_ || tree_->isAncestorOf(owner))) return false;
     if (qobject_cast<QTimer*>(watched) && !watched->parent() && watched->objectName().isEmpty()) return false;
     {
       ++total;

@@ -1,0 +1,286 @@
+// The folder tree follows the folders it shows with little work and keeps
+// its rows in place: a changing folder is read at most once per half
+// second, a folder off screen or collapsed not at all until it comes into
+// sight, nothing is read while a button is held on the rows, and rows that
+// come above leave the row under the pointer where it is.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+#include <fstream>
+
+#include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/ComputerTree.h"
+#include "editor/browse/ui/FileShellList.h"
+#include "editor/browse/ui/FolderTreeModel.h"
+#include "editor/browse/ui/FolderTreeView.h"
+#include "editor/shell/IClock.h"
+#include "editor/shell/Services.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+// Time as the test says; the view's waits run on its own timer.
+class StepClock : public IClock {
+ public:
+  uint32_t TickCount() override { return now; }
+  void SingleShot(int, std::function<void()>) override {}
+  uint32_t now = 1000;
+};
+
+void MakeFolder(const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path; }
+
+bool Has(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// A folder tree view on the step clock, or the view of a pane.
+struct Tree {
+  StepClock clock;
+  CFolderTreeView* view;
+  explicit Tree(CFolderTreeView* v) : view(v) { view->SetClock(&clock); }
+  ~Tree() { view->SetClock(nullptr); }
+  CFolderTreeModel& Folders() const { return *view->Folders(); }
+  // The folder's row, it and every folder above it expanded.
+  QModelIndex Open(const std::string& path) const {
+    const QModelIndex index = Folders().IndexOf(path);
+    EXPECT_TRUE(index.isValid()) << path;
+    for (QModelIndex up = index; up.isValid(); up = up.parent()) view->expand(up);
+    view->scrollTo(index, QAbstractItemView::PositionAtTop);
+    return index;
+  }
+  // Waits until the view has heard of a change of a watched folder (its
+  // timer may have read it at once, when it was due).
+  void Heard(const std::string& path) const {
+    if (!Has(view->Watched(), path)) return;
+    const QModelIndex index = Folders().IndexOf(path);
+    const int reads = Reads(index);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Has(view->Watched(), path) || Reads(index) != reads; }, testenv::kHangMs))
+        << path;
+  }
+  void Step(int ms) {
+    clock.now += uint32_t(ms);
+    view->RunDue();
+  }
+  int Reads(const QModelIndex& index) const { return Folders().Reads(index); }
+  std::vector<std::string> Rows(const QModelIndex& parent) const {
+    std::vector<std::string> out;
+    for (int r = 0; r < Folders().rowCount(parent); ++r)
+      out.push_back(Folders().index(r, 0, parent).data().toString().toStdString());
+    return out;
+  }
+};
+
+TEST(FolderTree, AChangingFolderIsReadAtMostOncePerHalfSecondAndShowsWhatIsThere) {
+  const std::string busy = testenv::TempFolder("pace/busy");
+  for (const char* name : {"s1", "s2", "s3"}) MakeFolder(busy + "/" + name);
+  CFolderTreeView view;
+  view.resize(300, 600);
+  view.show();
+  Tree t(&view);
+  const QModelIndex folder = t.Open(busy);
+  ASSERT_TRUE(Has(view.Watched(), busy));
+  std::vector<uint32_t> readAt;
+  int reads = t.Reads(folder);
+  const auto noteRead = [&] {
+    if (t.Reads(folder) != reads) readAt.push_back(t.clock.now);
+    reads = t.Reads(folder);
+  };
+  // Three seconds of another program making and removing files, and now
+  // and then a folder, in steps of 50 ms.
+  std::vector<std::string> expected{"s1", "s2", "s3"};
+  for (int step = 0; step < 60; ++step) {
+    std::ofstream(busy + "/f" + std::to_string(step) + ".tmp") << step;
+    if (step > 0) {
+      ASSERT_EQ(::unlink((busy + "/f" + std::to_string(step - 1) + ".tmp").c_str()), 0);
+    }
+    if (step % 10 == 5) {
+      MakeFolder(busy + "/n" + std::to_string(step));
+      expected.push_back("n" + std::to_string(step));
+    }
+    t.Heard(busy);
+    noteRead();
+    t.Step(50);
+    noteRead();
+  }
+  t.Step(CFolderTreeView::kMinGapMs);
+  noteRead();
+  ASSERT_GE(readAt.size(), 6u) << "the folder is followed";
+  EXPECT_LE(readAt.size(), 7u);
+  for (size_t i = 1; i < readAt.size(); ++i)
+    EXPECT_GE(readAt[i] - readAt[i - 1], uint32_t(CFolderTreeView::kMinGapMs)) << "read " << i;
+  std::sort(expected.begin(), expected.end(), FolderNameLess);
+  EXPECT_EQ(t.Rows(folder), expected);
+  view.setCurrentIndex(t.Folders().index(1, 0, folder));
+  EXPECT_EQ(t.Folders().FilePath(view.currentIndex()), busy + "/" + expected[1]);
+}
+
+TEST(FolderTree, FoldersOffScreenOrCollapsedAreReadWhenTheyComeIntoSight) {
+  const std::string root = testenv::TempFolder("sight");
+  for (const char* name : {"a-top", "b-filler", "c-far", "d-closed"}) MakeFolder(root + "/" + name);
+  for (int i = 0; i < 80; ++i) MakeFolder(root + "/b-filler/f" + std::to_string(i));
+  CFolderTreeView view;
+  view.resize(300, 200);
+  view.show();
+  Tree t(&view);
+  const QModelIndex top = t.Open(root + "/a-top");
+  t.Open(root + "/b-filler");
+  const QModelIndex far = t.Open(root + "/c-far");
+  const QModelIndex closed = t.Open(root + "/d-closed");
+  view.collapse(closed);
+  view.scrollTo(top, QAbstractItemView::PositionAtTop);
+  EXPECT_FALSE(Has(view.Followed(), root + "/d-closed"));
+  const int farReads = t.Reads(far), closedReads = t.Reads(closed), topReads = t.Reads(top);
+
+  for (const char* folder : {"a-top", "c-far", "d-closed"}) MakeFolder(root + "/" + folder + "/new");
+  t.Heard(root + "/a-top");
+  t.Heard(root + "/c-far");
+  t.Step(2000);
+  EXPECT_EQ(t.Reads(top), topReads + 1);
+  EXPECT_EQ(t.Rows(top), std::vector<std::string>{"new"});
+  EXPECT_EQ(t.Reads(far), farReads) << "off screen";
+  EXPECT_EQ(t.Reads(closed), closedReads) << "collapsed";
+  t.Step(2000);
+  EXPECT_EQ(t.Reads(far), farReads) << "still off screen";
+
+  view.scrollTo(far);
+  t.Step(0);
+  EXPECT_EQ(t.Reads(far), farReads + 1);
+  EXPECT_EQ(t.Rows(far), std::vector<std::string>{"new"});
+  view.expand(closed);
+  view.scrollTo(closed);
+  t.Step(0);
+  EXPECT_EQ(t.Reads(closed), closedReads + 1);
+  EXPECT_EQ(t.Rows(closed), std::vector<std::string>{"new"});
+  t.Step(2000);
+  EXPECT_EQ(t.Reads(far), farReads + 1) << "nothing changed since";
+}
+
+// The pane on a folder of 30 folders, the pointer resting on one of them.
+TEST(FolderTree, APressedRowIsOpenedAndTheRowUnderThePointerStaysWhenRowsComeAbove) {
+  const std::string root = testenv::TempFolder("press");
+  for (int i = 10; i < 40; ++i) MakeFolder(root + "/m" + std::to_string(i));
+  CComputerList list;
+  CComputerTree pane;
+  pane.Attach(nullptr, nullptr, list.List());
+  pane.resize(300, 400);
+  pane.show();
+  pane.SelectPath(root.c_str());
+  Tree t(pane.Tree());
+  const QModelIndex folder = t.Open(root);
+  CFolderTreeView& view = *pane.Tree();
+  const QPersistentModelIndex target = t.Folders().IndexOf(root + "/m20");
+  view.scrollTo(target, QAbstractItemView::PositionAtCenter);
+  QApplication::processEvents();
+  const QRect row = view.visualRect(target);
+  ASSERT_TRUE(view.viewport()->rect().contains(row));
+  const QPoint at = row.center();
+  QCursor::setPos(view.viewport()->mapToGlobal(at));
+  const int reads = t.Reads(folder);
+
+  QTest::mousePress(view.viewport(), Qt::LeftButton, {}, at);
+  for (int i = 1; i <= 5; ++i) MakeFolder(root + "/a" + std::to_string(i));
+  t.Heard(root);
+  t.Step(2000);
+  EXPECT_EQ(t.Reads(folder), reads) << "read while the button was held";
+  EXPECT_EQ(view.indexAt(at), target);
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(pane.CurrentPath(), root + "/m20");
+  EXPECT_EQ(list.List()->Folder(), root + "/m20");
+  const QImage before = view.viewport()->grab().toImage();
+  const int scrolled = view.verticalScrollBar()->value();
+
+  t.Step(0);
+  ASSERT_EQ(t.Reads(folder), reads + 1) << "read once the button is up";
+  ASSERT_EQ(t.Folders().rowCount(folder), 35);
+  EXPECT_EQ(t.Folders().index(0, 0, folder).data().toString(), "a1");
+  EXPECT_EQ(view.indexAt(at), target) << "the row under the pointer moved";
+  const QImage after = view.viewport()->grab().toImage();
+  // The rows from the pointer down look the same as before.
+  const QRect below(0, row.top() * before.height() / view.viewport()->height(), before.width(),
+                    before.height() - row.top() * before.height() / view.viewport()->height());
+  EXPECT_EQ(before.copy(below), after.copy(below));
+  EXPECT_EQ(view.verticalScrollBar()->value(), scrolled + 5 * row.height()) << "five rows came above";
+  EXPECT_EQ(pane.CurrentPath(), root + "/m20");
+}
+
+}  // namespace
+
+namespace {
+
+// Another program adds a folder above the rows every 20 ms while the
+// pointer rests on a row and clicks it: on the offscreen platform and under
+// a real window manager (xcb), the row under the pointer stays and the
+// click opens it, three times in a row.
+TEST(FolderTree, ClicksInAFolderThatKeepsChangingOpenTheRowClicked) {
+  const std::string root = testenv::TempFolder("clicks");
+  for (int i = 10; i < 40; ++i) MakeFolder(root + "/m" + std::to_string(i));
+  CComputerList list;
+  CComputerTree pane;
+  pane.Attach(nullptr, nullptr, list.List());
+  pane.resize(320, 420);
+  pane.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+  pane.SelectPath(root.c_str());
+  CFolderTreeView& view = *pane.Tree();
+  CFolderTreeModel& folders = *view.Folders();
+  const QPersistentModelIndex folder = folders.IndexOf(root);
+  view.expand(folder);
+  QProcess other;
+  other.start("sh", {"-c", "i=0; while [ $i -lt 100000 ]; do i=$((i+1)); mkdir \"$0/a$i\" || exit 1; sleep 0.02; done",
+                     QString::fromStdString(root)});
+  ASSERT_TRUE(other.waitForStarted());
+  for (const char* name : {"m15", "m25", "m33"}) {
+    SCOPED_TRACE(name);
+    const QPersistentModelIndex target = folders.IndexOf(root + "/" + name);
+    view.scrollTo(target, QAbstractItemView::PositionAtCenter);
+    QApplication::processEvents();
+    const QPoint at = view.visualRect(target).center();
+    QCursor::setPos(view.viewport()->mapToGlobal(at));
+    // Two reads that brought rows above while the pointer rested.
+    const int rows = folders.rowCount(folder);
+    const int reads = folders.Reads(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return folders.Reads(folder) >= reads + 2 && folders.rowCount(folder) > rows; },
+                                testenv::kHangMs));
+    EXPECT_EQ(QPersistentModelIndex(view.indexAt(at)), target);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(pane.CurrentPath(), root + "/" + name);
+  }
+  other.kill();
+  other.waitForFinished();
+}
+
+}  // namespace
+
+namespace {
+
+// The pane gets its size after the start folder is chosen: the current row
+// is in sight then, until the user scrolls.
+TEST(FolderTree, TheCurrentFolderIsInSightOnceThePaneHasItsSize) {
+  const std::string root = testenv::TempFolder("insight");
+  for (int i = 10; i < 90; ++i) MakeFolder(root + "/m" + std::to_string(i));
+  CComputerTree pane;
+  pane.resize(300, 1000);
+  pane.SelectPath((root + "/m75").c_str());
+  pane.show();
+  CFolderTreeView& view = *pane.Tree();
+  const auto inSight = [&] { return view.viewport()->rect().contains(view.visualRect(view.currentIndex())); };
+  for (int height : {200, 260}) {
+    pane.resize(300, height);
+    QApplication::processEvents();
+    EXPECT_TRUE(inSight()) << height;
+  }
+  view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+  pane.resize(300, 220);
+  QApplication::processEvents();
+  EXPECT_FALSE(inSight()) << "the user's scrolling stays";
+}
+
+}  // namespace
