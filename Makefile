@@ -29,7 +29,7 @@ testbuild: deps
 TEST_TMP = $(CURDIR)/build/test/tmp
 test: testbuild
 	rm -f build/test/skipped.log
-	rm -rf $(TEST_TMP) && mkdir -p $(TEST_TMP) $(CURDIR)/build/test/runtime && chmod 700 $(CURDIR)/build/test/runtime
+	rm -rf $(TEST_TMP) && mkdir -p $(TEST_TMP) $(CURDIR)/build/test/runtime && chmod 755 $(TEST_TMP) && chmod 700 $(CURDIR)/build/test/runtime
 	cd build/test && export TMPDIR=$(TEST_TMP) XDG_RUNTIME_DIR=$${XDG_RUNTIME_DIR:-$(CURDIR)/build/test/runtime}; \
 	  KALVERO_SKIP_LOG=$(CURDIR)/build/test/skipped.log ctest --output-on-failure -j $(JOBS) --timeout 300; rc=$$?; \
 	  bash $(CURDIR)/tools/run-whole-programs.sh $(CURDIR)/build/test $(JOBS) || rc=1; \
