@@ -6,7 +6,15 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstring>
+
 #include "editor/automation/ScriptMembers.h"
+
+// The engine's own stack and its per-line hook: a QJSEngine error made by an
+// interrupt carries no line.
+#include <private/qv4debugging_p.h>
+#include <private/qv4engine_p.h>
+#include <private/qv4stackframe_p.h>
 
 // The one object the bound functions call: cN(number, N arguments). Each
 // global member is cN bound to its number, so a call costs one native call.
@@ -64,7 +72,10 @@ class CJsBridge : public QObject {
     ScriptArgs args;
     args.values.resize(m.args.size());
     for (size_t i = 0; i < m.args.size() && i < in.size(); ++i) args.values[i] = Convert(m.args[i], *in[i]);
-    return ToJs(engine_.site_.CallMember(m, args));
+    const QVariant result = ToJs(engine_.site_.CallMember(m, args));
+    // A stop during the call ends the run at the call's line.
+    if (engine_.interrupted_.load()) engine_.StopAt(engine_.CurrentLine());
+    return result;
   }
   static ScriptValue Convert(ScriptKind kind, const QJSValue& v) {
     switch (kind) {
@@ -143,7 +154,57 @@ QString BindingText() {
   return text;
 }
 
+// Per line: nothing but blanks and closing brackets (the engine gives a
+// loop's jump back the line of its closing brace).
+std::vector<bool> ClosingOnlyLines(const std::string& text) {
+  std::vector<bool> lines(1, true);
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(true);
+    } else if (!std::strchr(" \t\r}]);", c)) {
+      lines.back() = false;
+    }
+  }
+  return lines;
+}
+
 }  // namespace
+
+// The library is delay-loaded, which reaches its functions only. Of its data
+// the stopper names just two: the base's vtable, stored by the base's
+// inline constructor and overwritten by ours at once, and the base's type
+// information, which nothing reads. Weak, they link as null.
+asm(".weak _ZTVN3QV49Debugging8DebuggerE\n.weak _ZTIN3QV49Debugging8DebuggerE");
+
+// The engine asks it at the start of every line while a stop is wanted (an
+// engine with a debugger compiles a check per line and does not compile to
+// machine code), and tells it when a function is left.
+class CJsStopper : public QV4::Debugging::Debugger {
+ public:
+  explicit CJsStopper(CJsEngine& engine) : engine_(engine) {}
+  bool pauseAtNextOpportunity() const override { return engine_.interrupted_.load(std::memory_order_relaxed); }
+  void maybeBreakAtInstruction() override {
+    const QV4::CppStackFrame* frame = engine_.js_->handle()->currentStackFrame;
+    if (!frame || frame->source().endsWith(kBindingFile)) return;
+    const int line = frame->lineNumber();
+    const size_t at = static_cast<size_t>(line - 1);
+    if (line > 0 && at < engine_.closingOnly_.size() && engine_.closingOnly_[at]) return;
+    engine_.StopAt(line);
+  }
+  void enteringFunction() override {}
+  // A stop forced where no line starts: the innermost frame's line, as it
+  // unwinds.
+  void leavingFunction(const QV4::ReturnedValue&) override {
+    const QV4::CppStackFrame* frame = engine_.js_->handle()->currentStackFrame;
+    if (!engine_.stopLine_.load() && engine_.js_->isInterrupted() && frame &&
+        !frame->source().endsWith(kBindingFile))
+      engine_.stopLine_.store(frame->lineNumber());
+  }
+  void aboutToThrow() override {}
+
+ private:
+  CJsEngine& engine_;
+};
 
 CJsEngine::CJsEngine(IScriptSite& site) : site_(site) {}
 
@@ -159,6 +220,7 @@ bool CJsEngine::Bind() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     js_ = std::make_unique<QJSEngine>();
+    js_->handle()->setDebugger(new CJsStopper(*this));  // owned by the engine
   }
   bridge_ = std::make_unique<CJsBridge>(*this);
   QJSEngine::setObjectOwnership(bridge_.get(), QJSEngine::CppOwnership);
@@ -176,15 +238,14 @@ bool CJsEngine::Run(const std::string& text) {
     site_.OnScriptError(error);
     return false;
   }
-  if (interrupted_.load()) js_->setInterrupted(true);
+  closingOnly_ = ClosingOnlyLines(text);
   QStringList trace;
   const QJSValue result = js_->evaluate(QString::fromStdString(text), QString(), 1, &trace);
   if (!result.isError() && trace.isEmpty()) return true;
   ScriptError error;
   if (interrupted_.load()) {
     error.interrupted = true;
-    error.line = result.isError() ? result.property(QStringLiteral("lineNumber")).toInt() : 0;
-    if (error.line <= 0) error.line = LineOfTrace(trace);
+    error.line = stopLine_.load();
   } else if (result.isError()) {
     const QString name = result.property(QStringLiteral("name")).toString();
     error.description = result.property(QStringLiteral("message")).toString().toStdString();
@@ -203,10 +264,18 @@ bool CJsEngine::Run(const std::string& text) {
   return false;
 }
 
-void CJsEngine::Interrupt() {
+void CJsEngine::Interrupt() { interrupted_.store(true); }
+
+void CJsEngine::InterruptNow() {
   interrupted_.store(true);
   std::lock_guard<std::mutex> hold(lock_);
   if (js_) js_->setInterrupted(true);
+}
+
+void CJsEngine::StopAt(int line) {
+  int none = 0;
+  stopLine_.compare_exchange_strong(none, line);
+  js_->setInterrupted(true);
 }
 
 int CJsEngine::CurrentLine() {
