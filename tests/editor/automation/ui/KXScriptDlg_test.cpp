@@ -329,10 +329,14 @@ TEST_F(KXScriptTest, TheRealHostStopsFromTheRedExecuteAndRunsAgain) {
   int asked = 0;
   QString during;
   bool red = false;
+  bool pictureWhileStop = true;
+  const bool pictureBefore = !dlg.ExecuteButton()->icon().isNull();
+  EXPECT_TRUE(pictureBefore);  // Execute has its picture
   h.script.env.currentFolder = [&] {
     if (++asked == 2) {
       during = dlg.ExecuteButton()->text() + "|" + dlg.ExecuteButton()->toolTip();
       red = dlg.ExecuteButton()->palette().color(QPalette::Button) == QColor(255, 0, 0);
+      pictureWhileStop = !dlg.ExecuteButton()->icon().isNull();
       QTest::mouseClick(dlg.ExecuteButton(), Qt::LeftButton);
     }
     return std::string("/pictures");
@@ -344,6 +348,9 @@ TEST_F(KXScriptTest, TheRealHostStopsFromTheRedExecuteAndRunsAgain) {
   // While it ran the button said so, in red; now it is Execute again.
   EXPECT_EQ(during, "Stop|Stops the running script");
   EXPECT_TRUE(red);
+  // Stop shows no picture of Execute; Execute gets its picture back.
+  EXPECT_FALSE(pictureWhileStop);
+  EXPECT_EQ(!dlg.ExecuteButton()->icon().isNull(), pictureBefore);
   EXPECT_EQ(dlg.ExecuteButton()->text(), "Execute");
   EXPECT_NE(dlg.ExecuteButton()->toolTip(), "Stops the running script");
   // The editor is usable again and the next Execute runs; German says Stopp.
