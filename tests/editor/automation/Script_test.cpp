@@ -277,7 +277,8 @@ TEST(ScriptRun, AScriptIsStoppedNearTheMemoryLimit) {
     const char* text;
     double most;  // a doubling string may pass the limit by one doubling
   } cases[] = {
-      {"var a = [];\nfor (;;) { a.push({n: a.length, t: 'x' + a.length}); KX_TextFromClipboard(); }\n", 1.5},
+      {"var a = [];\nfor (;;) { a.push({n: a.length, t: 'x' + a.length}); if (a.length % 512 == 0) KX_TextFromClipboard(); }\n",
+       1.5},
       {"var s = 'x';\nfor (var i = 0; i < 40; i++) { s += s; KX_TextFromClipboard(); }\n", 2.5},
   };
   for (const auto& [text, margin] : cases) {
