@@ -182,7 +182,10 @@ asm(".weak _ZTVN3QV49Debugging8DebuggerE\n.weak _ZTIN3QV49Debugging8DebuggerE");
 class CJsStopper : public QV4::Debugging::Debugger {
  public:
   explicit CJsStopper(CJsEngine& engine) : engine_(engine) {}
-  bool pauseAtNextOpportunity() const override { return engine_.interrupted_.load(std::memory_order_relaxed); }
+  bool pauseAtNextOpportunity() const override {
+    engine_.linesSeen_.store(true, std::memory_order_relaxed);
+    return engine_.interrupted_.load(std::memory_order_relaxed);
+  }
   void maybeBreakAtInstruction() override {
     const QV4::CppStackFrame* frame = engine_.js_->handle()->currentStackFrame;
     if (!frame || frame->source().endsWith(kBindingFile)) return;
@@ -239,6 +242,12 @@ bool CJsEngine::Run(const std::string& text) {
     return false;
   }
   closingOnly_ = ClosingOnlyLines(text);
+  {
+    // A stop forced before the text's first line waits for that line.
+    std::lock_guard<std::mutex> hold(lock_);
+    linesSeen_.store(false);
+    js_->setInterrupted(false);
+  }
   QStringList trace;
   const QJSValue result = js_->evaluate(QString::fromStdString(text), QString(), 1, &trace);
   if (!result.isError() && trace.isEmpty()) return true;
@@ -269,7 +278,8 @@ void CJsEngine::Interrupt() { interrupted_.store(true); }
 void CJsEngine::InterruptNow() {
   interrupted_.store(true);
   std::lock_guard<std::mutex> hold(lock_);
-  if (js_) js_->setInterrupted(true);
+  // Before the text's first line the stop at that line comes anyway.
+  if (js_ && linesSeen_.load()) js_->setInterrupted(true);
 }
 
 void CJsEngine::StopAt(int line) {
