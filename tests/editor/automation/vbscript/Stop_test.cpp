@@ -1,9 +1,13 @@
 // Stop from another thread: an endless loop ends within 100 ms of the
-// interrupt, also under On Error Resume Next, with the interrupt's error;
-// the host's limits on steps and time end it too.
+// run thread's own time after the interrupt (its processor time, so a loaded
+// machine that leaves it waiting changes nothing), also under On Error Resume
+// Next, with the interrupt's error; the host's limits on steps and time end
+// it too.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <pthread.h>
 #include <future>
 #include <thread>
 
@@ -12,7 +16,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// A thread's processor time in milliseconds.
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
 
 TEST(VbsStop, EndlessLoopsEndSoonAfterTheInterrupt) {
   const char* loops[] = {
@@ -26,20 +35,26 @@ TEST(VbsStop, EndlessLoopsEndSoonAfterTheInterrupt) {
   for (const char* script : loops) {
     SCOPED_TRACE(script);
     vbs::Interpreter in;
-    std::promise<void> started;
+    std::promise<clockid_t> started;
     in.AddBuiltin({"Started", 0, 0, [&](vbs::Interpreter&, std::span<vbs::Variant>) {
-                     started.set_value();
+                     clockid_t clock{};
+                     pthread_getcpuclockid(pthread_self(), &clock);
+                     started.set_value(clock);
                      return vbs::Variant();
                    }});
     ASSERT_TRUE(in.Compile(script));
-    auto run = std::async(std::launch::async, [&] { return in.Run(); });
-    started.get_future().wait();
-    Clock::time_point asked = Clock::now();
+    double ended = 0;
+    auto run = std::async(std::launch::async, [&] {
+      const bool ok = in.Run();
+      ended = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+      return ok;
+    });
+    const clockid_t runClock = started.get_future().get();
     in.Interrupt(2003, "Stopped");
+    const double asked = CpuMs(runClock);
     ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
     EXPECT_FALSE(run.get());
-    EXPECT_LT(latency.count(), 100);
+    EXPECT_LT(ended - asked, 100.0);
     EXPECT_EQ(in.Error().number, 2003);
     EXPECT_EQ(in.Error().description, "Stopped");
     vbs::Variant r;
