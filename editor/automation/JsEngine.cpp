@@ -246,6 +246,7 @@ bool CJsEngine::Run(const std::string& text) {
     // A stop forced before the text's first line waits for that line.
     std::lock_guard<std::mutex> hold(lock_);
     linesSeen_.store(false);
+    textStarted_ = true;
     js_->setInterrupted(false);
   }
   QStringList trace;
@@ -278,8 +279,9 @@ void CJsEngine::Interrupt() { interrupted_.store(true); }
 void CJsEngine::InterruptNow() {
   interrupted_.store(true);
   std::lock_guard<std::mutex> hold(lock_);
-  // Before the text's first line the stop at that line comes anyway.
-  if (js_ && linesSeen_.load()) js_->setInterrupted(true);
+  // Before the text's first line (also while the binding is made) the stop
+  // at that line comes anyway.
+  if (js_ && textStarted_ && linesSeen_.load()) js_->setInterrupted(true);
 }
 
 void CJsEngine::StopAt(int line) {

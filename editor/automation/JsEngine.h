@@ -40,7 +40,8 @@ class CJsEngine : public IScriptEngine {
   std::mutex lock_;  // js_ against Interrupt from another thread
   std::atomic<bool> interrupted_{false};
   std::atomic<int> stopLine_{0};
-  std::atomic<bool> linesSeen_{false};  // the text has started a line
+  bool textStarted_ = false;            // under lock_
+  std::atomic<bool> linesSeen_{false};  // a line has started since
   // Per line of the running text: true when it holds only closing brackets.
   std::vector<bool> closingOnly_;
 };

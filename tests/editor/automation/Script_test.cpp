@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fstream>
 
 #include <QElapsedTimer>
@@ -184,18 +185,27 @@ TEST(ScriptErrors, RuntimeErrorsAndThrownValuesKeepTheirLine) {
   }
 }
 
+// The processor time of the whole program in milliseconds: what a stop
+// costs, which a loaded machine does not stretch as it does the clock.
+double ProgramCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 TEST(ScriptRun, StopEndsAnEndlessLoopQuicklyAndTheNextRunIsFine) {
   Host h;
   ASSERT_TRUE(h.doc.m_Image.Create(64, 48, 24));
-  QElapsedTimer sinceStop;
-  // Stop from the waiting loop once the script is inside its loop.
+  double atStop = 0;
+  // Stop from the waiting loop, mostly once the script is inside its loop
+  // (any moment gives the same result).
   QTimer::singleShot(50, [&] {
-    sinceStop.start();
+    atStop = ProgramCpuMs();
     h.script.Stop();
   });
   EXPECT_FALSE(h.RunFile("endless.js"));
-  const qint64 ms = sinceStop.elapsed();
-  EXPECT_LT(ms, 100);
+  // The loop ends at its next line, long before the grace of a forced stop.
+  EXPECT_LT(ProgramCpuMs() - atStop, 100.0);
   EXPECT_EQ(Lines(h.script.ErrorText())[0], "The script was stopped.");
   EXPECT_EQ(TopUndo(h.doc), "<none>");  // it had called KX_Reload
   EXPECT_FALSE(h.doc.m_bModified);
