@@ -6,15 +6,21 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <cstring>
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <mutex>
 
 #include "editor/automation/ScriptMembers.h"
 
-// The engine's own stack and its per-line hook: a QJSEngine error made by an
-// interrupt carries no line.
-#include <private/qv4debugging_p.h>
+// The engine's own stack: a QJSEngine error made by an interrupt carries no
+// line.
 #include <private/qv4engine_p.h>
 #include <private/qv4stackframe_p.h>
+
+#include <pthread.h>
+#include <semaphore.h>
+#include <signal.h>
 
 // The one object the bound functions call: cN(number, N arguments). Each
 // global member is cN bound to its number, so a call costs one native call.
@@ -72,7 +78,9 @@ class CJsBridge : public QObject {
     ScriptArgs args;
     args.values.resize(m.args.size());
     for (size_t i = 0; i < m.args.size() && i < in.size(); ++i) args.values[i] = Convert(m.args[i], *in[i]);
+    engine_.inCall_.store(true);
     const QVariant result = ToJs(engine_.site_.CallMember(m, args));
+    engine_.inCall_.store(false);
     // A stop during the call ends the run at the call's line.
     if (engine_.interrupted_.load()) engine_.StopAt(engine_.CurrentLine());
     return result;
@@ -154,62 +162,53 @@ QString BindingText() {
   return text;
 }
 
-// Per line: nothing but blanks and closing brackets (the engine gives a
-// loop's jump back the line of its closing brace).
-std::vector<bool> ClosingOnlyLines(const std::string& text) {
-  std::vector<bool> lines(1, true);
-  for (char c : text) {
-    if (c == '\n') {
-      lines.push_back(true);
-    } else if (!std::strchr(" \t\r}]);", c)) {
-      lines.back() = false;
-    }
+// The first line that holds code: where a stop that comes before the text
+// runs (or while it is compiled) ends it.
+int FirstCodeLine(const std::string& text) {
+  int line = 1;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const size_t code = text.find_first_not_of(" \t\r", at);
+    if (code < end && text.compare(code, 2, "//") != 0) return line;
+    at = end + 1;
+    ++line;
   }
-  return lines;
+  return 1;
 }
+
+// The signal that makes the script thread read its own innermost frame's
+// line (a realtime signal nothing else here uses).
+const int kLineSignal = SIGRTMIN + 5;
+// The engine running JavaScript on this thread now, innermost.
+thread_local CJsEngine* t_running = nullptr;
 
 }  // namespace
 
-// The library is delay-loaded, which reaches its functions only. Of its data
-// the stopper names just two: the base's vtable, stored by the base's
-// inline constructor and overwritten by ours at once, and the base's type
-// information, which nothing reads. Weak, they link as null.
-asm(".weak _ZTVN3QV49Debugging8DebuggerE\n.weak _ZTIN3QV49Debugging8DebuggerE");
-
-// The engine asks it at the start of every line while a stop is wanted (an
-// engine with a debugger compiles a check per line and does not compile to
-// machine code), and tells it when a function is left.
-class CJsStopper : public QV4::Debugging::Debugger {
- public:
-  explicit CJsStopper(CJsEngine& engine) : engine_(engine) {}
-  bool pauseAtNextOpportunity() const override {
-    engine_.linesSeen_.store(true, std::memory_order_relaxed);
-    return engine_.interrupted_.load(std::memory_order_relaxed);
+// On the script thread, between two of its instructions: the frame's line
+// comes from the frame's instruction offset and the function's line table,
+// read without allocating.
+void CJsEngine::OnLineSignal(int) {
+  const int saved = errno;
+  if (CJsEngine* e = t_running) {
+    const QV4::CppStackFrame* frame = e->js_->handle()->currentStackFrame;
+    e->signalLine_.store(frame ? frame->lineNumber() : 0);
+    sem_post(&e->lineTaken_);
   }
-  void maybeBreakAtInstruction() override {
-    const QV4::CppStackFrame* frame = engine_.js_->handle()->currentStackFrame;
-    if (!frame || frame->source().endsWith(kBindingFile)) return;
-    const int line = frame->lineNumber();
-    const size_t at = static_cast<size_t>(line - 1);
-    if (line > 0 && at < engine_.closingOnly_.size() && engine_.closingOnly_[at]) return;
-    engine_.StopAt(line);
-  }
-  void enteringFunction() override {}
-  // A stop forced where no line starts: the innermost frame's line, as it
-  // unwinds.
-  void leavingFunction(const QV4::ReturnedValue&) override {
-    const QV4::CppStackFrame* frame = engine_.js_->handle()->currentStackFrame;
-    if (!engine_.stopLine_.load() && engine_.js_->isInterrupted() && frame &&
-        !frame->source().endsWith(kBindingFile))
-      engine_.stopLine_.store(frame->lineNumber());
-  }
-  void aboutToThrow() override {}
+  errno = saved;
+}
 
- private:
-  CJsEngine& engine_;
-};
-
-CJsEngine::CJsEngine(IScriptSite& site) : site_(site) {}
+CJsEngine::CJsEngine(IScriptSite& site) : site_(site) {
+  sem_init(&lineTaken_, 0, 0);
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction action {};
+    action.sa_handler = &CJsEngine::OnLineSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(kLineSignal, &action, nullptr);
+  });
+}
 
 CJsEngine::~CJsEngine() {
   {
@@ -217,13 +216,13 @@ CJsEngine::~CJsEngine() {
     js_.reset();
   }
   bridge_.reset();
+  sem_destroy(&lineTaken_);
 }
 
 bool CJsEngine::Bind() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     js_ = std::make_unique<QJSEngine>();
-    js_->handle()->setDebugger(new CJsStopper(*this));  // owned by the engine
   }
   bridge_ = std::make_unique<CJsBridge>(*this);
   QJSEngine::setObjectOwnership(bridge_.get(), QJSEngine::CppOwnership);
@@ -241,21 +240,28 @@ bool CJsEngine::Run(const std::string& text) {
     site_.OnScriptError(error);
     return false;
   }
-  closingOnly_ = ClosingOnlyLines(text);
+  CJsEngine* const outer = t_running;
   {
-    // A stop forced before the text's first line waits for that line.
     std::lock_guard<std::mutex> hold(lock_);
-    linesSeen_.store(false);
+    firstLine_ = FirstCodeLine(text);
+    thread_ = pthread_self();
+    t_running = this;
     textStarted_ = true;
-    js_->setInterrupted(false);
+    // A stop that came before ends the run at its first line.
+    if (interrupted_.load()) StopAt(firstLine_);
   }
   QStringList trace;
   const QJSValue result = js_->evaluate(QString::fromStdString(text), QString(), 1, &trace);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    textStarted_ = false;
+    t_running = outer;
+  }
   if (!result.isError() && trace.isEmpty()) return true;
   ScriptError error;
   if (interrupted_.load()) {
     error.interrupted = true;
-    error.line = stopLine_.load();
+    error.line = stopLine_.load() > 0 ? stopLine_.load() : firstLine_;
   } else if (result.isError()) {
     const QString name = result.property(QStringLiteral("name")).toString();
     error.description = result.property(QStringLiteral("message")).toString().toStdString();
@@ -274,14 +280,24 @@ bool CJsEngine::Run(const std::string& text) {
   return false;
 }
 
-void CJsEngine::Interrupt() { interrupted_.store(true); }
-
-void CJsEngine::InterruptNow() {
+void CJsEngine::Interrupt() {
   interrupted_.store(true);
   std::lock_guard<std::mutex> hold(lock_);
-  // Before the text's first line (also while the binding is made) the stop
-  // at that line comes anyway.
-  if (js_ && textStarted_ && linesSeen_.load()) js_->setInterrupted(true);
+  // Before the text runs, Run stops it at its first line; during a member
+  // call the bridge stops it at the call's line.
+  if (!js_ || !textStarted_) return;
+  if (!inCall_.load() && !pthread_equal(thread_, pthread_self()) && pthread_kill(thread_, kLineSignal) == 0) {
+    // The handler answers within microseconds; the bound only guards
+    // against a thread that can take no signal.
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += 1;
+    int rc;
+    while ((rc = sem_timedwait(&lineTaken_, &until)) == -1 && errno == EINTR) {
+    }
+    if (rc == 0) StopAt(signalLine_.load() > 0 ? signalLine_.load() : firstLine_);
+  }
+  js_->setInterrupted(true);
 }
 
 void CJsEngine::StopAt(int line) {
