@@ -13,7 +13,6 @@ class CEncodedEngine : public IScriptEngine {
 
   bool Run(const std::string& text) override;
   void Interrupt() override { inner_->Interrupt(); }
-  void InterruptNow() override { inner_->InterruptNow(); }
   int CurrentLine() override { return inner_->CurrentLine(); }
 
  private:

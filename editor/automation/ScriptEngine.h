@@ -47,8 +47,6 @@ class IScriptEngine {
   // Stops the running text as soon as it can: not catchable by the script.
   // Any thread.
   virtual void Interrupt() = 0;
-  // For an Interrupt that has not ended the run yet: stops it where it is.
-  virtual void InterruptNow() { Interrupt(); }
   // The 1-based line of the statement running now (inside a member call).
   virtual int CurrentLine() = 0;
 };

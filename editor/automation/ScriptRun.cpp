@@ -19,9 +19,6 @@ namespace {
 constexpr auto kEventSlice = std::chrono::milliseconds(4);
 // How often the resident memory is read against the limit.
 constexpr auto kMemoryCheck = std::chrono::milliseconds(5);
-// How long a Stop may wait for the engine to reach a line before the engine
-// is stopped where it is.
-constexpr auto kStopGrace = std::chrono::milliseconds(100);
 // How long a side spins for the other before it sleeps.
 constexpr auto kSpin = std::chrono::microseconds(50);
 
@@ -73,7 +70,6 @@ void CScriptRun::Execute(const std::function<void()>& work) {
   thread->start();
   auto served = std::chrono::steady_clock::now();
   auto checked = served;
-  std::chrono::steady_clock::time_point stopSeen{};
   const auto pending = [this] { return call_.load() || finished_.load(); };
   for (;;) {
     if (!SpinFor(pending)) {
@@ -95,15 +91,6 @@ void CScriptRun::Execute(const std::function<void()>& work) {
       if (!outOfMemory_.load() && ResidentBytes() > start + memoryLimit_) {
         outOfMemory_.store(true);
         Stop();
-      }
-    }
-    if (stopped_.load() && !forced_.load()) {
-      if (stopSeen == std::chrono::steady_clock::time_point{}) {
-        stopSeen = now;
-      } else if (now >= stopSeen + kStopGrace) {
-        forced_.store(true);
-        std::lock_guard<std::mutex> hold(lock_);
-        for (Entered& e : engines_) e.engine->InterruptNow();
       }
     }
     if (now >= served + kEventSlice) {
@@ -152,11 +139,7 @@ void CScriptRun::Stop() {
 void CScriptRun::Enter(IScriptEngine* engine, std::function<void()> endWaits) {
   std::lock_guard<std::mutex> hold(lock_);
   engines_.push_back({engine, std::move(endWaits)});
-  if (forced_.load()) {
-    engine->InterruptNow();
-  } else if (stopped_.load()) {
-    engine->Interrupt();
-  }
+  if (stopped_.load()) engine->Interrupt();
 }
 
 void CScriptRun::Leave(IScriptEngine* engine) {

@@ -43,10 +43,9 @@ class CScriptRun {
   // The program's resident memory in bytes (0 when unknown).
   static size_t ResidentBytes();
 
-  // Any thread: interrupts every engine of the run and any that joins it
-  // (each at its next line, or where it is when none comes within a grace
-  // time); on the user-interface thread it also ends the waits of the
-  // hosts' dialogs, so a script waiting on one goes on to its stop.
+  // Any thread: interrupts every engine of the run and any that joins it;
+  // on the user-interface thread it also ends the waits of the hosts'
+  // dialogs, so a script waiting on one goes on to its stop.
   void Stop();
   bool Stopped() const { return stopped_.load(); }
 
@@ -65,7 +64,6 @@ class CScriptRun {
   };
   std::vector<Entered> engines_;
   std::atomic<bool> stopped_{false};
-  std::atomic<bool> forced_{false};
   size_t memoryLimit_ = 0;
   std::atomic<bool> outOfMemory_{false};
 

@@ -204,7 +204,7 @@ TEST(ScriptRun, StopEndsAnEndlessLoopQuicklyAndTheNextRunIsFine) {
     h.script.Stop();
   });
   EXPECT_FALSE(h.RunFile("endless.js"));
-  // The loop ends at its next line, long before the grace of a forced stop.
+  // The loop ends at once.
   EXPECT_LT(ProgramCpuMs() - atStop, 100.0);
   EXPECT_EQ(Lines(h.script.ErrorText())[0], "The script was stopped.");
   EXPECT_EQ(TopUndo(h.doc), "<none>");  // it had called KX_Reload
@@ -214,10 +214,10 @@ TEST(ScriptRun, StopEndsAnEndlessLoopQuicklyAndTheNextRunIsFine) {
 }
 
 // A Stop reports the line the engine is running: the member call's line when
-// it comes during a call, else the line the engine starts next (a line of
-// closing brackets is passed over), with or without member calls. The Stop
-// comes on an event: inside the first read of the clipboard, or as the run
-// begins, before the first line.
+// it comes during a call, else the line of the innermost frame, with or
+// without member calls; before the script runs, its first line of code. The
+// Stop comes on an event: inside the first read of the clipboard, or as the
+// run begins.
 TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
   enum Event { kInCall, kAtStart };
   struct Case {
