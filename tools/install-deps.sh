@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-private-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzz targets: clang with its libFuzzer and sanitizer runtimes
   clang libclang-rt-dev libfuzzer-14-dev
@@ -52,6 +52,8 @@ packages=(
   locales
   # peak memory in the benchmark comparison scripts, and their arithmetic
   time bc
+  # load beside the tests, as CI's machine has it (stress-ng --cpu N)
+  stress-ng
   # screenshots of windows (xvfb-run; import comes with imagemagick)
   xvfb xdotool
   # the window tests under a window manager (xprop sees it start)

@@ -6,7 +6,21 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <mutex>
+
 #include "editor/automation/ScriptMembers.h"
+
+// The engine's own stack: a QJSEngine error made by an interrupt carries no
+// line.
+#include <private/qv4engine_p.h>
+#include <private/qv4stackframe_p.h>
+
+#include <pthread.h>
+#include <semaphore.h>
+#include <signal.h>
 
 // The one object the bound functions call: cN(number, N arguments). Each
 // global member is cN bound to its number, so a call costs one native call.
@@ -64,7 +78,12 @@ class CJsBridge : public QObject {
     ScriptArgs args;
     args.values.resize(m.args.size());
     for (size_t i = 0; i < m.args.size() && i < in.size(); ++i) args.values[i] = Convert(m.args[i], *in[i]);
-    return ToJs(engine_.site_.CallMember(m, args));
+    engine_.inCall_.store(true);
+    const QVariant result = ToJs(engine_.site_.CallMember(m, args));
+    engine_.inCall_.store(false);
+    // A stop during the call ends the run at the call's line.
+    if (engine_.interrupted_.load()) engine_.StopAt(engine_.CurrentLine());
+    return result;
   }
   static ScriptValue Convert(ScriptKind kind, const QJSValue& v) {
     switch (kind) {
@@ -143,9 +162,53 @@ QString BindingText() {
   return text;
 }
 
+// The first line that holds code: where a stop that comes before the text
+// runs (or while it is compiled) ends it.
+int FirstCodeLine(const std::string& text) {
+  int line = 1;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const size_t code = text.find_first_not_of(" \t\r", at);
+    if (code < end && text.compare(code, 2, "//") != 0) return line;
+    at = end + 1;
+    ++line;
+  }
+  return 1;
+}
+
+// The signal that makes the script thread read its own innermost frame's
+// line (a realtime signal nothing else here uses).
+const int kLineSignal = SIGRTMIN + 5;
+// The engine running JavaScript on this thread now, innermost.
+thread_local CJsEngine* t_running = nullptr;
+
 }  // namespace
 
-CJsEngine::CJsEngine(IScriptSite& site) : site_(site) {}
+// On the script thread, between two of its instructions: the frame's line
+// comes from the frame's instruction offset and the function's line table,
+// read without allocating.
+void CJsEngine::OnLineSignal(int) {
+  const int saved = errno;
+  if (CJsEngine* e = t_running) {
+    const QV4::CppStackFrame* frame = e->js_->handle()->currentStackFrame;
+    e->signalLine_.store(frame ? frame->lineNumber() : 0);
+    sem_post(&e->lineTaken_);
+  }
+  errno = saved;
+}
+
+CJsEngine::CJsEngine(IScriptSite& site) : site_(site) {
+  sem_init(&lineTaken_, 0, 0);
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction action {};
+    action.sa_handler = &CJsEngine::OnLineSignal;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(kLineSignal, &action, nullptr);
+  });
+}
 
 CJsEngine::~CJsEngine() {
   {
@@ -153,6 +216,7 @@ CJsEngine::~CJsEngine() {
     js_.reset();
   }
   bridge_.reset();
+  sem_destroy(&lineTaken_);
 }
 
 bool CJsEngine::Bind() {
@@ -176,15 +240,28 @@ bool CJsEngine::Run(const std::string& text) {
     site_.OnScriptError(error);
     return false;
   }
-  if (interrupted_.load()) js_->setInterrupted(true);
+  CJsEngine* const outer = t_running;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    firstLine_ = FirstCodeLine(text);
+    thread_ = pthread_self();
+    t_running = this;
+    textStarted_ = true;
+    // A stop that came before ends the run at its first line.
+    if (interrupted_.load()) StopAt(firstLine_);
+  }
   QStringList trace;
   const QJSValue result = js_->evaluate(QString::fromStdString(text), QString(), 1, &trace);
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    textStarted_ = false;
+    t_running = outer;
+  }
   if (!result.isError() && trace.isEmpty()) return true;
   ScriptError error;
   if (interrupted_.load()) {
     error.interrupted = true;
-    error.line = result.isError() ? result.property(QStringLiteral("lineNumber")).toInt() : 0;
-    if (error.line <= 0) error.line = LineOfTrace(trace);
+    error.line = stopLine_.load() > 0 ? stopLine_.load() : firstLine_;
   } else if (result.isError()) {
     const QString name = result.property(QStringLiteral("name")).toString();
     error.description = result.property(QStringLiteral("message")).toString().toStdString();
@@ -206,7 +283,27 @@ bool CJsEngine::Run(const std::string& text) {
 void CJsEngine::Interrupt() {
   interrupted_.store(true);
   std::lock_guard<std::mutex> hold(lock_);
-  if (js_) js_->setInterrupted(true);
+  // Before the text runs, Run stops it at its first line; during a member
+  // call the bridge stops it at the call's line.
+  if (!js_ || !textStarted_) return;
+  if (!inCall_.load() && !pthread_equal(thread_, pthread_self()) && pthread_kill(thread_, kLineSignal) == 0) {
+    // The handler answers within microseconds; the bound only guards
+    // against a thread that can take no signal.
+    timespec until{};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += 1;
+    int rc;
+    while ((rc = sem_timedwait(&lineTaken_, &until)) == -1 && errno == EINTR) {
+    }
+    if (rc == 0) StopAt(signalLine_.load() > 0 ? signalLine_.load() : firstLine_);
+  }
+  js_->setInterrupted(true);
+}
+
+void CJsEngine::StopAt(int line) {
+  int none = 0;
+  stopLine_.compare_exchange_strong(none, line);
+  js_->setInterrupted(true);
 }
 
 int CJsEngine::CurrentLine() {

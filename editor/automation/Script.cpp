@@ -5,7 +5,6 @@
 #include <QThread>
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 #include "editor/automation/ScriptMembers.h"
@@ -124,8 +123,6 @@ bool CScript::Run(const std::string& text, StatusProgress* progress) {
   m_TextAlign = 0;
   m_Area.Reset();
   pending_.clear();
-  lastCallLine_ = 0;
-  lineSampleTick_ = -1;
 
   CImageDocument* doc = env.view ? env.view() : nullptr;
   if (doc && doc->HasImage()) {
@@ -182,16 +179,6 @@ void CScript::ReportText(const std::string& text) {
 }
 
 ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& args) {
-  if (engine_) {
-    // The coarse clock costs a few nanoseconds; a line costs microseconds.
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-    const int64_t tick = int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-    if (tick != lineSampleTick_) {
-      lastCallLine_ = engine_->CurrentLine();
-      lineSampleTick_ = tick;
-    }
-  }
   ScriptValue result;
   if (!member.handler) {
     ReportText(std::string(member.name) + ": " + KalveroStrings().Get(kNotImplementedText));
@@ -201,7 +188,6 @@ ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& ar
   } else {
     result = member.handler(*this, args);
   }
-  if (engine_ && run_ && run_->Stopped()) lastCallLine_ = engine_->CurrentLine();
   if (!pending_.empty()) {
     // The call's own line: the engine's line is 1-based already.
     const int line = engine_ ? engine_->CurrentLine() : 0;
@@ -216,7 +202,7 @@ ScriptValue CScript::CallMember(const ScriptMember& member, const ScriptArgs& ar
 void CScript::OnScriptError(const ScriptError& error) {
   if (error.interrupted) {
     if (m_ErrorLine != -1) return;  // a member's failure, recorded already
-    const int line = error.line > 0 ? error.line : lastCallLine_;
+    const int line = error.line;
     if (run_ && run_->OutOfMemory()) {
       const int mb = static_cast<int>(env.memoryLimit >> 20);
       RecordError(KalveroStrings().Format(kOutOfMemoryText, {mb}), "Kalvero", line, kScriptMemoryCode,

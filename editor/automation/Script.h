@@ -111,12 +111,6 @@ class CScript : public IScriptSite {
   CScript* parent_ = nullptr;  // the caller of a nested script
   IScriptEngine* engine_ = nullptr;  // while RunText runs
   std::string pending_;  // a failure reported by the running member
-  // The line a Stop reports when the engine knows none (a JavaScript loop):
-  // the last member call's, sampled once a tick of the coarse clock (a
-  // line costs a walk of the engine's stack), exact for a call the Stop
-  // ends.
-  int lastCallLine_ = 0;
-  int64_t lineSampleTick_ = -1;  // milliseconds of the last sample
   int m_ErrorLine = -1;
   std::string m_ErrorText;
 };

@@ -1,6 +1,7 @@
 #include "editor/automation/ui/KXScriptDlg.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -357,6 +358,9 @@ void CKXScript::RunScript() {
   QPalette palette = execute_->palette();
   const QPalette normal = palette;
   const QString caption = execute_->text(), tip = execute_->toolTip();
+  // Execute's picture would contradict "Stop": the button shows none then.
+  const QIcon picture = execute_->icon();
+  execute_->setIcon(QIcon());
   palette.setColor(QPalette::Button, QColor(255, 0, 0));
   execute_->setPalette(palette);
   execute_->setAutoFillBackground(true);
@@ -377,6 +381,7 @@ void CKXScript::RunScript() {
   execute_->setAutoFillBackground(false);
   execute_->setText(caption);
   execute_->setToolTip(tip);
+  execute_->setIcon(picture);
   running_ = false;
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "editor/automation/vbscript/Errors.h"
 #include "editor/automation/vbscript/ScriptObject.h"
@@ -294,95 +296,194 @@ DateParts SplitDate(double serial) {
   return p;
 }
 
+namespace {
+
+const char* const kWeekdays[] = {"sunday", "monday", "tuesday", "wednesday", "thursday", "friday", "saturday"};
+
+// 1..12 for a month's name or its abbreviation of three letters or more.
+int MonthOfWord(const std::string& w) {
+  if (w.size() < 3) return 0;
+  for (int m = 0; m < 12; ++m)
+    if (std::string_view(kMonths[m]).substr(0, w.size()) == w) return m + 1;
+  return 0;
+}
+
+bool IsWeekday(const std::string& w) {
+  if (w.size() < 3) return false;
+  for (const char* day : kWeekdays)
+    if (std::string_view(day).substr(0, w.size()) == w) return true;
+  return false;
+}
+
+struct DateNumber {
+  int value;
+  int digits;
+};
+
+int FullYear(const DateNumber& y) {
+  if (y.digits <= 2) return y.value + (y.value < 30 ? 2000 : 1900);
+  return y.value;
+}
+
+bool ValidDay(int y, int m, int d) {
+  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  const int dim = int(DaysFromCivil(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1) - DaysFromCivil(y, m, 1));
+  return d <= dim;
+}
+
+// The day the numbers (and a month's name, 0 for none) give in the English
+// (US) order: month before day; a first number of three or four digits, or
+// above 31, is the year; a month-first reading that is no day is tried day
+// first. A date without a year is refused: the current year is not known
+// here.
+bool AssembleDate(const std::vector<DateNumber>& n, int month, double& out) {
+  int y = 0, m = 0, d = 0;
+  const auto yearFirst = [](const DateNumber& a) { return a.digits >= 3 || a.value > 31; };
+  if (month) {
+    m = month;
+    if (n.size() == 1) {
+      if (!yearFirst(n[0])) return false;
+      y = n[0].value, d = 1;
+    } else if (n.size() == 2) {
+      if (yearFirst(n[0])) {
+        y = n[0].value, d = n[1].value;
+      } else {
+        d = n[0].value, y = FullYear(n[1]);
+      }
+    } else {
+      return false;
+    }
+    if (!ValidDay(y, m, d)) return false;
+  } else if (n.size() == 3) {
+    if (yearFirst(n[0])) {
+      y = n[0].value, m = n[1].value, d = n[2].value;
+    } else {
+      y = FullYear(n[2]), m = n[0].value, d = n[1].value;
+      if (!ValidDay(y, m, d)) std::swap(m, d);
+    }
+    if (!ValidDay(y, m, d)) return false;
+  } else if (n.size() == 2) {
+    // Month and year, the first of the month.
+    if (yearFirst(n[0])) {
+      y = n[0].value, m = n[1].value;
+    } else if (yearFirst(n[1])) {
+      m = n[0].value, y = n[1].value;
+    } else {
+      return false;
+    }
+    d = 1;
+    if (!ValidDay(y, m, d)) return false;
+  } else {
+    return false;
+  }
+  out = DateSerial(y, m, d);
+  return true;
+}
+
+}  // namespace
+
+// The forms of the language's date conversion in the English (US) locale:
+// numeric dates with "/" or "-" ("10/22/2008", "2008/10/22", "2008-10-22",
+// "22/10/2008" where the month-first reading is no day), month names and
+// their abbreviations with blanks, commas, "-" or "." ("22 Oct 2008",
+// "October 22, 2008", "22-Oct-2008"), a weekday's name (ignored), and a time
+// ("16:28:39", "4:28 PM", "4 PM") before or after the date.
 bool ParseDate(std::string_view text, double& out) {
   std::string_view t = Trim(text);
   if (t.empty()) return false;
-  double date = 0, time = 0;
-  bool hasDate = false, hasTime = false;
+  double time = 0;
+  bool hasTime = false, hasAmPm = false, hasWeekday = false;
+  int month = 0;
+  std::vector<DateNumber> numbers;
+  char numericSep = 0;  // the separator between numbers of a numeric date
   size_t i = 0;
-  auto skipBlanks = [&] {
-    while (i < t.size() && (IsBlank(t[i]) || t[i] == ',')) ++i;
-  };
-  auto readNumber = [&](int& n) {
+  const auto readNumber = [&](int& n, int& digits) {
     size_t start = i;
     n = 0;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9' && i - start < 6) n = n * 10 + (t[i++] - '0');
-    return i > start;
+    digits = int(i - start);
+    return digits > 0;
+  };
+  const auto isGap = [](char c) { return IsBlank(c) || c == ','; };
+  const auto setHour12 = [&](bool pm) {
+    int h = int(std::lround(time * 24.0 * 3600.0)) / 3600;
+    if (h < 1 || h > 12) return false;
+    if (pm && h != 12) time += 12.0 / 24.0;
+    if (!pm && h == 12) time -= 12.0 / 24.0;
+    hasAmPm = true;
+    return true;
   };
   while (i < t.size()) {
-    skipBlanks();
+    while (i < t.size() && isGap(t[i])) ++i;
     if (i >= t.size()) break;
-    size_t start = i;
-    int a = 0;
     if (std::isalpha(static_cast<unsigned char>(t[i]))) {
+      size_t start = i;
       while (i < t.size() && std::isalpha(static_cast<unsigned char>(t[i]))) ++i;
       std::string w = Lower(t.substr(start, i - start));
       if (w == "am" || w == "pm") {
-        if (!hasTime) return false;
-        int h = int(std::lround(time * 24.0 * 3600.0)) / 3600;
-        if (h < 1 || h > 12) return false;
-        if (w == "pm" && h != 12) time += 12.0 / 24.0;
-        if (w == "am" && h == 12) time -= 12.0 / 24.0;
-        continue;
+        if (!hasTime || hasAmPm || !setHour12(w == "pm")) return false;
+      } else if (int m = MonthOfWord(w)) {
+        if (month || numericSep) return false;
+        month = m;
+        if (i < t.size() && (t[i] == '-' || t[i] == '.' || t[i] == '/')) ++i;
+      } else if (IsWeekday(w)) {
+        if (hasWeekday) return false;
+        hasWeekday = true;
+      } else {
+        return false;
       }
-      int month = 0;
-      for (int m = 0; m < 12; ++m)
-        if (w.size() >= 3 && std::string_view(kMonths[m]).substr(0, w.size()) == w) month = m + 1;
-      if (!month || hasDate) return false;
-      skipBlanks();
-      int d = 0, y = 0;
-      if (!readNumber(d)) return false;
-      skipBlanks();
-      if (!readNumber(y)) return false;
-      if (d < 1 || d > 31) return false;
-      date = DateSerial(y, month, d);
-      hasDate = true;
       continue;
     }
-    if (!readNumber(a)) return false;
+    int a = 0, digits = 0;
+    if (!readNumber(a, digits)) return false;
     if (i < t.size() && t[i] == ':') {
       if (hasTime) return false;
-      int mi = 0, s = 0;
+      int mi = 0, sec = 0, d2 = 0;
       ++i;
-      if (!readNumber(mi)) return false;
+      if (!readNumber(mi, d2)) return false;
       if (i < t.size() && t[i] == ':') {
         ++i;
-        if (!readNumber(s)) return false;
+        if (!readNumber(sec, d2)) return false;
       }
-      if (a > 23 || mi > 59 || s > 59) return false;
-      time = TimeSerial(a, mi, s);
+      if (a > 23 || mi > 59 || sec > 59) return false;
+      time = TimeSerial(a, mi, sec);
       hasTime = true;
       continue;
     }
-    if (i < t.size() && (t[i] == '/' || t[i] == '-')) {
-      if (hasDate) return false;
-      char sep = t[i++];
-      int b = 0, c = 0;
-      if (!readNumber(b)) return false;
-      bool three = i < t.size() && t[i] == sep;
-      if (three) {
-        ++i;
-        if (!readNumber(c)) return false;
-      }
-      int y = 0, m = 0, d = 0;
-      if (sep == '-' && three && a > 31) {
-        y = a, m = b, d = c;
-      } else if (three) {
-        m = a, d = b, y = c;
-      } else {
-        return false;  // without a year: the current year is not known here
-      }
-      if (y < 100 && i - start <= 8) y += y < 30 ? 2000 : 1900;
-      if (m < 1 || m > 12 || d < 1 || d > 31 || y > 9999) return false;
-      int dim = int(DaysFromCivil(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1) - DaysFromCivil(y, m, 1));
-      if (d > dim) return false;
-      date = DateSerial(y, m, d);
-      hasDate = true;
+    // "4 PM": an hour alone.
+    size_t after = i;
+    while (after < t.size() && IsBlank(t[after])) ++after;
+    if (!hasTime && after + 1 < t.size() && (t[after + 1] == 'm' || t[after + 1] == 'M') &&
+        (after + 2 == t.size() || !std::isalpha(static_cast<unsigned char>(t[after + 2]))) &&
+        (t[after] == 'a' || t[after] == 'A' || t[after] == 'p' || t[after] == 'P')) {
+      if (a > 12) return false;
+      time = TimeSerial(a, 0, 0);
+      hasTime = true;
       continue;
     }
+    numbers.push_back({a, digits});
+    const bool beforeName = i + 1 < t.size() && std::isalpha(static_cast<unsigned char>(t[i + 1]));
+    if (i < t.size() && (t[i] == '-' || t[i] == '.') && beforeName) {
+      ++i;  // "22-Oct-2008"
+    } else if (i < t.size() && (t[i] == '/' || t[i] == '-' || (month && t[i] == '.'))) {
+      if (!month) {
+        if (numericSep && t[i] != numericSep) return false;
+        numericSep = t[i];
+      }
+      ++i;
+      if (i >= t.size() || !std::isalnum(static_cast<unsigned char>(t[i]))) return false;
+    } else if (!month && numericSep && numbers.size() < 2) {
+      return false;
+    }
+  }
+  double date = 0;
+  const bool hasDate = !numbers.empty() || month;
+  if (hasDate) {
+    if (!month && !numericSep) return false;  // numbers without a date's separators
+    if (!AssembleDate(numbers, month, date)) return false;
+  } else if (!hasTime) {
     return false;
   }
-  if (!hasDate && !hasTime) return false;
   out = date < 0 ? date - time : date + time;
   return true;
 }

@@ -180,6 +180,8 @@ void Interpreter::Resumed(RuntimeError& e) {
 
 Interpreter::Flow Interpreter::ExecBlock(const Block& block) {
   for (const StmtPtr& s : block) {
+    // A stop before anything ran is a stop at the first statement.
+    if (line_ == 0) line_ = s->line, column_ = s->column;
     CheckInterrupt();
     line_ = s->line;
     column_ = s->column;

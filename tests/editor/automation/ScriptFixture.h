@@ -3,6 +3,8 @@
 // script corpus of tests/editor/automation/scripts.
 #include <QTimer>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ class FakeClipboard : public IClipboard {
  public:
   std::vector<uint8_t> dib;
   std::string text;
+  // Called on every read of the text.
+  std::function<void()> onRead;
   bool SetDib(const std::vector<uint8_t>& packed) override {
     dib = packed;
     text.clear();
@@ -29,7 +33,25 @@ class FakeClipboard : public IClipboard {
     dib.clear();
     return true;
   }
-  std::string GetText() override { return text; }
+  std::string GetText() override {
+    if (onRead) onRead();
+    return text;
+  }
+};
+
+// The run's window side without windows; stopAtStart stops the run as it
+// begins, before the script's first line.
+class FakeScriptUi : public IScriptUi {
+ public:
+  bool stopAtStart = false;
+  bool ChooseColor(uint32_t&) override { return false; }
+  void ShowPicture(const CDib&, void*) override {}
+  void ClosePictures() override {}
+  void BeginRun(std::function<void()> stop) override {
+    if (stopAtStart) stop();
+  }
+  void EndRun() override {}
+  int TakeKey() override { return 0; }
 };
 
 inline std::string ScriptPath(const std::string& name) {

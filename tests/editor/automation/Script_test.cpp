@@ -1,7 +1,9 @@
 #include "editor/automation/Script.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fstream>
 
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <set>
 
 #include "editor/automation/ScriptMembers.h"
+#include "editor/automation/ScriptRun.h"
 #include "editor/browse/ThumbCache.h"
 #include "platform/File.h"
 #include "tests/editor/automation/ScriptFixture.h"
@@ -183,18 +186,27 @@ TEST(ScriptErrors, RuntimeErrorsAndThrownValuesKeepTheirLine) {
   }
 }
 
+// The processor time of the whole program in milliseconds: what a stop
+// costs, which a loaded machine does not stretch as it does the clock.
+double ProgramCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 TEST(ScriptRun, StopEndsAnEndlessLoopQuicklyAndTheNextRunIsFine) {
   Host h;
   ASSERT_TRUE(h.doc.m_Image.Create(64, 48, 24));
-  QElapsedTimer sinceStop;
-  // Stop from the waiting loop once the script is inside its loop.
+  double atStop = 0;
+  // Stop from the waiting loop, mostly once the script is inside its loop
+  // (any moment gives the same result).
   QTimer::singleShot(50, [&] {
-    sinceStop.start();
+    atStop = ProgramCpuMs();
     h.script.Stop();
   });
   EXPECT_FALSE(h.RunFile("endless.js"));
-  const qint64 ms = sinceStop.elapsed();
-  EXPECT_LT(ms, 100);
+  // The loop ends at once.
+  EXPECT_LT(ProgramCpuMs() - atStop, 100.0);
   EXPECT_EQ(Lines(h.script.ErrorText())[0], "The script was stopped.");
   EXPECT_EQ(TopUndo(h.doc), "<none>");  // it had called KX_Reload
   EXPECT_FALSE(h.doc.m_bModified);
@@ -202,23 +214,38 @@ TEST(ScriptRun, StopEndsAnEndlessLoopQuicklyAndTheNextRunIsFine) {
   EXPECT_EQ(h.script.m_Param, "again 64");
 }
 
-// A Stop reports the line the engine ran (VBScript) or the last member
-// call's (JavaScript), not 0.
+// A Stop reports the line the engine is running: the member call's line when
+// it comes during a call, else the line of the innermost frame, with or
+// without member calls; before the script runs, its first line of code. The
+// Stop comes on an event: inside the first read of the clipboard, or as the
+// run begins.
 TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
+  enum Event { kInCall, kAtStart };
   struct Case {
     const char* engine;
     const char* text;
+    Event event;
     int line;
   } cases[] = {
-      {"JScript", "var s = 0;\nwhile (true) {\n  s += KX_GetImageWidth();\n}\n", 3},
-      {"JScript", "var s = 0;\nfor (;;) {\n  s++;\n  KX_GetImagePath();\n}\n", 4},
-      {"JScript", "KX_GetImageWidth();\nwhile (true) {}\n", 1},
-      {"VBScript", "s = 0\nDo\n  s = s + KX_GetImageWidth\nLoop\n", 3},
+      {"JScript", "var s = 0;\nwhile (true) {\n  s += KX_TextFromClipboard().length;\n}\n", kInCall, 3},
+      {"JScript", "var s = 0;\nfor (;;) {\n  s++;\n  KX_TextFromClipboard();\n}\n", kInCall, 4},
+      {"JScript", "function spin() {\n  for (;;) { KX_TextFromClipboard(); }\n}\nspin();\n", kInCall, 2},
+      {"JScript", "var s = 0;\nwhile (true) {\n  s += KX_GetImageWidth();\n}\n", kAtStart, 1},
+      {"JScript", "\n\nwhile (true) {}\n", kAtStart, 3},
+      {"VBScript", "s = 0\nDo\n  s = s + Len(KX_TextFromClipboard)\nLoop\n", kInCall, 3},
+      {"VBScript", "s = 0\nDo\n  s = s + KX_GetImageWidth\nLoop\n", kAtStart, 1},
   };
   for (const Case& c : cases) {
+    scripttest::FakeScriptUi ui;  // outlives the host
     Host h;
     ASSERT_TRUE(h.doc.m_Image.Create(8, 8, 24));
-    QTimer::singleShot(50, [&] { h.script.Stop(); });
+    h.script.env.ui = &ui;
+    ui.stopAtStart = c.event == kAtStart;
+    bool stopped = false;
+    h.clipboard.onRead = [&] {
+      if (c.event == kInCall && !stopped) h.script.Stop();
+      stopped = true;
+    };
     EXPECT_FALSE(h.RunAs(c.engine, c.text));
     const std::vector<std::string> lines = Lines(h.script.ErrorText());
     ASSERT_EQ(lines.size(), 3u) << c.text;
@@ -229,8 +256,9 @@ TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
 }
 
 // A script that takes memory without end is stopped with "out of memory"
-// once the program grew by the limit (48 MB here, 1 GB in the program);
-// a string doubled 40 times is an error, never a silent empty string.
+// once the program grew by the limit (48 MB here, 1 GB in the program), at
+// the line it runs; a string doubled 40 times is an error, never a silent
+// empty string.
 TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
   const char* texts[] = {
       "KX_GetImageWidth();\nvar a = [];\nfor (;;) a.push({n: a.length, t: 'x' + a.length});\n",
@@ -245,10 +273,41 @@ TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
     const std::vector<std::string> lines = Lines(h.script.ErrorText());
     ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
     EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 48 MB and was stopped.");
-    EXPECT_EQ(lines[2], "Line:1 Error:7 Scode:800a0007");
+    EXPECT_EQ(lines[2], "Line:3 Error:7 Scode:800a0007");
     // The engine's memory went with it: the next run is fine.
     ASSERT_TRUE(h.Run("KX_SetParam('again');")) << h.script.ErrorText();
     EXPECT_EQ(h.script.m_Param, "again");
+  }
+}
+
+// The stop comes near the limit, not at some multiple of it: the growth the
+// script's own calls see stays within a margin of the limit and reaches most
+// of it.
+TEST(ScriptRun, AScriptIsStoppedNearTheMemoryLimit) {
+  const struct {
+    const char* text;
+    double most;  // a doubling string may pass the limit by one doubling
+  } cases[] = {
+      {"var a = [];\nfor (;;) { a.push({n: a.length, t: 'x' + a.length}); if (a.length % 512 == 0) KX_TextFromClipboard(); }\n",
+       1.5},
+      {"var s = 'x';\nfor (var i = 0; i < 40; i++) { s += s; KX_TextFromClipboard(); }\n", 2.5},
+  };
+  for (const auto& [text, margin] : cases) {
+    Host h;
+    const size_t limit = size_t(64) << 20;
+    h.script.env.memoryLimit = limit;
+    size_t first = 0, most = 0;
+    h.clipboard.onRead = [&] {
+      const size_t now = CScriptRun::ResidentBytes();
+      if (!first) first = now;
+      most = std::max(most, now);
+    };
+    EXPECT_FALSE(h.Run(text));
+    EXPECT_EQ(Lines(h.script.ErrorText())[2], "Line:2 Error:7 Scode:800a0007") << text;
+    ASSERT_GT(first, 0u);
+    const double grown = double(most - first) / double(limit);
+    EXPECT_GT(grown, 0.4) << text;
+    EXPECT_LT(grown, margin) << text;
   }
 }
 

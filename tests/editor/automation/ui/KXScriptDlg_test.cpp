@@ -324,27 +324,33 @@ TEST_F(KXScriptTest, TheRealHostStopsFromTheRedExecuteAndRunsAgain) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
   qobject_cast<QRadioButton*>(FindControl(&dlg, CKXScript::IDC_JSCRIPT))->click();
   dlg.Editor()->setPlainText("KX_GetImagePath();\nwhile (true) {}\n");
-  // The script's own member call brings the click while it loops.
-  // (Create asks first, the script second.)
+  // The script's own member call brings the click, so the stop comes during
+  // that call. (Create asks first, the script second.)
   int asked = 0;
   QString during;
   bool red = false;
+  bool pictureWhileStop = true;
+  const bool pictureBefore = !dlg.ExecuteButton()->icon().isNull();
+  EXPECT_TRUE(pictureBefore);  // Execute has its picture
   h.script.env.currentFolder = [&] {
-    if (++asked == 2)
-      QTimer::singleShot(20, &dlg, [&] {
-        during = dlg.ExecuteButton()->text() + "|" + dlg.ExecuteButton()->toolTip();
-        red = dlg.ExecuteButton()->palette().color(QPalette::Button) == QColor(255, 0, 0);
-        QTest::mouseClick(dlg.ExecuteButton(), Qt::LeftButton);
-      });
+    if (++asked == 2) {
+      during = dlg.ExecuteButton()->text() + "|" + dlg.ExecuteButton()->toolTip();
+      red = dlg.ExecuteButton()->palette().color(QPalette::Button) == QColor(255, 0, 0);
+      pictureWhileStop = !dlg.ExecuteButton()->icon().isNull();
+      QTest::mouseClick(dlg.ExecuteButton(), Qt::LeftButton);
+    }
     return std::string("/pictures");
   };
   dlg.RunScript();
   EXPECT_FALSE(dlg.Running());
   EXPECT_NE(dlg.ErrorLine()->toPlainText().indexOf("The script was stopped."), -1);
-  EXPECT_EQ(dlg.Editor()->MarkedLine(), 1);  // the last member call's line
+  EXPECT_EQ(dlg.Editor()->MarkedLine(), 1);  // the line of the call it stopped in
   // While it ran the button said so, in red; now it is Execute again.
   EXPECT_EQ(during, "Stop|Stops the running script");
   EXPECT_TRUE(red);
+  // Stop shows no picture of Execute; Execute gets its picture back.
+  EXPECT_FALSE(pictureWhileStop);
+  EXPECT_EQ(!dlg.ExecuteButton()->icon().isNull(), pictureBefore);
   EXPECT_EQ(dlg.ExecuteButton()->text(), "Execute");
   EXPECT_NE(dlg.ExecuteButton()->toolTip(), "Stops the running script");
   // The editor is usable again and the next Execute runs; German says Stopp.

@@ -86,6 +86,36 @@ const Case kLiterals[] = {
     {"r = \"gr\xC3\xBC\xC3\x9F\" & \" \" & 1", "gr\xC3\xBC\xC3\x9F 1", "String", 0},
 };
 
+// CDate and IsDate take the date forms of the English (US) locale.
+const Case kDateTexts[] = {
+    {"r = CDate(\"2008/10/22 16:28:39\")", "10/22/2008 4:28:39 PM", "Date", 0},
+    {"r = CDate(Replace(\"2008:10:22 16:28:39\", \":\", \"/\", 1, 2))", "10/22/2008 4:28:39 PM", "Date", 0},
+    {"r = CDate(\"2008/10/22\")", "10/22/2008", "Date", 0},
+    {"r = CDate(\"2008-10-22 16:28\")", "10/22/2008 4:28:00 PM", "Date", 0},
+    {"r = CDate(\"10/22/2008\")", "10/22/2008", "Date", 0},
+    {"r = CDate(\"22/10/2008\")", "10/22/2008", "Date", 0},
+    {"r = CDate(\"10/22/08\")", "10/22/2008", "Date", 0},
+    {"r = CDate(\"10/2008\")", "10/1/2008", "Date", 0},
+    {"r = CDate(\"22 Oct 2008\")", "10/22/2008", "Date", 0},
+    {"r = CDate(\"22 October 2008 16:28:39\")", "10/22/2008 4:28:39 PM", "Date", 0},
+    {"r = CDate(\"October 22, 2008\")", "10/22/2008", "Date", 0},
+    {"r = CDate(\"Oct 22 2008 4:28 PM\")", "10/22/2008 4:28:00 PM", "Date", 0},
+    {"r = CDate(\"22-Oct-2008\")", "10/22/2008", "Date", 0},
+    {"r = CDate(\"Wednesday, October 22, 2008\")", "10/22/2008", "Date", 0},
+    {"r = CDate(\"sept 1 2008\")", "9/1/2008", "Date", 0},
+    {"r = CDate(\"Oct 2008\")", "10/1/2008", "Date", 0},
+    {"r = CDate(\"4 PM\")", "4:00:00 PM", "Date", 0},
+    {"r = CDate(\"16:28:39 2008/10/22\")", "10/22/2008 4:28:39 PM", "Date", 0},
+    {"r = IsDate(\"2008/10/22 16:28:39\") & IsDate(\"22 Oct 2008\") & IsDate(\"October 22, 2008\")", "TrueTrueTrue",
+     "String", 0},
+    {"r = IsDate(\"2008:10:22 16:28:39\") & IsDate(\"2008/13/22\") & IsDate(\"2/30/2008\") & IsDate(\"32 Oct 2008\")",
+     "FalseFalseFalseFalse", "String", 0},
+    {"r = IsDate(\"Oct\") & IsDate(\"10 22 2008\") & IsDate(\"2008/10-22\") & IsDate(\"Octo 22 2008 x\")",
+     "FalseFalseFalseFalse", "String", 0},
+    {"r = CDate(\"2008:10:22 16:28:39\")", "", "", 13},
+    {"r = CDate(\"22 Foo 2008\")", "", "", 13},
+};
+
 const Case kPrecedence[] = {
     {"r = 2 + 3 * 4", "14", "Integer", 0},
     {"r = (2 + 3) * 4", "20", "Integer", 0},
@@ -376,6 +406,7 @@ TABLE(Arrays, kArrays)
 TABLE(Procedures, kProcedures)
 TABLE(Errors, kErrors)
 TABLE(Arguments, kArguments)
+TABLE(DateTexts, kDateTexts)
 
 }  // namespace
 
@@ -384,7 +415,8 @@ std::vector<std::string> vbs::test::ConformanceSnippets() {
   for (auto table : {std::span<const Case>(kCoercion), std::span<const Case>(kLiterals), std::span<const Case>(kPrecedence),
                      std::span<const Case>(kLogical), std::span<const Case>(kComparison), std::span<const Case>(kLoops),
                      std::span<const Case>(kBranches), std::span<const Case>(kArrays), std::span<const Case>(kProcedures),
-                     std::span<const Case>(kErrors), std::span<const Case>(kArguments)})
+                     std::span<const Case>(kErrors), std::span<const Case>(kArguments),
+                     std::span<const Case>(kDateTexts)})
     for (const Case& c : table) out.emplace_back(c.script);
   return out;
 }

@@ -1,12 +1,13 @@
 // Stop from another thread: an endless loop ends within 100 ms of the
-// interrupt (of the running thread's own time, which a loaded machine does
-// not stretch), also under On Error Resume Next, with the interrupt's error;
-// the host's limits on steps and time end it too.
+// run thread's own time after the interrupt (its processor time, so a loaded
+// machine that leaves it waiting changes nothing), also under On Error Resume
+// Next, with the interrupt's error; the host's limits on steps and time end
+// it too.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <time.h>
 
 #include <chrono>
+#include <ctime>
+#include <pthread.h>
 #include <future>
 #include <thread>
 
@@ -15,10 +16,11 @@
 
 namespace {
 
-int64_t CpuMicroseconds(clockid_t clock) {
+// A thread's processor time in milliseconds.
+double CpuMs(clockid_t clock) {
   timespec t{};
-  ::clock_gettime(clock, &t);
-  return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
 TEST(VbsStop, EndlessLoopsEndSoonAfterTheInterrupt) {
@@ -33,26 +35,26 @@ TEST(VbsStop, EndlessLoopsEndSoonAfterTheInterrupt) {
   for (const char* script : loops) {
     SCOPED_TRACE(script);
     vbs::Interpreter in;
-    std::promise<clockid_t> started;  // the running thread's clock
+    std::promise<clockid_t> started;
     in.AddBuiltin({"Started", 0, 0, [&](vbs::Interpreter&, std::span<vbs::Variant>) {
-                     clockid_t clock;
-                     ::pthread_getcpuclockid(::pthread_self(), &clock);
+                     clockid_t clock{};
+                     pthread_getcpuclockid(pthread_self(), &clock);
                      started.set_value(clock);
                      return vbs::Variant();
                    }});
     ASSERT_TRUE(in.Compile(script));
-    int64_t ended = 0;
+    double ended = 0;
     auto run = std::async(std::launch::async, [&] {
       const bool ok = in.Run();
-      ended = CpuMicroseconds(CLOCK_THREAD_CPUTIME_ID);
+      ended = CpuMs(CLOCK_THREAD_CPUTIME_ID);
       return ok;
     });
     const clockid_t runClock = started.get_future().get();
-    const int64_t asked = CpuMicroseconds(runClock);
     in.Interrupt(2003, "Stopped");
-    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const double asked = CpuMs(runClock);
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_FALSE(run.get());
-    EXPECT_LT(ended - asked, 100000) << "microseconds of the run's own time after the interrupt";
+    EXPECT_LT(ended - asked, 100.0);
     EXPECT_EQ(in.Error().number, 2003);
     EXPECT_EQ(in.Error().description, "Stopped");
     vbs::Variant r;
