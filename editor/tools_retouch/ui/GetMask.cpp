@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
@@ -120,6 +121,14 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
   DecorateButton(*path_, 516);  // before the layout reads its size
   hint_->setWordWrap(true);
   hint_->setFixedWidth(list_->width());
+  // High enough for the longer hint with a folder that fills a line.
+  const QString wide(256, u'x');
+  int hintHeight = 0;
+  for (const int id : {kNoPictures, kChooseFirst}) {
+    hint_->setText(HintText(id, wide));
+    hintHeight = std::max(hintHeight, hint_->heightForWidth(hint_->width()));
+  }
+  hint_->setFixedHeight(hintHeight);
   hint_->hide();
   edit_->setFixedWidth(56);
   colour_->setFixedSize(48, 24);
@@ -211,11 +220,20 @@ void CGetMask::FillFileList() {
   ShowHint(false);
 }
 
+QString CGetMask::HintText(int id, const QString& folder) const {
+  QString text = QString::fromStdString(ToolbarText(id));
+  // The folder on one line at most, shortened in its middle; the whole in the tooltip.
+  const QFontMetrics fm = hint_->fontMetrics();
+  const int room = hint_->width() - 2 * hint_->margin() - fm.horizontalAdvance(QStringLiteral(".."));
+  return text.replace(QStringLiteral("%1!s!"), fm.elidedText(folder, Qt::ElideMiddle, room));
+}
+
 void CGetMask::ShowHint(bool noChoice) {
   const bool empty = model_.files.empty();
-  QString text = QString::fromStdString(ToolbarText(empty ? kNoPictures : kChooseFirst));
-  text.replace(QStringLiteral("%1!s!"), QString::fromStdString(model_.folder));
-  hint_->setText(text);
+  const int id = empty ? kNoPictures : kChooseFirst;
+  const QString folder = QString::fromStdString(model_.folder);
+  hint_->setText(HintText(id, folder));
+  hint_->setToolTip(QString::fromStdString(ToolbarText(id)).replace(QStringLiteral("%1!s!"), folder));
   hint_->setVisible(empty || noChoice);
 }
 
