@@ -14,6 +14,7 @@
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/SaveImageAsDlg.h"
+#include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/ServiceFakes.h"
 
@@ -82,11 +83,8 @@ TEST(MainFrame, TheFirstLayoutGivesTheFileListThreeColumnsAndIsKept) {
 TEST(MainFrame, SaveAsUnderANewNameNamesTheNewFileInTheStatusBar) {
   const std::string dir = testenv::TempFolder("saveas-status");
   const std::string other = testenv::TempFolder("saveas-status-other");
-  CDib picture;
-  ASSERT_TRUE(picture.Create(64, 48, 24));
-  picture.Clear(plat::Rgb(40, 120, 200));
   const std::string file = dir + "/old.jpg";
-  ASSERT_TRUE(picture.SaveFile(file.c_str()));
+  ASSERT_TRUE(appfix::WritePicture(file, 64, 48, plat::Rgb(40, 120, 200)));
   const struct {
     std::string target;
     int changeSaveDir;
@@ -96,15 +94,11 @@ TEST(MainFrame, SaveAsUnderANewNameNamesTheNewFileInTheStatusBar) {
               {other + "/copy.jpg", 0, "copy.jpg"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.target);
-    testenv::RecordingStore store;
-    store.WriteInt("Options", "ChangeSaveDir", row.changeSaveDir);
-    testenv::ScriptedPrompter prompter;
-    CServices services;
-    services.settings = &store;
-    services.prompter = &prompter;
-    CProgramSettings settings;
-    CMainFrame frame(services, settings);
-    ASSERT_TRUE(frame.Create(CAppFolders(testenv::TempFolder("saveas-program"), testenv::TempFolder("saveas-data"))));
+    appfix::FrameOnFakes on;
+    on.store.WriteInt("Options", "ChangeSaveDir", row.changeSaveDir);
+    ASSERT_TRUE(on.Make(CAppFolders(testenv::TempFolder("saveas-program"), testenv::TempFolder("saveas-data"))));
+    CMainFrame& frame = *on.frame;
+    testenv::ScriptedPrompter& prompter = on.prompter;
     frame.show();
     frame.ComputerTree()->SelectPath(dir.c_str());
     QApplication::processEvents();

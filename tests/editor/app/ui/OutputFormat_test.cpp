@@ -14,6 +14,7 @@
 #include "editor/shell/AppFolders.h"
 #include "editor/tools_tone/ui/FormatterDialog.h"
 #include "editor/view/ChildView.h"
+#include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -52,18 +53,12 @@ TEST(OutputFormat, ListsHoldTheProvidersFormatsAndThePreviewPaints) {
     const CAppFolders folders(dir + "/program", dir + "/data");
     std::filesystem::create_directories(dir + "/data");
     if (*row.providers) std::ofstream(folders.KalveroIni(), std::ios::binary) << row.providers;
-    CDib picture;
-    ASSERT_TRUE(picture.Create(160, 120, 24));
-    picture.Clear(plat::Rgb(150, 90, 60));
     const std::string file = dir + "/plain.png";
-    ASSERT_TRUE(picture.SaveFile(file.c_str()));
-    testenv::RecordingStore store;
-    store.WriteInt("Options", "Provider", row.provider);
-    CServices services;
-    services.settings = &store;
-    CProgramSettings settings;
-    CMainFrame frame(services, settings);
-    ASSERT_TRUE(frame.Create(folders));
+    ASSERT_TRUE(appfix::WritePicture(file, 160, 120, plat::Rgb(150, 90, 60)));
+    appfix::FrameOnFakes on;
+    on.store.WriteInt("Options", "Provider", row.provider);
+    ASSERT_TRUE(on.Make(folders));
+    CMainFrame& frame = *on.frame;
     frame.show();
     ASSERT_EQ(frame.ActiveView()->OpenImage(file.c_str()), 1);
     ASSERT_EQ(frame.ActiveView()->m_Image.m_DpiX, 0) << "a picture without a resolution";

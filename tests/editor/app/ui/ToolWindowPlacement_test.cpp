@@ -14,6 +14,7 @@
 #include "editor/tools_retouch/ui/MaskEditWindow.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
+#include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -25,19 +26,12 @@ QRect Global(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->s
 
 TEST(ToolWindowPlacement, MaskingOpensOverTheViewClearOfTheMenuBarAndOnTheScreen) {
   const std::string dir = testenv::TempFolder("mask-place");
-  CDib picture;
-  ASSERT_TRUE(picture.Create(320, 240, 24));
-  picture.Clear(plat::Rgb(90, 140, 60));
   const std::string file = dir + "/p.png";
-  ASSERT_TRUE(picture.SaveFile(file.c_str()));
-  testenv::RecordingStore store;
-  testenv::ScriptedPrompter prompter;
-  CServices services;
-  services.settings = &store;
-  services.prompter = &prompter;
-  CProgramSettings settings;
-  CMainFrame frame(services, settings);
-  ASSERT_TRUE(frame.Create(CAppFolders(dir + "/program", dir + "/data")));
+  ASSERT_TRUE(appfix::WritePicture(file, 320, 240, plat::Rgb(90, 140, 60)));
+  appfix::FrameOnFakes on;
+  ASSERT_TRUE(on.Make(CAppFolders(dir + "/program", dir + "/data")));
+  CMainFrame& frame = *on.frame;
+  testenv::RecordingStore& store = on.store;
   frame.showMaximized();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   ASSERT_EQ(frame.ActiveView()->OpenImage(file.c_str()), 1);
