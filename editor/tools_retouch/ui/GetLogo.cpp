@@ -21,7 +21,7 @@ const int kEditIds[4] = {CGetLogo::IDC_SIZE_EDIT, CGetLogo::IDC_HPOS_EDIT, CGetL
                          CGetLogo::IDC_TRANS_EDIT};
 const int kLabelIds[4] = {921, 923, 925, 927};
 constexpr int kCaptionWidth = 60;
-const char* const kLabels[4] = {"Size", "Dist. from left", "Dist. from top", "trans pa rency"};
+const char* const kLabels[4] = {"Size", "Dist. from left", "Dist. from top", "Transparency"};
 }  // namespace
 
 ImageDateText CGetLogo::DateText() {
@@ -49,6 +49,11 @@ CGetLogo::CGetLogo(const AdjustDialogEnv& env, ITextRaster& raster, std::string 
   model_.imagePath = std::move(imagePath);
   preview_->setMinimumSize(240, 240);
   SetPreviewServices(env_.services.clock, env_.program ? env_.program->PreviewDelay : 50, env_.histogram);
+  // The columns as wide as the longest word of their captions, 60 at least.
+  int captionWidth = kCaptionWidth;
+  for (const char* text : kLabels)
+    for (const QString& word : tr(text).split(u' '))
+      captionWidth = std::max(captionWidth, fontMetrics().horizontalAdvance(word) + 2);
   int captionHeight = 0;
   for (int f = 0; f < 4; ++f) {
     const auto field = CLogoModel::Field(f);
@@ -58,8 +63,8 @@ CGetLogo::CGetLogo(const AdjustDialogEnv& env, ITextRaster& raster, std::string 
     // Over the column of its box and slider, on as many lines as it takes.
     QLabel* caption = NewCaption(this, tr(kLabels[f]), kLabelIds[f]);
     caption->setWordWrap(true);
-    caption->setFixedWidth(kCaptionWidth);
-    captionHeight = std::max(captionHeight, caption->heightForWidth(kCaptionWidth));
+    caption->setFixedWidth(captionWidth);
+    captionHeight = std::max(captionHeight, caption->heightForWidth(captionWidth));
     connect(sliders_[f], &QSlider::valueChanged, this, [this, field](int pos) {
       if (showing_) return;
       model_.OnSlider(field, pos);

@@ -121,11 +121,12 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
   DecorateButton(*path_, 516);  // before the layout reads its size
   hint_->setWordWrap(true);
   hint_->setFixedWidth(list_->width());
-  // High enough for the longer hint with a folder that fills a line.
-  const QString wide(256, u'x');
+  // High enough for the longer hint with a folder of three lines.
+  QString deep;
+  while (hint_->fontMetrics().horizontalAdvance(deep) < 3 * hint_->width()) deep += QStringLiteral("/folder");
   int hintHeight = 0;
   for (const int id : {kNoPictures, kChooseFirst}) {
-    hint_->setText(HintText(id, wide));
+    hint_->setText(QString::fromStdString(ToolbarText(id)).replace(QStringLiteral("%1!s!"), deep));
     hintHeight = std::max(hintHeight, hint_->heightForWidth(hint_->width()));
   }
   hint_->setFixedHeight(hintHeight);
@@ -221,11 +222,19 @@ void CGetMask::FillFileList() {
 }
 
 QString CGetMask::HintText(int id, const QString& folder) const {
-  QString text = QString::fromStdString(ToolbarText(id));
-  // The folder on one line at most, shortened in its middle; the whole in the tooltip.
+  const QString text = QString::fromStdString(ToolbarText(id));
+  // The whole folder where the hint's height holds it, else shortened in its
+  // middle until it does; the whole in the tooltip.
   const QFontMetrics fm = hint_->fontMetrics();
-  const int room = hint_->width() - 2 * hint_->margin() - fm.horizontalAdvance(QStringLiteral(".."));
-  return text.replace(QStringLiteral("%1!s!"), fm.elidedText(folder, Qt::ElideMiddle, room));
+  QLabel probe;
+  probe.setFont(hint_->font());
+  probe.setWordWrap(true);
+  QString shown = folder;
+  for (int room = fm.horizontalAdvance(folder);; room -= hint_->width() / 4) {
+    probe.setText(QString(text).replace(QStringLiteral("%1!s!"), shown));
+    if (room <= 0 || probe.heightForWidth(hint_->width()) <= hint_->height()) return probe.text();
+    shown = fm.elidedText(folder, Qt::ElideMiddle, room);
+  }
 }
 
 void CGetMask::ShowHint(bool noChoice) {
