@@ -95,7 +95,10 @@ bool CHelpWindow::event(QEvent* e) {
     case QEvent::WindowActivate:
       if (following_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
         following_ = false;
-        if (asker_) PlaceBeside(*asker_, true);
+        if (asker_)
+          PlaceBeside(*asker_, true);
+        else if (frameGeometry().topLeft() != target_)
+          move(target_);
       }
       break;
     case QEvent::Hide:
@@ -110,9 +113,18 @@ bool CHelpWindow::event(QEvent* e) {
 void CHelpWindow::SetOwner(QWidget* owner) {
   if (parentWidget() == owner) return;
   if (QWidget* old = parentWidget(); old && old != home_) old->removeEventFilter(this);
-  const QRect place = geometry();
+  // The window is made anew: its frame stays where it was, set again once
+  // the window manager has framed the new window.
+  const QPoint at = frameGeometry().topLeft();
+  const QSize size = this->size();
   setParent(owner, windowFlags() | Qt::Window);
-  if (placed_) setGeometry(place);
+  if (placed_) {
+    resize(size);
+    move(at);
+    target_ = at;
+    asker_ = nullptr;
+    following_ = true;
+  }
   if (owner && owner != home_) owner->installEventFilter(this);
 }
 
