@@ -95,10 +95,7 @@ bool CHelpWindow::event(QEvent* e) {
     case QEvent::WindowActivate:
       if (following_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
         following_ = false;
-        if (asker_)
-          PlaceBeside(*asker_, true);
-        else if (frameGeometry().topLeft() != target_)
-          move(target_);
+        if (asker_) PlaceBeside(*asker_, true);
       }
       break;
     case QEvent::Hide:
@@ -113,18 +110,9 @@ bool CHelpWindow::event(QEvent* e) {
 void CHelpWindow::SetOwner(QWidget* owner) {
   if (parentWidget() == owner) return;
   if (QWidget* old = parentWidget(); old && old != home_) old->removeEventFilter(this);
-  // The window is made anew: its frame stays where it was, set again once
-  // the window manager has framed the new window.
-  const QPoint at = frameGeometry().topLeft();
-  const QSize size = this->size();
+  const QRect place = geometry();
   setParent(owner, windowFlags() | Qt::Window);
-  if (placed_) {
-    resize(size);
-    move(at);
-    target_ = at;
-    asker_ = nullptr;
-    following_ = true;
-  }
+  if (placed_) setGeometry(place);
   if (owner && owner != home_) owner->installEventFilter(this);
 }
 

@@ -36,8 +36,6 @@ class CHelpWindow : public QTextBrowser {
   QPointer<QWidget> home_;
   int width_ = 640;  // the width it takes when there is room
   bool placed_ = false;
-  // Once framed: placed beside asker_ again, or without one moved to target_.
-  QPointer<QWidget> asker_;
-  QPoint target_;
+  QPointer<QWidget> asker_;  // the dialog it was last placed beside
   bool following_ = false;
 };

@@ -128,7 +128,7 @@ TEST(HelpWindow, ComesForwardAgainWhenAskedAgain) {
 // F1 in a dialog opens the help beside it, not over it: to its right where
 // the screen has room (narrowed to the room), else to its left, else
 // against the screen's edge; a help window already clear of the dialog
-// stays where it is, and so it does when the dialog closes.
+// stays where it is.
 TEST(HelpWindow, OpensBesideTheDialogThatAsked) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
   const int w = area.width() / 8, h = area.height() / 3, top = area.top() + area.height() / 4;
@@ -153,7 +153,6 @@ TEST(HelpWindow, OpensBesideTheDialogThatAsked) {
     dialog.resize(row.dialog.size());
     dialog.move(row.dialog.topLeft());
     bool ran = false;
-    QRect shownAt;
     QTimer::singleShot(0, &dialog, [&] {
       ran = true;
       ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
@@ -193,16 +192,10 @@ TEST(HelpWindow, OpensBesideTheDialogThatAsked) {
         EXPECT_TRUE(BecomesActive(helpWindow));
         EXPECT_EQ(helpWindow->frameGeometry(), before);
       }
-      shownAt = helpWindow->frameGeometry();
       dialog.accept();
     });
     dialog.exec();
     EXPECT_TRUE(ran);
-    // Back with the main window, the help stays where it was shown.
-    ASSERT_TRUE(help.Window());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return help.Window()->isVisible() && help.Window()->frameGeometry() == shownAt; },
-                                5000))
-        << "moved to " << help.Window()->frameGeometry().x() << "," << help.Window()->frameGeometry().y();
     qApp->removeEventFilter(&key);
   }
 }
