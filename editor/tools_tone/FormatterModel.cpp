@@ -75,6 +75,14 @@ void CFormatterModel::OnDpiText(const std::string& text) {
   m_dDpi = std::atof(text.c_str());
 }
 
+void CFormatterModel::DefaultSize(double w, double h) {
+  if (!widthText.empty() || !heightText.empty()) return;
+  m_dWidthCm = w;
+  m_dHeightCm = h;
+  widthText = Fmt("%.2f", w);
+  heightText = Fmt("%.2f", h);
+}
+
 void CFormatterModel::PickFormat(double w, double h, int dpi, bool portrait) {
   m_dWidthCm = portrait ? h : w;
   m_dHeightCm = portrait ? w : h;

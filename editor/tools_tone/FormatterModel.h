@@ -34,6 +34,9 @@ class CFormatterModel {
   void OnWidthTyped(const std::string& text);
   void OnHeightTyped(const std::string& text);
   void OnDpiText(const std::string& text);
+  // With no size stored or taken from the image: w x h cm (the first
+  // photo format), so the dialog opens on a format.
+  void DefaultSize(double w, double h);
   // A provider format from the "Landscape" list (turned for "Portrait").
   void PickFormat(double w, double h, int dpi, bool portrait);
   // Rewrites the texts of the bits; with an image and valid values the

@@ -177,13 +177,14 @@ void CChildView::TakeNewPath(const std::string& path) {
 
 void CChildView::SetSavedPath(const char* path) {
   if (path && *path) {
+    // The picture is the file it was saved to: a later Save writes there,
+    // never over the file a Save as was meant to keep.
+    m_szPath = path;
     const std::string folder = ParentFolder(path);
     const std::string current = CurrentFolder();
     if (!current.empty() && Canonical(current) == folder) {
-      m_szPath = path;
       if (m_pBrowse) m_pBrowse->RefreshFileList();
     } else if (services_.settings && services_.settings->GetInt(CProgramSettings::kSection, "ChangeSaveDir", 0)) {
-      m_szPath = path;
       if (m_pBrowse) m_pBrowse->SelectFolder(folder);
     }
   }

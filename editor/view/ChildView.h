@@ -56,9 +56,9 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // The picture's file was renamed or moved to path: the view takes the
   // name (the status panes follow); the image and its edit stay.
   void TakeNewPath(const std::string& path);
-  // After a save to path: the path is taken over when its folder is the
-  // current one (the file list reloads) or under "ChangeSaveDir" (the tree
-  // selects the folder).
+  // After a save to path: the path becomes the picture's; the file list
+  // reloads when it shows the path's folder, else under "ChangeSaveDir" the
+  // tree selects that folder.
   void SetSavedPath(const char* path);
   // The fit request of the panes: fit under "FitScreen", else relayout.
   void OnFitRequest();

@@ -37,9 +37,6 @@ int CChildView::SaveImage(int askName) {
   }
   m_bModified = false;
   times.Restore(target.c_str());
-  // The path is adopted as the folder tree and "ChangeSaveDir" say; an image
-  // without a path always takes the one it was saved to.
-  if (m_szPath.empty()) m_szPath = target;
   SetSavedPath(target.c_str());
   return plat::IDYES;
 }
@@ -74,6 +71,7 @@ int CChildView::OnFileSaveAs(bool ctrl) {
     // The view keeps its own file: the copy changes neither path nor flag.
     m_szPath = own;
     m_bModified = modified;
+    Changed(false);
     return result;
   }
   const int result = SaveImage(1);

@@ -2,10 +2,12 @@
 // What a user sees wrong in a window's layout, over every control of it: a
 // control that reaches past the widget holding it, two sibling controls on
 // top of each other (a group box or frame around others excepted), a
-// caption or button text wider than the control that shows it.
+// caption or button text wider than the control that shows it (a word of a
+// wrapped caption included), a caption of more lines than its height holds.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QStyle>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -23,6 +27,7 @@
 #include <QRegularExpression>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -77,6 +82,61 @@ inline int NeededWidth(const QAbstractButton& b) {
   return need;
 }
 
+// How a label's text does not fit the rectangle it is drawn in, empty when
+// it fits: a line (a word, when the label wraps) wider than the rectangle,
+// cut at one end or, centred, at both; more lines than its height holds.
+inline std::string LabelCut(const QLabel& label) {
+  if (label.text().isEmpty()) return {};
+  const bool plain = label.textFormat() == Qt::PlainText ||
+                     (label.textFormat() == Qt::AutoText && !Qt::mightBeRichText(label.text()));
+  const int m = label.margin();
+  const QRect area = label.contentsRect().adjusted(m, m, -m, -m);
+  QSize need;
+  if (plain) {
+    QString text = label.text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const int flags = (label.wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextExpandTabs;
+    need = label.fontMetrics().boundingRect(QRect(0, 0, area.width(), 1 << 20), flags, text).size();
+  } else {
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(label.font());
+    doc.setHtml(label.text());
+    if (label.wordWrap()) doc.setTextWidth(area.width());
+    need = QSize(int(std::ceil(label.wordWrap() ? doc.size().width() : doc.idealWidth())),
+                 int(std::ceil(doc.size().height())));
+  }
+  std::string cut;
+  if (need.width() > area.width())
+    cut += " is cut off (" + std::to_string(area.width()) + " < " + std::to_string(need.width()) + ")";
+  if (need.height() > area.height())
+    cut += " cuts lines (" + std::to_string(area.height()) + " < " + std::to_string(need.height()) + ")";
+  return cut;
+}
+
+// A check box's or radio button's text beside its indicator: wider or
+// taller than the part of the button the style leaves it.
+inline std::string IndicatorTextCut(const QAbstractButton& b) {
+  const bool check = qobject_cast<const QCheckBox*>(&b);
+  if (!check && !qobject_cast<const QRadioButton*>(&b)) return {};
+  QStyleOptionButton opt;
+  opt.initFrom(&b);
+  opt.text = b.text();
+  opt.icon = b.icon();
+  opt.iconSize = b.iconSize();
+  const QRect area =
+      b.style()->subElementRect(check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, &b);
+  int width = TextWidth(b.fontMetrics(), b.text());
+  if (!b.icon().isNull()) width += b.iconSize().width() + 4;
+  const int height = b.fontMetrics().height() * int(b.text().count(u'\n') + 1);
+  std::string cut;
+  if (width > area.width())
+    cut += " cuts its text (" + std::to_string(area.width()) + " < " + std::to_string(width) + ")";
+  if (height > area.height())
+    cut += " cuts its lines (" + std::to_string(area.height()) + " < " + std::to_string(height) + ")";
+  return cut;
+}
+
 inline void CollectLayoutFaults(const QWidget* parent, std::vector<std::string>& faults) {
   std::vector<const QWidget*> shown;
   for (const QObject* o : parent->children()) {
@@ -88,18 +148,15 @@ inline void CollectLayoutFaults(const QWidget* parent, std::vector<std::string>&
     if (!parent->rect().contains(w->geometry()))
       faults.push_back(Describe(w) + " reaches past " + Describe(parent));
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
-      const bool plain = label->textFormat() == Qt::PlainText ||
-                         (label->textFormat() == Qt::AutoText && !Qt::mightBeRichText(label->text()));
-      if (plain && !label->wordWrap() && !label->text().isEmpty() &&
-          TextWidth(label->fontMetrics(), label->text()) > label->contentsRect().width())
-        faults.push_back(Describe(w) + " is cut off (" + std::to_string(label->contentsRect().width()) + " < " +
-                         std::to_string(TextWidth(label->fontMetrics(), label->text())) + ")");
+      if (const std::string cut = LabelCut(*label); !cut.empty()) faults.push_back(Describe(w) + cut);
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->text().isEmpty()) {
       const int need = NeededWidth(*button);
       if (button->width() < need)
         faults.push_back(Describe(w) + " cuts its text (" + std::to_string(button->width()) + " < " +
                          std::to_string(need) + ")");
+      else if (const std::string cut = IndicatorTextCut(*button); !cut.empty())
+        faults.push_back(Describe(w) + cut);
     }
     if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
         qobject_cast<const QLineEdit*>(w)) {
@@ -127,6 +184,25 @@ inline void CollectLayoutFaults(const QWidget* parent, std::vector<std::string>&
 inline std::vector<std::string> WindowLayoutFaults(const QWidget& window) {
   std::vector<std::string> faults;
   CollectLayoutFaults(&window, faults);
+  return faults;
+}
+
+// The same over every page of the window's tabs, each shown in turn as the
+// user would; the pages shown before are shown again.
+inline std::vector<std::string> WindowLayoutFaultsOnEveryPage(QWidget& window) {
+  std::vector<std::string> faults = WindowLayoutFaults(window);
+  for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
+    if (!tabs->isVisible()) continue;
+    const int shown = tabs->currentIndex();
+    for (int i = 0; i < tabs->count(); ++i) {
+      if (i == shown || !tabs->isTabEnabled(i)) continue;
+      tabs->setCurrentIndex(i);
+      for (std::string& f : WindowLayoutFaults(window))
+        if (std::find(faults.begin(), faults.end(), f) == faults.end())
+          faults.push_back("page \"" + tabs->tabText(i).toStdString() + "\": " + f);
+    }
+    tabs->setCurrentIndex(shown);
+  }
   return faults;
 }
 

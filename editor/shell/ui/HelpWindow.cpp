@@ -1,16 +1,20 @@
 #include "editor/shell/ui/HelpWindow.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QScreen>
 #include <QEvent>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QUrl>
+#include <QWindow>
+#include <algorithm>
 
 CHelpWindow::CHelpWindow(QWidget* owner) : QTextBrowser(owner), home_(owner) {
   setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Kalvero Help"));
   setOpenExternalLinks(false);
-  resize(640, 520);
+  resize(width_, 520);
 }
 
 bool CHelpWindow::ShowPage(const QString& file, const QString& anchor) {
@@ -33,7 +37,10 @@ bool CHelpWindow::ShowPage(const QString& file, const QString& anchor) {
 void CHelpWindow::ComeForward() {
   // A modal dialog blocks every window that is not its own.
   QWidget* modal = QApplication::activeModalWidget();
-  SetOwner(modal && modal != this ? modal : home_.data());
+  if (modal == this) modal = nullptr;
+  QWidget* asker = modal ? modal : QApplication::activeWindow();
+  SetOwner(modal ? modal : home_.data());
+  if (auto* dialog = qobject_cast<QDialog*>(asker)) PlaceBeside(*dialog);
   if (isMinimized())
     showNormal();
   else
@@ -41,6 +48,63 @@ void CHelpWindow::ComeForward() {
   placed_ = true;
   raise();
   activateWindow();
+}
+
+void CHelpWindow::PlaceBeside(QWidget& dialog, bool again) {
+  const QRect asker = dialog.frameGeometry();
+  // Shown and clear of the dialog, the window stays where it is.
+  if (!again && placed_ && isVisible() && !frameGeometry().intersects(asker)) return;
+  const QRect area = dialog.screen()->availableGeometry();
+  // Before it is shown the window's frame is taken to be the dialog's.
+  const QMargins frame = isVisible() ? QMargins(geometry().left() - frameGeometry().left(),
+                                                geometry().top() - frameGeometry().top(),
+                                                frameGeometry().right() - geometry().right(),
+                                                frameGeometry().bottom() - geometry().bottom())
+                                     : QMargins(dialog.geometry().left() - asker.left(),
+                                                dialog.geometry().top() - asker.top(),
+                                                asker.right() - dialog.geometry().right(),
+                                                asker.bottom() - dialog.geometry().bottom());
+  const int frameWidth = frame.left() + frame.right(), frameHeight = frame.top() + frame.bottom();
+  const int right = area.right() - asker.right(), left = asker.left() - area.left();
+  // The wider side; the window narrows to fit it, down to a readable width.
+  const int room = std::max(right, left);
+  int width = width_ + frameWidth;
+  if (width > room && room >= kNarrowest + frameWidth) width = room;
+  int height = std::min(this->height() + frameHeight, area.height());
+  int x;
+  if (width <= right)
+    x = asker.right() + 1;
+  else if (width <= left)
+    x = asker.left() - width;
+  else
+    x = right >= left ? area.right() + 1 - std::min(width, area.width()) : area.left();
+  const int y = std::clamp(asker.top(), area.top(), area.bottom() + 1 - height);
+  resize(std::min(width, area.width()) - frameWidth, height - frameHeight);
+  move(x, y);
+  // Placed before the window manager framed it, it is placed again once
+  // framed, beside the dialog as framed then.
+  asker_ = &dialog;
+  following_ = !again && !isVisible();
+}
+
+bool CHelpWindow::event(QEvent* e) {
+  switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+      if (following_ && windowHandle() && !windowHandle()->frameMargins().isNull()) {
+        following_ = false;
+        if (asker_) PlaceBeside(*asker_, true);
+      }
+      break;
+    case QEvent::Hide:
+      following_ = false;
+      break;
+    default:
+      break;
+  }
+  return QTextBrowser::event(e);
 }
 
 void CHelpWindow::SetOwner(QWidget* owner) {

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "editor/shell/FileSelector.h"
 #include "editor/shell/ExifTexts.h"
@@ -19,6 +20,7 @@ const int kSliderIds[4] = {CGetLogo::IDC_SIZE, CGetLogo::IDC_HPOS, CGetLogo::IDC
 const int kEditIds[4] = {CGetLogo::IDC_SIZE_EDIT, CGetLogo::IDC_HPOS_EDIT, CGetLogo::IDC_VPOS_EDIT,
                          CGetLogo::IDC_TRANS_EDIT};
 const int kLabelIds[4] = {921, 923, 925, 927};
+constexpr int kCaptionWidth = 60;
 const char* const kLabels[4] = {"Size", "Dist. from left", "Dist. from top", "Transparency"};
 }  // namespace
 
@@ -47,15 +49,22 @@ CGetLogo::CGetLogo(const AdjustDialogEnv& env, ITextRaster& raster, std::string 
   model_.imagePath = std::move(imagePath);
   preview_->setMinimumSize(240, 240);
   SetPreviewServices(env_.services.clock, env_.program ? env_.program->PreviewDelay : 50, env_.histogram);
+  // The columns as wide as the longest word of their captions, 60 at least.
+  int captionWidth = kCaptionWidth;
+  for (const char* text : kLabels)
+    for (const QString& word : tr(text).split(u' '))
+      captionWidth = std::max(captionWidth, fontMetrics().horizontalAdvance(word) + 2);
+  int captionHeight = 0;
   for (int f = 0; f < 4; ++f) {
     const auto field = CLogoModel::Field(f);
     sliders_[f] = WithId(new CPaintedSliderCtrl(Qt::Vertical, this), kSliderIds[f]);
     edits_[f] = WithId(new QLineEdit(this), kEditIds[f]);
     edits_[f]->setFixedWidth(44);
-    // Over the column of its box and slider, on two lines where it must.
+    // Over the column of its box and slider, on as many lines as it takes.
     QLabel* caption = NewCaption(this, tr(kLabels[f]), kLabelIds[f]);
     caption->setWordWrap(true);
-    caption->setFixedWidth(60);
+    caption->setFixedWidth(captionWidth);
+    captionHeight = std::max(captionHeight, caption->heightForWidth(captionWidth));
     connect(sliders_[f], &QSlider::valueChanged, this, [this, field](int pos) {
       if (showing_) return;
       model_.OnSlider(field, pos);
@@ -89,6 +98,8 @@ CGetLogo::CGetLogo(const AdjustDialogEnv& env, ITextRaster& raster, std::string 
       }
     });
   }
+  // The four captions as high as the one of most lines, so the boxes below line up.
+  for (int id : kLabelIds) FindControl(this, id)->setFixedHeight(captionHeight);
   ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &CGetLogo::accept);
   connect(cancel_, &QPushButton::clicked, this, &CGetLogo::reject);
@@ -109,7 +120,7 @@ bool CGetLogo::OnInitDialog() {
   CPaneRef sliders = Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0);
   for (int f = 0; f < 4; ++f)
     sliders << (Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 3, 0, 0)
-                << Item(kLabelIds[f], LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 60, 30, -1, -1)
+                << Item(kLabelIds[f], LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
                 << Item(kEditIds[f], LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
                 << Item(kSliderIds[f], LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60));
   CPaneRef colours = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
@@ -120,6 +121,15 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
   DecorateButton(*path_, 516);  // before the layout reads its size
   hint_->setWordWrap(true);
   hint_->setFixedWidth(list_->width());
+  // High enough for the longer hint with a folder of three lines.
+  QString deep;
+  while (hint_->fontMetrics().horizontalAdvance(deep) < 3 * hint_->width()) deep += QStringLiteral("/folder");
+  int hintHeight = 0;
+  for (const int id : {kNoPictures, kChooseFirst}) {
+    hint_->setText(QString::fromStdString(ToolbarText(id)).replace(QStringLiteral("%1!s!"), deep));
+    hintHeight = std::max(hintHeight, hint_->heightForWidth(hint_->width()));
+  }
+  hint_->setFixedHeight(hintHeight);
   hint_->hide();
   edit_->setFixedWidth(56);
   colour_->setFixedSize(48, 24);
@@ -211,11 +221,28 @@ void CGetMask::FillFileList() {
   ShowHint(false);
 }
 
+QString CGetMask::HintText(int id, const QString& folder) const {
+  const QString text = QString::fromStdString(ToolbarText(id));
+  // The whole folder where the hint's height holds it, else shortened in its
+  // middle until it does; the whole in the tooltip.
+  const QFontMetrics fm = hint_->fontMetrics();
+  QLabel probe;
+  probe.setFont(hint_->font());
+  probe.setWordWrap(true);
+  QString shown = folder;
+  for (int room = fm.horizontalAdvance(folder);; room -= hint_->width() / 4) {
+    probe.setText(QString(text).replace(QStringLiteral("%1!s!"), shown));
+    if (room <= 0 || probe.heightForWidth(hint_->width()) <= hint_->height()) return probe.text();
+    shown = fm.elidedText(folder, Qt::ElideMiddle, room);
+  }
+}
+
 void CGetMask::ShowHint(bool noChoice) {
   const bool empty = model_.files.empty();
-  QString text = QString::fromStdString(ToolbarText(empty ? kNoPictures : kChooseFirst));
-  text.replace(QStringLiteral("%1!s!"), QString::fromStdString(model_.folder));
-  hint_->setText(text);
+  const int id = empty ? kNoPictures : kChooseFirst;
+  const QString folder = QString::fromStdString(model_.folder);
+  hint_->setText(HintText(id, folder));
+  hint_->setToolTip(QString::fromStdString(ToolbarText(id)).replace(QStringLiteral("%1!s!"), folder));
   hint_->setVisible(empty || noChoice);
 }
 

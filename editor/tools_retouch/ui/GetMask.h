@@ -82,6 +82,8 @@ class CGetMask : public CPreviewDialog {
   class FileModel;
   void ShowStrength(bool withText);
   void ShowHint(bool noChoice);
+  // String id's hint with the folder put in, shortened to fit the hint.
+  QString HintText(int id, const QString& folder) const;
   void ShowColour();
   void ReadChoices();
 

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -250,11 +252,30 @@ bool CMaskEditWindow::Start() {
     if (model_) model_->OnImageChanged();
     if (chainedChanged_) chainedChanged_(relayout);
   };
-  if (const plat::SettingsStore* s = doc.Services().settings)
-    move(s->GetInt("Options", "MaskEditLeft", 0), s->GetInt("Options", "MaskEditTop", 0));
+  Place(doc.Services().settings);
   model_->onBlur();
   UpdateControls();
   return true;
+}
+
+void CMaskEditWindow::Place(const plat::SettingsStore* store) {
+  adjustSize();
+  // The frame the window manager will add, as the main window has it.
+  const QWidget* main = view_.window();
+  const QMargins frame(main->geometry().left() - main->frameGeometry().left(),
+                       main->geometry().top() - main->frameGeometry().top(),
+                       main->frameGeometry().right() - main->geometry().right(),
+                       main->frameGeometry().bottom() - main->geometry().bottom());
+  QPoint at = view_.viewport()->mapToGlobal(QPoint(0, 0));
+  if (store && HasStoredPlacement(*store, "MaskEdit"))
+    at = QPoint(store->GetInt("Options", "MaskEditLeft", 0), store->GetInt("Options", "MaskEditTop", 0));
+  const QScreen* screen = QGuiApplication::screenAt(at);
+  if (!screen) screen = view_.screen();
+  const QRect area = screen->availableGeometry();
+  const QSize outer = size().grownBy(frame);
+  const plat::Rect r = KeepRectInside({at.x(), at.y(), at.x() + outer.width(), at.y() + outer.height()},
+                                      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+  move(r.left, r.top);
 }
 
 QPushButton* CMaskEditWindow::Button(int id) const { return qobject_cast<QPushButton*>(FindControl(this, id)); }

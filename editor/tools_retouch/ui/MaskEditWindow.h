@@ -4,7 +4,8 @@
 // view side, binds the buttons to it and follows its state. One instance
 // at a time; closing asks "Save mask?" for unsaved figures, and the window
 // deletes itself once closed. Its place is kept under Options
-// "MaskEditLeft" / "MaskEditTop".
+// "MaskEditLeft" / "MaskEditTop"; never placed, it opens over the view's
+// top-left corner, and always wholly on the screen.
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,9 @@
 #include "editor/tools_retouch/ui/MaskEditView.h"
 
 class CChildViewWidget;
+namespace plat {
+class SettingsStore;
+}
 
 class CMaskEditWindow : public QDialog {
   Q_OBJECT
@@ -70,6 +74,8 @@ class CMaskEditWindow : public QDialog {
   CMaskEditWindow(CChildViewWidget& view, QWidget* parent);
   ~CMaskEditWindow() override;
   bool Start();
+  // Moves the window to its stored place or over the view, on the screen.
+  void Place(const plat::SettingsStore* store);
   void UpdateControls();
   void OnCopyMasked();
   // The view widget is being destroyed (the frame closing): the editor

@@ -1,6 +1,7 @@
 #include "editor/tools_tone/ui/FormatterDialog.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,12 +24,18 @@
 namespace {
 constexpr int IDC_WIDTH = 651, IDC_HEIGHT = 656, IDC_DPI = 653, IDC_FIT = 1087, IDC_BORDER = 1088, IDC_FILTER = 1055,
               IDC_PREVIEW = 644, IDC_ORIGINAL = 671;
+// The captions of the lists, each before its list.
+constexpr struct {
+  int id, list;
+  const char* text;
+} kCaptions[] = {{7651, IDC_WIDTH, "Landscape"}, {7656, IDC_HEIGHT, "Portrait"}, {7653, IDC_DPI, "DPI"},
+                 {7055, IDC_FILTER, "Filter"}};
 
 QRect Q(const plat::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 }  // namespace
 
 CFormatterDialog::CFormatterDialog(const CServices& services, CProgramSettings* program, CDib* image,
-                                   const IProviderFormats& formats, IFullScreenImage* fullScreen, QWidget* parent)
+                                   const IPhotoFormats& formats, IFullScreenImage* fullScreen, QWidget* parent)
     : CResizableDialog(parent, true, services.prompter),
       services_(services),
       program_(program),
@@ -53,6 +60,12 @@ CFormatterDialog::CFormatterDialog(const CServices& services, CProgramSettings* 
   for (QComboBox* b : {width_, height_, dpi_}) {
     b->setEditable(true);
     b->setInsertPolicy(QComboBox::NoInsert);
+  }
+  for (const auto& c : kCaptions) {
+    QLabel* caption = NewCaption(this, tr(c.text), c.id);
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    caption->setBuddy(FindControl(this, c.list));
+    caption->resize(caption->sizeHint().width(), width_->sizeHint().height());
   }
   for (const char* d : {"75", "100", "150", "200", "300", "400", "600"}) dpi_->addItem(d);
   for (const char* f : kScaleFilterNames) filter_->addItem(f);
@@ -103,11 +116,13 @@ bool CFormatterDialog::OnInitDialog() {
   DecorateButton(*ok_, 186);
   DecorateButton(*cancel_, 188);
   DecorateButtonFromCommand(*original_, 33243);
+  const unsigned fixed = LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT;
   CPaneRef row1 = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  for (int id : {IDC_WIDTH, IDC_HEIGHT, IDC_DPI}) row1 << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  for (int i = 0; i < 3; ++i)
+    row1 << Item(kCaptions[i].id, fixed | LAYOUT_ALIGN_VCENTER, 0, 0, -1, -1) << Item(kCaptions[i].list, fixed, 0, 0, -1, -1);
   CPaneRef row2 = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  for (int id : {IDC_FIT, IDC_BORDER, IDC_FILTER})
-    row2 << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
+  for (int id : {IDC_FIT, IDC_BORDER, kCaptions[3].id, IDC_FILTER})
+    row2 << Item(id, fixed | (id == kCaptions[3].id ? LAYOUT_ALIGN_VCENTER : 0u), 0, 0, -1, -1);
   CPaneRef row3 = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {IDC_ORIGINAL, 1, 2}) row3 << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
   CreateRoot(LAYOUT_VERTICAL, 5, 0) << Item(IDC_PREVIEW, 0, 0, 0, 200, 150) << row1 << row2 << row3;
@@ -117,7 +132,10 @@ bool CFormatterDialog::OnInitDialog() {
     height_->addItem(QString::fromStdString(f.name));
   }
   if (services_.settings) model_.Load(CToolSettings(*services_.settings, 0), image_);
-  if (model_.dpiText.empty() && !formats_.empty()) model_.dpiText = std::to_string(formats_[0].dpi);
+  if (!formats_.empty()) {
+    if (model_.dpiText.empty()) model_.dpiText = std::to_string(formats_[0].dpi);
+    model_.DefaultSize(formats_[0].width, formats_[0].height);
+  }
   model_.m_dDpi = std::atof(model_.dpiText.c_str());
   showing_ = true;
   width_->setEditText(QString::fromStdString(model_.widthText));
@@ -268,8 +286,8 @@ void CFormatterDialog::done(int r) {
 }
 
 int OnOutputFormat(CImageDocument& doc, const CServices& services, CProgramSettings* program,
-                   IFullScreenImage* fullScreen, const std::function<void()>& refreshOrFit, QWidget* parent) {
-  CFixedProviderFormats formats;
+                   const IPhotoFormats& formats, IFullScreenImage* fullScreen,
+                   const std::function<void()>& refreshOrFit, QWidget* parent) {
   return DoOutputFormat(
       doc,
       [&](CFormatterModel& m) {

@@ -20,7 +20,7 @@ class CFormatterDialog : public CResizableDialog {
   Q_OBJECT
 
  public:
-  CFormatterDialog(const CServices& services, CProgramSettings* program, CDib* image, const IProviderFormats& formats,
+  CFormatterDialog(const CServices& services, CProgramSettings* program, CDib* image, const IPhotoFormats& formats,
                    IFullScreenImage* fullScreen, QWidget* parent = nullptr);
 
   CFormatterModel& Model() { return model_; }
@@ -69,4 +69,4 @@ class CFormatterDialog : public CResizableDialog {
 
 // Transform/Output format on the document: 1 applied, 0 otherwise.
 int OnOutputFormat(CImageDocument& doc, const CServices& services, CProgramSettings* program,
-                   IFullScreenImage* fullScreen, const std::function<void()>& refreshOrFit, QWidget* parent);
+                   const IPhotoFormats& formats, IFullScreenImage* fullScreen, const std::function<void()>& refreshOrFit, QWidget* parent);

@@ -16,6 +16,7 @@
 #include "editor/tools_tone/ui/GetResize.h"
 #include "editor/tools_tone/ui/GetScale.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/Crop.h"
 #include "editor/view/ToolWorker.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ChildViewWidget.h"
@@ -119,7 +120,11 @@ void RunCanvas(CToneFrame& frame, int) {
 void RunOutputFormat(CToneFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view || !view->HasImage()) return;
-  OnOutputFormat(*view, frame.Services(), &frame.Settings(), nullptr, [view] { view->RefreshOrFit(); }, &frame);
+  // The current provider's photo formats.
+  const std::unique_ptr<IProviderFormats> list = OpenProviderFormats(frame.Folders().KalveroIni());
+  const CProviderPhotoFormats formats(list.get(), frame.Settings().Provider);
+  OnOutputFormat(*view, frame.Services(), &frame.Settings(), formats, nullptr, [view] { view->RefreshOrFit(); },
+                 &frame);
 }
 
 void RunScale(CToneFrame& frame, int) {

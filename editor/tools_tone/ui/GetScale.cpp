@@ -14,7 +14,7 @@ namespace {
 constexpr int kUnknownDpi = 72;
 }  // namespace
 
-CGetScale::CGetScale(CDib* image, const IProviderFormats& formats, QWidget* parent)
+CGetScale::CGetScale(CDib* image, const IPhotoFormats& formats, QWidget* parent)
     : QDialog(parent),
       image_(image && image->Adr() ? image : nullptr),
       formats_(formats.Formats()),

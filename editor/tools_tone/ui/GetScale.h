@@ -14,7 +14,7 @@ class CGetScale : public QDialog {
   Q_OBJECT
 
  public:
-  CGetScale(CDib* image, const IProviderFormats& formats, QWidget* parent = nullptr);
+  CGetScale(CDib* image, const IPhotoFormats& formats, QWidget* parent = nullptr);
 
   const CScaleModel& Model() const { return model_; }
   QComboBox* WidthBox() const { return width_; }

@@ -374,6 +374,10 @@ void SetFreeRotateQuestion(FreeRotateQuestion ask) { FreeRotate() = std::move(as
 
 void SetProviderFormatsSource(ProviderFormatsSource source) { ProviderFormats() = std::move(source); }
 
+std::unique_ptr<IProviderFormats> OpenProviderFormats(const std::string& iniPath) {
+  return ProviderFormats() ? ProviderFormats()(iniPath) : nullptr;
+}
+
 void RegisterViewCommands() {
   RegisterFrameCommand<CViewFrame>("crop", &OnCropCommand);
   RegisterFrameCommand<CViewFrame>("transform", &OnTransformCommand);

@@ -22,6 +22,8 @@ using FreeRotateQuestion = std::function<bool(CChildViewWidget& view, double& an
 void SetFreeRotateQuestion(FreeRotateQuestion ask);
 using ProviderFormatsSource = std::function<std::unique_ptr<IProviderFormats>(const std::string& iniPath)>;
 void SetProviderFormatsSource(ProviderFormatsSource source);
+// The formats of the provider file through the installed source; null without one.
+std::unique_ptr<IProviderFormats> OpenProviderFormats(const std::string& iniPath);
 
 // The interactive parts, on the widget (also for tests).
 int RunCrop(CChildViewWidget& view, double ratio, const CropEnv& env);

@@ -109,7 +109,7 @@ void RunCopyMove(CViewFrame& frame, int id) {
   CGetPath chooser(&frame, *store, frame.Favorites().Items());
   chooser.title = KalveroStrings().Get(id == kMove ? kMoveTitle : kCopyTitle);
   chooser.path = browse->CurrentFolder();
-  SetHelpTopic(&chooser, "Datei.htm", "KopierenVerschieben");
+  SetHelpTopic(&chooser, "Datei.htm", "KopierenNach");
   if (chooser.exec() != QDialog::Accepted || chooser.path.empty()) return;
   CChildView* view = frame.ActiveView();
   if (id != kMove || !view) {

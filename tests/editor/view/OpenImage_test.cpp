@@ -278,14 +278,19 @@ TEST_F(OpenFixture, SavedPathFollowsTheCurrentFolder) {
   EXPECT_EQ(view->m_Path, inside);
   EXPECT_EQ(browse.refreshed, 1);
 
+  // Saved elsewhere, the picture is the new file; the tree follows only
+  // under "ChangeSaveDir".
   const std::string outside = testenv::TempFolder("elsewhere") + "/saved.jpg";
   view->SetSavedPath(outside.c_str());
-  EXPECT_EQ(view->m_Path, inside);  // "ChangeSaveDir" off
-  store.values[{"Options", "ChangeSaveDir"}] = "1";
-  view->SetSavedPath(outside.c_str());
   EXPECT_EQ(view->m_Path, outside);
+  EXPECT_TRUE(browse.selected.empty());
+  EXPECT_EQ(browse.refreshed, 1);
+  store.values[{"Options", "ChangeSaveDir"}] = "1";
+  const std::string other = testenv::TempFolder("elsewhere-too") + "/saved.jpg";
+  view->SetSavedPath(other.c_str());
+  EXPECT_EQ(view->m_Path, other);
   ASSERT_EQ(browse.selected.size(), 1u);
-  EXPECT_EQ(browse.selected[0], std::filesystem::path(outside).parent_path().string());
+  EXPECT_EQ(browse.selected[0], std::filesystem::path(other).parent_path().string());
 }
 
 TEST(Iptc, CopiesBothWays) {

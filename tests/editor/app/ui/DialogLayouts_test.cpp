@@ -1,6 +1,7 @@
 // Every window the command table opens, laid out as the user sees it:
 // no control past its parent's edge, none on top of a sibling, no caption
-// wider than its control, in English and in German.
+// wider or taller than its control, on every page of their tabs, in English
+// and in German.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -45,7 +46,7 @@ void Check(QWidget* w, Walk& walk) {
   if (!walk.seen.insert(name).second) return;
   // Qt's own dialogs (files, printers, colours) are not laid out here.
   if (!QString::fromLatin1(w->metaObject()->className()).startsWith(u'C')) return;
-  for (const std::string& f : testenv::WindowLayoutFaults(*w)) walk.faults[name].push_back(f);
+  for (const std::string& f : testenv::WindowLayoutFaultsOnEveryPage(*w)) walk.faults[name].push_back(f);
 }
 
 }  // namespace

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
 
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/app/ui/MainFrame.h"
+#include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/MainStatusBar.h"
+#include "editor/view/ChildView.h"
+#include "editor/view/ui/SaveImageAsDlg.h"
+#include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/ServiceFakes.h"
 
@@ -66,4 +75,55 @@ TEST(MainFrame, TheFirstLayoutGivesTheFileListThreeColumnsAndIsKept) {
   again.show();
   QApplication::processEvents();
   EXPECT_NEAR(again.ComputerList()->width(), width, 2);
+}
+
+// Save as under a new name: the picture is the new file, and the status bar
+// names it, in the folder the list shows or another one, whether or not the
+// tree follows ("ChangeSaveDir"); a later Save leaves the old file alone.
+TEST(MainFrame, SaveAsUnderANewNameNamesTheNewFileInTheStatusBar) {
+  const std::string dir = testenv::TempFolder("saveas-status");
+  const std::string other = testenv::TempFolder("saveas-status-other");
+  const std::string file = dir + "/old.jpg";
+  ASSERT_TRUE(appfix::WritePicture(file, 64, 48, plat::Rgb(40, 120, 200)));
+  const struct {
+    std::string target;
+    int changeSaveDir;
+    std::string shown;
+  } rows[] = {{dir + "/new.jpg", 0, "new.jpg"},
+              {other + "/moved.jpg", 1, "moved.jpg"},
+              {other + "/copy.jpg", 0, "copy.jpg"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.target);
+    appfix::FrameOnFakes on;
+    on.store.WriteInt("Options", "ChangeSaveDir", row.changeSaveDir);
+    ASSERT_TRUE(on.Make(CAppFolders(testenv::TempFolder("saveas-program"), testenv::TempFolder("saveas-data"))));
+    CMainFrame& frame = *on.frame;
+    testenv::ScriptedPrompter& prompter = on.prompter;
+    frame.show();
+    frame.ComputerTree()->SelectPath(dir.c_str());
+    QApplication::processEvents();
+    ASSERT_EQ(frame.ActiveView()->OpenImage(file.c_str()), 1);
+    ASSERT_EQ(frame.MainStatusBar()->PaneText(0), QStringLiteral("old.jpg"));
+    bool answered = false;
+    QTimer::singleShot(0, &frame, [&] {
+      auto* dlg = qobject_cast<CSaveImageAsDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      qobject_cast<QLineEdit*>(FindControl(dlg, CSaveImageAsDlg::IDC_NAME))->setText(QString::fromStdString(row.target));
+      qobject_cast<QPushButton*>(FindControl(dlg, 1))->click();
+      answered = true;
+    });
+    frame.OnCommand(33187);
+    QApplication::processEvents();
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(std::filesystem::exists(row.target));
+    EXPECT_EQ(frame.MainStatusBar()->PaneText(0).toStdString(), row.shown);
+    EXPECT_EQ(frame.MainStatusBar()->PaneTipText(0).toStdString(), row.target);
+    const auto oldTime = std::filesystem::last_write_time(file);
+    frame.ActiveView()->m_Modified = true;
+    prompter.answers = {plat::IDYES};  // over the file saved a moment ago
+    frame.OnCommand(32884);
+    EXPECT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(std::filesystem::last_write_time(file), oldTime) << "Save wrote over the old file";
+    EXPECT_FALSE(frame.ActiveView()->m_Modified);
+  }
 }

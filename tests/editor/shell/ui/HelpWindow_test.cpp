@@ -124,3 +124,78 @@ TEST(HelpWindow, ComesForwardAgainWhenAskedAgain) {
   EXPECT_TRUE(ScreenShows(help.Window()));
   EXPECT_EQ(help.Window()->verticalScrollBar()->value(), 0);
 }
+
+// F1 in a dialog opens the help beside it, not over it: to its right where
+// the screen has room (narrowed to the room), else to its left, else
+// against the screen's edge; a help window already clear of the dialog
+// stays where it is.
+TEST(HelpWindow, OpensBesideTheDialogThatAsked) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const int w = area.width() / 8, h = area.height() / 3, top = area.top() + area.height() / 4;
+  enum Side { kRight, kLeft, kEdge };
+  const struct {
+    const char* what;
+    QRect dialog;  // the frame
+    Side side;
+  } rows[] = {{"left of the middle", QRect(area.left() + w, top, w, h), kRight},
+              {"near the right edge", QRect(area.right() + 1 - w - w / 2, top, w, h), kLeft},
+              {"nearly as wide as the screen", QRect(area.left() + 60, top, area.width() - 120, h), kEdge}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    QWidget main;
+    main.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    CQtHelp help(kHelp, &main);
+    CHelpKey key(&help);
+    qApp->installEventFilter(&key);
+    QDialog dialog(&main);
+    SetHelpTopic(&dialog, "Bild.htm", "GammaKorrektur");
+    dialog.resize(row.dialog.size());
+    dialog.move(row.dialog.topLeft());
+    bool ran = false;
+    QTimer::singleShot(0, &dialog, [&] {
+      ran = true;
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+      // The dialog framed, as it is by the time a user asks.
+      if (RealScreen()) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }, 5000));
+      }
+      TypeInto(&dialog, Qt::Key_F1);
+      CHelpWindow* helpWindow = help.Window();
+      ASSERT_TRUE(helpWindow);
+      ASSERT_TRUE(BecomesActive(helpWindow));
+      const QRect d = dialog.frameGeometry();
+      const auto placed = [&] {
+        const QRect g = helpWindow->frameGeometry();
+        if (!area.contains(g)) return false;
+        switch (row.side) {
+          case kRight: return g.left() == d.right() + 1 && g.top() == d.top();
+          case kLeft: return g.right() == d.left() - 1 && g.top() == d.top();
+          case kEdge:  // on the wider side
+            return area.right() - d.right() >= d.left() - area.left() ? g.right() == area.right()
+                                                                      : g.left() == area.left();
+        }
+        return false;
+      };
+      EXPECT_TRUE(QTest::qWaitFor(placed, 5000))
+          << "the dialog at " << d.x() << "," << d.y() << " " << d.width() << "x" << d.height() << ", the help at "
+          << helpWindow->frameGeometry().x() << "," << helpWindow->frameGeometry().y() << " "
+          << helpWindow->frameGeometry().width() << "x" << helpWindow->frameGeometry().height();
+      if (row.side != kEdge) {
+        EXPECT_FALSE(helpWindow->frameGeometry().intersects(d));
+        EXPECT_TRUE(ScreenShows(&dialog)) << "the help covers the dialog";
+        // Asked again, the help clear of the dialog keeps its place.
+        const QRect before = helpWindow->frameGeometry();
+        UserActivates(&dialog);
+        EXPECT_TRUE(BecomesActive(&dialog));
+        TypeInto(&dialog, Qt::Key_F1);
+        EXPECT_TRUE(BecomesActive(helpWindow));
+        EXPECT_EQ(helpWindow->frameGeometry(), before);
+      }
+      dialog.accept();
+    });
+    dialog.exec();
+    EXPECT_TRUE(ran);
+    qApp->removeEventFilter(&key);
+  }
+}

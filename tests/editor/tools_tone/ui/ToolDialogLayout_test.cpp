@@ -29,7 +29,7 @@ void ExpectClean(QDialog& dlg, const std::vector<std::string>& captions = {}) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), c), shown.end()) << dlg.windowTitle().toStdString() << ": " << c;
 }
 
-struct NoFormats : IProviderFormats {
+struct NoFormats : IPhotoFormats {
   std::vector<PhotoFormat> Formats() const override { return {}; }
 };
 

@@ -595,7 +595,8 @@ TEST_F(OpenPictureFixture, F1InTheFileWindowsOpensTheirPages) {
     size_t windows;  // modal dialogs and windows left open
   } rows[] = {{33159, "Datei.htm#Suchen", 1},
               {32876, "Datei.htm#Umbenennen", 1},
-              {32869, "Datei.htm#KopierenVerschieben", 1},
+              {32869, "Datei.htm#KopierenNach", 1},
+              {32870, "Datei.htm#KopierenNach", 1},
               {32891, "Drucker.htm#", 2},
               {32922, "Indexdruck.htm#", 2}};
   auto pressF1 = [](QWidget* w) {

@@ -1,0 +1,93 @@
+// Where the Masking window opens over the main window: on the view, clear of
+// the menu bar, wholly on the screen, and at its remembered place when it
+// has one (pulled back onto the screen when that lies off it). Runs on the
+// offscreen platform and, in CI, under a window manager.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+
+#include "editor/app/ui/MainFrame.h"
+#include "editor/shell/AppFolders.h"
+#include "editor/tools_retouch/ui/MaskEditWindow.h"
+#include "editor/view/ChildView.h"
+#include "editor/view/ui/ChildViewWidget.h"
+#include "tests/editor/app/ui/FrameOnFakes.h"
+#include "tests/support/ServiceFakes.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+QRect Global(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+}  // namespace
+
+TEST(ToolWindowPlacement, MaskingOpensOverTheViewClearOfTheMenuBarAndOnTheScreen) {
+  const std::string dir = testenv::TempFolder("mask-place");
+  const std::string file = dir + "/p.png";
+  ASSERT_TRUE(appfix::WritePicture(file, 320, 240, plat::Rgb(90, 140, 60)));
+  appfix::FrameOnFakes on;
+  ASSERT_TRUE(on.Make(CAppFolders(dir + "/program", dir + "/data")));
+  CMainFrame& frame = *on.frame;
+  testenv::RecordingStore& store = on.store;
+  frame.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  ASSERT_EQ(frame.ActiveView()->OpenImage(file.c_str()), 1);
+  auto* view = qobject_cast<CChildViewWidget*>(frame.ViewWidget());
+  ASSERT_NE(view, nullptr);
+  const QRect screen = frame.screen()->availableGeometry();
+
+  // Never placed: over the view, at its top-left corner as far as the screen allows.
+  const auto open = [&] {
+    frame.OnCommand(1107);
+    CMaskEditWindow* w = CMaskEditWindow::Instance();
+    EXPECT_NE(w, nullptr);
+    if (w) {
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    return w;
+  };
+  CMaskEditWindow* w = open();
+  ASSERT_NE(w, nullptr);
+  const QRect menu = Global(frame.menuBar());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !w->frameGeometry().intersects(menu); }, 5000))
+      << "the window covers the menu bar";
+  EXPECT_TRUE(screen.contains(w->frameGeometry()));
+  EXPECT_TRUE(Global(view->viewport()).intersects(w->frameGeometry()) &&
+              w->frameGeometry().top() == Global(view->viewport()).top())
+      << "at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << ", the view at "
+      << Global(view->viewport()).x() << "," << Global(view->viewport()).y();
+  w->close();
+  QApplication::processEvents();
+  ASSERT_EQ(CMaskEditWindow::Instance(), nullptr);
+
+  // A remembered place is taken; one off the screen is pulled back onto it.
+  const struct {
+    QPoint stored;
+    QPoint expected;  // the frame's top-left
+  } rows[] = {{screen.topLeft() + QPoint(120, 160), screen.topLeft() + QPoint(120, 160)},
+              {QPoint(screen.left() - 900, screen.bottom() + 900), QPoint()}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.stored.x());
+    store.WriteInt("Options", "MaskEditLeft", row.stored.x());
+    store.WriteInt("Options", "MaskEditTop", row.stored.y());
+    w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen.contains(w->frameGeometry()); }, 5000))
+        << "off the screen at " << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    if (!row.expected.isNull()) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry().topLeft() == row.expected; }, 5000))
+          << "at " << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    } else {
+      EXPECT_EQ(w->frameGeometry().left(), screen.left());
+      EXPECT_EQ(w->frameGeometry().bottom(), screen.bottom());
+    }
+    const QPoint shown = w->pos();
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(QPoint(store.GetInt("Options", "MaskEditLeft", 0), store.GetInt("Options", "MaskEditTop", 0)), shown);
+  }
+  frame.ActiveView()->m_Modified = false;
+}
