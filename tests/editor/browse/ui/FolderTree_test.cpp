@@ -207,7 +207,10 @@ TEST(FolderTree, APressedRowIsOpenedAndTheRowUnderThePointerStaysWhenRowsComeAbo
   const QRect below(0, row.top() * before.height() / view.viewport()->height(), before.width(),
                     before.height() - row.top() * before.height() / view.viewport()->height());
   EXPECT_EQ(before.copy(below), after.copy(below));
-  EXPECT_EQ(view.verticalScrollBar()->value(), scrolled + 5 * row.height()) << "five rows came above";
+  // Five rows came above it (more when other programs add folders to the
+  // shared temporary folder above, which the tree also shows).
+  EXPECT_EQ(view.visualRect(target).top(), row.top());
+  EXPECT_GE(view.verticalScrollBar()->value(), scrolled + 5 * row.height()) << "five rows came above";
   EXPECT_EQ(pane.CurrentPath(), root + "/m20");
 }
 
