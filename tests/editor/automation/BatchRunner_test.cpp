@@ -17,6 +17,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "platform/File.h"
+#include "platform/WriterTemp.h"
 #include "tests/editor/automation/StepFixtures.h"
 #include "tests/support/ScratchDisk.h"
 #include "tests/support/TestEnv.h"
@@ -434,6 +435,25 @@ TEST(BatchRunner, CancelKeepsTheFinishedFilesAndNoHalfWrittenOnes) {
   for (const char* name : {"s0.jpg", "s1.jpg", "s2.jpg"}) EXPECT_EQ(got.count(name), 1u) << name;
   // Nothing else in the folder: no temporary file is left behind.
   for (const auto& [name, bytes] : got) EXPECT_NE(name[0], '.') << name;
+}
+
+// Each written file lets go of its temporary's lock and descriptor: a long
+// batch would otherwise run out of descriptors.
+TEST(BatchRunner, WrittenFilesKeepNoLockOrDescriptor) {
+  const std::string src = Folder("held-src"), dest = Folder("held-dest");
+  std::vector<std::string> files;
+  for (int i = 0; i < 12; ++i) files.push_back(Picture(src, "h" + std::to_string(i) + ".png", 40, 30));
+  const auto descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+  };
+  const int held = plat::HeldWriterTemps();
+  const auto open = descriptors();
+  Batch b(dest, files, {MakeStep(0, {1.2, 0}), MakeStep(16, {std::string(".jpg")})});
+  b.env.workers = 4;
+  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+  EXPECT_EQ(Contents(dest).size(), files.size());
+  EXPECT_EQ(plat::HeldWriterTemps(), held);
+  EXPECT_EQ(descriptors(), open);
 }
 
 namespace {

@@ -1,9 +1,12 @@
 // The memory card as a camera over a mount table of our own: finding the
 // card, its tree, thumbnails, block copies and deletes.
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "editor/browse/CameraReport.h"
 #include "editor/browse/CardReader.h"
@@ -278,6 +281,35 @@ TEST(CardReader, DeleteStopsAtAReadOnlyFile) {
   ::chmod(files[1].c_str(), 0644);
   EXPECT_TRUE(reader.DeleteFiles({files[1], files[2]}));
   EXPECT_FALSE(fs::exists(files[2]));
+}
+
+// A write the target refuses halfway (here a file larger than the process
+// may write, as on a file system with a size limit) is named as a failed
+// write into the folder, not as a card that can't be read.
+TEST(CardReader, AWriteTheTargetRefusesIsNamedAsSuch) {
+  struct ReasonReader : CCardReader {
+    using CCardReader::CCardReader;
+    const std::string& Why() const { return m_CopyError; }
+  };
+  CMountList mounts(testenv::TempFolder("nomounts-fsize"));
+  const std::string out = testenv::TempFolder("fsize/out");
+  const std::string src = testenv::TempPath("fsize/P1.JPG"), dst = out + "/P1.JPG";
+  WriteFile(src, 3 * CCardReader::kBlock + 17, 'p');
+  WriteFile(dst, 3, 'o');
+  ReasonReader reader({}, mounts, [](int) {});
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit limited = before;
+  limited.rlim_cur = 2 * CCardReader::kBlock;  // the third block is refused whole
+  void (*const oldHandler)(int) = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool copied = reader.CopyFile(src, dst);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(reader.Why(), "it could not be written into " + out + ": The system reports: File too large");
+  EXPECT_EQ(testenv::ReadBytes(dst), std::vector<uint8_t>(3, 'o'));
+  EXPECT_EQ(testenv::EntryNames(out), std::set<std::string>{"P1.JPG"});
 }
 
 // A picture that loses its tail while it is copied (a card pulled, a file

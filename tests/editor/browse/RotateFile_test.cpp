@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/StatusProgress.h"
@@ -117,13 +118,18 @@ TEST(RotateJpegLossless, MatchesJpegtranAndRefreshesExif) {
   }
   for (const std::string& src : sources) {
     ASSERT_FALSE(src.empty());
-    for (int angle : {90, 180, 270}) {
+    for (const auto& [angle, mode] : {std::pair{90, 0600}, {180, 0664}, {270, 0640}}) {
       const std::string path = Copy(src, "turn.jpg");
+      ASSERT_EQ(::chmod(path.c_str(), mode_t(mode)), 0);
       StatusProgress progress(nullptr);
       progress.SetTotal(2);
       ASSERT_EQ(RotateJpegLossless(path.c_str(), angle, &progress, CProgramSettings()), 1) << src;
       EXPECT_EQ(progress.Shown(), 100);
       EXPECT_EQ(Listing(Folder(path)), (std::set<std::string>{".", "..", "turn.jpg"}));
+      // The turned file keeps who may read and write it.
+      struct stat st {};
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, mode_t(mode)) << angle;
       ExpectRotatedJpeg(path, src, angle);
     }
   }

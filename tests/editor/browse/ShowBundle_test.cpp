@@ -20,6 +20,7 @@
 #include "editor/browse/ShowRuntime.h"
 #include "imagelib/core/Dib.h"
 #include "editor/shell/KalveroStrings.h"
+#include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -407,6 +408,21 @@ TEST_F(ShowFixture, TooLittleSpaceAndAFailedRecording) {
   EXPECT_NE(error.find(slides[0]), std::string::npos) << error;
   EXPECT_EQ(Text(testenv::ReadBytes(iso)), "old");
   EXPECT_EQ(QDir(QString::fromStdString(base)).entryList({"full.iso.*"}).size(), 0);
+}
+
+// The show is measured against the image file's disk before anything is
+// asked or written: one that doesn't fit says so and falls back to a folder.
+TEST_F(ShowFixture, AShowTheDiscCantHoldIsRefusedBeforeItIsWritten) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kXorriso);
+  testenv::ScratchDisk disk("show-disk", "1m");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  ask.imageFile = disk.Path() + "/show.iso";
+  // 1.3 MB with the viewer: more than the disk holds.
+  EXPECT_EQ(WriteShowBundle(ctx, Slides(3, 400000), "4", "0"), ShowExportResult::Cancelled);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, "The CD-R is full.");
+  EXPECT_EQ(ask.titles, std::vector<std::string>{"Select path for dia-CD"});
+  EXPECT_TRUE(testenv::EntryNames(disk.Path()).empty());
 }
 
 TEST_F(ShowFixture, RecorderChoice) {

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "editor/view/ChildView.h"
 #include "editor/view/Crop.h"
 #include "imagelib/ops/Paint24.h"
+#include "platform/WriterTemp.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestPictures.h"
@@ -182,17 +184,21 @@ TEST(LosslessCut, MatchesJpegtranOn444And420) {
   }
 }
 
-TEST(LosslessCut, AFailureLeavesTheTarget) {
-  const std::string target = testenv::TempPath("keep.jpg");
+TEST(LosslessCut, AFailureLeavesTheTargetAndNothingElse) {
+  const std::string folder = testenv::TempFolder("lossless-fail");
+  const std::string target = folder + "/keep.jpg";
   ASSERT_TRUE(testenv::WriteBytes(target, {'k', 'e', 'e', 'p'}));
-  const std::string bad = testenv::TempPath("notjpeg.jpg");
+  const std::string bad = folder + "/notjpeg.jpg";
   ASSERT_TRUE(testenv::WriteBytes(bad, {'x', 'y'}));
+  const int held = plat::HeldWriterTemps();
   EXPECT_FALSE(CutLosslessFile(bad, target, {0, 0, 8, 8}, 75));
   EXPECT_EQ(testenv::ReadBytes(target), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
-  for (const auto& entry : std::filesystem::directory_iterator(testenv::TempDir()))
-    EXPECT_EQ(entry.path().filename().string().rfind("keep.jpg.", 0), std::string::npos) << "temporary left";
+  // No temporary of the cut is left, nor held until the program ends.
+  EXPECT_EQ(testenv::EntryNames(folder), (std::set<std::string>{"keep.jpg", "notjpeg.jpg"}));
+  EXPECT_EQ(plat::HeldWriterTemps(), held);
   int mw = 0, mh = 0;
   EXPECT_FALSE(JpegMcuSize(bad, mw, mh));
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
