@@ -1,6 +1,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -246,6 +247,12 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& data) {
   QFile f(QString::fromStdString(path));
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   return f.write(reinterpret_cast<const char*>(data.data()), qint64(data.size())) == qint64(data.size());
+}
+
+int64_t ProcessCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 bool UseDecimalComma() {

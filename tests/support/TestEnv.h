@@ -137,6 +137,11 @@ bool HaveTool(const std::string& name);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& data);
 
+// Milliseconds of processor time this process has used, all its threads:
+// the program's own work, which other programs' load does not stretch (a
+// wall-clock bound on it would fail on a busy machine).
+int64_t ProcessCpuMs();
+
 // Switches LC_NUMERIC to a German (decimal-comma) locale, made with
 // localedef into the temporary folder when the system has none; false when
 // neither works. The caller restores the old locale; LOCPATH, which points

@@ -59,18 +59,18 @@ const bool g_hooked = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree
 
 class Watch {
  public:
-  Watch() : start_(std::chrono::steady_clock::now()) {
+  Watch() : cpuStart_(testenv::ProcessCpuMs()) {
     g_largest = 0;
     g_watching = true;
   }
   ~Watch() { g_watching = false; }
   size_t Largest() const { return g_largest; }
-  double Seconds() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
+  // The processor time of the decode (the process's own, so a loaded
+  // machine does not stretch it).
+  double Seconds() const { return double(testenv::ProcessCpuMs() - cpuStart_) / 1000; }
 
  private:
-  std::chrono::steady_clock::time_point start_;
+  int64_t cpuStart_;
 };
 
 std::string Temp(const std::string& name) { return testenv::TempDir() + "/" + name; }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <time.h>
 
 #include <fcntl.h>
 
@@ -484,17 +483,12 @@ TEST(ComputerList, AFileRenamedElsewhereShowsUnderItsNewNameWithinHalfASecond) {
   const QColor first = QColor::fromHsv(0, 200, 200);
   ASSERT_TRUE(QTest::qWaitFor([&] { return Near(CellMiddle(p, 0), first); }, 20000)) << "thumbnails made";
   const QColor colour = QColor::fromHsv((4 * 37) % 360, 200, 200);
-  const auto cpuMs = [] {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-  };
-  const qint64 start = cpuMs();
+  const int64_t start = testenv::ProcessCpuMs();
   ASSERT_EQ(std::rename((p.folder + "/p104.png").c_str(), (p.folder + "/a-renamed.png").c_str()), 0);
   ASSERT_TRUE(QTest::qWaitFor([&] { return FindItemByName(view, "a-renamed.png") == 0; }, 20000));
-  const qint64 listed = cpuMs() - start;
+  const int64_t listed = testenv::ProcessCpuMs() - start;
   ASSERT_TRUE(QTest::qWaitFor([&] { return Near(CellMiddle(p, 0), colour); }, 20000));
-  const qint64 painted = cpuMs() - start;
+  const int64_t painted = testenv::ProcessCpuMs() - start;
   EXPECT_EQ(FindItemByName(view, "p104.png"), -1);
   EXPECT_LT(CFolderWatch::kDelayMs + listed, 500);
   EXPECT_LT(CFolderWatch::kDelayMs + painted, 500) << "listed after " << listed << " ms of work";
