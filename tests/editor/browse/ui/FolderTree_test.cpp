@@ -196,6 +196,14 @@ TEST(FolderTree, APressedRowIsOpenedAndTheRowUnderThePointerStaysWhenRowsComeAbo
   EXPECT_EQ(list.List()->Folder(), root + "/m20");
   const QImage before = view.viewport()->grab().toImage();
   const int scrolled = view.verticalScrollBar()->value();
+  // The rows above it: the folder's own and those of the shared temporary
+  // folder above it, which other programs change too.
+  const auto rowsAbove = [&] {
+    int n = 0;
+    for (QModelIndex i = view.indexAbove(target); i.isValid(); i = view.indexAbove(i)) ++n;
+    return n;
+  };
+  const int above = rowsAbove();
 
   t.Step(0);
   ASSERT_EQ(t.Reads(folder), reads + 1) << "read once the button is up";
@@ -207,10 +215,9 @@ TEST(FolderTree, APressedRowIsOpenedAndTheRowUnderThePointerStaysWhenRowsComeAbo
   const QRect below(0, row.top() * before.height() / view.viewport()->height(), before.width(),
                     before.height() - row.top() * before.height() / view.viewport()->height());
   EXPECT_EQ(before.copy(below), after.copy(below));
-  // Five rows came above it (more when other programs add folders to the
-  // shared temporary folder above, which the tree also shows).
+  // The view moved by the rows that came above it (five of the folder's).
   EXPECT_EQ(view.visualRect(target).top(), row.top());
-  EXPECT_GE(view.verticalScrollBar()->value(), scrolled + 5 * row.height()) << "five rows came above";
+  EXPECT_EQ(view.verticalScrollBar()->value(), scrolled + (rowsAbove() - above) * row.height());
   EXPECT_EQ(pane.CurrentPath(), root + "/m20");
 }
 
