@@ -17,6 +17,7 @@
 #include <map>
 
 #include "editor/app/ui/MainFrame.h"
+#include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/AppFolders.h"
@@ -105,7 +106,23 @@ class MainFrameIdle : public ::testing::Test {
 };
 
 TEST_F(MainFrameIdle, LeftAloneNoTimerFiresAndNoRuleIsEvaluated) {
-  Idle(1500);  // the thumbnails are made and shown
+  // The thumbnails of the cells in view are made (however long a loaded
+  // machine takes) and shown.
+  CThumbCache* cache = frame->ComputerList()->Cache();
+  CPaneFileList* list = frame->ComputerList()->List();
+  ASSERT_NE(cache, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        int shown = 0;
+        for (int i = 0; i < 40; ++i) {
+          if (!list->visualRect(list->model()->index(i, 0)).intersects(list->viewport()->rect())) continue;
+          ++shown;
+          if (!cache->Has((dir + "/p" + std::to_string(100 + i) + ".jpg").c_str())) return false;
+        }
+        return shown > 0;
+      },
+      60000));
+  Idle(1500);
   TimerCount timers(frame->ComputerTree());
   const int passes = frame->CommandUIPasses();
   Idle(1000);
