@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "editor/browse/CameraFileName.h"
+#include "editor/browse/CameraSource.h"
 #include "editor/browse/CameraTargetFile.h"
 #include "editor/browse/OlympusSource.h"
 #include "editor/shell/FileHelpers.h"
@@ -87,7 +88,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
       ++finished;
       continue;
     }
-    const std::string target = folder + "/" + name;
+    const std::string target = CCameraSource::JoinPath(folder, name);
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
       const std::string question = KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {name, folder});
@@ -142,8 +143,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     m_Cancelled = true;
     return all;
   }
-  const auto sync = [&folder] { return SyncFolder(folder); };
-  if (!(runAside ? runAside(sync) : sync())) return all;
+  if (!SyncFolder(folder)) return all;
   if (onStep && !onStep(Step::Erase)) {
     m_Cancelled = true;
     return all;

@@ -53,7 +53,7 @@ class CCameraImport {
 
   // How far the run is: the picture's name, done and total in hundredths
   // of pictures; false cancels. Called before each picture and during its
-  // download.
+  // download, on the thread that runs Transfer.
   std::function<bool(const std::string& name, uint64_t done, uint64_t total)> onProgress;
   // Asks string 120 for a target that exists, with two more answers than
   // the prompter's Yes/No/Cancel: kYesToAll and kNoToAll answer it for the
@@ -66,9 +66,6 @@ class CCameraImport {
   // is erased.
   enum class Step { Sync, Erase };
   std::function<bool(Step step)> onStep;
-  // Runs the sync and gives its result (null: runs it here); lets a
-  // dialog keep answering while the disk catches up.
-  std::function<bool(const std::function<bool()>& work)> runAside;
   // The last run's pictures: how many arrived, which did not and why.
   const CCameraReport& Report() const { return m_Report; }
   bool Cancelled() const { return m_Cancelled; }

@@ -3,7 +3,8 @@
 // pane 8 a percentage bar; the information panes 0 to 6 stay empty while the
 // reporter lives, and its destructor gives the bar back to the status-bar
 // updater. Amounts are 64-bit (bytes, files or steps). A null bar counts
-// without showing anything. User-interface thread only.
+// without showing anything. On the thread its panes belong to (a job on a
+// thread of its own passes them on, see CQueuedStatusPanes).
 #include <cstdint>
 #include <string>
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 
 #include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraSource.h"
@@ -18,6 +19,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgressThrottle.h"
 #include "editor/shell/ui/QtClock.h"
+#include "editor/shell/ui/QueuedStatusPanes.h"
 #include "editor/shell/ui/SelectItem.h"
 #include "platform/Prompter.h"
 
@@ -126,34 +128,51 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   if (env_.watchProgress) env_.watchProgress(progress);
   CQtClock ownClock;
   CProgressThrottle throttle(env_.clock ? env_.clock : &ownClock);
+  // The run goes on a thread of its own, so that the camera and the disk
+  // never wait for a paint. What it shows is passed to this thread without
+  // waiting; what it asks waits for the answer. A Cancel reaches it
+  // through the flag.
+  std::atomic<bool> cancelled{false};
+  const auto onUi = [&progress](const std::function<void()>& fn) {
+    QMetaObject::invokeMethod(&progress, fn, Qt::BlockingQueuedConnection);
+  };
+  const auto show = [&progress, &cancelled](const std::string& name, uint64_t done) {
+    progress.TextLine()->setText(QString::fromStdString(name));
+    progress.SetPos(int64_t(done));
+    cancelled = progress.Cancelled();
+  };
   import_->onProgress = [&](const std::string& name, uint64_t done, uint64_t) {
-    if (throttle.Due()) {
-      progress.TextLine()->setText(QString::fromStdString(name));
-      progress.SetPos(int64_t(done));
-      QApplication::processEvents();
-    }
-    return !progress.Cancelled();
+    if (throttle.Due())
+      QMetaObject::invokeMethod(&progress, [show, name, done] { show(name, done); }, Qt::QueuedConnection);
+    return !cancelled.load();
   };
   import_->onStep = [&](CCameraImport::Step step) {
-    QApplication::processEvents();  // a Cancel still on its way
-    if (progress.Cancelled()) return false;
-    // Erasing is not stopped half-way.
-    if (step == CCameraImport::Step::Erase) progress.CancelButton()->setEnabled(false);
-    progress.TextLine()->setText(QString::fromStdString(
-        KalveroStrings().Get(step == CCameraImport::Step::Sync ? IDS_WRITING_TO_DISK : IDS_ERASING_ON_CAMERA)));
-    progress.SetPos(int64_t(total));
-    QApplication::processEvents();
-    return true;
+    bool go = true;
+    onUi([&] {
+      QApplication::processEvents();  // a Cancel still on its way
+      if (progress.Cancelled()) {
+        go = false;
+        return;
+      }
+      // Erasing is not stopped half-way.
+      if (step == CCameraImport::Step::Erase) progress.CancelButton()->setEnabled(false);
+      progress.TextLine()->setText(QString::fromStdString(
+          KalveroStrings().Get(step == CCameraImport::Step::Sync ? IDS_WRITING_TO_DISK : IDS_ERASING_ON_CAMERA)));
+      progress.SetPos(int64_t(total));
+    });
+    return go;
   };
-  import_->runAside = &RunAside;
-  import_->askReplace = [this](const std::string& question) {
-    return AskReplaceBox(parent_, question, env_.runQuestion);
+  import_->askReplace = [&](const std::string& question) {
+    int answer = plat::IDCANCEL;
+    onUi([&] { answer = AskReplaceBox(parent_, question, env_.runQuestion); });
+    return answer;
   };
-  const bool all = import_->Transfer(folder, chosen, erase, env_.prompter, env_.status);
+  CQueuedStatusPanes status(env_.status, &progress);
+  const bool all = RunAside([&] { return import_->Transfer(folder, chosen, erase, env_.prompter, &status); });
+  QApplication::processEvents();  // what the run showed last
   import_->askReplace = nullptr;
   import_->onProgress = nullptr;
   import_->onStep = nullptr;
-  import_->runAside = nullptr;
   progress.hide();
   const CCameraReport& report = import_->Report();
   if (!all && report.tried == 0 && !import_->Cancelled())  // the camera went away

@@ -21,7 +21,7 @@ class CStatusPane : public QFrame {
   void SetBitmap(const QPixmap& bitmap) { bitmap_ = bitmap; }
   void SetText(const QString& text) {
     text_ = text;
-    repaint();
+    update();
   }
   const QString& Text() const { return text_; }
   void SetWidth(int width) {
@@ -106,7 +106,10 @@ CStatusPane* CMainStatusBar::Pane(int pane) const {
 int CMainStatusBar::PaneId(int pane) const { return Pane(pane) ? Pane(pane)->Id() : 0; }
 
 void CMainStatusBar::SetPaneText(int pane, const QString& text) {
-  if (CStatusPane* p = Pane(pane)) p->SetText(text);
+  if (CStatusPane* p = Pane(pane)) {
+    p->SetText(text);
+    ShowChanges();
+  }
 }
 
 QString CMainStatusBar::PaneText(int pane) const { return Pane(pane) ? Pane(pane)->Text() : QString(); }
@@ -142,8 +145,17 @@ void CMainStatusBar::EnableProgress(bool on, int total, bool showText) {
 }
 
 void CMainStatusBar::SetProgress(int value) {
+  // QProgressBar repaints itself on each change it can show; the throttle decides here.
+  progress_->setUpdatesEnabled(false);
   progress_->setValue(value);
-  progress_->repaint();
+  progress_->setUpdatesEnabled(true);
+  ShowChanges();
+}
+
+void CMainStatusBar::SetClock(IClock* clock) { throttle_ = CProgressThrottle(clock ? clock : &ownClock_); }
+
+void CMainStatusBar::ShowChanges() {
+  if (throttle_.Due()) repaint();
 }
 
 bool CMainStatusBar::IsProgressOn() const { return !progress_->isHidden(); }

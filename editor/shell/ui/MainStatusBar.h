@@ -4,12 +4,18 @@
 // zoom, 4 to 6 colour values, 7 position, 8 the stretching progress pane
 // without border); 9 to 11 are the caps-lock, num-lock and scroll-lock
 // indicators (59137 to 59139). A pane's width is its content width in
-// pixels; width 0 hides it. Texts are repainted at once. Out-of-range pane
-// indexes are ignored (getters give empty values).
+// pixels; width 0 hides it. A text or progress change is painted at once
+// when the bar was last painted more than a throttle interval ago, so that a
+// job that never returns to the event loop still shows it; otherwise with the
+// next such change or the next event-loop pass. Out-of-range pane indexes are
+// ignored (getters give empty values).
 #include <QColor>
 #include <QStatusBar>
 #include <QString>
 #include <array>
+
+#include "editor/shell/ProgressThrottle.h"
+#include "editor/shell/ui/QtClock.h"
 
 class CStatusPane;
 class QProgressBar;
@@ -38,7 +44,6 @@ class CMainStatusBar : public QStatusBar {
   // The progress bar of pane 8: shown with the given total (0 .. total),
   // optionally with its percentage as text, or switched off.
   void EnableProgress(bool on, int total = 100, bool showText = false);
-  // Repainted at once.
   void SetProgress(int value);
   bool IsProgressOn() const;
   int Progress() const;
@@ -47,8 +52,15 @@ class CMainStatusBar : public QStatusBar {
   // Width a text needs in a pane: measured with the bar's font, plus 2.
   int TextWidth(const QString& text) const;
 
+  // The clock of the repaint throttle (null: the bar's own).
+  void SetClock(IClock* clock);
+
  private:
   CStatusPane* Pane(int pane) const;
+  void ShowChanges();
+
+  CQtClock ownClock_;
+  CProgressThrottle throttle_{&ownClock_};
 
   std::array<CStatusPane*, kPaneCount> panes_{};
   QProgressBar* progress_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QPushButton>
 #include <QLineEdit>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/browse/ui/WiaImport.h"
 #include "editor/shell/IClock.h"
+#include "editor/shell/IStatusPanes.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/PaintedProgressCtrl.h"
 #include "editor/shell/ui/ProgressDialog.h"
@@ -113,6 +115,27 @@ struct PaintCounter : QObject {
   bool eventFilter(QObject*, QEvent* e) override {
     paints += e->type() == QEvent::Paint;
     return false;
+  }
+};
+
+// The main status bar as the import writes it: the texts of pane 7, and
+// whether every call came on the thread of the widgets.
+struct StatusPanes : IStatusPanes {
+  std::vector<std::string> texts;
+  bool offThread = false, restored = false;
+  void Call() { offThread |= QThread::currentThread() != qApp->thread(); }
+  int ClientWidth() const override { return 600; }
+  void SetPaneText(int pane, const std::string& text) override {
+    Call();
+    if (pane == 7 && !text.empty()) texts.push_back(text);
+  }
+  void SetPaneWidth(int, int) override { Call(); }
+  void SetPaneTextColor(int, plat::ColorRef) override { Call(); }
+  void EnablePaneProgressBar(int, int64_t, bool) override { Call(); }
+  void SetPaneProgress(int, int64_t) override { Call(); }
+  void UpdateStatusBar(int, plat::ColorRef) override {
+    Call();
+    restored = true;
   }
 };
 
@@ -424,7 +447,15 @@ TEST(WiaImport, ProgressBoxSaysWhatRunsAndCancelBeforeTheEraseKeepsTheOriginals)
     fs::create_directories(run.out);
     shown.clear();
     cancelWhileWriting = cancel;
+    StatusPanes panes;
+    run.env.status = &panes;
     run.Run(true);
+    // The status bar names each picture as it comes, from the widgets' thread.
+    EXPECT_FALSE(panes.offThread);
+    std::vector<std::string> named;
+    for (const std::string& n : pictures) named.push_back(KalveroStrings().Get(122) + ": " + n);
+    EXPECT_EQ(panes.texts, named);
+    EXPECT_TRUE(panes.restored);
     EXPECT_EQ(title, KalveroStrings().Get(122));
     EXPECT_TRUE(titleBar);
     ASSERT_GE(shown.size(), 2u);

@@ -7,6 +7,8 @@
 
 #include "editor/view/ui/ViewFrame.h"
 #include "editor/app/ui/MainFrame.h"
+#include "editor/shell/IClock.h"
+#include "editor/shell/ProgressThrottle.h"
 #include "editor/shell/StatusProgress.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/MainStatusPanes.h"
@@ -23,6 +25,14 @@
 #include "tests/support/TestEnv.h"
 
 namespace {
+
+// Time as the test says.
+class StepClock : public IClock {
+ public:
+  uint32_t TickCount() override { return now; }
+  void SingleShot(int, std::function<void()>) override {}
+  uint32_t now = 1000;
+};
 
 // Counts the resizes it is sent.
 class ViewWidget : public QWidget {
@@ -93,6 +103,34 @@ TEST_F(StatusBarTest, TwelvePanes) {
   UpdateStatusBar(STATUS_PROGRESS, 0);
   EXPECT_FALSE(bar->IsProgressOn());
   EXPECT_EQ(bar->PaneText(8), "");
+}
+
+// A job that never returns to the event loop still sees its text and bar,
+// but the bar is not repainted for every change (a camera import makes
+// hundreds a second).
+TEST_F(StatusBarTest, ChangesShowAtOnceAtMostOncePerInterval) {
+  StepClock clock;
+  bar->SetClock(&clock);
+  bar->SetPaneWidth(7, 200);
+  bar->EnableProgress(true, 100);
+  const auto painted = [this] { return bar->grab().toImage(); };
+  const auto same = [](const QImage& a, const QImage& b) { return testenv::MaxChannelDifference(a, b) <= 2; };
+  testenv::OnScreen(bar);
+  bar->SetPaneText(7, "first.jpg");
+  const QImage first = painted();
+  EXPECT_TRUE(same(testenv::OnScreenAsIs(bar), first));
+  clock.now += 10;
+  bar->SetPaneText(7, "second.jpg");
+  bar->SetProgress(60);
+  ASSERT_FALSE(same(painted(), first));
+  EXPECT_TRUE(same(testenv::OnScreenAsIs(bar), first)) << "repainted within the interval";
+  clock.now += CProgressThrottle::kIntervalMs;
+  bar->SetProgress(61);
+  EXPECT_TRUE(same(testenv::OnScreenAsIs(bar), painted())) << "the text and bar of the interval are not shown";
+  clock.now += 1;
+  bar->SetPaneText(7, "third.jpg");
+  EXPECT_TRUE(same(testenv::OnScreen(bar), painted())) << "the event loop shows what is pending";
+  bar->SetClock(nullptr);
 }
 
 TEST_F(StatusBarTest, PixelUnderTheMouseInBothRowOrders) {
