@@ -61,6 +61,13 @@ class CJsBridge : public QObject {
     for (const QJSValue& v : held) args.push_back(&v);
     return Call(n, args);
   }
+  // Whether a string of `chars` characters may be made; a refusal stops the
+  // run out of memory at the script's line.
+  Q_INVOKABLE bool room(double chars) {
+    if (!(chars < 4e9) || engine_.site_.MayGrow(static_cast<size_t>(chars) * sizeof(QChar))) return true;
+    engine_.StopAt(engine_.CurrentLine());
+    return false;
+  }
   // Assigning a long property.
   Q_INVOKABLE void set(int n, const QJSValue& v) {
     const ScriptMember& m = ScriptMembers()[static_cast<size_t>(n - 1)];
@@ -141,6 +148,57 @@ int LineOfTrace(const QStringList& trace) {
   return parts.size() > 1 ? parts[1].toInt() : 0;
 }
 
+// The engine makes the result of these string builders in one piece, so a
+// string that doubles would pass the memory limit by a whole doubling
+// before the run's watch sees it. Each is asked first whether a result of
+// the size its string arguments give may be made; a refusal gives "" and
+// the run stops. Only primitive strings and numbers are measured, so no
+// conversion of the script's runs twice.
+const char kGrowthGuards[] = R"(
+(function(){
+  'use strict';
+  var big = 1048576;
+  var own = Object.getOwnPropertyDescriptor, define = Object.defineProperty;
+  var isArray = Array.isArray, finite = isFinite, bind = Function.prototype.bind, call = Function.prototype.call;
+  function count(v) { return typeof v === 'number' && finite(v) && v > 0 ? v : 0; }
+  function put(proto, name, make) {
+    var f = proto[name];
+    var w = make(bind.call(call, f), bind.call(Function.prototype.apply, f));
+    try { define(w, 'length', {value: f.length}); define(w, 'name', {value: name}); } catch (e) {}
+    define(proto, name, {value: w, writable: true, configurable: true, enumerable: false});
+  }
+  // Past an int's range the engine's own RangeError comes first.
+  function fits(n) { return n < big || n >= 2147483648 || k.room(n); }
+  put(String.prototype, 'repeat', function(f) {
+    return function(n) { return typeof this !== 'string' || fits(this.length * count(n)) ? f(this, n) : ''; };
+  });
+  put(String.prototype, 'padStart', function(f) {
+    return function(n, fill) { return fits(count(n)) ? f(this, n, fill) : ''; };
+  });
+  put(String.prototype, 'padEnd', function(f) {
+    return function(n, fill) { return fits(count(n)) ? f(this, n, fill) : ''; };
+  });
+  put(String.prototype, 'concat', function(f, apply) {
+    return function() {
+      var n = typeof this === 'string' ? this.length : 0;
+      for (var i = 0; i < arguments.length; i++) if (typeof arguments[i] === 'string') n += arguments[i].length;
+      return fits(n) ? apply(this, arguments) : '';
+    };
+  });
+  put(Array.prototype, 'join', function(f) {
+    return function(sep) {
+      if (!isArray(this)) return f(this, sep);
+      var m = this.length, n = m > 0 ? (m - 1) * (sep === undefined ? 1 : typeof sep === 'string' ? sep.length : 0) : 0;
+      for (var i = 0; i < m && i < 16; i++) {
+        var d = own(this, i);
+        if (d && typeof d.value === 'string') n += d.value.length;
+      }
+      return fits(n) ? f(this, sep) : '';
+    };
+  });
+})();
+)";
+
 // The glue the binding evaluates once: each member bound to its number.
 QString BindingText() {
   QString text = QStringLiteral("(function(k, g){ var K = {}; g.Kalvero = K;\n");
@@ -158,6 +216,7 @@ QString BindingText() {
       text += QStringLiteral("K.%1 = g.%1 = k.c%3.bind(k, %2);\n").arg(name, num).arg(m.args.size());
     }
   }
+  text += QString::fromLatin1(kGrowthGuards);
   text += QStringLiteral("})");
   return text;
 }

@@ -224,6 +224,8 @@ bool CScript::AskText(const std::string& prompt, const std::string& title, std::
   return ok;
 }
 
+bool CScript::MayGrow(size_t bytes) { return !run_ || run_->MayGrow(bytes); }
+
 void CScript::RecordError(const std::string& description, const std::string& source, int line, int code,
                           uint32_t scode) {
   if (m_ErrorLine != -1) return;

@@ -71,6 +71,7 @@ class CScript : public IScriptSite {
   // Through the prompter on the user-interface thread; the program's title
   // when title is empty.
   bool AskText(const std::string& prompt, const std::string& title, std::string& text) override;
+  bool MayGrow(size_t bytes) override;
 
   ScriptEnv env;
   void* m_Owner = nullptr;

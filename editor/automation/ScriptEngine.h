@@ -2,6 +2,7 @@
 // A script language as the host drives it. An engine lives on the thread
 // that created it and runs one text there; Interrupt may come from any
 // thread. Errors go to the host as records; the host formats them.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,12 @@ class IScriptSite {
     (void)title;
     (void)text;
     return false;
+  }
+  // Asked before the engine makes a value of `bytes` in one piece: false
+  // when that would pass the run's memory limit (the run is then stopped).
+  virtual bool MayGrow(size_t bytes) {
+    (void)bytes;
+    return true;
   }
 };
 

@@ -67,6 +67,7 @@ void CScriptRun::Execute(const std::function<void()>& work) {
   }));
   if (ui_) ui_->BeginRun([this] { Stop(); });
   const size_t start = memoryLimit_ ? ResidentBytes() : 0;
+  startResident_.store(start);
   thread->start();
   auto served = std::chrono::steady_clock::now();
   auto checked = served;
@@ -120,6 +121,16 @@ void CScriptRun::OnUi(const std::function<void()>& fn) {
   scriptSleeping_ = true;
   callDone_.wait(hold, answered);
   scriptSleeping_ = false;
+}
+
+bool CScriptRun::MayGrow(size_t bytes) {
+  if (outOfMemory_.load()) return false;
+  const size_t start = startResident_.load();
+  const size_t now = ResidentBytes(), most = start + memoryLimit_;
+  if (!start || (now <= most && bytes <= most - now)) return true;
+  outOfMemory_.store(true);
+  Stop();
+  return false;
 }
 
 void CScriptRun::Stop() {

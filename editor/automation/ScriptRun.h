@@ -40,6 +40,9 @@ class CScriptRun {
   // run when it is passed; OutOfMemory() then tells.
   void SetMemoryLimit(size_t bytes) { memoryLimit_ = bytes; }
   bool OutOfMemory() const { return outOfMemory_.load(); }
+  // Any thread, before the run makes something of `bytes` in one piece:
+  // false, and the run stopped out of memory, when it would pass the limit.
+  bool MayGrow(size_t bytes);
   // The program's resident memory in bytes (0 when unknown).
   static size_t ResidentBytes();
 
@@ -65,6 +68,7 @@ class CScriptRun {
   std::vector<Entered> engines_;
   std::atomic<bool> stopped_{false};
   size_t memoryLimit_ = 0;
+  std::atomic<size_t> startResident_{0};  // the resident memory as the run began
   std::atomic<bool> outOfMemory_{false};
 
   // The hand-over of OnUi: one call at a time (the script thread waits).

@@ -149,7 +149,7 @@ plat::Size CDynScript::BaseUnits() const {
 
 void CDynScript::Prepare(int clientWidth, int clientHeight, const std::string& caption, uint32_t) {
   setFixedSize(std::max(clientWidth, 1), std::max(clientHeight, 1));
-  setWindowTitle(Q(caption));
+  SetCaption(caption);
 }
 
 ScriptControlKind CDynScript::KindAt(int index) const {
@@ -385,7 +385,10 @@ void CDynScript::SetControlText(int index, const std::string& text) {
   if (auto* line = qobject_cast<QLineEdit*>(w)) line->setText(Q(text));
 }
 
-void CDynScript::SetCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+// A dialog without a name still has a title.
+void CDynScript::SetCaption(const std::string& caption) {
+  setWindowTitle(caption.empty() ? QStringLiteral("Kalvero") : Q(caption));
+}
 
 void CDynScript::ShowAndRaise() {
   if (!placed_) {

@@ -12,7 +12,8 @@ enum : int { IDS_YES_TO_ALL = 67214, IDS_NO_TO_ALL = 67215 };
 }
 
 int AskReplaceBox(QWidget* parent, const std::string& question, const std::function<void(QMessageBox& box)>& run) {
-  QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(question), QMessageBox::NoButton, parent);
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Kalvero"), QString::fromStdString(question),
+                  QMessageBox::NoButton, parent);
   const std::pair<QAbstractButton*, int> answers[] = {
       {box.addButton(QMessageBox::Yes), plat::IDYES},
       {box.addButton(QString::fromStdString(KalveroStrings().Get(IDS_YES_TO_ALL)), QMessageBox::YesRole),

@@ -1,8 +1,8 @@
 #pragma once
-// The replace question of the camera's transfers as a box with Yes, Yes to
-// all, No, No to all and Cancel (Yes the default): the answer for
-// CReplaceQuestion. run shows the box (null: exec), so that a test can
-// press a button.
+// The replace question of the camera's transfers as a box titled "Kalvero"
+// with Yes, Yes to all, No, No to all and Cancel (Yes the default): the
+// answer for CReplaceQuestion. run shows the box (null: exec), so that a
+// test can press a button.
 #include <functional>
 #include <string>
 

@@ -311,6 +311,66 @@ TEST(ScriptRun, AScriptIsStoppedNearTheMemoryLimit) {
   }
 }
 
+namespace {
+// The most the program's resident memory grew since ResetPeakResident().
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+size_t PeakResident() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return size_t(std::stoull(line.substr(6))) << 10;
+  return 0;
+}
+}  // namespace
+
+// The builders that make a doubled string in one piece are refused before
+// they pass the limit: the peak stays near it (a whole doubling past it
+// without the check), the run stops at the builder's line and nothing
+// after it runs.
+TEST(ScriptRun, AStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
+  const char* forms[] = {"s = s.repeat(2)", "s = s.concat(s)", "s = [s, s].join('')", "s = s.padEnd(2 * s.length, s)",
+                         "s = s.padStart(2 * s.length)", "s = [s, ''].join(s)"};
+  for (const char* form : forms) {
+    Host h;
+    const size_t limit = size_t(40) << 20;
+    h.script.env.memoryLimit = limit;
+    const std::string text =
+        std::string("var s = 'x';\nfor (var i = 0; i < 40; i++) { ") + form + "; KX_SetParam('' + s.length); }\n";
+    const size_t start = CScriptRun::ResidentBytes();
+    ResetPeakResident();
+    EXPECT_FALSE(h.Run(text)) << form;
+    const size_t peak = PeakResident();
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 40 MB and was stopped.") << form;
+    EXPECT_EQ(lines[2], "Line:2 Error:7 Scode:800a0007") << form;
+    // The last length set is the one before the refused doubling.
+    const long long reached = std::atoll(h.script.m_Param.c_str());
+    EXPECT_GT(reached * 2, (long long)(limit / 8)) << form;
+    EXPECT_LE(reached * 2, (long long)limit) << form;
+    ASSERT_GT(peak, start);
+    EXPECT_LT(double(peak - start) / double(limit), 1.25) << form;
+  }
+}
+
+// The checked builders give what they gave before, and fail as before.
+TEST(ScriptRun, TheCheckedStringBuildersKeepTheirResults) {
+  Host h;
+  h.script.env.memoryLimit = size_t(64) << 20;
+  ASSERT_TRUE(h.Run("var r = ['ab'.repeat(3), 'a'.concat(1, null, 'b'), [1, , 'c', undefined].join(), [].join('-'),\n"
+                    "  [[1, 2], 3].join(';'), 'x'.padStart(4, '-'), 'x'.padEnd(3), new String('q').repeat(2),\n"
+                    "  String.prototype.repeat.call(7, 2), Array.prototype.join.call({length: 2, 0: 'u', 1: 'v'}, '+'),\n"
+                    "  String.prototype.repeat.length, Array.prototype.join.name, 'z'.repeat(1 << 21).length];\n"
+                    "try { 'a'.repeat(-1); } catch (e) { r.push(e.name); }\n"
+                    "try { 'a'.repeat(Infinity); } catch (e) { r.push(e.name); }\n"
+                    "try { String.prototype.concat.call(null); } catch (e) { r.push(e.name); }\n"
+                    "try { r.push('ab'.repeat(1e300).length); } catch (e) { r.push(e.name); }\n"
+                    "try { r.push('ab'.repeat(Math.pow(2, 31)).length); } catch (e) { r.push(e.name); }\n"
+                    "KX_SetParam(r.join('|'));"))
+      << h.script.ErrorText();
+  EXPECT_EQ(h.script.m_Param,
+            "ababab|a1nullb|1,,c,||1,2;3|---x|x  |qq|77|u+v|1|join|2097152|RangeError|RangeError|TypeError|0|0");
+}
+
 // A failed save keeps the member's text first and then names the file and
 // why, as File/Save as does.
 TEST(ScriptMembers, AFailedSaveSaysWhy) {
