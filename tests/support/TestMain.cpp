@@ -9,6 +9,15 @@
 
 #include "tests/support/TestEnv.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check at exit scans the dynamic thread-local blocks it recorded
+// from __tls_get_addr. With libraries loaded and unloaded on the way
+// (libgphoto2's camera drivers) a record can be stale, and the check then
+// crashes reading it. The blocks are heap memory reachable from the
+// thread's own vector, so the check still sees what they hold.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+#endif
+
 int main(int argc, char** argv) {
   const QByteArray platform = qgetenv("KALVERO_TEST_PLATFORM");
   qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
