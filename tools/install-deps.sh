@@ -56,8 +56,9 @@ packages=(
   stress-ng
   # screenshots of windows (xvfb-run; import comes with imagemagick)
   xvfb xdotool
-  # the window tests under a window manager (xprop sees it start)
-  openbox x11-utils
+  # the window tests under a window manager (xprop sees it start; wmctrl
+  # has it move a window as the user does)
+  openbox x11-utils wmctrl
   # file-type registration: xdg-mime, update-desktop-database, desktop-file-validate
   xdg-utils
   desktop-file-utils

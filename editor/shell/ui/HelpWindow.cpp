@@ -10,7 +10,7 @@
 #include <QWindow>
 #include <algorithm>
 
-CHelpWindow::CHelpWindow(QWidget* owner) : QTextBrowser(owner), home_(owner) {
+CHelpWindow::CHelpWindow(QWidget* owner) : QTextBrowser(owner), home_(owner), owner_(owner) {
   setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Kalvero Help"));
   setOpenExternalLinks(false);
@@ -45,6 +45,7 @@ void CHelpWindow::ComeForward() {
     showNormal();
   else
     show();
+  FollowOwner();  // the window is made by its first show
   placed_ = true;
   raise();
   activateWindow();
@@ -108,23 +109,39 @@ bool CHelpWindow::event(QEvent* e) {
 }
 
 void CHelpWindow::SetOwner(QWidget* owner) {
-  if (parentWidget() == owner) return;
-  if (QWidget* old = parentWidget(); old && old != home_) old->removeEventFilter(this);
-  const QRect place = geometry();
-  setParent(owner, windowFlags() | Qt::Window);
-  if (placed_) setGeometry(place);
+  if (owner_ == owner) return;
+  if (owner_ && owner_ != home_) owner_->removeEventFilter(this);
+  owner_ = owner;
+  FollowOwner();
   if (owner && owner != home_) owner->installEventFilter(this);
 }
 
+void CHelpWindow::FollowOwner() {
+  QWindow* own = windowHandle();
+  if (!own) return;
+  QWidget* top = owner_ ? owner_->window() : nullptr;
+  QWindow* owner = top ? top->windowHandle() : nullptr;
+  if (own->transientParent() != owner) own->setTransientParent(owner);
+}
+
+void CHelpWindow::KeepTitleOnScreen() {
+  if (!isVisible()) return;
+  const QRect frame = frameGeometry(), area = screen()->availableGeometry();
+  // The title bar's height; a grip of that size stays on the screen.
+  const int title = std::max(geometry().top() - frame.top(), 1);
+  const int x = std::clamp(frame.left(), area.left() + title - frame.width(), area.right() + 1 - title);
+  const int y = std::clamp(frame.top(), area.top(), area.bottom() + 1 - title);
+  if (QPoint(x, y) != frame.topLeft()) move(x, y);
+}
+
 bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
-  // The dialog that holds the window closes: the window stays open, with the
-  // next modal dialog or its home owner.
-  if (watched == parentWidget() && event->type() == QEvent::Hide) {
-    const bool shown = isVisible();
+  // The dialog that holds the window closes: the window stays open where it
+  // is, with the next modal dialog or its home owner.
+  if (watched == owner_ && event->type() == QEvent::Hide) {
     QWidget* modal = QApplication::activeModalWidget();
     SetOwner(modal && modal != watched ? modal : home_.data());
-    if (shown) {
-      show();
+    if (isVisible()) {
+      KeepTitleOnScreen();
       raise();
     }
   }

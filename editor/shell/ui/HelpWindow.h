@@ -1,13 +1,15 @@
 #pragma once
 // The program's help window: one top-level QTextBrowser, reused for every
 // topic, showing an HTML page of the help folder at an anchor. It opens in
-// front of the window that asked: over a modal dialog it becomes that
-// dialog's own window (so the dialog does not block it and the window
-// manager keeps it above), and it returns to its home owner, still shown,
-// when the dialog closes. Asked by a dialog it covers (or before it was
-// shown), it moves beside that dialog: to its right, else to its left
-// where the screen has room, narrowing to the room down to a readable
-// width, else against the screen's edge on the wider side.
+// front of the window that asked: over a modal dialog its window becomes
+// that dialog's transient (so the dialog does not block it), and it returns
+// to its home owner when the dialog closes, still shown where it was. It
+// stays the one window it is throughout: a window hidden and shown again
+// is framed anew by the window manager, which can put it elsewhere. Asked
+// by a dialog it covers (or before it was shown), it moves beside that
+// dialog: to its right, else to its left where the screen has room,
+// narrowing to the room down to a readable width, else against the
+// screen's edge on the wider side.
 #include <QPointer>
 #include <QTextBrowser>
 
@@ -29,11 +31,16 @@ class CHelpWindow : public QTextBrowser {
   void ComeForward();
   // again: once more, now that the window has its frame.
   void PlaceBeside(QWidget& dialog, bool again = false);
-  // Makes owner the window this one belongs to, keeping place and size.
+  // Makes owner (a modal dialog, or home_) the window this one belongs to.
   void SetOwner(QWidget* owner);
+  // The window's transient parent: the owner's window.
+  void FollowOwner();
+  // Moves the window back so that its title bar is on the screen.
+  void KeepTitleOnScreen();
 
   static constexpr int kNarrowest = 360;
   QPointer<QWidget> home_;
+  QPointer<QWidget> owner_;
   int width_ = 640;  // the width it takes when there is room
   bool placed_ = false;
   QPointer<QWidget> asker_;  // the dialog it was last placed beside

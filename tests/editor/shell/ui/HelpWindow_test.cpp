@@ -11,10 +11,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <cstring>
 
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/HelpWindow.h"
 #include "editor/shell/ui/QtHelp.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -52,6 +54,88 @@ void UserActivates(QWidget* w) {
 
 bool BecomesActive(QWidget* w) {
   return QTest::qWaitFor([w] { return w->isVisible() && w->isActiveWindow(); }, 5000);
+}
+
+// F1 in the dialog once it is active and framed, as it is by the time a
+// user asks. False when it does not get there.
+bool PressF1InFramedDialog(QDialog& dialog) {
+  if (!QTest::qWaitForWindowActive(&dialog)) return false;
+  if (RealScreen() && !QTest::qWaitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }, 5000)) return false;
+  TypeInto(&dialog, Qt::Key_F1);
+  return true;
+}
+
+// The output of xwininfo with the arguments.
+QByteArray XWinInfo(const QStringList& arguments) {
+  QProcess xwininfo;
+  xwininfo.start(QStringLiteral("xwininfo"), arguments);
+  return xwininfo.waitForFinished(5000) ? xwininfo.readAllStandardOutput() : QByteArray();
+}
+
+// The value xwininfo gives after "name:" (a number, a window id in hex).
+long long XWinInfoValue(const QByteArray& output, const char* name) {
+  for (const QByteArray& line : output.split('\n')) {
+    const QByteArray text = line.trimmed();
+    if (!text.startsWith(name) || text.size() <= qsizetype(strlen(name)) || text[strlen(name)] != ':') continue;
+    const QByteArray value = text.mid(strlen(name) + 1).trimmed().split(' ').value(0);
+    return value.startsWith("0x") ? value.mid(2).toLongLong(nullptr, 16) : value.toLongLong();
+  }
+  return -1;
+}
+
+// The outer rectangle of w's window as the screen shows it: on a real
+// screen the window manager's frame, the child of the root window that
+// holds w's window, as the X server has it; else Qt's frame.
+QRect ScreenFrame(QWidget* w) {
+  if (!RealScreen()) return w->frameGeometry();
+  long long id = static_cast<long long>(w->window()->winId());
+  for (int depth = 0; depth < 8; ++depth) {
+    const QByteArray tree = XWinInfo({QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(id)});
+    const long long parent = XWinInfoValue(tree, "Parent window id"), root = XWinInfoValue(tree, "Root window id");
+    if (parent < 0 || root < 0) return {};
+    if (parent != root) {
+      id = parent;
+      continue;
+    }
+    const QByteArray info = XWinInfo({QStringLiteral("-id"), QString::number(id)});
+    return QRect(int(XWinInfoValue(info, "Absolute upper-left X")), int(XWinInfoValue(info, "Absolute upper-left Y")),
+                 int(XWinInfoValue(info, "Width")), int(XWinInfoValue(info, "Height")));
+  }
+  return {};
+}
+
+// The user moves w's window so that its frame's top left is at: on a real
+// screen the window manager moves the frame and tells the program, as it
+// does at the end of a drag by the title bar; else Qt moves it.
+void UserMoves(QWidget* w, QPoint at) {
+  if (!RealScreen()) {
+    w->window()->move(at);
+    return;
+  }
+  // Gravity 1 (north west): the position is the frame's.
+  QProcess::execute(QStringLiteral("wmctrl"),
+                    {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(w->window()->winId()),
+                     QStringLiteral("-e"), QStringLiteral("1,%1,%2,-1,-1").arg(at.x()).arg(at.y())});
+}
+
+// The window state the window manager keeps on w's window.
+QByteArray WindowState(QWidget* w) {
+  QProcess xprop;
+  xprop.start(QStringLiteral("xprop"),
+              {QStringLiteral("-id"), QString::number(w->window()->winId()), QStringLiteral("_NET_WM_STATE")});
+  return xprop.waitForFinished(5000) ? xprop.readAllStandardOutput() : QByteArray();
+}
+
+// True once the window manager has dealt with every request made so far: it
+// has answered one more, a state of w's window that leaves it where it is.
+bool WindowManagerCaughtUp(QWidget* w) {
+  if (!RealScreen()) return true;
+  QCoreApplication::processEvents();  // the program's own requests sent
+  const QByteArray before = WindowState(w);
+  QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"),
+                                               QString::number(w->window()->winId()), QStringLiteral("-b"),
+                                               QStringLiteral("toggle,skip_pager")});
+  return QTest::qWaitFor([&] { return WindowState(w) != before; }, 5000);
 }
 
 }  // namespace
@@ -155,12 +239,7 @@ TEST(HelpWindow, OpensBesideTheDialogThatAsked) {
     bool ran = false;
     QTimer::singleShot(0, &dialog, [&] {
       ran = true;
-      ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-      // The dialog framed, as it is by the time a user asks.
-      if (RealScreen()) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }, 5000));
-      }
-      TypeInto(&dialog, Qt::Key_F1);
+      ASSERT_TRUE(PressF1InFramedDialog(dialog));
       CHelpWindow* helpWindow = help.Window();
       ASSERT_TRUE(helpWindow);
       ASSERT_TRUE(BecomesActive(helpWindow));
@@ -196,6 +275,89 @@ TEST(HelpWindow, OpensBesideTheDialogThatAsked) {
     });
     dialog.exec();
     EXPECT_TRUE(ran);
+    qApp->removeEventFilter(&key);
+  }
+}
+
+// F1 in a modal dialog; the help window is put at the top of the screen and
+// the dialog closes: the help window, now the main window's, keeps its frame
+// where it was, its title bar on the screen (moved down onto it when it was
+// above).
+TEST(HelpWindow, KeepsItsPlaceWhenTheDialogCloses) {
+  if (RealScreen()) KALVERO_REQUIRE_TOOL("wmctrl", "xwininfo", "xprop");
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* what;
+    bool owned;      // the main window is the help's home owner
+    bool openFirst;  // the help was open before the dialog
+    int above;       // how far its frame is put above the top of the screen
+  } rows[] = {{"moved to the top by the user, no owner", false, false, 0},
+              {"moved to the top by the user, owned by the main window", true, false, 0},
+              {"open before the dialog, moved to the top by the user", false, true, 0},
+              {"put half its title bar above the top", false, false, 10}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    QWidget main;
+    main.showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    CQtHelp help(kHelp, row.owned ? &main : nullptr);
+    CHelpKey key(&help);
+    qApp->installEventFilter(&key);
+    if (row.openFirst) {
+      ASSERT_TRUE(help.ShowTopic("Bild.htm", ""));
+      ASSERT_TRUE(BecomesActive(help.Window()));
+    }
+    QDialog dialog(&main);
+    SetHelpTopic(&dialog, "Bild.htm", "GammaKorrektur");
+    dialog.resize(area.width() / 6, area.height() / 3);
+    dialog.move(area.left() + area.width() / 8, area.top() + area.height() / 4);
+    QRect shown;
+    bool ran = false;
+    // The steps in the dialog's loop; the dialog closes however they end.
+    const auto inDialog = [&] {
+      ran = true;
+      ASSERT_TRUE(PressF1InFramedDialog(dialog));
+      CHelpWindow* w = help.Window();
+      ASSERT_TRUE(w);
+      ASSERT_TRUE(BecomesActive(w));
+      if (RealScreen()) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->frameGeometry() != w->geometry(); }, 5000));
+      }
+      const QPoint top(ScreenFrame(w).left(), area.top() - row.above);
+      if (row.above)
+        w->move(top);
+      else
+        UserMoves(w, top);
+      const auto arrived = [&] { return ScreenFrame(w).topLeft() == top && w->frameGeometry() == ScreenFrame(w); };
+      ASSERT_TRUE(QTest::qWaitFor(arrived, 5000))
+          << "put at " << ScreenFrame(w).x() << "," << ScreenFrame(w).y();
+      shown = ScreenFrame(w);
+      TypeInto(w, Qt::Key_Home);
+      EXPECT_EQ(w->verticalScrollBar()->value(), 0) << "the dialog blocks the help window";
+    };
+    QTimer::singleShot(0, &dialog, [&] {
+      inDialog();
+      dialog.accept();
+    });
+    dialog.exec();
+    ASSERT_TRUE(ran);
+    ASSERT_FALSE(shown.isNull());
+    CHelpWindow* w = help.Window();
+    const QRect expected = shown.translated(0, row.above);
+    // Where it is once the window manager has dealt with the change (the
+    // check follows).
+    (void)QTest::qWaitFor([&] { return w->isVisible() && ScreenFrame(w) == expected; }, 5000);
+    ASSERT_TRUE(WindowManagerCaughtUp(w));
+    const QRect now = ScreenFrame(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(now, expected) << "put at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                             << shown.height() << ", back with the main window at " << now.x() << "," << now.y()
+                             << " " << now.width() << "x" << now.height();
+    EXPECT_GE(now.top(), area.top()) << "the title bar is off the screen";
+    EXPECT_TRUE(ScreenShows(w));
+    TypeInto(w, Qt::Key_End);
+    EXPECT_GT(w->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w->verticalScrollBar()->value(), w->verticalScrollBar()->maximum()) << "the help window takes no keys";
     qApp->removeEventFilter(&key);
   }
 }
