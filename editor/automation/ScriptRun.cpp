@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -126,8 +127,10 @@ void CScriptRun::OnUi(const std::function<void()>& fn) {
 bool CScriptRun::MayGrow(size_t bytes) {
   if (outOfMemory_.load()) return false;
   const size_t start = startResident_.load();
-  const size_t now = ResidentBytes(), most = start + memoryLimit_;
-  if (!start || (now <= most && bytes <= most - now)) return true;
+  if (!start) return true;
+  // What the program gave back below the run's start is not the script's.
+  const size_t now = std::max(ResidentBytes(), start), most = start + memoryLimit_;
+  if (now <= most && bytes <= most - now) return true;
   outOfMemory_.store(true);
   Stop();
   return false;

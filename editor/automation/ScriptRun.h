@@ -41,7 +41,8 @@ class CScriptRun {
   void SetMemoryLimit(size_t bytes) { memoryLimit_ = bytes; }
   bool OutOfMemory() const { return outOfMemory_.load(); }
   // Any thread, before the run makes something of `bytes` in one piece:
-  // false, and the run stopped out of memory, when it would pass the limit.
+  // false, and the run stopped out of memory, when it would pass the limit
+  // (counted from the resident size now, or at the start if that is more).
   bool MayGrow(size_t bytes);
   // The program's resident memory in bytes (0 when unknown).
   static size_t ResidentBytes();
