@@ -50,8 +50,9 @@ Variant StringOf(std::string s) {
 }
 
 // Repeats a text n times.
-std::string Repeat(const std::string& unit, int32_t n) {
+std::string Repeat(Interpreter& in, const std::string& unit, int32_t n) {
   if (uint64_t(unit.size()) * uint64_t(n) > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+  in.MayGrow(unit.size() * size_t(n));
   std::string out;
   out.reserve(unit.size() * size_t(n));
   for (int32_t i = 0; i < n; ++i) out += unit;
@@ -113,30 +114,53 @@ Variant InStrRev(Interpreter&, Args a) {
   return at == std::string::npos ? Long(0) : Long(int64_t(hay.IndexOf(at)) + 1);
 }
 
-Variant Replace(Interpreter&, Args a) {
+Variant Replace(Interpreter& in, Args a) {
   if (a[0].IsNull() || a[1].IsNull() || a[2].IsNull()) return Variant::Null();
   int64_t start = Has(a, 3) ? ToLong(a[3]) : 1;
   int64_t count = Has(a, 4) ? ToLong(a[4]) : -1;
   if (start < 1 || count < -1) Raise(kErrInvalidCall);
   bool text = lib::TextCompare(a, 5);
-  Chars source(ToString(a[0]));
+  std::string converted;
+  const std::string& source = a[0].IsString() ? a[0].Str() : (converted = ToString(a[0]));
   std::string find = ToString(a[1]), with = ToString(a[2]);
-  if (size_t(start) > source.size()) return Variant::String("");
-  std::string rest = source.Sub(size_t(start - 1), source.size());
-  if (find.empty() || count == 0) return StringOf(rest);
-  std::string h = Folded(rest, text), n = Folded(find, text);
-  std::string out;
-  size_t pos = 0;
-  for (int64_t done = 0; count < 0 || done < count; ++done) {
-    size_t at = h.find(n, pos);
-    if (at == std::string::npos) break;
-    out.append(rest, pos, at - pos);
-    out += with;
-    pos = at + n.size();
-    if (out.size() > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+  // The result begins at character start.
+  size_t from = 0;
+  for (int64_t k = 1; k < start && from < source.size(); ++k) {
+    size_t n = 1;
+    if (static_cast<unsigned char>(source[from]) >= 0x80) DecodeChar(source, from, &n);
+    from += n;
   }
-  out.append(rest, pos, std::string::npos);
-  return StringOf(std::move(out));
+  if (from >= source.size()) return Variant::String("");
+  const std::string_view rest = std::string_view(source).substr(from);
+  if (find.empty() || count == 0) return StringOf(std::string(rest));
+  if (text) in.MayGrow(rest.size());
+  const std::string folded = text ? LowerText(rest) : std::string();
+  const std::string_view h = text ? std::string_view(folded) : rest;
+  const std::string n = Folded(find, text);
+  // The matches are counted first, so the result is made in one piece.
+  auto each = [&](auto&& match) {
+    size_t pos = 0;
+    for (int64_t done = 0; count < 0 || done < count; ++done) {
+      size_t at = h.find(n, pos);
+      if (at == std::string::npos) break;
+      match(pos, at);
+      pos = at + n.size();
+    }
+    return pos;
+  };
+  uint64_t matches = 0;
+  each([&](size_t, size_t) { ++matches; });
+  const uint64_t size = uint64_t(rest.size()) - matches * n.size() + matches * with.size();
+  if (size > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+  in.MayGrow(size_t(size));
+  std::string out;
+  out.reserve(size_t(size));
+  const size_t tail = each([&](size_t pos, size_t at) {
+    out.append(rest.substr(pos, at - pos));
+    out += with;
+  });
+  out.append(rest.substr(tail));
+  return Variant::String(std::move(out));
 }
 
 Variant Split(Interpreter&, Args a) {
@@ -168,14 +192,26 @@ const ArrayData& OneDimension(const Variant& v) {
   return arr;
 }
 
-Variant Join(Interpreter&, Args a) {
+Variant Join(Interpreter& in, Args a) {
   const ArrayData& arr = OneDimension(a[0]);
   std::string delim = Has(a, 1) ? ToString(a[1]) : " ";
+  // The size first (the texts of numbers are made twice), so the result is
+  // made in one piece.
+  uint64_t size = 0;
+  for (size_t i = 0; i < arr.items.size(); ++i) {
+    const Variant& item = arr.items[i];
+    if (i) size += delim.size();
+    if (!item.IsNull()) size += item.IsString() ? item.Str().size() : ToString(item).size();
+    if (size > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+  }
+  in.MayGrow(size_t(size));
   std::string out;
+  out.reserve(size_t(size));
   for (size_t i = 0; i < arr.items.size(); ++i) {
     if (i) out += delim;
-    if (!arr.items[i].IsNull()) out += ToString(arr.items[i]);
-    if (out.size() > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+    const Variant& item = arr.items[i];
+    if (item.IsString()) out += item.Str();
+    else if (!item.IsNull()) out += ToString(item);
   }
   return Variant::String(std::move(out));
 }
@@ -301,6 +337,7 @@ Variant NullOr(const Variant& v, std::string (*f)(std::string_view)) {
 void AddTextFunctions(Interpreter& in) {
   in.AddBuiltin({"Len", 1, 1, [](Interpreter&, Args a) {
                    if (a[0].IsNull()) return Variant::Null();
+                   if (a[0].IsString()) return Long(int64_t(CharCount(a[0].Str())));
                    return Long(int64_t(CharCount(ToString(a[0]))));
                  }});
   in.AddBuiltin({"Left", 2, 2, [](Interpreter&, Args a) {
@@ -337,8 +374,8 @@ void AddTextFunctions(Interpreter& in) {
   in.AddBuiltin({"RTrim", 1, 1, [](Interpreter&, Args a) {
                    return a[0].IsNull() ? Variant::Null() : Variant::String(TrimSpaces(ToString(a[0]), false, true));
                  }});
-  in.AddBuiltin({"Space", 1, 1, [](Interpreter&, Args a) { return Variant::String(Repeat(" ", Count(a[0]))); }});
-  in.AddBuiltin({"String", 2, 2, [](Interpreter&, Args a) {
+  in.AddBuiltin({"Space", 1, 1, [](Interpreter& run, Args a) { return Variant::String(Repeat(run, " ", Count(a[0]))); }});
+  in.AddBuiltin({"String", 2, 2, [](Interpreter& run, Args a) {
                    int32_t n = Count(a[0]);
                    if (a[1].IsNull()) return Variant::Null();
                    std::string unit;
@@ -348,7 +385,7 @@ void AddTextFunctions(Interpreter& in) {
                    } else {
                      AppendChar(unit, AnsiChar(int(ToLong(a[1]) & 0xFF)));
                    }
-                   return Variant::String(Repeat(unit, n));
+                   return Variant::String(Repeat(run, unit, n));
                  }});
   in.AddBuiltin({"StrComp", 2, 3, [](Interpreter&, Args a) {
                    bool text = lib::TextCompare(a, 2);

@@ -352,6 +352,48 @@ TEST(ScriptRun, AStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
   }
 }
 
+// VBScript's concatenations and the builtins that make a string of a size
+// they are told or can compute ask before they make it: a doubling string
+// ends with the language's own "Out of memory" at its line, nothing after
+// it runs, and the peak stays near the limit (past it by up to a doubling
+// and the copies along the way without the check).
+TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
+  const struct {
+    const char* form;
+    int line;
+  } cases[] = {
+      {"s = s & s", 2},
+      {"s = Twice(s)", 4},
+      {"s = String(Len(s) * 2, \"x\")", 2},
+      {"s = Space(Len(s) * 2)", 2},
+      {"s = Replace(s, \"x\", \"xx\")", 2},
+      {"s = Join(Array(s, s), \"\")", 2},
+  };
+  for (const auto& c : cases) {
+    Host h;
+    const size_t limit = size_t(40) << 20;
+    h.script.env.memoryLimit = limit;
+    const std::string text = std::string("s = \"x\"\nFor i = 1 To 40: ") + c.form +
+                             ": KX_SetParam Len(s): Next\nKX_SetParam \"after\"\n"
+                             "Function Twice(x): Twice = x & x: End Function\n";
+    const size_t start = CScriptRun::ResidentBytes();
+    ResetPeakResident();
+    EXPECT_FALSE(h.RunAs("VBScript", text)) << c.form;
+    const size_t peak = PeakResident();
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], "Out of memory") << c.form;
+    EXPECT_EQ(lines[1], "Src: Microsoft VBScript runtime error") << c.form;
+    EXPECT_EQ(lines[2], "Line:" + std::to_string(c.line) + " Error:7 Scode:800a0007") << c.form;
+    // The last length set is the one before the refused doubling.
+    const long long reached = std::atoll(h.script.m_Param.c_str());
+    EXPECT_GT(reached * 2, (long long)(limit / 8)) << c.form << " " << h.script.m_Param;
+    EXPECT_LE(reached * 2, (long long)limit) << c.form;
+    ASSERT_GT(peak, start);
+    EXPECT_LT(double(peak - start) / double(limit), 1.25) << c.form;
+  }
+}
+
 // The checked builders give what they gave before, and fail as before.
 TEST(ScriptRun, TheCheckedStringBuildersKeepTheirResults) {
   Host h;
