@@ -358,39 +358,35 @@ TEST(ScriptRun, AStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
 // it runs, and the peak stays near the limit (past it by up to a doubling
 // and the copies along the way without the check).
 TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
-  const struct {
-    const char* form;
-    int line;
-  } cases[] = {
-      {"s = s & s", 2},
-      {"s = Twice(s)", 4},
-      {"s = String(Len(s) * 2, \"x\")", 2},
-      {"s = Space(Len(s) * 2)", 2},
-      {"s = Replace(s, \"x\", \"xx\")", 2},
-      {"s = Join(Array(s, s), \"\")", 2},
-  };
-  for (const auto& c : cases) {
+  // Twice makes t = s & s; its line is the loop's, like the copy Len(s)
+  // makes, either of which may be the one refused. A refusal is not resumed.
+  const char* forms[] = {"s = s & s", "s = Twice(s)", "s = String(Len(s) * 2, \"x\")", "s = Space(Len(s) * 2)",
+                         "s = Replace(s, \"x\", \"xx\")", "s = Join(Array(s, s), \"\")",
+                         "On Error Resume Next: s = s & s"};
+  for (const char* form : forms) {
     Host h;
     const size_t limit = size_t(40) << 20;
     h.script.env.memoryLimit = limit;
-    const std::string text = std::string("s = \"x\"\nFor i = 1 To 40: ") + c.form +
-                             ": KX_SetParam Len(s): Next\nKX_SetParam \"after\"\n"
-                             "Function Twice(x): Twice = x & x: End Function\n";
+    const std::string text = std::string("s = \"x\"\nFor i = 1 To 40: ") + form +
+                             ": KX_SetParam Len(s): Next: Function Twice(x): Twice = x & x: End Function\n"
+                             "KX_SetParam \"after\"\n";
     const size_t start = CScriptRun::ResidentBytes();
     ResetPeakResident();
-    EXPECT_FALSE(h.RunAs("VBScript", text)) << c.form;
+    EXPECT_FALSE(h.RunAs("VBScript", text)) << form;
     const size_t peak = PeakResident();
     const std::vector<std::string> lines = Lines(h.script.ErrorText());
     ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
-    EXPECT_EQ(lines[0], "Out of memory") << c.form;
-    EXPECT_EQ(lines[1], "Src: Microsoft VBScript runtime error") << c.form;
-    EXPECT_EQ(lines[2], "Line:" + std::to_string(c.line) + " Error:7 Scode:800a0007") << c.form;
-    // The last length set is the one before the refused doubling.
+    EXPECT_EQ(lines[0], "Out of memory") << form;
+    EXPECT_EQ(lines[1], "Src: Microsoft VBScript runtime error") << form;
+    EXPECT_EQ(lines[2], "Line:2 Error:7 Scode:800a0007") << form;
+    // Nothing after the refusal ran: the last length set is the one before
+    // the refused doubling.
+    EXPECT_NE(h.script.m_Param, "after") << form;
     const long long reached = std::atoll(h.script.m_Param.c_str());
-    EXPECT_GT(reached * 2, (long long)(limit / 8)) << c.form << " " << h.script.m_Param;
-    EXPECT_LE(reached * 2, (long long)limit) << c.form;
+    EXPECT_GT(reached * 2, (long long)(limit / 8)) << form;
+    EXPECT_LE(reached * 2, (long long)limit) << form;
     ASSERT_GT(peak, start);
-    EXPECT_LT(double(peak - start) / double(limit), 1.25) << c.form;
+    EXPECT_LT(double(peak - start) / double(limit), 1.25) << form;
   }
 }
 
