@@ -21,22 +21,35 @@ using Args = std::span<Variant>;
 using lib::Count;
 using lib::Has;
 
-// The text of a value and the byte offsets of its characters.
+// The bytes of the character at byte offset i.
+size_t CharBytes(std::string_view text, size_t i) {
+  size_t n = 1;
+  if (static_cast<unsigned char>(text[i]) >= 0x80) DecodeChar(text, i, &n);
+  return n;
+}
+
+// The text of a value, read by characters. Offsets are walked to, not
+// kept: a table of them would take eight bytes a character.
 struct Chars {
   std::string text;
-  std::vector<size_t> starts;
-  explicit Chars(std::string t) : text(std::move(t)), starts(CharStarts(text)) {}
-  size_t size() const { return starts.size(); }
+  size_t count;
+  explicit Chars(std::string t) : text(std::move(t)), count(CharCount(text)) {}
+  size_t size() const { return count; }
+  // The byte offset of character index; the text's size past its end.
+  size_t ByteOf(size_t index, size_t from = 0) const {
+    for (size_t k = 0; k < index && from < text.size(); ++k) from += CharBytes(text, from);
+    return from;
+  }
   // Bytes from character first, count characters.
-  std::string Sub(size_t first, size_t count) const {
-    if (first >= size()) return {};
-    size_t begin = starts[first];
-    size_t end = first + count >= size() ? text.size() : starts[first + count];
-    return text.substr(begin, end - begin);
+  std::string Sub(size_t first, size_t n) const {
+    const size_t begin = ByteOf(first);
+    return text.substr(begin, ByteOf(n, begin) - begin);
   }
   // The character index of a byte offset.
   size_t IndexOf(size_t byte) const {
-    return size_t(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin());
+    size_t k = 0;
+    for (size_t at = 0; at < byte && at < text.size(); at += CharBytes(text, at)) ++k;
+    return k;
   }
 };
 
@@ -73,7 +86,7 @@ int64_t Find(const Chars& hay, const std::string& needle, size_t start, bool tex
   if (start > hay.size()) return 0;
   if (needle.empty()) return int64_t(start) + 1;
   std::string h = Folded(hay.text, text), n = Folded(needle, text);
-  size_t from = start < hay.size() ? hay.starts[start] : hay.text.size();
+  size_t from = hay.ByteOf(start);
   size_t at = h.find(n, from);
   return at == std::string::npos ? 0 : int64_t(hay.IndexOf(at)) + 1;
 }
@@ -108,7 +121,7 @@ Variant InStrRev(Interpreter&, Args a) {
   if (needle.empty()) return Long(start);
   std::string h = Folded(hay.text, text), n = Folded(needle, text);
   // The match must end at or before character start.
-  size_t endByte = size_t(start) >= hay.size() ? h.size() : hay.starts[size_t(start)];
+  size_t endByte = hay.ByteOf(size_t(start));
   if (n.size() > endByte) return Long(0);
   size_t at = h.rfind(n, endByte - n.size());
   return at == std::string::npos ? Long(0) : Long(int64_t(hay.IndexOf(at)) + 1);
@@ -125,11 +138,7 @@ Variant Replace(Interpreter& in, Args a) {
   std::string find = ToString(a[1]), with = ToString(a[2]);
   // The result begins at character start.
   size_t from = 0;
-  for (int64_t k = 1; k < start && from < source.size(); ++k) {
-    size_t n = 1;
-    if (static_cast<unsigned char>(source[from]) >= 0x80) DecodeChar(source, from, &n);
-    from += n;
-  }
+  for (int64_t k = 1; k < start && from < source.size(); ++k) from += CharBytes(source, from);
   if (from >= source.size()) return Variant::String("");
   const std::string_view rest = std::string_view(source).substr(from);
   if (find.empty() || count == 0) return StringOf(std::string(rest));
@@ -395,10 +404,14 @@ void AddTextFunctions(Interpreter& in) {
                  }});
   in.AddBuiltin({"StrReverse", 1, 1, [](Interpreter&, Args a) {
                    if (a[0].IsNull()) Raise(kErrInvalidNull);
-                   Chars c(ToString(a[0]));
-                   std::string out;
-                   out.reserve(c.text.size());
-                   for (size_t i = c.size(); i-- > 0;) out += c.Sub(i, 1);
+                   const std::string s = ToString(a[0]);
+                   // Each character goes to the mirrored place, its bytes in order.
+                   std::string out(s.size(), '\0');
+                   for (size_t i = 0; i < s.size();) {
+                     const size_t n = CharBytes(s, i);
+                     s.copy(out.data() + (s.size() - i - n), n, i);
+                     i += n;
+                   }
                    return Variant::String(std::move(out));
                  }});
   in.AddBuiltin({"Split", 1, 4, Split});

@@ -390,6 +390,25 @@ TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
   }
 }
 
+// The character functions walk the text: a string of 4 M characters in a
+// run of 40 MB is read by them without a table of 8 bytes a character.
+TEST(ScriptRun, VbscriptCharacterFunctionsFitAStringOfTheLimitsSize) {
+  const struct {
+    const char* expression;
+    const char* result;
+  } cases[] = {
+      {"Left(s, 1)", "x"},        {"Mid(s, 4000000, 1)", "y"}, {"Right(s, 2)", "xy"},
+      {"InStr(s, \"y\")", "4000000"}, {"InStrRev(s, \"x\")", "3999999"}, {"Left(StrReverse(s), 1)", "y"},
+  };
+  for (const auto& c : cases) {
+    Host h;
+    h.script.env.memoryLimit = size_t(40) << 20;
+    const std::string text = std::string("s = String(3999999, \"x\")\ns = s & \"y\"\nKX_SetParam ") + c.expression + "\n";
+    ASSERT_TRUE(h.RunAs("VBScript", text)) << c.expression << "\n" << h.script.ErrorText();
+    EXPECT_EQ(h.script.m_Param, c.result) << c.expression;
+  }
+}
+
 // The checked builders give what they gave before, and fail as before.
 TEST(ScriptRun, TheCheckedStringBuildersKeepTheirResults) {
   Host h;
