@@ -105,6 +105,8 @@ vbs::Variant InputBox(IScriptSite& site, std::span<vbs::Variant> a) {
 CVbsEngine::CVbsEngine(IScriptSite& site) : site_(site), in_(std::make_unique<vbs::Interpreter>()) {
   vbs::AddLibrary(*in_);
   in_->AddNamedItem("Kalvero", std::make_shared<CKalveroItem>(site_), true);
+  // A big string asks the run first; a refusal ends the script "Out of memory".
+  in_->SetGrowthCheck([this](size_t bytes) { return site_.MayGrow(bytes); });
   in_->AddBuiltin({"MsgBox", 1, 5, [this](vbs::Interpreter&, std::span<vbs::Variant> a) { return MsgBox(site_, a); }});
   in_->AddBuiltin(
       {"InputBox", 1, 7, [this](vbs::Interpreter&, std::span<vbs::Variant> a) { return InputBox(site_, a); }});

@@ -1,5 +1,6 @@
 #include "editor/automation/vbscript/Interpreter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -112,6 +113,12 @@ void Interpreter::CheckLimits() {
 
 void Interpreter::StopRun(bool limit) { throw InterruptSignal{limit}; }
 
+void Interpreter::AskGrowth(size_t bytes) {
+  if (growth_(bytes)) return;
+  refused_ = true;
+  Raise(kErrOutOfMemory);
+}
+
 bool Interpreter::GetGlobal(std::string_view name, Variant& out) const {
   auto it = globalIndex_.find(Lower(name));
   if (it == globalIndex_.end()) return false;
@@ -144,6 +151,7 @@ bool Interpreter::Run() {
   tick_ = period_;
   steps_ = 0;
   deadline_ = std::chrono::steady_clock::now() + limits_.maxTime;
+  refused_ = false;
   bool ok = false;
   try {
     if (StackUsed() > limits_.stackBytes) Raise(kErrOutOfStack);
@@ -174,7 +182,7 @@ bool Interpreter::Run() {
 
 void Interpreter::Resumed(RuntimeError& e) {
   if (e.error.line == 0) e.error.line = line_, e.error.column = column_;
-  if (!frame_->resumeNext) throw;
+  if (!frame_->resumeNext || refused_) throw;
   err_->Set(e.error);
 }
 
@@ -599,16 +607,23 @@ void Interpreter::Assign(const Stmt& s, bool isSet) {
     Binding::Kind k = t.binding.kind;
     if ((k == Binding::Kind::Local || k == Binding::Kind::Global || k == Binding::Kind::ReturnValue) &&
         !IsConstant(t.binding) && Slot(t.binding).IsString()) {
-      Variant right = Eval(*value.right);
+      Variant temp;
+      const Variant& right = Operand(*value.right, temp);
       Variant& dst = Slot(t.binding);
       if (dst.IsString()) {
         if (!right.IsNull()) {
-          std::string add = ToString(right);
-          if (dst.Str().size() + add.size() > kMaxStringBytes) Raise(kErrOutOfStringSpace);
-          dst.MutableStr() += add;
+          std::string converted;
+          const std::string& add = right.IsString() ? right.Str() : (converted = ToString(right));
+          std::string& text = dst.MutableStr();
+          const size_t size = text.size() + add.size();
+          if (size > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+          // Only a new buffer is asked for; it grows as the string does.
+          if (size > text.capacity()) MayGrow(std::max(size, 2 * text.capacity()));
+          text += add;
         }
         return;
       }
+      MayGrow(StringBytes(BinaryOp::Concat, dst, right));
       Store(dst, Apply(BinaryOp::Concat, dst, right));
       return;
     }
@@ -708,6 +723,7 @@ Variant Interpreter::Eval(const Expr& e) {
       bool rightIsPlain = e.right->kind == Expr::Kind::Literal || e.right->kind == Expr::Kind::Name;
       const Variant& a = rightIsPlain ? Operand(*e.left, ta) : (ta = Eval(*e.left));
       const Variant& b = Operand(*e.right, tb);
+      if (e.op == BinaryOp::Concat || e.op == BinaryOp::Add) MayGrow(StringBytes(e.op, a, b));
       return Apply(e.op, a, b, IsLiteral(*e.left), IsLiteral(*e.right));
     }
   }
@@ -739,7 +755,12 @@ Variant Interpreter::EvalName(const Expr& e, Access access) {
   switch (b.kind) {
     case Binding::Kind::Local:
     case Binding::Kind::Global:
-    case Binding::Kind::ReturnValue: return Slot(b);
+    case Binding::Kind::ReturnValue: {
+      // The value is a copy (an argument, another variable's).
+      const Variant& v = Slot(b);
+      if (v.IsString()) MayGrow(v.Str().size());
+      return v;
+    }
     case Binding::Kind::Procedure: return CallProcedure(*b.proc, {});
     case Binding::Kind::Constant: return constants_[size_t(b.index)];
     case Binding::Kind::Builtin: return CallBuiltin(builtins_[size_t(b.index)], {});

@@ -27,6 +27,7 @@
 #include "editor/automation/vbscript/ErrObject.h"
 #include "editor/automation/vbscript/Errors.h"
 #include "editor/automation/vbscript/ScriptObject.h"
+#include "editor/automation/vbscript/Variant.h"
 
 namespace vbs {
 
@@ -52,6 +53,10 @@ public:
   void AddBuiltin(Builtin builtin);
   void AddConstant(std::string name, Variant value);
   void SetLimits(const Limits& limits) { limits_ = limits; }
+  // Asked before a string of kGrowthCheckBytes or more is made in one piece
+  // (bytes: what will be allocated); false refuses it. Unset, all may grow.
+  using GrowthCheck = std::function<bool(size_t bytes)>;
+  void SetGrowthCheck(GrowthCheck check) { growth_ = std::move(check); }
 
   // Parses the text; false with Error() holding the first syntax error.
   bool Compile(std::string_view text);
@@ -80,6 +85,16 @@ public:
   // RandomState from the clock or from the number's bits.
   using RandomizeHook = std::function<void(Interpreter&, const Variant* seed)>;
   void SetRandomize(RandomizeHook hook) { randomize_ = std::move(hook); }
+
+  // From the script thread, before a string of `bytes` is made in one
+  // piece: a refusal of the growth check is error 7, which ends the run
+  // (On Error Resume Next does not go on after it). Below
+  // kGrowthCheckBytes nothing is asked; past kMaxStringBytes neither, the
+  // maker's own check (error 14) comes first.
+  void MayGrow(size_t bytes) {
+    if (bytes >= kGrowthCheckBytes && bytes <= kMaxStringBytes && growth_) AskGrowth(bytes);
+  }
+  static constexpr size_t kGrowthCheckBytes = size_t(1) << 20;
 
 private:
   enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
@@ -118,6 +133,7 @@ private:
   }
   void CheckLimits();
   [[noreturn]] void StopRun(bool limit);
+  void AskGrowth(size_t bytes);
 
   // Finds what a name stands for; declare: an undefined name becomes a
   // variable even under Option Explicit (ReDim declares).
@@ -168,6 +184,8 @@ private:
   uint64_t steps_ = 0;
   std::chrono::steady_clock::time_point deadline_;
   RandomizeHook randomize_;
+  GrowthCheck growth_;
+  bool refused_ = false;  // a growth was refused: the error is not resumed
 
   std::atomic<bool> interrupted_{false};
   mutable std::mutex interruptMutex_;

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "editor/automation/vbscript/Conversions.h"
 #include "editor/automation/vbscript/Errors.h"
@@ -318,7 +319,21 @@ bool ApplyFast(BinaryOp op, const Variant& a, const Variant& b, Variant& out) {
   }
 }
 
+// a and b in one string, allocated once.
+std::string Joined(const std::string& a, const std::string& b) {
+  std::string s;
+  s.reserve(a.size() + b.size());
+  s.append(a).append(b);
+  return s;
+}
+
 }  // namespace
+
+size_t StringBytes(BinaryOp op, const Variant& a, const Variant& b) {
+  const size_t left = a.IsString() ? a.Str().size() : 0, right = b.IsString() ? b.Str().size() : 0;
+  if (op == BinaryOp::Concat) return left + right;
+  return op == BinaryOp::Add && a.IsString() && b.IsString() ? left + right : 0;
+}
 
 Variant Apply(BinaryOp op, const Variant& a, const Variant& b, bool aLiteral, bool bLiteral) {
   Variant fast;
@@ -326,11 +341,11 @@ Variant Apply(BinaryOp op, const Variant& a, const Variant& b, bool aLiteral, bo
   switch (op) {
     case BinaryOp::Concat: {
       if (a.IsNull() && b.IsNull()) return Variant::Null();
-      std::string s = a.IsNull() ? std::string() : ToString(a);
-      const std::string right = b.IsNull() ? std::string() : ToString(b);
-      if (s.size() + right.size() > kMaxStringBytes) Raise(kErrOutOfStringSpace);
-      s += right;
-      return Variant::String(std::move(s));
+      std::string ta, tb;
+      const std::string& left = a.IsString() ? a.Str() : a.IsNull() ? ta : (ta = ToString(a));
+      const std::string& right = b.IsString() ? b.Str() : b.IsNull() ? tb : (tb = ToString(b));
+      if (left.size() + right.size() > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+      return Variant::String(Joined(left, right));
     }
     case BinaryOp::Is: {
       if (!a.IsObject() || !b.IsObject()) Raise(kErrObjectRequired);
@@ -364,7 +379,7 @@ Variant Apply(BinaryOp op, const Variant& a, const Variant& b, bool aLiteral, bo
     case BinaryOp::Add:
       if (a.IsString() && b.IsString()) {
         if (a.Str().size() + b.Str().size() > kMaxStringBytes) Raise(kErrOutOfStringSpace);
-        return Variant::String(a.Str() + b.Str());
+        return Variant::String(Joined(a.Str(), b.Str()));
       }
       if (a.IsEmpty() && b.IsString()) return b;
       if (a.IsString() && b.IsEmpty()) return a;

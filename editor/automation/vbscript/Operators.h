@@ -1,6 +1,8 @@
 #pragma once
 // The language's operators on Variants: result subtypes, overflow
 // promotion, Null propagation. Failures throw RuntimeError (13, 6, 11, 94).
+#include <cstddef>
+
 #include "editor/automation/vbscript/Variant.h"
 
 namespace vbs {
@@ -17,6 +19,10 @@ enum class BinaryOp {
 // that reads as a number compares as one with a number; otherwise a number
 // is less than any string.
 Variant Apply(BinaryOp op, const Variant& a, const Variant& b, bool aLiteral = false, bool bLiteral = false);
+// The bytes of the one string a op b makes: a & b, or a + b of two
+// strings; 0 for any other. Only string operands are counted (a number's
+// text is a few bytes).
+size_t StringBytes(BinaryOp op, const Variant& a, const Variant& b);
 Variant Negate(const Variant& v);
 Variant Not(const Variant& v);
 

@@ -21,22 +21,35 @@ using Args = std::span<Variant>;
 using lib::Count;
 using lib::Has;
 
-// The text of a value and the byte offsets of its characters.
+// The bytes of the character at byte offset i.
+size_t CharBytes(std::string_view text, size_t i) {
+  size_t n = 1;
+  if (static_cast<unsigned char>(text[i]) >= 0x80) DecodeChar(text, i, &n);
+  return n;
+}
+
+// The text of a value, read by characters. Offsets are walked to, not
+// kept: a table of them would take eight bytes a character.
 struct Chars {
   std::string text;
-  std::vector<size_t> starts;
-  explicit Chars(std::string t) : text(std::move(t)), starts(CharStarts(text)) {}
-  size_t size() const { return starts.size(); }
+  size_t count;
+  explicit Chars(std::string t) : text(std::move(t)), count(CharCount(text)) {}
+  size_t size() const { return count; }
+  // The byte offset of character index; the text's size past its end.
+  size_t ByteOf(size_t index, size_t from = 0) const {
+    for (size_t k = 0; k < index && from < text.size(); ++k) from += CharBytes(text, from);
+    return from;
+  }
   // Bytes from character first, count characters.
-  std::string Sub(size_t first, size_t count) const {
-    if (first >= size()) return {};
-    size_t begin = starts[first];
-    size_t end = first + count >= size() ? text.size() : starts[first + count];
-    return text.substr(begin, end - begin);
+  std::string Sub(size_t first, size_t n) const {
+    const size_t begin = ByteOf(first);
+    return text.substr(begin, ByteOf(n, begin) - begin);
   }
   // The character index of a byte offset.
   size_t IndexOf(size_t byte) const {
-    return size_t(std::lower_bound(starts.begin(), starts.end(), byte) - starts.begin());
+    size_t k = 0;
+    for (size_t at = 0; at < byte && at < text.size(); at += CharBytes(text, at)) ++k;
+    return k;
   }
 };
 
@@ -50,8 +63,9 @@ Variant StringOf(std::string s) {
 }
 
 // Repeats a text n times.
-std::string Repeat(const std::string& unit, int32_t n) {
+std::string Repeat(Interpreter& in, const std::string& unit, int32_t n) {
   if (uint64_t(unit.size()) * uint64_t(n) > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+  in.MayGrow(unit.size() * size_t(n));
   std::string out;
   out.reserve(unit.size() * size_t(n));
   for (int32_t i = 0; i < n; ++i) out += unit;
@@ -72,7 +86,7 @@ int64_t Find(const Chars& hay, const std::string& needle, size_t start, bool tex
   if (start > hay.size()) return 0;
   if (needle.empty()) return int64_t(start) + 1;
   std::string h = Folded(hay.text, text), n = Folded(needle, text);
-  size_t from = start < hay.size() ? hay.starts[start] : hay.text.size();
+  size_t from = hay.ByteOf(start);
   size_t at = h.find(n, from);
   return at == std::string::npos ? 0 : int64_t(hay.IndexOf(at)) + 1;
 }
@@ -107,36 +121,55 @@ Variant InStrRev(Interpreter&, Args a) {
   if (needle.empty()) return Long(start);
   std::string h = Folded(hay.text, text), n = Folded(needle, text);
   // The match must end at or before character start.
-  size_t endByte = size_t(start) >= hay.size() ? h.size() : hay.starts[size_t(start)];
+  size_t endByte = hay.ByteOf(size_t(start));
   if (n.size() > endByte) return Long(0);
   size_t at = h.rfind(n, endByte - n.size());
   return at == std::string::npos ? Long(0) : Long(int64_t(hay.IndexOf(at)) + 1);
 }
 
-Variant Replace(Interpreter&, Args a) {
+Variant Replace(Interpreter& in, Args a) {
   if (a[0].IsNull() || a[1].IsNull() || a[2].IsNull()) return Variant::Null();
   int64_t start = Has(a, 3) ? ToLong(a[3]) : 1;
   int64_t count = Has(a, 4) ? ToLong(a[4]) : -1;
   if (start < 1 || count < -1) Raise(kErrInvalidCall);
   bool text = lib::TextCompare(a, 5);
-  Chars source(ToString(a[0]));
+  std::string converted;
+  const std::string& source = a[0].IsString() ? a[0].Str() : (converted = ToString(a[0]));
   std::string find = ToString(a[1]), with = ToString(a[2]);
-  if (size_t(start) > source.size()) return Variant::String("");
-  std::string rest = source.Sub(size_t(start - 1), source.size());
-  if (find.empty() || count == 0) return StringOf(rest);
-  std::string h = Folded(rest, text), n = Folded(find, text);
+  // The result begins at character start.
+  size_t from = 0;
+  for (int64_t k = 1; k < start && from < source.size(); ++k) from += CharBytes(source, from);
+  if (from >= source.size()) return Variant::String("");
+  const std::string_view rest = std::string_view(source).substr(from);
+  if (find.empty() || count == 0) return StringOf(std::string(rest));
+  if (text) in.MayGrow(rest.size());
+  const std::string folded = text ? LowerText(rest) : std::string();
+  const std::string_view h = text ? std::string_view(folded) : rest;
+  const std::string n = Folded(find, text);
+  // The matches are counted first, so the result is made in one piece.
+  auto each = [&](auto&& match) {
+    size_t pos = 0;
+    for (int64_t done = 0; count < 0 || done < count; ++done) {
+      size_t at = h.find(n, pos);
+      if (at == std::string::npos) break;
+      match(pos, at);
+      pos = at + n.size();
+    }
+    return pos;
+  };
+  uint64_t matches = 0;
+  each([&](size_t, size_t) { ++matches; });
+  const uint64_t size = uint64_t(rest.size()) - matches * n.size() + matches * with.size();
+  if (size > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+  in.MayGrow(size_t(size));
   std::string out;
-  size_t pos = 0;
-  for (int64_t done = 0; count < 0 || done < count; ++done) {
-    size_t at = h.find(n, pos);
-    if (at == std::string::npos) break;
-    out.append(rest, pos, at - pos);
+  out.reserve(size_t(size));
+  const size_t tail = each([&](size_t pos, size_t at) {
+    out.append(rest.substr(pos, at - pos));
     out += with;
-    pos = at + n.size();
-    if (out.size() > kMaxStringBytes) Raise(kErrOutOfStringSpace);
-  }
-  out.append(rest, pos, std::string::npos);
-  return StringOf(std::move(out));
+  });
+  out.append(rest.substr(tail));
+  return Variant::String(std::move(out));
 }
 
 Variant Split(Interpreter&, Args a) {
@@ -168,14 +201,26 @@ const ArrayData& OneDimension(const Variant& v) {
   return arr;
 }
 
-Variant Join(Interpreter&, Args a) {
+Variant Join(Interpreter& in, Args a) {
   const ArrayData& arr = OneDimension(a[0]);
   std::string delim = Has(a, 1) ? ToString(a[1]) : " ";
+  // The size first (the texts of numbers are made twice), so the result is
+  // made in one piece.
+  uint64_t size = 0;
+  for (size_t i = 0; i < arr.items.size(); ++i) {
+    const Variant& item = arr.items[i];
+    if (i) size += delim.size();
+    if (!item.IsNull()) size += item.IsString() ? item.Str().size() : ToString(item).size();
+    if (size > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+  }
+  in.MayGrow(size_t(size));
   std::string out;
+  out.reserve(size_t(size));
   for (size_t i = 0; i < arr.items.size(); ++i) {
     if (i) out += delim;
-    if (!arr.items[i].IsNull()) out += ToString(arr.items[i]);
-    if (out.size() > kMaxStringBytes) Raise(kErrOutOfStringSpace);
+    const Variant& item = arr.items[i];
+    if (item.IsString()) out += item.Str();
+    else if (!item.IsNull()) out += ToString(item);
   }
   return Variant::String(std::move(out));
 }
@@ -301,6 +346,7 @@ Variant NullOr(const Variant& v, std::string (*f)(std::string_view)) {
 void AddTextFunctions(Interpreter& in) {
   in.AddBuiltin({"Len", 1, 1, [](Interpreter&, Args a) {
                    if (a[0].IsNull()) return Variant::Null();
+                   if (a[0].IsString()) return Long(int64_t(CharCount(a[0].Str())));
                    return Long(int64_t(CharCount(ToString(a[0]))));
                  }});
   in.AddBuiltin({"Left", 2, 2, [](Interpreter&, Args a) {
@@ -337,8 +383,8 @@ void AddTextFunctions(Interpreter& in) {
   in.AddBuiltin({"RTrim", 1, 1, [](Interpreter&, Args a) {
                    return a[0].IsNull() ? Variant::Null() : Variant::String(TrimSpaces(ToString(a[0]), false, true));
                  }});
-  in.AddBuiltin({"Space", 1, 1, [](Interpreter&, Args a) { return Variant::String(Repeat(" ", Count(a[0]))); }});
-  in.AddBuiltin({"String", 2, 2, [](Interpreter&, Args a) {
+  in.AddBuiltin({"Space", 1, 1, [](Interpreter& run, Args a) { return Variant::String(Repeat(run, " ", Count(a[0]))); }});
+  in.AddBuiltin({"String", 2, 2, [](Interpreter& run, Args a) {
                    int32_t n = Count(a[0]);
                    if (a[1].IsNull()) return Variant::Null();
                    std::string unit;
@@ -348,7 +394,7 @@ void AddTextFunctions(Interpreter& in) {
                    } else {
                      AppendChar(unit, AnsiChar(int(ToLong(a[1]) & 0xFF)));
                    }
-                   return Variant::String(Repeat(unit, n));
+                   return Variant::String(Repeat(run, unit, n));
                  }});
   in.AddBuiltin({"StrComp", 2, 3, [](Interpreter&, Args a) {
                    bool text = lib::TextCompare(a, 2);
@@ -358,10 +404,14 @@ void AddTextFunctions(Interpreter& in) {
                  }});
   in.AddBuiltin({"StrReverse", 1, 1, [](Interpreter&, Args a) {
                    if (a[0].IsNull()) Raise(kErrInvalidNull);
-                   Chars c(ToString(a[0]));
-                   std::string out;
-                   out.reserve(c.text.size());
-                   for (size_t i = c.size(); i-- > 0;) out += c.Sub(i, 1);
+                   const std::string s = ToString(a[0]);
+                   // Each character goes to the mirrored place, its bytes in order.
+                   std::string out(s.size(), '\0');
+                   for (size_t i = 0; i < s.size();) {
+                     const size_t n = CharBytes(s, i);
+                     s.copy(out.data() + (s.size() - i - n), n, i);
+                     i += n;
+                   }
                    return Variant::String(std::move(out));
                  }});
   in.AddBuiltin({"Split", 1, 4, Split});

@@ -354,6 +354,63 @@ TEST(ScriptRun, AStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
   }
 }
 
+// VBScript's concatenations and the builtins that make a string of a size
+// they are told or can compute ask before they make it: a doubling string
+// ends with the language's own "Out of memory" at its line, nothing after
+// it runs, and the peak stays near the limit (past it by up to a doubling
+// and the copies along the way without the check).
+TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
+  // Twice makes t = s & s; its line is the loop's, like the copy Len(s)
+  // makes, either of which may be the one refused. A refusal is not resumed.
+  const char* forms[] = {"s = s & s", "s = Twice(s)", "s = String(Len(s) * 2, \"x\")", "s = Space(Len(s) * 2)",
+                         "s = Replace(s, \"x\", \"xx\")", "s = Join(Array(s, s), \"\")",
+                         "On Error Resume Next: s = s & s"};
+  for (const char* form : forms) {
+    Host h;
+    const size_t limit = size_t(40) << 20;
+    h.script.env.memoryLimit = limit;
+    const std::string text = std::string("s = \"x\"\nFor i = 1 To 40: ") + form +
+                             ": KX_SetParam Len(s): Next: Function Twice(x): Twice = x & x: End Function\n"
+                             "KX_SetParam \"after\"\n";
+    const size_t start = CScriptRun::ResidentBytes();
+    ResetPeakResident();
+    EXPECT_FALSE(h.RunAs("VBScript", text)) << form;
+    const size_t peak = PeakResident();
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], "Out of memory") << form;
+    EXPECT_EQ(lines[1], "Src: Microsoft VBScript runtime error") << form;
+    EXPECT_EQ(lines[2], "Line:2 Error:7 Scode:800a0007") << form;
+    // Nothing after the refusal ran: the last length set is the one before
+    // the refused doubling.
+    EXPECT_NE(h.script.m_Param, "after") << form;
+    const long long reached = std::atoll(h.script.m_Param.c_str());
+    EXPECT_GT(reached * 2, (long long)(limit / 8)) << form;
+    EXPECT_LE(reached * 2, (long long)limit) << form;
+    ASSERT_GT(peak, start);
+    EXPECT_LT(double(peak - start) / double(limit), 1.25) << form;
+  }
+}
+
+// The character functions walk the text: a string of 4 M characters in a
+// run of 40 MB is read by them without a table of 8 bytes a character.
+TEST(ScriptRun, VbscriptCharacterFunctionsFitAStringOfTheLimitsSize) {
+  const struct {
+    const char* expression;
+    const char* result;
+  } cases[] = {
+      {"Left(s, 1)", "x"},        {"Mid(s, 4000000, 1)", "y"}, {"Right(s, 2)", "xy"},
+      {"InStr(s, \"y\")", "4000000"}, {"InStrRev(s, \"x\")", "3999999"}, {"Left(StrReverse(s), 1)", "y"},
+  };
+  for (const auto& c : cases) {
+    Host h;
+    h.script.env.memoryLimit = size_t(40) << 20;
+    const std::string text = std::string("s = String(3999999, \"x\")\ns = s & \"y\"\nKX_SetParam ") + c.expression + "\n";
+    ASSERT_TRUE(h.RunAs("VBScript", text)) << c.expression << "\n" << h.script.ErrorText();
+    EXPECT_EQ(h.script.m_Param, c.result) << c.expression;
+  }
+}
+
 // The checked builders give what they gave before, and fail as before.
 TEST(ScriptRun, TheCheckedStringBuildersKeepTheirResults) {
   Host h;
