@@ -23,7 +23,7 @@ CFolderTreeView::CFolderTreeView(QWidget* parent)
   timer_->setObjectName(QStringLiteral("folderTreePace"));
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, &CFolderTreeView::RunDue);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &CFolderTreeView::OnChanged);
+  watcher_.onChanged = [this](const QString& path) { OnChanged(path); };
   connect(this, &QTreeView::expanded, this, &CFolderTreeView::Sync);
   connect(this, &QTreeView::collapsed, this, &CFolderTreeView::Sync);
   connect(folders_, &QAbstractItemModel::rowsRemoved, this, &CFolderTreeView::Sync);

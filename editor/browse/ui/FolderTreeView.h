@@ -3,7 +3,8 @@
 // no more work than their changes need, and keeps its rows in place while
 // they change:
 // - Only folders expanded together with every folder above them are
-//   followed (QFileSystemWatcher). After a change a folder is not watched
+//   followed (CEntryWatcher: names made, removed or renamed, not a file's
+//   contents). After a change a folder is not watched
 //   until it has been read again, so a folder that changes all the time
 //   costs one wake-up and one read per kMinGapMs, and only while its rows
 //   are on screen: a folder that changed off screen or collapsed is read
@@ -17,7 +18,6 @@
 // - Until the user presses, scrolls or wheels on it, a resize brings the
 //   current row to the middle (the pane gets its size after the start
 //   folder is selected).
-#include <QFileSystemWatcher>
 #include <QPersistentModelIndex>
 #include <QTimer>
 #include <QTreeView>
@@ -25,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+#include "editor/browse/EntryWatcher.h"
 
 class CFolderTreeModel;
 class IClock;
@@ -79,7 +81,7 @@ class CFolderTreeView : public QTreeView {
   CFolderTreeModel* folders_;
   std::unique_ptr<IClock> ownClock_;
   IClock* clock_;
-  QFileSystemWatcher watcher_;
+  CEntryWatcher watcher_;
   QTimer* timer_;
   std::map<std::string, Follow> follow_;
   // Folders that stopped being followed: their read count then.

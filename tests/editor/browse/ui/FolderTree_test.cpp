@@ -122,6 +122,35 @@ TEST(FolderTree, AChangingFolderIsReadAtMostOncePerHalfSecondAndShowsWhatIsThere
   EXPECT_EQ(t.Folders().FilePath(view.currentIndex()), busy + "/" + expected[1]);
 }
 
+// A file written or touched in a shown folder changes no row: the tree
+// does not hear it, and reads nothing. A folder made there is heard.
+TEST(FolderTree, AFileWrittenInAShownFolderIsNotHeard) {
+  const std::string busy = testenv::TempFolder("written/busy");
+  MakeFolder(busy + "/s1");
+  const std::string file = busy + "/download.part";
+  std::ofstream(file) << "start";
+  CFolderTreeView view;
+  view.resize(300, 600);
+  view.show();
+  Tree t(&view);
+  const QModelIndex folder = t.Open(busy);
+  t.Step(CFolderTreeView::kMinGapMs);
+  const int reads = t.Reads(folder);
+  for (int step = 0; step < 20; ++step) {
+    std::ofstream(file, std::ios::app) << std::string(4096, char('a' + step));
+    ASSERT_EQ(::chmod(file.c_str(), step % 2 ? 0600 : 0644), 0);
+    QApplication::processEvents();
+    t.Step(CFolderTreeView::kMinGapMs);
+  }
+  EXPECT_TRUE(Has(view.Watched(), busy)) << "a write was heard";
+  EXPECT_EQ(t.Reads(folder), reads);
+  MakeFolder(busy + "/s2");
+  t.Heard(busy);
+  t.Step(CFolderTreeView::kMinGapMs);
+  EXPECT_EQ(t.Reads(folder), reads + 1);
+  EXPECT_EQ(t.Rows(folder), (std::vector<std::string>{"s1", "s2"}));
+}
+
 TEST(FolderTree, FoldersOffScreenOrCollapsedAreReadWhenTheyComeIntoSight) {
   const std::string root = testenv::TempFolder("sight");
   for (const char* name : {"a-top", "b-filler", "c-far", "d-closed"}) MakeFolder(root + "/" + name);

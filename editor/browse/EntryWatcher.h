@@ -1,0 +1,38 @@
+#pragma once
+// Watches folders for their entries only: a name made, removed or renamed
+// in them, or the folder itself removed or moved. Unlike
+// QFileSystemWatcher it does not hear a file's contents or attributes
+// change, and setting or removing a watch costs the kernel no walk over the
+// folder's cached entries, which for a folder that changes all the time
+// (/tmp, a downloads folder) are many. Linux inotify; user-interface thread.
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
+
+class CEntryWatcher {
+ public:
+  CEntryWatcher();
+  CEntryWatcher(const CEntryWatcher&) = delete;
+  CEntryWatcher& operator=(const CEntryWatcher&) = delete;
+  ~CEntryWatcher();
+
+  // False when the folder can't be watched (or is watched already).
+  bool addPath(const QString& path);
+  bool removePath(const QString& path);
+
+  // Called once per folder for all the changes read at one time.
+  std::function<void(const QString& path)> onChanged;
+
+ private:
+  void Read();
+
+  int fd_ = -1;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::map<QString, int> watches_;                // path -> watch
+  std::map<int, std::vector<QString>> paths_;     // watch -> paths (links to one folder share it)
+};
