@@ -64,6 +64,9 @@ packages=(
   desktop-file-utils
   # the slide-show disc (ISO images, recorders); its oracles xorriso, isoinfo
   libisofs-dev libburn-dev xorriso genisoimage
+  # saves onto a file system that keeps no modes: a FAT image (mkfs.fat)
+  # mounted through FUSE (fusefat, fusermount)
+  fusefat dosfstools fuse
 )
 
 missing=()
