@@ -15,6 +15,8 @@
 
 #include "editor/browse/ShowRuntime.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/WriteFailure.h"
+#include "platform/File.h"
 
 namespace {
 
@@ -35,12 +37,12 @@ std::string ShellQuoted(const std::string& s) {
 bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* reason) {
   const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
-    *reason = std::strerror(errno);
+    *reason = SystemErrorReason(errno);
     return false;
   }
   const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (out < 0) {
-    *reason = std::strerror(errno);
+    *reason = WriteFailureReason(to, errno);
     close(in);
     return false;
   }
@@ -50,14 +52,14 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, std::stri
     const ssize_t n = read(in, buffer.data(), buffer.size());
     if (n == 0) break;
     if (n < 0) {
-      *reason = std::strerror(errno);
+      *reason = SystemErrorReason(errno);
       ok = false;
       break;
     }
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = write(out, buffer.data() + done, static_cast<size_t>(n - done));
       if (w <= 0) {
-        *reason = std::strerror(errno);
+        *reason = WriteFailureReason(to, errno);
         ok = false;
         break;
       }
@@ -66,7 +68,7 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, std::stri
     if (!ok) break;
   }
   if (close(out) != 0 && ok) {
-    *reason = std::strerror(errno);
+    *reason = WriteFailureReason(to, errno);
     ok = false;
   }
   close(in);
@@ -76,13 +78,13 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, std::stri
 bool WriteText(const std::string& to, const std::string& text, std::string* reason) {
   FILE* f = std::fopen(to.c_str(), "wb");
   if (!f) {
-    *reason = std::strerror(errno);
+    *reason = WriteFailureReason(to, errno);
     return false;
   }
   const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (!written) *reason = std::strerror(errno);
+  if (!written) *reason = WriteFailureReason(to, errno);
   if (std::fclose(f) != 0 && written) {
-    *reason = std::strerror(errno);
+    *reason = WriteFailureReason(to, errno);
     return false;
   }
   return written;
@@ -206,10 +208,11 @@ void WriteShowFolder(const CShowBundle& bundle, const std::string& folder, const
     const std::string dir = QFileInfo(QString::fromStdString(target)).path().toStdString();
     std::string reason;
     bool ok = CreateDirectoryPath(dir);
-    if (!ok) reason = "the folder can't be made";
+    if (!ok) reason = WriteFailureReason(dir, errno);
     if (ok) ok = e.source.empty() ? WriteText(target, e.text, &reason) : CopyFileReplacing(e.source, target, &reason);
-    if (ok && e.executable && chmod(target.c_str(), 0755) != 0) {
-      reason = std::strerror(errno);
+    // A file system that keeps no modes (FAT) still takes the launcher.
+    if (ok && e.executable && !plat::SetWrittenMode(target, 0755)) {
+      reason = WriteFailureReason(target, errno);
       ok = false;
     }
     if (!ok) failures.push_back((e.source.empty() ? e.path : e.source) + ": " + reason);

@@ -395,7 +395,7 @@ TEST_F(ShowFixture, TooLittleSpaceAndAFailedRecording) {
   // Beyond 4 GiB on top of the free space: the check must not wrap.
   EXPECT_FALSE(writer.Prepare(free + (uint64_t{5} << 30)));
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, "The CD-R is full.");
+  EXPECT_EQ(prompter.asked[0].text, iso + ": The disk is full.");
   EXPECT_TRUE(writer.Prepare(1000));
 
   // A slide that vanished ends the recording; the old image stays.
@@ -420,9 +420,70 @@ TEST_F(ShowFixture, AShowTheDiscCantHoldIsRefusedBeforeItIsWritten) {
   // 1.3 MB with the viewer: more than the disk holds.
   EXPECT_EQ(WriteShowBundle(ctx, Slides(3, 400000), "4", "0"), ShowExportResult::Cancelled);
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, "The CD-R is full.");
+  EXPECT_EQ(prompter.asked[0].text, ask.imageFile + ": The disk is full.");
   EXPECT_EQ(ask.titles, std::vector<std::string>{"Select path for dia-CD"});
   EXPECT_TRUE(testenv::EntryNames(disk.Path()).empty());
+}
+
+// The show into a folder and into an image file on a full disk and on a
+// read-only one: the program's reason, not the system's words; an old
+// image stays as it was and nothing is left beside it.
+TEST_F(ShowFixture, AFullOrReadOnlyDiskIsNamedAsSuch) {
+  testenv::ScratchDisk disk("show-reason", "1m");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string iso = disk.Path() + "/show.iso";
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  ASSERT_TRUE(testenv::WriteBytes(iso, old));
+  const std::vector<std::string> slides = Slides(3, 400000);  // more than the disk holds
+  const auto expectNoSystemWords = [](const std::string& text) {
+    EXPECT_EQ(text.find("No space left"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Read-only file system"), std::string::npos) << text;
+  };
+  // A recording that runs out of room after the space was checked.
+  {
+    CCDWriter::Ui ui;
+    ui.prompter = &prompter;
+    ui.chooseImageFile = [&] { return iso; };
+    CCDWriter writer(ui, false);
+    ASSERT_TRUE(writer.Prepare(1000));
+    ASSERT_TRUE(disk.Fill());
+    CShowBundle bundle;
+    ASSERT_TRUE(bundle.Make({{MakeFile(base + "/pics/small.jpg", 100)}, "Holiday", 4, 0, program}));
+    std::string error;
+    EXPECT_FALSE(writer.Record(bundle, &error));
+    EXPECT_EQ(error, iso + ": The disk is full.");
+    EXPECT_EQ(testenv::ReadBytes(iso), old);
+    EXPECT_EQ(testenv::EntryNames(disk.Path()), (std::set<std::string>{"filler", "show.iso"}));
+  }
+  ASSERT_EQ(::unlink((disk.Path() + "/filler").c_str()), 0);
+  for (const bool readOnly : {false, true}) {
+    if (readOnly) {
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    const std::string why = readOnly ? "The file system is mounted read-only." : "The disk is full.";
+    SCOPED_TRACE(why);
+    // The image file: refused before anything is written, then the folder is asked.
+    prompter.asked.clear();
+    ask.imageFile = iso;
+    ask.folder.clear();
+    EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Cancelled);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, iso + ": " + why);
+    EXPECT_EQ(testenv::ReadBytes(iso), old);
+    // The folder: every file that could not be written, with the reason.
+    prompter.asked.clear();
+    ask.imageFile.clear();
+    ask.folder = disk.Path() + "/out";
+    EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    const std::string& text = prompter.asked[0].text;
+    EXPECT_EQ(text.rfind("The dia-show is not complete:\n", 0), 0u) << text;
+    EXPECT_NE(text.find(": " + why), std::string::npos) << text;
+    expectNoSystemWords(text);
+    EXPECT_EQ(testenv::ReadBytes(iso), old);
+    std::error_code ec;
+    if (!readOnly) std::filesystem::remove_all(disk.Path() + "/out", ec);
+  }
 }
 
 TEST_F(ShowFixture, RecorderChoice) {
