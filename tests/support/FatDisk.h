@@ -27,7 +27,12 @@ class FatDisk {
 
   explicit FatDisk(const std::string& name, long long bytes = 16 << 20)
       : image_(TempPath(name + ".img")), path_(TempFolder(name)) {
-    missing_ = MissingTool({"fusefat", "mkfs.fat", "fusermount"});
+    missing_ = MissingTool({"fusefat", "fusermount"});
+    // mkfs.fat lives in sbin, which a user's PATH may leave out.
+    for (const char* at : {"/usr/sbin/mkfs.fat", "/sbin/mkfs.fat"})
+      if (mkfs_.empty() && ::access(at, X_OK) == 0) mkfs_ = at;
+    if (mkfs_.empty() && HaveTool("mkfs.fat")) mkfs_ = "mkfs.fat";
+    if (missing_.empty() && mkfs_.empty()) missing_ = "mkfs.fat";
     if (!missing_.empty()) return;
     const int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (fuse < 0) {
@@ -38,7 +43,7 @@ class FatDisk {
     const int fd = ::open(image_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const bool sized = fd >= 0 && ::ftruncate(fd, off_t(bytes)) == 0;
     if (fd >= 0) ::close(fd);
-    if (!sized || RunTool({"mkfs.fat", "-F", "16", image_}) != 0) {
+    if (!sized || RunTool({mkfs_, "-F", "16", image_}) != 0) {
       why_ = "mkfs.fat " + image_ + " failed";
       return;
     }
@@ -71,7 +76,7 @@ class FatDisk {
     struct statfs sf {};
     return ::statfs(path_.c_str(), &sf) == 0 && long(uint32_t(sf.f_type)) == kFuseMagic;
   }
-  std::string image_, path_, missing_, why_;
+  std::string image_, path_, missing_, why_, mkfs_;
   bool mounted_ = false;
 };
 
