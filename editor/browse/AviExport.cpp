@@ -34,16 +34,15 @@ int WriteFrames(CDib& image, const FramePlan& plan, int rate, int quality, const
   if (!frame.Create(plan.width, plan.height, 24) ||
       !writer.Open(path.c_str(), plan.width, plan.height, CAviWriter::kOfCreate | CAviWriter::kOfWrite))
     return fail(exporttext::kNotCreated, {path});
-  int k = 0;
-  for (; k < plan.count; ++k) {
+  for (int k = 0; k < plan.count; ++k) {
     int x = 0, y = 0;
     plan.origin(k, x, y);
     if (!frame.BitBlt(0, 0, plan.width, plan.height, image, x, y, plat::kSrcCopy) || !writer.AddFrame(frame)) break;
     progress.AddPos(1);
   }
-  // A stopped export replaces nothing: a file of that name stays as it was.
-  if (k < plan.count) writer.Discard();
-  const bool closed = k == plan.count && writer.Close() != 0;
+  // A failed frame ends the video with the frames before it, when the file
+  // itself could be written whole; else a file of that name stays as it was.
+  const bool closed = writer.Close() != 0;
   // The frames written tell which one failed.
   if (writer.m_FrameCount < plan.count)
     return fail(exporttext::kFrameFailed, {writer.m_FrameCount + 1, plan.count, path});

@@ -280,12 +280,13 @@ int CAviWriter::Close() {
   if (!s_) return 0;
   if (!s_->batch.empty()) s_->Flush();
   m_FrameCount = int(s_->written);
-  bool ok = av_write_trailer(s_->fmt) >= 0 && !s_->failed;
+  bool whole = av_write_trailer(s_->fmt) >= 0;
   if (s_->fmt->pb) avio_flush(s_->fmt->pb);
-  ok = ok && s_->fmt->pb && s_->fmt->pb->error >= 0 && !s_->error;
-  // Only a whole file replaces the old one.
-  if (ok && !s_->file.Commit()) s_->Note(plat::LastReplaceError());
-  ok = ok && !s_->error;
+  whole = whole && s_->fmt->pb && s_->fmt->pb->error >= 0 && !s_->error;
+  // Only a whole file replaces the old one: after a frame that could not be
+  // encoded it holds the frames before it, after a failed write nothing.
+  if (whole && !s_->file.Commit()) s_->Note(plat::LastReplaceError());
+  const bool ok = whole && !s_->error && !s_->failed;
   error_ = s_->error;
   s_.reset();
   return ok ? 1 : 0;

@@ -36,9 +36,11 @@ class CAviWriter {
   // that cannot be encoded or written makes a later AddFrame (or Close)
   // give 0; from then on nothing more is added.
   int AddFrame(CDib& frame);
-  // Writes what is waiting and the index, and puts the file in place; 0
-  // when none was open or a frame or the closing failed, and then nothing
-  // was replaced. m_FrameCount tells how many frames were written.
+  // Writes what is waiting and the index, and puts the file in place when
+  // it was written whole: after a frame that could not be encoded it holds
+  // the frames before it; after a failed write or sync nothing is replaced.
+  // 0 when none was open or a frame or the closing failed; m_FrameCount
+  // tells how many frames were written.
   int Close();
   // Closes without putting the file in place (what the destructor does).
   void Discard();
