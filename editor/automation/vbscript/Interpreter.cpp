@@ -64,6 +64,7 @@ void Interpreter::AddConstant(std::string name, Variant value) {
 }
 
 bool Interpreter::Compile(std::string_view text) {
+  const ScopedClock clock(clock_);
   error_ = ScriptError();
   program_.reset();
   try {
@@ -128,6 +129,7 @@ bool Interpreter::GetGlobal(std::string_view name, Variant& out) const {
 
 bool Interpreter::Run() {
   if (!program_) return false;
+  const ScopedClock clock(clock_);
   error_ = ScriptError();
   // A second run starts from Empty variables again.
   for (Variant& g : globals_) g = Variant();
