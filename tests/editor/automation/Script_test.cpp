@@ -378,8 +378,8 @@ TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
     const size_t peak = PeakResident();
     const std::vector<std::string> lines = Lines(h.script.ErrorText());
     ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
-    EXPECT_EQ(lines[0], "Out of memory") << form;
-    EXPECT_EQ(lines[1], "Src: Microsoft VBScript runtime error") << form;
+    EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 40 MB and was stopped.") << form;
+    EXPECT_EQ(lines[1], "Src: Kalvero") << form;
     EXPECT_EQ(lines[2], "Line:2 Error:7 Scode:800a0007") << form;
     // Nothing after the refusal ran: the last length set is the one before
     // the refused doubling.
