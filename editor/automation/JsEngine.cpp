@@ -15,6 +15,7 @@
 
 // The engine's own stack: a QJSEngine error made by an interrupt carries no
 // line.
+#include <private/qv4debugging_p.h>
 #include <private/qv4engine_p.h>
 #include <private/qv4stackframe_p.h>
 
@@ -119,6 +120,27 @@ class CJsBridge : public QObject {
 };
 
 namespace {
+
+// A frame's instruction offset is stored only where an instruction may call
+// out or throw, so in a loop that does neither the frame's line is stale
+// (the function's first line). With a debugger attached the engine compiles
+// a Debug instruction at each new line, which stores it: the line is the
+// one running. This one never pauses.
+//
+// The QML library is delay-loaded, which gives its functions but not its
+// data, so QV4::Debugging::Debugger's vtable and type information can't be
+// linked. The keeper is a QObject with the same virtual functions in the
+// same order (that class adds exactly these five to QObject's and no data),
+// which is the layout the engine calls through; the engine deletes it.
+class CLineKeeper : public QObject {
+ public:
+  virtual bool pauseAtNextOpportunity() const { return false; }
+  virtual void maybeBreakAtInstruction() {}
+  virtual void enteringFunction() {}
+  virtual void leavingFunction(const QV4::ReturnedValue&) {}
+  virtual void aboutToThrow() {}
+};
+static_assert(sizeof(CLineKeeper) == sizeof(QV4::Debugging::Debugger));
 
 struct ErrorCode {
   const char* name;
@@ -282,6 +304,7 @@ bool CJsEngine::Bind() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     js_ = std::make_unique<QJSEngine>();
+    js_->handle()->setDebugger(reinterpret_cast<QV4::Debugging::Debugger*>(new CLineKeeper));
   }
   bridge_ = std::make_unique<CJsBridge>(*this);
   QJSEngine::setObjectOwnership(bridge_.get(), QJSEngine::CppOwnership);

@@ -20,6 +20,7 @@ namespace {
 // catches it.
 struct InterruptSignal {
   bool limit = false;
+  int line = 0, column = 0;  // the statement it ended
 };
 
 // Where the outermost run on this thread began.
@@ -112,7 +113,8 @@ void Interpreter::CheckLimits() {
   if (limits_.maxTime.count() && std::chrono::steady_clock::now() > deadline_) StopRun(true);
 }
 
-void Interpreter::StopRun(bool limit) { throw InterruptSignal{limit}; }
+// The line is taken here: leaving a procedure puts its caller's line back.
+void Interpreter::StopRun(bool limit) { throw InterruptSignal{limit, line_, column_}; }
 
 void Interpreter::AskGrowth(size_t bytes) {
   if (growth_(bytes)) return;
@@ -173,8 +175,8 @@ bool Interpreter::Run() {
       std::lock_guard<std::mutex> lock(interruptMutex_);
       error_ = interruptError_;
     }
-    error_.line = line_;
-    error_.column = column_;
+    error_.line = signal.line;
+    error_.column = signal.column;
   } catch (const std::bad_alloc&) {
     error_ = {kErrOutOfMemory, ErrorDescription(kErrOutOfMemory), kRuntimeSource, line_, column_};
   }

@@ -234,6 +234,7 @@ TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
       {"JScript", "\n\nwhile (true) {}\n", kAtStart, 3},
       {"VBScript", "s = 0\nDo\n  s = s + Len(KX_TextFromClipboard)\nLoop\n", kInCall, 3},
       {"VBScript", "s = 0\nDo\n  s = s + KX_GetImageWidth\nLoop\n", kAtStart, 1},
+      {"VBScript", "Function Spin()\n  Do\n    KX_TextFromClipboard\n  Loop\nEnd Function\nx = Spin()\n", kInCall, 3},
   };
   for (const Case& c : cases) {
     scripttest::FakeScriptUi ui;  // outlives the host
@@ -255,20 +256,68 @@ TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
   }
 }
 
+// A Stop from the window while the script runs a loop that calls nothing
+// reports the loop's line: at the top level, and inside procedures that
+// called a member before or never do. The Stop comes once the program took
+// 30 ms of processor time after the script's one read of the clipboard:
+// the loop is all that is left to run then.
+TEST(ScriptRun, AStopDuringALoopWithoutCallsReportsTheLoopsLine) {
+  const struct {
+    const char* engine;
+    const char* text;
+    int line;
+  } cases[] = {
+      {"JScript", "KX_TextFromClipboard();\nvar s = 0;\nfor (;;) { s++; }\n", 3},
+      {"JScript", "function spin() {\n  var s = 0;\n  for (;;) { s++; }\n}\nKX_TextFromClipboard();\nspin();\n", 3},
+      {"JScript", "function spin() {\n  KX_TextFromClipboard();\n  var s = 0;\n  while (true) { s += 2; }\n}\nspin();\n",
+       4},
+      {"JScript", "function inner(n) {\n  for (;;) { n++; }\n}\nfunction outer() { inner(1); }\nKX_TextFromClipboard();\nouter();\n",
+       2},
+      {"VBScript", "KX_TextFromClipboard\ns = 0\nDo: s = s + 1: Loop\n", 3},
+      {"VBScript", "Sub Spin()\n  s = 0\n  Do: s = s + 1: Loop\nEnd Sub\nKX_TextFromClipboard\nSpin\n", 3},
+      {"VBScript", "Function Spin()\n  KX_TextFromClipboard\n  Do: Spin = Spin + 1: Loop\nEnd Function\nx = Spin()\n", 3},
+  };
+  for (const auto& c : cases) {
+    Host h;
+    QTimer poll;
+    double read = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (ProgramCpuMs() - read < 30.0) return;
+      poll.stop();
+      h.script.Stop();
+    });
+    h.clipboard.onRead = [&] {
+      read = ProgramCpuMs();
+      poll.start(1);
+    };
+    EXPECT_FALSE(h.RunAs(c.engine, c.text));
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << c.text;
+    EXPECT_EQ(lines[0], "The script was stopped.") << c.text;
+    EXPECT_EQ(lines[2], "Line:" + std::to_string(c.line) + " Error:2004 Scode:0") << c.text;
+  }
+}
+
 // A script that takes memory without end is stopped with "out of memory"
 // once the program grew by the limit (48 MB here, 1 GB in the program), at
 // the line it runs; a string doubled 40 times is an error, never a silent
 // empty string.
 TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
-  const char* texts[] = {
-      "KX_GetImageWidth();\nvar a = [];\nfor (;;) a.push({n: a.length, t: 'x' + a.length});\n",
-      "KX_GetImageWidth();\nvar s = 'x';\nfor (var i = 0; i < 40; i++) s += s;\nKX_SetParam('' + s.length);\n",
+  const struct {
+    const char* engine;
+    const char* text;
+  } cases[] = {
+      {"JScript", "KX_GetImageWidth();\nvar a = [];\nfor (;;) a.push({n: a.length, t: 'x' + a.length});\n"},
+      {"JScript", "KX_GetImageWidth();\nvar s = 'x';\nfor (var i = 0; i < 40; i++) s += s;\nKX_SetParam('' + s.length);\n"},
+      {"JScript", "function fill(a) {\n  KX_GetImageWidth();\n  for (;;) a.push({n: a.length, t: 'x' + a.length});\n}\nfill([]);\n"},
+      {"VBScript", "Sub Fill()\n  n = 1024\n  Do: n = n * 2: ReDim a(n): For i = 0 To n: a(i) = i: Next: Loop\nEnd Sub\nFill\n"},
+      {"VBScript", "Sub Fill()\n  s = \"x\"\n  Do: s = s & s: Loop\nEnd Sub\nFill\n"},
   };
-  for (const char* text : texts) {
+  for (const auto& [engine, text] : cases) {
     Host h;
     ASSERT_TRUE(h.doc.m_Image.Create(8, 8, 24));
     h.script.env.memoryLimit = size_t(48) << 20;
-    EXPECT_FALSE(h.Run(text));
+    EXPECT_FALSE(h.RunAs(engine, text));
     EXPECT_EQ(h.script.m_Param, "") << text;
     const std::vector<std::string> lines = Lines(h.script.ErrorText());
     ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
@@ -356,7 +405,8 @@ TEST(ScriptRun, AStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
 
 // VBScript's concatenations and the builtins that make a string of a size
 // they are told or can compute ask before they make it: a doubling string
-// ends with the language's own "Out of memory" at its line, nothing after
+// ends with the run's "Out of memory" at its line (the same whether the
+// refusal or the run's memory watch comes first), nothing after
 // it runs, and the peak stays near the limit (past it by up to a doubling
 // and the copies along the way without the check).
 TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
