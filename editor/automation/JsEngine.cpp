@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "editor/automation/ScriptMembers.h"
+#include "editor/shell/KalveroStrings.h"
 
 // The engine's own stack: a QJSEngine error made by an interrupt carries no
 // line.
@@ -152,6 +153,14 @@ constexpr ErrorCode kErrorCodes[] = {
     {"RangeError", 5029},  {"URIError", 5016},
 };
 constexpr int kUncaughtCode = 5022;  // any other error or thrown value
+constexpr int kRefusedCode = 2003;   // the host's own errors
+
+// QJSEngine compiles a text in one piece that an interrupt can't end, in a
+// time that grows with the square of its size (half a second for 512 KB
+// of array data, 75 s for 7.6 MB): a larger text is refused before it
+// runs, so a Stop always acts within a second.
+constexpr size_t kMaxScriptBytes = size_t(512) << 10;
+constexpr int kTooLargeText = 67057;
 
 int CodeOf(const QString& name) {
   for (const ErrorCode& e : kErrorCodes)
@@ -315,6 +324,11 @@ bool CJsEngine::Bind() {
 }
 
 bool CJsEngine::Run(const std::string& text) {
+  if (text.size() > kMaxScriptBytes) {
+    const int kb = static_cast<int>((text.size() + 1023) >> 10), most = static_cast<int>(kMaxScriptBytes >> 10);
+    site_.OnScriptError({KalveroStrings().Format(kTooLargeText, {kb, most}), "Kalvero", 0, kRefusedCode, 0, false});
+    return false;
+  }
   if (!js_ && !Bind()) {
     // A Stop while the engine was being made is a stop, not a failure.
     ScriptError error{"The script engine could not be started", "Kalvero", 0, kUncaughtCode, 0, false};

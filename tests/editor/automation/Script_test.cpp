@@ -298,6 +298,23 @@ TEST(ScriptRun, AStopDuringALoopWithoutCallsReportsTheLoopsLine) {
   }
 }
 
+// QJSEngine's compile can't be interrupted and grows with the square of
+// the text: a JavaScript text past 512 KB is refused before anything of it
+// runs, with a message that says why.
+TEST(ScriptRun, AJavascriptTextPastTheSizeCapIsRefusedBeforeItRuns) {
+  std::string text = "KX_SetParam('ran');\nvar a = [\n";
+  for (int i = 0; text.size() < 600u << 10; ++i) text += "  [" + std::to_string(i) + ", 'name" + std::to_string(i) + "'],\n";
+  text += "0];\n";
+  Host h;
+  EXPECT_FALSE(h.Run(text));
+  EXPECT_EQ(h.script.m_Param, "");
+  const std::vector<std::string> lines = Lines(h.script.ErrorText());
+  ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+  EXPECT_EQ(lines[0], "The script is too large for the JavaScript engine: 601 KB, at most 512 KB can be run. It was not run.");
+  EXPECT_EQ(lines[1], "Src: Kalvero");
+  EXPECT_EQ(lines[2], "Line:0 Error:2003 Scode:0");
+}
+
 // A script that takes memory without end is stopped with "out of memory"
 // once the program grew by the limit (48 MB here, 1 GB in the program), at
 // the line it runs; a string doubled 40 times is an error, never a silent
