@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
@@ -11,6 +12,8 @@
 
 #include <filesystem>
 #include <set>
+
+#include <sys/mman.h>
 
 #include "editor/automation/ScriptMembers.h"
 #include "editor/automation/ScriptRun.h"
@@ -347,8 +350,9 @@ TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
 }
 
 // The stop comes near the limit, not at some multiple of it: the growth the
-// script's own calls see stays within a margin of the limit and reaches most
-// of it.
+// script's own calls see (from the least they saw: the allocator may give
+// back memory it held as the run began) stays within a margin of the limit
+// and reaches most of it.
 TEST(ScriptRun, AScriptIsStoppedNearTheMemoryLimit) {
   const struct {
     const char* text;
@@ -362,16 +366,16 @@ TEST(ScriptRun, AScriptIsStoppedNearTheMemoryLimit) {
     Host h;
     const size_t limit = size_t(64) << 20;
     h.script.env.memoryLimit = limit;
-    size_t first = 0, most = 0;
+    size_t low = 0, most = 0;  // most: the most since low
     h.clipboard.onRead = [&] {
       const size_t now = CScriptRun::ResidentBytes();
-      if (!first) first = now;
+      if (!low || now < low) low = now, most = now;
       most = std::max(most, now);
     };
     EXPECT_FALSE(h.Run(text));
     EXPECT_EQ(Lines(h.script.ErrorText())[2], "Line:2 Error:7 Scode:800a0007") << text;
-    ASSERT_GT(first, 0u);
-    const double grown = double(most - first) / double(limit);
+    ASSERT_GT(low, 0u);
+    const double grown = double(most - low) / double(limit);
     EXPECT_GT(grown, 0.4) << text;
     EXPECT_LT(grown, margin) << text;
   }
@@ -456,6 +460,52 @@ TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
     EXPECT_LE(reached * 2, (long long)limit) << form;
     ASSERT_GT(peak, start);
     EXPECT_LT(double(peak - start) / double(limit), 1.25) << form;
+  }
+}
+
+// Memory that was resident as the run began and is given back during it
+// (freed memory an allocator held) is no room for the script: the limit
+// counts from the least the program held. Here 96 MB the test holds go at
+// the script's first member call; the builders are then refused, and the
+// memory watch stops the growth, within the limit as before.
+TEST(ScriptRun, MemoryGivenBackDuringTheRunIsNoRoomForTheScript) {
+  const struct {
+    const char* engine;
+    const char* text;
+    size_t charBytes;  // 0: no string is built, the memory watch stops it
+  } cases[] = {
+      {"VBScript", "KX_TextFromClipboard\ns = \"x\"\nFor i = 1 To 40: s = s & s: KX_SetParam Len(s): Next\n", 1},
+      {"JScript", "KX_TextFromClipboard();\nvar s = 'x';\nfor (var i = 0; i < 40; i++) { s = s.repeat(2); KX_SetParam('' + s.length); }\n", 2},
+      {"JScript", "KX_TextFromClipboard();\nvar a = [];\nfor (;;) { a.push({n: a.length, t: 'x' + a.length}); if (a.length % 512 == 0) KX_TextFromClipboard(); }\n", 0},
+  };
+  for (const auto& c : cases) {
+    Host h;
+    const size_t limit = size_t(40) << 20, held = size_t(96) << 20;
+    h.script.env.memoryLimit = limit;
+    void* block = mmap(nullptr, held, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    std::memset(block, 1, held);
+    size_t low = 0, most = 0;  // what the member calls saw after the block went
+    h.clipboard.onRead = [&] {
+      if (block) {
+        munmap(block, held);
+        block = nullptr;
+      }
+      const size_t now = CScriptRun::ResidentBytes();
+      if (!low || now < low) low = now, most = now;
+      most = std::max(most, now);
+    };
+    EXPECT_FALSE(h.RunAs(c.engine, c.text)) << c.text;
+    if (block) munmap(block, held);
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 40 MB and was stopped.") << c.text;
+    EXPECT_EQ(lines[2], "Line:3 Error:7 Scode:800a0007") << c.text;
+    if (c.charBytes) {
+      EXPECT_LE(std::atoll(h.script.m_Param.c_str()) * 2 * (long long)c.charBytes, (long long)limit) << c.text;
+    } else {
+      EXPECT_LT(double(most - low) / double(limit), 1.5) << c.text;
+    }
   }
 }
 
