@@ -458,8 +458,10 @@ TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
     const long long reached = std::atoll(h.script.m_Param.c_str());
     EXPECT_GT(reached * 2, (long long)(limit / 8)) << form;
     EXPECT_LE(reached * 2, (long long)limit) << form;
-    ASSERT_GT(peak, start);
-    EXPECT_LT(double(peak - start) / double(limit), 1.25) << form;
+    // Memory other tests gave back may take the strings without growing
+    // the program at all.
+    const double grown = peak > start ? double(peak - start) : 0;
+    EXPECT_LT(grown / double(limit), 1.25) << form;
   }
 }
 
