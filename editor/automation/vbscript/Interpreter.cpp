@@ -26,6 +26,18 @@ struct InterruptSignal {
 // Where the outermost run on this thread began.
 thread_local const char* t_stackBase = nullptr;
 
+// The first line that holds more than blanks and a comment.
+int FirstCodeLine(std::string_view text) {
+  int line = 1;
+  for (size_t at = 0; at < text.size(); ++line) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const size_t code = text.find_first_not_of(" \t\r", at);
+    if (code < end && text[code] != '\'') return line;
+    at = end + 1;
+  }
+  return 1;
+}
+
 // A number or a string written in the text (comparisons treat them apart).
 bool IsLiteral(const Expr& e) {
   if (e.kind == Expr::Kind::Literal) return e.numericLiteral || e.stringLiteral;
@@ -69,7 +81,14 @@ bool Interpreter::Compile(std::string_view text) {
   error_ = ScriptError();
   program_.reset();
   try {
-    program_ = Parser(text).Parse();
+    program_ = Parser(text, &interrupted_).Parse();
+  } catch (const CompileStopped&) {
+    // A stop while the text compiles is a stop at its first line of code.
+    std::lock_guard<std::mutex> lock(interruptMutex_);
+    error_ = interruptError_;
+    error_.line = FirstCodeLine(text);
+    error_.column = 1;
+    return false;
   } catch (const CompileError& e) {
     error_ = e.error;
     return false;

@@ -68,8 +68,8 @@ public:
   bool Execute(std::string_view text) { return Compile(text) && Run(); }
   const ScriptError& Error() const { return error_; }
 
-  // Thread-safe: the running script stops with this error. Stays set until
-  // ClearInterrupt, so a later Run stops at once.
+  // Thread-safe: the running script (or compile) stops with this error.
+  // Stays set until ClearInterrupt, so a later Compile or Run stops at once.
   void Interrupt(int number, std::string description, std::string source = {});
   void ClearInterrupt();
   bool Interrupted() const { return interrupted_.load(std::memory_order_relaxed); }
