@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -484,6 +485,30 @@ TEST_F(ShowFixture, AFullOrReadOnlyDiskIsNamedAsSuch) {
     std::error_code ec;
     if (!readOnly) std::filesystem::remove_all(disk.Path() + "/out", ec);
   }
+}
+
+// A show written again into its folder on a full disk fails and leaves
+// every file of the show before it as it was, none cut or emptied.
+TEST_F(ShowFixture, AShowWrittenAgainOntoAFullDiskKeepsTheOldShow) {
+  testenv::ScratchDisk disk("show-again", "1m");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::vector<std::string> slides = Slides(2, 5000);
+  ask.folder = disk.Path() + "/out";
+  const auto files = [&] {
+    std::map<std::string, std::vector<uint8_t>> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(ask.folder))
+      if (e.is_regular_file()) out[e.path().string()] = testenv::ReadBytes(e.path().string());
+    return out;
+  };
+  ASSERT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Folder);
+  const auto before = files();
+  ASSERT_GE(before.size(), 6u);
+  ASSERT_TRUE(disk.Fill());
+  prompter.asked.clear();
+  EXPECT_EQ(WriteShowBundle(ctx, slides, "8", "40"), ShowExportResult::Failed);
+  EXPECT_EQ(files(), before);
+  ASSERT_FALSE(prompter.asked.empty());
+  EXPECT_NE(prompter.asked.back().text.find("The disk is full."), std::string::npos) << prompter.asked.back().text;
 }
 
 TEST_F(ShowFixture, RecorderChoice) {
