@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/browse/ImageBytes.h"
+#include "editor/browse/ThumbThread.h"
 
 namespace {
 constexpr unsigned kMaxDecoders = 4;
@@ -60,8 +61,15 @@ void CCameraPreviews::Start(std::function<void()> ready) {
   ready_ = std::move(ready);
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
   const unsigned decoders = std::min({kMaxDecoders, cores - 1, unsigned(std::max<size_t>(1, taken_.size()))});
-  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] { Decode(); });
-  thread_ = std::thread([this] { Run(); });
+  // Below the user-interface thread, as the thumbnail worker's helpers.
+  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] {
+    CThumbThread::LowerThisThread();
+    Decode();
+  });
+  thread_ = std::thread([this] {
+    CThumbThread::LowerThisThread();
+    Run();
+  });
 }
 
 void CCameraPreviews::Prefer(const std::vector<int>& rows) {
