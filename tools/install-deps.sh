@@ -59,6 +59,8 @@ packages=(
   # the window tests under a window manager (xprop sees it start; wmctrl
   # has it move a window as the user does)
   openbox x11-utils wmctrl
+  # the window's answer to pings in bench/camerapane_compare.sh (bench/xping.c)
+  libx11-dev
   # file-type registration: xdg-mime, update-desktop-database, desktop-file-validate
   xdg-utils
   desktop-file-utils

@@ -13,6 +13,7 @@
 #include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraSource.h"
 #include "editor/browse/ui/PictureChooser.h"
+#include "editor/browse/ui/RunAside.h"
 #include "editor/browse/ui/ReplaceBox.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/IWaitCursor.h"
@@ -35,17 +36,6 @@ enum : int {
   IDS_NOT_ERASED = 67243
 };
 
-// Runs work on a thread of its own while the event loop goes on; its result.
-bool RunAside(const std::function<bool()>& work) {
-  bool result = false;
-  QEventLoop loop;
-  const std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
-  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-  thread->start();
-  loop.exec();
-  thread->wait();
-  return result;
-}
 }  // namespace
 
 CWiaImport::CWiaImport(Env env) : env_(std::move(env)) {}

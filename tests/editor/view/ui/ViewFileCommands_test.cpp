@@ -28,6 +28,7 @@
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/FileShellList.h"
 #include "editor/browse/ui/NameInput.h"
+#include "editor/shell/FileHelpers.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/view/ViewFileCommands.h"
 #include "imagelib/ops/Paint24.h"
@@ -257,6 +258,44 @@ TEST_F(FrameFixture, ConnectWithCameraTogglesThePaneAndLoadsAPictureUnmodified) 
   EXPECT_TRUE(fs::is_empty(computer));  // shown under the folder's path, not copied there
   frame->OnCommand(32865);
   EXPECT_EQ(frame->CameraPane(), nullptr);
+}
+
+// A damaged camera picture opened by a double click: the status bar gives
+// the camera file's size, not that of the file of the same name in the
+// current folder.
+TEST_F(FrameFixture, ACameraPictureShowsItsOwnSizeInTheStatusBar) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  const std::string card = dir + "/card", computer = dir + "/computer";
+  fs::create_directories(card + "/DCIM/100");
+  fs::create_directories(computer);
+  std::vector<uint8_t> bytes = testenv::ReadBytes(testenv::CorpusDir() + "/jpeg/camera/exif-samples/canon-ixus.jpg");
+  ASSERT_GT(bytes.size(), 1000u);
+  bytes.resize(bytes.size() * 3 / 5);  // cut short: decodes in part
+  testenv::WriteBytes(card + "/DCIM/100/IMG_0001.JPG", bytes);
+  testenv::WriteBytes(computer + "/IMG_0001.JPG", std::vector<uint8_t>(324, 'x'));
+  frame->ComputerTree()->SelectPath(computer.c_str());
+  store.values[{"Options", "CameraPort"}] = "disk:" + card;
+  store.values[{"Options", "Camera"}] = "2";
+  frame->OnCommand(32865);
+  auto* pane = qobject_cast<CCameraBar*>(frame->CameraPane());
+  ASSERT_NE(pane, nullptr);
+  pane->Source()->SelectPath(*pane->Tree(), "Directory Browse/DCIM/100");
+  ASSERT_EQ(pane->List()->Count(), 1);
+  QApplication::processEvents();
+  const QRect cell = pane->List()->visualRect(pane->List()->model()->index(0, 0));
+  QTest::mouseClick(pane->List()->viewport(), Qt::LeftButton, {}, cell.center());  // the double click's first
+  QTest::mouseDClick(pane->List()->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_TRUE(View().HasImage());
+  EXPECT_EQ(View().m_szPath, computer + "/IMG_0001.JPG");
+  QApplication::processEvents();
+  std::string size, other;
+  FormatByteSize(size, int64_t(bytes.size()));
+  FormatByteSize(other, 324);
+  ASSERT_NE(size, other);
+  EXPECT_EQ(frame->MainStatusBar()->PaneText(0), QStringLiteral("IMG_0001.JPG"));
+  EXPECT_EQ(frame->MainStatusBar()->PaneText(1).toStdString(), size);
+  frame->OnCommand(32865);
 }
 
 TEST_F(FrameFixture, MailGetsOneAttachEach) {
