@@ -22,6 +22,7 @@
 #include "editor/shell/ui/PointerState.h"
 #include "editor/shell/ui/QtHelp.h"
 #include "editor/shell/ui/SelectItem.h"
+#include "tests/support/ChooserDriver.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -153,14 +154,6 @@ TEST(GetPath, FavouritesAndRecentFolders) {
   for (size_t i = writes; i < store.writes.size(); ++i) EXPECT_NE(store.writes[i].section, "RecentDirs");
 }
 
-// The folders the tree highlights.
-std::vector<std::string> TreeSelection(CGetPath& dlg) {
-  std::vector<std::string> out;
-  auto* model = static_cast<QFileSystemModel*>(dlg.Tree()->model());
-  for (const QModelIndex& i : dlg.Tree()->selectionModel()->selectedRows()) out.push_back(model->filePath(i).toStdString());
-  return out;
-}
-
 TEST(GetPath, LineAndTreeNameTheFolderThatOkGives) {
   const std::string a = MakeDir("Wahl/A"), b = MakeDir("Wahl/B");
   const std::string link = testenv::TempDir() + "/Wahl/Verweis";
@@ -183,42 +176,21 @@ TEST(GetPath, LineAndTreeNameTheFolderThatOkGives) {
       {"typed link", a, link, link, true},
       {"typed missing folder", "/", missing, missing, false},
   };
-  enum { kButton, kEnter, kDoubleClick };
   for (const auto& c : cases) {
-    for (int how : {kButton, kEnter, kDoubleClick}) {
-      if (how == kDoubleClick && !c.inTree) continue;
-      SCOPED_TRACE(std::string(c.name) + " / " + std::to_string(how));
+    for (testenv::PressOk how : {testenv::PressOk::kButton, testenv::PressOk::kEnter, testenv::PressOk::kDoubleClick}) {
+      if (how == testenv::PressOk::kDoubleClick && !c.inTree) continue;
+      SCOPED_TRACE(std::string(c.name) + " / " + std::to_string(int(how)));
       testenv::RecordingStore store;
       store.values[{"RecentDirs", "1"}] = a;
       store.values[{"RecentDirs", "2"}] = b;
       CGetPath dlg(nullptr, store, {});
       dlg.path = c.start;
-      std::string seen;
-      const int rc = RunModal(dlg, [&] {
-        QLineEdit* line = dlg.Folders()->lineEdit();
-        if (!c.typed.empty()) {
-          line->selectAll();
-          QTest::keyClicks(line, QString::fromStdString(c.typed));
-        }
-        seen = line->text().toStdString();
-        EXPECT_EQ(QDir::cleanPath(line->text()).toStdString(), c.shown);
-        EXPECT_EQ(TreeSelection(dlg), c.inTree ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
-        if (how == kButton) {
-          static_cast<QPushButton*>(FindControl(&dlg, 1))->click();
-        } else if (how == kEnter) {
-          QTest::keyClick(line, Qt::Key_Return);
-        } else {
-          QTreeView* tree = dlg.Tree();
-          tree->scrollTo(tree->currentIndex());
-          const QRect at = tree->visualRect(tree->currentIndex());
-          QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at.center());
-          QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at.center());
-        }
-        if (dlg.isVisible()) dlg.reject();
-      });
+      testenv::ChooserSeen seen;
+      const int rc = RunModal(dlg, [&] { testenv::PressChooserOk(dlg, c.typed, how, &seen); });
+      EXPECT_EQ(seen.line, c.shown);
+      EXPECT_EQ(seen.tree, c.inTree ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
       EXPECT_EQ(rc, QDialog::Accepted);
       EXPECT_EQ(dlg.path, c.shown);
-      EXPECT_EQ(QDir::cleanPath(QString::fromStdString(seen)).toStdString(), dlg.path);
     }
   }
 }
@@ -242,7 +214,7 @@ TEST(GetPath, TheLineFollowsTheTreeAndTheFolderList) {
     emit combo->activated(1);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.Folders()->lineEdit()->text().toStdString(), a);
-    EXPECT_EQ(TreeSelection(dlg), std::vector<std::string>{a});
+    EXPECT_EQ(testenv::ChooserTreeSelection(dlg), std::vector<std::string>{a});
     dlg.OnOK();
   });
   EXPECT_EQ(rc, QDialog::Accepted);
