@@ -18,8 +18,13 @@ std::string Shortened(const std::string& line, size_t width) {
 std::string MessageLines(const std::vector<std::string>& lines, size_t most, size_t width) {
   std::string out;
   const size_t shown = lines.size() <= most ? lines.size() : most;
-  for (size_t i = 0; i < shown; ++i) out += (i ? "\n" : "") + Shortened(lines[i], width);
-  if (shown < lines.size())
-    out += (shown ? "\n" : "") + KalveroStrings().Format(kMore, {static_cast<int>(lines.size() - shown)});
+  for (size_t i = 0; i < shown; ++i) {
+    if (i) out += '\n';
+    out += Shortened(lines[i], width);
+  }
+  if (shown < lines.size()) {
+    if (shown) out += '\n';
+    out += KalveroStrings().Format(kMore, {static_cast<int>(lines.size() - shown)});
+  }
   return out;
 }

@@ -2,7 +2,7 @@
 // Answers the folder chooser (CGetPath) that a caller opens, the way a user
 // does: types a folder over its line (or not), notes what the line and the
 // tree show, and presses OK by the button, Enter in the line or a double
-// click on the tree's folder. Header only: for test programs that link the
+// click on the tree's folder, when the line shows the folder expected. Header only: for test programs that link the
 // program's widgets.
 #include <gtest/gtest.h>
 
@@ -42,7 +42,10 @@ inline std::vector<std::string> ChooserTreeSelection(CGetPath& dlg) {
   return out;
 }
 
-inline void PressChooserOk(CGetPath& dlg, const std::string& typed, PressOk how, ChooserSeen* seen) {
+// OK is pressed only when the line shows `expected`: a wrong folder is never
+// written into (Cancel instead, and the test fails on seen->line).
+inline void PressChooserOk(CGetPath& dlg, const std::string& typed, const std::string& expected, PressOk how,
+                           ChooserSeen* seen) {
   QLineEdit* line = dlg.Folders()->lineEdit();
   if (!typed.empty()) {
     line->selectAll();
@@ -52,7 +55,9 @@ inline void PressChooserOk(CGetPath& dlg, const std::string& typed, PressOk how,
   seen->title = dlg.windowTitle().toStdString();
   seen->line = QDir::cleanPath(line->text()).toStdString();
   seen->tree = ChooserTreeSelection(dlg);
-  if (how == PressOk::kButton) {
+  if (seen->line != expected) {
+    dlg.reject();
+  } else if (how == PressOk::kButton) {
     static_cast<QPushButton*>(FindControl(&dlg, 1))->click();
   } else if (how == PressOk::kEnter) {
     QTest::keyClick(line, Qt::Key_Return);
@@ -68,12 +73,13 @@ inline void PressChooserOk(CGetPath& dlg, const std::string& typed, PressOk how,
 
 // Once a chooser is the active modal window, answers it as above. Other
 // modal windows before it are waited out (each event round looks again).
-inline void AnswerChooser(const std::string& typed, PressOk how, ChooserSeen* seen, int rounds = 20000) {
+inline void AnswerChooser(const std::string& typed, const std::string& expected, PressOk how, ChooserSeen* seen,
+                          int rounds = 20000) {
   QTimer::singleShot(0, [=] {
     if (auto* dlg = qobject_cast<CGetPath*>(QApplication::activeModalWidget()))
-      PressChooserOk(*dlg, typed, how, seen);
+      PressChooserOk(*dlg, typed, expected, how, seen);
     else if (rounds > 0)
-      AnswerChooser(typed, how, seen, rounds - 1);
+      AnswerChooser(typed, expected, how, seen, rounds - 1);
   });
 }
 

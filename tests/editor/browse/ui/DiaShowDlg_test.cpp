@@ -319,7 +319,7 @@ TEST_F(DiaShowFixture, CreateCDWritesIntoTheFolderTheChooserShowed) {
     ctx.currentFolder = [&] { return listed; };
     CDiaShowDlg* dlg = OpenWith({slide});
     testenv::ChooserSeen seen;
-    testenv::AnswerChooser(c.typed, c.how, &seen);
+    testenv::AnswerChooser(c.typed, c.shown, c.how, &seen);
     testenv::OtherModalsClosed others([](QDialog* d) {
       auto* name = qobject_cast<CGetTextInput*>(d);
       if (!name) return false;

@@ -232,7 +232,7 @@ TEST(FullScreenView, F5CopiesIntoTheFolderTheChooserShowed) {
     view.screenRect = QRect(0, 0, 320, 240);
     view.m_Files = files;
     testenv::ChooserSeen seen;
-    testenv::AnswerChooser(c.typed, c.how, &seen);
+    testenv::AnswerChooser(c.typed, c.shown, c.how, &seen);
     RunWithKeys(view, {Qt::Key_F5, Qt::Key_Escape});
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(seen.title, "Copy file");

@@ -186,7 +186,7 @@ TEST(GetPath, LineAndTreeNameTheFolderThatOkGives) {
       CGetPath dlg(nullptr, store, {});
       dlg.path = c.start;
       testenv::ChooserSeen seen;
-      const int rc = RunModal(dlg, [&] { testenv::PressChooserOk(dlg, c.typed, how, &seen); });
+      const int rc = RunModal(dlg, [&] { testenv::PressChooserOk(dlg, c.typed, c.shown, how, &seen); });
       EXPECT_EQ(seen.line, c.shown);
       EXPECT_EQ(seen.tree, c.inTree ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
       EXPECT_EQ(rc, QDialog::Accepted);

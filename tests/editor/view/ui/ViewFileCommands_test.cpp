@@ -601,7 +601,7 @@ TEST_F(OpenPictureFixture, EveryFolderChooserGivesTheFolderItsLineShows) {
       Select();
       prompter.asked.clear();
       testenv::ChooserSeen seen;
-      testenv::AnswerChooser(c.typed, c.how, &seen);
+      testenv::AnswerChooser(c.typed, c.shown, c.how, &seen);
       testenv::OtherModalsClosed others;
       if (caller == kCopy) frame->OnCommand(32869);
       if (caller == kMove) frame->OnCommand(32870);
