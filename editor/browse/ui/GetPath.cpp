@@ -94,8 +94,7 @@ CGetPath::CGetPath(QWidget* parent, plat::SettingsStore& store, std::vector<std:
   connect(tree_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
     // After the view has finished its own geometry update.
     QTimer::singleShot(0, tree_, [this] {
-      if (keepInView_ && tree_->currentIndex().isValid())
-        tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+      if (keepInView_ && inView_.isValid()) tree_->scrollTo(inView_, QAbstractItemView::PositionAtCenter);
     });
   });
   const auto userWorks = [this] { keepInView_ = false; };
@@ -166,6 +165,7 @@ bool CGetPath::SelectInTree(const std::string& folder) {
     }
     if (index.isValid()) tree_->expand(index);
   }
+  inView_ = index;
   if (index.isValid()) {
     tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
     keepInView_ = true;
@@ -175,6 +175,7 @@ bool CGetPath::SelectInTree(const std::string& folder) {
 
 void CGetPath::OnTreeCurrent() {
   if (selecting_ || !tree_->currentIndex().isValid()) return;
+  inView_ = tree_->currentIndex();
   shown_ = SelectedPath();
   combo_->setEditText(QString::fromStdString(shown_));
 }

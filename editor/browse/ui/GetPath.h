@@ -6,6 +6,7 @@
 // same folder (a folder not in the tree leaves it without a selection); OK,
 // Enter and a double click give QDialog::Accepted with `path` the folder
 // the line shows.
+#include <QPersistentModelIndex>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ class CGetPath : public CResizableDialog {
   QPushButton* ok_;
   QPushButton* cancel_;
   bool keepInView_ = false;
+  QPersistentModelIndex inView_;  // the folder shown, or the nearest above it
   bool selecting_ = false;  // the tree is moved to follow the line
   std::string start_;       // relative typed folders are taken below it
   std::string shown_;       // the folder the line and the tree name
