@@ -54,12 +54,13 @@ struct FakeAsk : IShowBundleAsk {
   std::string name = "Holiday";
   std::string imageFile;  // empty: cancelled
   int choice = 0;
-  std::vector<std::string> prompts, titles;
+  std::vector<std::string> prompts, titles, starts;
   std::vector<std::vector<std::string>> selections;
   int calls = 0;
-  bool ChooseFolder(const std::string& title, const std::string&, std::string* out) override {
+  bool ChooseFolder(const std::string& title, const std::string& start, std::string* out) override {
     ++calls;
     titles.push_back(title);
+    starts.push_back(start);
     *out = folder;
     return !folder.empty();
   }
@@ -276,6 +277,77 @@ TEST_F(ShowFixture, FolderModeNamesEveryFailure) {
   EXPECT_EQ(WriteShowBundle(ctx, {slides[0]}, "4", "0"), ShowExportResult::Failed);
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(base + "/evil.txt")));
   EXPECT_EQ(prompter.asked.size(), 1u);
+}
+
+TEST_F(ShowFixture, FolderStepStartsWhereTheUserCanWrite) {
+  const std::string list = testenv::TempFolder("liste");
+  const struct {
+    std::string given;
+    std::string start;
+  } cases[] = {{list, list}, {"", QDir::homePath().toStdString()}, {base + "/gone", QDir::homePath().toStdString()}};
+  for (const auto& c : cases) {
+    ctx.startFolder = c.given;
+    ask.starts.clear();
+    EXPECT_EQ(WriteShowBundle(ctx, Slides(1, 10), "4", "0"), ShowExportResult::Cancelled);
+    ASSERT_EQ(ask.starts.size(), 1u);
+    EXPECT_EQ(ask.starts[0], c.start) << c.given;
+  }
+}
+
+TEST_F(ShowFixture, AsksBeforeWritingIntoAFolderHoldingTheShowsNames) {
+  const std::vector<std::string> slides = Slides(1, 1000);
+  // "lib" a link into another folder, as "/lib" is on the system; the
+  // show's own list; an empty folder.
+  const std::string system = base + "/system", linked = base + "/linked", listed = base + "/listed",
+                    empty = base + "/empty";
+  for (const std::string& d : {system, linked, listed, empty}) QDir().mkpath(QString::fromStdString(d));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(system), QString::fromStdString(linked + "/lib")));
+  MakeFile(listed + "/Holiday.txt", 5);
+  const struct {
+    std::string folder;
+    const char* names;  // named in the question; null: no question
+    int answer;
+    ShowExportResult result;
+  } cases[] = {{linked, "lib", plat::IDNO, ShowExportResult::Cancelled},
+               {listed, "Holiday.txt", plat::IDCANCEL, ShowExportResult::Cancelled},
+               {listed, "Holiday.txt", plat::IDYES, ShowExportResult::Folder},
+               {empty, nullptr, 0, ShowExportResult::Folder}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    prompter.asked.clear();
+    prompter.answers = {c.answer};
+    ask.folder = c.folder;
+    EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), c.result);
+    ASSERT_FALSE(prompter.asked.empty());
+    const std::string& first = prompter.asked[0].text;
+    if (c.names) {
+      EXPECT_EQ(first, c.folder + " already holds " + c.names + ".\nWrite the dia-show into it?");
+      EXPECT_EQ(prompter.asked[0].type & 0xF, plat::MB_YESNO);
+    } else {
+      EXPECT_EQ(first, "The dia-show has been written to:\n" + c.folder);
+    }
+    const bool written = c.result == ShowExportResult::Folder;
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder + "/Holiday.sh")), written);
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder + "/Holiday/a.jpg")), written);
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder + "/kvshow")), written);
+  }
+  EXPECT_TRUE(QDir(QString::fromStdString(system)).isEmpty());
+  EXPECT_EQ(testenv::ReadBytes(listed + "/Holiday.txt").size(), testenv::ReadBytes(empty + "/Holiday.txt").size());
+}
+
+TEST_F(ShowFixture, AFailureNamesTheFolderFirstAndFitsTheScreen) {
+  std::vector<std::string> slides = Slides(1, 1000);
+  for (int i = 0; i < 30; ++i) slides.push_back(base + "/pics/gone" + std::to_string(i) + ".jpg");
+  ask.folder = base + "/out";
+  EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  const QStringList lines = QString::fromStdString(prompter.asked[0].text).split('\n');
+  ASSERT_EQ(lines.size(), 13) << prompter.asked[0].text;
+  EXPECT_EQ(lines[0], "The dia-show is not complete:");
+  EXPECT_EQ(lines[1].toStdString(), ask.folder);
+  EXPECT_TRUE(lines[2].startsWith(QString::fromStdString(base + "/pics/gone0.jpg: "))) << lines[2].toStdString();
+  EXPECT_FALSE(lines[2].endsWith(": ")) << lines[2].toStdString();
+  EXPECT_EQ(lines[12], "and 20 more");
 }
 
 TEST_F(ShowFixture, NothingWithoutSlidesOrViewer) {

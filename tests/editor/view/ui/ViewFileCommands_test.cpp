@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -26,6 +27,7 @@
 #include "editor/print/ui/ProviderEdit.h"
 #include "imagelib/core/Dib.h"
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/browse/ui/FolderTreeView.h"
 #include "editor/browse/ui/FileShellList.h"
 #include "editor/browse/ui/NameInput.h"
 #include "editor/shell/FileHelpers.h"
@@ -47,6 +49,7 @@
 #include "editor/view/CommandRegistry.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ViewFileCommands.h"
+#include "tests/support/ChooserDriver.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -604,6 +607,69 @@ TEST_F(OpenPictureFixture, RenamedAndMovedFileIsFollowed) {
                       [&](const std::string& old) { return other + "/" + fs::path(old).filename().string(); });
   EXPECT_EQ(View().m_szPath, other + "/b.jpg");
   EXPECT_TRUE(fs::exists(other + "/b.jpg"));
+}
+
+TEST_F(OpenPictureFixture, EveryFolderChooserGivesTheFolderItsLineShows) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  using testenv::PressOk;
+  const std::string other = dir + "/other", link = dir + "/verweis", missing = dir + "/neu/da";
+  fs::create_directories(other);
+  fs::create_directory_symlink(other, link);
+  const std::vector<uint8_t> picture = testenv::ReadBytes(file);
+  const struct {
+    std::string typed;  // empty: OK on the folder the chooser opens with
+    std::string shown;
+    PressOk how;
+  } cases[] = {{other, other, PressOk::kButton},
+               {other + "/", other, PressOk::kEnter},
+               {link, link, PressOk::kDoubleClick},
+               {missing, missing, PressOk::kButton},
+               {"", photos, PressOk::kEnter}};
+  enum { kCopy, kMove, kChangeDirectory, kTreeChooser };
+  for (int caller : {kCopy, kMove, kChangeDirectory, kTreeChooser}) {
+    for (const auto& c : cases) {
+      const bool copyOrMove = caller == kCopy || caller == kMove;
+      if (copyOrMove && c.typed.empty()) continue;  // onto itself
+      SCOPED_TRACE(std::to_string(caller) + " " + c.typed + " " + std::to_string(int(c.how)));
+      fs::remove(other + "/a.jpg");
+      if (!fs::exists(file)) {
+        ASSERT_TRUE(testenv::WriteBytes(file, picture));
+      }
+      frame->ComputerTree()->SelectPath(photos.c_str());
+      QApplication::processEvents();
+      Select();
+      prompter.asked.clear();
+      testenv::ChooserSeen seen;
+      testenv::AnswerChooser(c.typed, c.shown, c.how, &seen);
+      testenv::OtherModalsClosed others;
+      if (caller == kCopy) frame->OnCommand(32869);
+      if (caller == kMove) frame->OnCommand(32870);
+      if (caller == kChangeDirectory) frame->ComputerList()->OnCommand(33085);
+      if (caller == kTreeChooser) {
+        QWidget* viewport = frame->ComputerTree()->Tree()->viewport();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewport, &menu);
+      }
+      QApplication::processEvents();
+      ASSERT_TRUE(seen.opened);
+      EXPECT_TRUE(others.titles.empty());
+      EXPECT_EQ(seen.line, c.shown);
+      EXPECT_EQ(seen.tree, c.shown == missing ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
+      if (copyOrMove) {
+        const bool arrived = c.shown != missing;
+        EXPECT_EQ(fs::exists(c.shown + "/a.jpg"), arrived);
+        EXPECT_EQ(fs::exists(file), caller == kCopy || !arrived);  // a failed move keeps the file
+        // A missing folder is no success: the message names the file and why.
+        EXPECT_EQ(prompter.asked.size(), arrived ? 0u : 1u);
+        if (!arrived && !prompter.asked.empty()) {
+          EXPECT_NE(prompter.asked[0].text.find(file), std::string::npos);
+        }
+        EXPECT_FALSE(fs::exists(dir + "/neu"));
+      } else if (c.shown != missing) {
+        EXPECT_EQ(frame->ComputerTree()->CurrentPath(), c.shown);
+      }
+    }
+  }
 }
 
 TEST_F(OpenPictureFixture, DeleteKeyInTheListAsksForTheEdit) {
