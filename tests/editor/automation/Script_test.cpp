@@ -787,3 +787,24 @@ TEST(ScriptMembers, LoadThumbTakesTheCachesPictureAndNeedsAFile) {
   EXPECT_FALSE(h.Run("KX_LoadThumb(KX_GetParam());", picture));
   EXPECT_EQ(Lines(h.script.ErrorText())[0], "KX_LoadThumb: not found");
 }
+
+// "+" of two strings joins them as "&" does, and is asked before it makes
+// the string: a string doubled with it ends with "Out of memory" at its
+// line, near the limit.
+TEST(ScriptRun, AVbscriptStringDoubledWithPlusIsRefusedBeforeItPassesTheMemoryLimit) {
+  Host h;
+  const size_t limit = size_t(40) << 20;
+  h.script.env.memoryLimit = limit;
+  const size_t start = CScriptRun::ResidentBytes();
+  ResetPeakResident();
+  EXPECT_FALSE(h.RunAs("VBScript", "s = \"x\"\nFor i = 1 To 40: s = s + s: KX_SetParam Len(s): Next\n"));
+  const size_t peak = PeakResident();
+  const std::vector<std::string> lines = Lines(h.script.ErrorText());
+  ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+  EXPECT_EQ(lines[0], "Out of memory");
+  EXPECT_EQ(lines[2], "Line:2 Error:7 Scode:800a0007");
+  // Memory other tests gave back may take the strings without growing
+  // the program at all.
+  const double grown = peak > start ? double(peak - start) : 0;
+  EXPECT_LT(grown / double(limit), 1.25);
+}
