@@ -276,6 +276,9 @@ TEST(ScriptRun, AStopDuringALoopWithoutCallsReportsTheLoopsLine) {
        4},
       {"JScript", "function inner(n) {\n  for (;;) { n++; }\n}\nfunction outer() { inner(1); }\nKX_TextFromClipboard();\nouter();\n",
        2},
+      // Most of such a loop's time goes in the binding's own string checks.
+      {"JScript", "KX_TextFromClipboard();\nvar s = 'x';\nfor (;;) { s.padEnd(2); [s].join(); }\n", 3},
+      {"JScript", "function pad(s) {\n  for (;;) s.concat(s).padStart(3);\n}\nKX_TextFromClipboard();\npad('x');\n", 2},
       {"VBScript", "KX_TextFromClipboard\ns = 0\nDo: s = s + 1: Loop\n", 3},
       {"VBScript", "Sub Spin()\n  s = 0\n  Do: s = s + 1: Loop\nEnd Sub\nKX_TextFromClipboard\nSpin\n", 3},
       {"VBScript", "Function Spin()\n  KX_TextFromClipboard\n  Do: Spin = Spin + 1: Loop\nEnd Function\nx = Spin()\n", 3},
