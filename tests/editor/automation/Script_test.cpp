@@ -804,7 +804,7 @@ TEST(ScriptRun, AVbscriptStringDoubledWithPlusIsRefusedBeforeItPassesTheMemoryLi
   const size_t peak = PeakResident();
   const std::vector<std::string> lines = Lines(h.script.ErrorText());
   ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
-  EXPECT_EQ(lines[0], "Out of memory");
+  EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 40 MB and was stopped.");
   EXPECT_EQ(lines[2], "Line:2 Error:7 Scode:800a0007");
   // Memory other tests gave back may take the strings without growing
   // the program at all.
