@@ -28,7 +28,7 @@ int WriteFrames(CDib& image, const FramePlan& plan, int rate, int quality, const
   // The failed file step's reason as a line of its own.
   const auto fail = [&](int id, const std::vector<plat::FormatArg>& args) {
     exporttext::Fail(failure, id, args);
-    if (failure && writer.LastError()) *failure += "\n" + WriteFailureReason(path, writer.LastError());
+    if (failure && writer.LastError()) failure->append(1, '\n').append(WriteFailureReason(path, writer.LastError()));
     return 0;
   };
   if (!frame.Create(plan.width, plan.height, 24) ||
