@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QWidget>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,33 +33,59 @@ inline bool IsField(const QWidget* w) {
          qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSlider*>(w);
 }
 
-// The fields of the window without a caption: a label, a check box or a
-// radio button on the left of it on its row or above it over its columns,
-// or the title of a group box that holds it.
+// The fields of the window without a caption: a label on the left of it or
+// of the row of fields it begins, or above or below the column of
+// fields it stands in (an edit over its slider), or the title of a group box
+// that holds it.
 inline std::vector<std::string> UnlabelledFields(const QWidget& window) {
-  std::vector<QRect> captions;
+  std::vector<QRect> captions, fields;
+  std::vector<const QWidget*> fieldWidgets;
   for (const QWidget* w : window.findChildren<QWidget*>()) {
     if (!w->isVisible() || w->isWindow()) continue;
-    QString text;
-    if (const auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
-    if (!text.trimmed().isEmpty()) captions.push_back(InWindow(w));
+    if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->text().trimmed().isEmpty())
+      captions.push_back(InWindow(w));
+    if (!w->size().isEmpty() && IsField(w)) {
+      fields.push_back(InWindow(w));
+      fieldWidgets.push_back(w);
+    }
   }
   std::vector<std::string> faults;
-  for (const QWidget* w : window.findChildren<QWidget*>()) {
-    if (!w->isVisible() || w->size().isEmpty() || !IsField(w)) continue;
-    const QRect f = InWindow(w);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const QRect f = fields[i];
+    const int x = f.center().x();
+    QRect column = f;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const QRect& g : fields)
+        if (!column.contains(g) && g.left() <= x && g.right() >= x &&
+            (std::abs(g.top() - column.bottom()) <= 12 || std::abs(column.top() - g.bottom()) <= 12)) {
+          column |= g;
+          grew = true;
+        }
+    }
+    // And the row of fields it stands in (a row of readouts).
+    const int y = f.center().y();
+    QRect row = f;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const QRect& g : fields)
+        if (!row.contains(g) && g.top() <= y && g.bottom() >= y && std::abs(row.left() - g.right()) <= 12) {
+          row |= g;
+          grew = true;
+        }
+    }
     bool labelled = false;
     for (const QRect& c : captions) {
       const bool left =
-          c.right() <= f.left() + 4 && f.left() - c.right() < 160 && c.top() < f.bottom() && c.bottom() > f.top();
-      const bool above =
-          c.bottom() <= f.top() + 4 && f.top() - c.bottom() < 40 && c.left() < f.right() && c.right() > f.left();
-      if (left || above) labelled = true;
+          c.right() <= row.left() + 4 && row.left() - c.right() < 160 && c.top() < f.bottom() && c.bottom() > f.top();
+      const bool inColumn = c.left() <= x && c.right() >= x;
+      const bool above = inColumn && c.bottom() <= column.top() + 4 && column.top() - c.bottom() < 40;
+      const bool below = inColumn && c.top() >= column.bottom() - 4 && c.top() - column.bottom() < 40;
+      if (left || above || below) labelled = true;
     }
-    for (const QWidget* p = w->parentWidget(); !labelled && p && !p->isWindow(); p = p->parentWidget())
+    for (const QWidget* p = fieldWidgets[i]->parentWidget(); !labelled && p && !p->isWindow(); p = p->parentWidget())
       if (const auto* g = qobject_cast<const QGroupBox*>(p); g && !g->title().trimmed().isEmpty()) labelled = true;
-    if (!labelled) faults.push_back(Describe(w) + " has no caption");
+    if (!labelled) faults.push_back(Describe(fieldWidgets[i]) + " has no caption");
   }
   return faults;
 }

@@ -66,10 +66,14 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
   }
 }
 
-// Not yet run: the walk lists the value columns of the tool dialogs (an edit
-// over a slider, Contrast, Canvas, Colour border...) and the fields of the
-// slide show and the file search as fields without a caption.
-TEST(DialogLayouts, DISABLED_EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
+// Windows whose fields still lack captions, to be mended.
+const std::set<std::string> kCaptionsToCome{
+    "CCreateMosaic",   "CDiaShowDlg",  "CFileFinder",   "CGetCBorder",     "CGetCanvas",      "CGetColorCurves",
+    "CGetContrast",    "CGetCopyMix",  "CGetGamma",     "CGetHueRotation", "CGetPath",        "CGetRGB",
+    "CGetRefPoints",   "CGetSatuSpec", "CGetSaturation", "CGetSharp",      "CGetVerlauf",     "CGrayScale",
+    "CHotPixelDlg",    "CImageInfo",   "CMosaicParts",  "CNameInput",      "CSaveImageAsDlg"};
+
+TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
   fs::create_directories(dir + "/program");
   fs::create_directories(dir + "/data");
@@ -90,7 +94,8 @@ TEST(DialogLayouts, DISABLED_EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) 
   appfix::CommandWalk walk(dir);
   ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
     if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
-    for (const std::string& f : testenv::UnlabelledFields(w)) faults[appfix::WindowName(w)].push_back(f);
+    if (!kCaptionsToCome.count(w.metaObject()->className()))
+      for (const std::string& f : testenv::UnlabelledFields(w)) faults[appfix::WindowName(w)].push_back(f);
     for (const std::string& f : testenv::GermanTexts(w, kGivenNames)) faults[appfix::WindowName(w)].push_back(f);
   }));
   frame.close();
