@@ -175,9 +175,14 @@ void SaveDlgPlacement(const QWidget* dialog, const std::string& key, plat::Setti
 }
 
 void MoveClearOfOwnerBars(QWidget* window, QRect r) {
+  const QMainWindow* main = OwnerMain(window);
+  if (!main || !main->isVisible()) {
+    window->move(r.topLeft());
+    return;
+  }
   QMargins frame = ShownFrame(window);
   const bool framed = !frame.isNull();
-  if (!framed) frame = ExpectedFrame(OwnerMain(window));
+  if (!framed) frame = ExpectedFrame(main);
   MoveOuter(window, KeepClearOfOwnerBars(window, QRect(r.topLeft(), framed ? r.size() : r.size().grownBy(frame))),
             frame);
 }
@@ -187,11 +192,11 @@ QRect KeepClearOfOwnerBars(const QWidget* window, QRect r) {
   const QScreen* screen = main ? main->screen() : window->screen();
   if (!screen) return r;
   const QRect area = screen->availableGeometry();
+  if (!main || !main->isVisible()) return r;
   const plat::Rect inside = KeepRectInside({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()},
                                            {area.left(), area.top(), area.left() + area.width(),
                                             area.top() + area.height()});
   r.moveTo(inside.left, inside.top);
-  if (!main || !main->isVisible()) return r;
   // The bars along the owner's top: what of it lies above its view.
   QRect bars;
   if (const QWidget* menu = main->menuWidget(); menu && menu->isVisible()) bars |= Global(menu);

@@ -25,8 +25,9 @@ void SaveDlgPlacement(const QWidget* dialog, const std::string& key, plat::Setti
 // is. True when it was placed.
 bool PlaceOverView(QWidget* window);
 // The rectangle r (outer, screen pixels) of window moved inside the
-// available area of the screen of the window's owner and, where it fits,
-// below the owner's menu bar and tool bars along its top.
+// available area of the screen of the window's owner main window and, where
+// it fits, below its menu bar and tool bars along its top; r as it is
+// without a shown owner main window.
 QRect KeepClearOfOwnerBars(const QWidget* window, QRect r);
 // Moves the window so that its outer rectangle (r grown by its frame, r
 // being its rectangle as from frameGeometry) is kept clear so; placed again

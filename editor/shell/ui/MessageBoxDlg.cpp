@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "editor/shell/WindowRects.h"
+#include "editor/shell/ui/HelpKey.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ QStyle::StandardPixmap IconOf(unsigned type) {
 CMessageBoxDlg::CMessageBoxDlg(const plat::MessageRequest& r, QWidget* parent)
     : QDialog(parent), answer_(plat::DefaultAnswer(r.type)) {
   setWindowTitle(QString::fromStdString(r.caption.empty() ? std::string("Kalvero") : r.caption));
+  InheritHelpTopic(this);  // F1: the help of the window that asks
   auto* top = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   top->addLayout(row, 1);

@@ -1,5 +1,6 @@
 #include "editor/tools_tone/ui/GetPinCushion.h"
 
+#include <QLabel>
 #include <QSignalBlocker>
 
 #include "editor/shell/ui/WindowHelpers.h"
@@ -22,11 +23,14 @@ CGetPinCushion::CGetPinCushion(const AdjustDialogEnv& env, CLensCalibration& cal
   DecorateButton(*autoColor_, 418);
   SetValueIds(IDC_VALUE, IDC_VALUE_EDIT, NewCaption(this, tr("Correction"), kCorrectionCaption));
   AddRowControl(raster_, IDC_RASTER);
-  AddRowControl(NewCaption(this, tr("Lens curve"), kCurveCaption), kCurveCaption);
+  QLabel* curveCaption = NewCaption(this, tr("Lens curve"), kCurveCaption);
+  QLabel* tableCaption = NewCaption(this, tr("Color table"), kTableCaption);
+  for (QLabel* caption : {curveCaption, tableCaption}) caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  AddRowControl(curveCaption, kCurveCaption);
   AddRowControl(curve_, IDC_CURVE);
   AddRowButton(auto_btn_, IDC_AUTO);
   AddRowBreak();
-  AddRowControl(NewCaption(this, tr("Color table"), kTableCaption), kTableCaption);
+  AddRowControl(tableCaption, kTableCaption);
   AddRowControl(table_, IDC_TABLE);
   AddRowButton(autoColor_, IDC_AUTO_COLOR);
   // Widths of 16 characters whatever they hold: the lists are filled after
