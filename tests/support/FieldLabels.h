@@ -63,13 +63,14 @@ inline std::vector<std::string> UnlabelledFields(const QWidget& window) {
           grew = true;
         }
     }
-    // And the row of fields it stands in (a row of readouts).
+    // And the row of fields like it that it stands in (a row of readouts).
     const int y = f.center().y();
     QRect row = f;
     for (bool grew = true; grew;) {
       grew = false;
       for (const QRect& g : fields)
-        if (!row.contains(g) && g.top() <= y && g.bottom() >= y && std::abs(row.left() - g.right()) <= 12) {
+        if (!row.contains(g) && g.size() == f.size() && g.top() <= y && g.bottom() >= y &&
+            std::abs(row.left() - g.right()) <= 12) {
           row |= g;
           grew = true;
         }
