@@ -68,10 +68,9 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
 
 // Windows whose fields still lack captions, to be mended.
 const std::set<std::string> kCaptionsToCome{
-    "CCreateMosaic",   "CDiaShowDlg",  "CFileFinder",   "CGetCBorder",     "CGetCanvas",      "CGetColorCurves",
-    "CGetContrast",    "CGetCopyMix",  "CGetGamma",     "CGetHueRotation", "CGetPath",        "CGetRGB",
-    "CGetRefPoints",   "CGetSatuSpec", "CGetSaturation", "CGetSharp",      "CGetVerlauf",     "CGrayScale",
-    "CHotPixelDlg",    "CImageInfo",   "CMosaicParts",  "CNameInput",      "CSaveImageAsDlg"};
+    "CCreateMosaic", "CDiaShowDlg",   "CFileFinder", "CGetCBorder",  "CGetCanvas",  "CGetColorCurves", "CGetContrast",
+    "CGetCopyMix",   "CGetGamma",     "CGetPath",    "CGetRGB",      "CGetRefPoints", "CGetSatuSpec",  "CGetVerlauf",
+    "CGrayScale",    "CHotPixelDlg",  "CImageInfo",  "CMosaicParts", "CNameInput",  "CSaveImageAsDlg"};
 
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
