@@ -68,8 +68,8 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
 
 // Windows whose fields still lack captions, to be mended.
 const std::set<std::string> kCaptionsToCome{
-    "CCreateMosaic", "CDiaShowDlg",   "CFileFinder", "CGetCBorder",  "CGetCanvas",  "CGetColorCurves", "CGetContrast",
-    "CGetCopyMix",   "CGetGamma",     "CGetPath",    "CGetRGB",      "CGetRefPoints", "CGetSatuSpec",  "CGetVerlauf",
+    "CCreateMosaic", "CDiaShowDlg",   "CFileFinder", "CGetCanvas",  "CGetColorCurves", "CGetContrast",
+    "CGetCopyMix",   "CGetPath",    "CGetRGB",      "CGetRefPoints", "CGetSatuSpec",  "CGetVerlauf",
     "CGrayScale",    "CHotPixelDlg",  "CImageInfo",  "CMosaicParts", "CNameInput",  "CSaveImageAsDlg"};
 
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
