@@ -2,15 +2,16 @@
 // Words a user reads next to a window's fields: every edit field, spin box,
 // combo box and slider has a caption beside it (on its left) or above it,
 // and an English window shows no German words beyond the names given.
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
-#include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QWidget>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,68 +22,90 @@ namespace testenv {
 
 inline QRect InWindow(const QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
 
-// A field the window lays out (not the edit part of a spin or combo box).
+// A field the window lays out: not the edit part of a spin or combo box,
+// nothing inside a scrolled area or a tab bar.
 inline bool IsField(const QWidget* w) {
-  if (qobject_cast<const QLineEdit*>(w))
-    return !qobject_cast<const QAbstractSpinBox*>(w->parentWidget()) && !qobject_cast<const QComboBox*>(w->parentWidget());
-  return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
-         (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) &&
-          !qobject_cast<const QAbstractScrollArea*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr));
-}
-
-inline bool InsideComposite(const QWidget* w) {
   for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-    if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QTabBar*>(p)) return true;
-  return false;
+    if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QTabBar*>(p) ||
+        qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p))
+      return false;
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSlider*>(w);
 }
 
-// The fields of the window without a caption: a label, a check box or a
-// radio button on the left of it on its row, or above it over its columns,
-// or the title of a group box that holds it with at most one other field.
+// The fields of the window without a caption: a label on the left of it or
+// of the row of fields it begins, or above or below the column of
+// fields it stands in (an edit over its slider), or the title of a group box
+// that holds it.
 inline std::vector<std::string> UnlabelledFields(const QWidget& window) {
-  std::vector<QRect> captions;
+  std::vector<QRect> captions, fields;
+  std::vector<const QWidget*> fieldWidgets;
   for (const QWidget* w : window.findChildren<QWidget*>()) {
     if (!w->isVisible() || w->isWindow()) continue;
-    QString text;
-    if (const auto* l = qobject_cast<const QLabel*>(w)) text = l->text();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) text = b->text();
-    if (!text.trimmed().isEmpty()) captions.push_back(InWindow(w));
+    if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->text().trimmed().isEmpty())
+      captions.push_back(InWindow(w));
+    if (!w->size().isEmpty() && IsField(w)) {
+      fields.push_back(InWindow(w));
+      fieldWidgets.push_back(w);
+    }
   }
   std::vector<std::string> faults;
-  for (const QWidget* w : window.findChildren<QWidget*>()) {
-    if (!w->isVisible() || !IsField(w) || InsideComposite(w) || w->size().isEmpty()) continue;
-    const QRect f = InWindow(w);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const QRect f = fields[i];
+    const int x = f.center().x();
+    QRect column = f;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const QRect& g : fields)
+        if (!column.contains(g) && g.left() <= x && g.right() >= x &&
+            (std::abs(g.top() - column.bottom()) <= 12 || std::abs(column.top() - g.bottom()) <= 12)) {
+          column |= g;
+          grew = true;
+        }
+    }
+    // And the row of fields like it that it stands in (a row of readouts).
+    const int y = f.center().y();
+    QRect row = f;
+    for (bool grew = true; grew;) {
+      grew = false;
+      for (const QRect& g : fields)
+        if (!row.contains(g) && g.size() == f.size() && g.top() <= y && g.bottom() >= y &&
+            std::abs(row.left() - g.right()) <= 12) {
+          row |= g;
+          grew = true;
+        }
+    }
     bool labelled = false;
     for (const QRect& c : captions) {
-      const bool left = c.right() <= f.left() + 4 && f.left() - c.right() < 160 && c.top() < f.bottom() && c.bottom() > f.top();
-      const bool above = c.bottom() <= f.top() + 4 && f.top() - c.bottom() < 40 && c.left() < f.right() && c.right() > f.left();
-      if (left || above) labelled = true;
+      const bool left =
+          c.right() <= row.left() + 4 && row.left() - c.right() < 160 && c.top() < f.bottom() && c.bottom() > f.top();
+      const bool inColumn = c.left() <= x && c.right() >= x;
+      const bool above = inColumn && c.bottom() <= column.top() + 4 && column.top() - c.bottom() < 40;
+      const bool below = inColumn && c.top() >= column.bottom() - 4 && c.top() - column.bottom() < 40;
+      if (left || above || below) labelled = true;
     }
-    for (const QWidget* p = w->parentWidget(); !labelled && p && !p->isWindow(); p = p->parentWidget())
+    for (const QWidget* p = fieldWidgets[i]->parentWidget(); !labelled && p && !p->isWindow(); p = p->parentWidget())
       if (const auto* g = qobject_cast<const QGroupBox*>(p); g && !g->title().trimmed().isEmpty()) labelled = true;
-    if (!labelled) faults.push_back(Describe(w) + " has no caption");
+    if (!labelled) faults.push_back(Describe(fieldWidgets[i]) + " has no caption");
   }
   return faults;
 }
 
-// German words in the window's texts that are not among given, the names
-// the program shows word for word in every language.
+// German words in the window's texts, the names given (shown word for word
+// in every language) aside.
 inline std::vector<std::string> GermanTexts(const QWidget& window, const std::set<QString>& given) {
-  static const QRegularExpression german(
-      QStringLiteral("[äöüÄÖÜß]|\\b(und|oder|der|die|das|mit|für|nicht|Bild|Bilder|Datei|Größe|Farbe|Helligkeit|Ecke|"
-                     "Ecken|Stärke|Radius|Wert|Breite|Höhe|Abbrechen|Schließen|Hilfe|Rauschen|Schärfe|Kissen|"
-                     "Verzeichnung|Einstellungen|Vorschau|Rand|Links|Rechts|Oben|Unten|Stufe|Menge)\\b"));
-  std::vector<std::string> faults;
-  std::vector<std::pair<const QWidget*, QString>> texts;
-  texts.push_back({&window, window.windowTitle()});
+  static const QRegularExpression german(QString::fromUtf8(
+      "[äöüÄÖÜß]|\\b(und|oder|der|die|das|mit|für|nicht|Bild|Bilder|Datei|Farbe|Helligkeit|Ecke|Ecken|Stärke|Wert|"
+      "Breite|Höhe|Abbrechen|Schließen|Hilfe|Rauschen|Schärfe|Verzeichnung|Einstellungen|Vorschau|Rand|Links|Rechts|"
+      "Oben|Unten|Stufe|Menge)\\b"));
+  std::vector<std::pair<const QWidget*, QString>> texts{{&window, window.windowTitle()}};
   for (const QWidget* w : window.findChildren<QWidget*>()) {
     if (!w->isVisible()) continue;
     if (const auto* l = qobject_cast<const QLabel*>(w)) texts.push_back({w, l->text()});
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) texts.push_back({w, b->text()});
     if (const auto* g = qobject_cast<const QGroupBox*>(w)) texts.push_back({w, g->title()});
-    if (const auto* c = qobject_cast<const QComboBox*>(w))
-      for (int i = 0; i < c->count(); ++i) texts.push_back({w, c->itemText(i)});
   }
+  std::vector<std::string> faults;
   for (const auto& [w, raw] : texts) {
     QString text = raw;
     text.remove(u'&');

@@ -24,6 +24,7 @@
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/AskAllDlg.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
@@ -162,6 +163,7 @@ CBatchDialog::CBatchDialog(QWidget* parent, BatchDialogEnv env)
   root->addLayout(top, 1);
   root->addLayout(endRow);
   resize(760, 460);
+  PlaceOverView(this);
 }
 
 CBatchDialog::~CBatchDialog() { CloseUndo(); }

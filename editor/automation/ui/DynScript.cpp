@@ -25,6 +25,7 @@
 #include "editor/shell/ui/FlatComboBox.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
@@ -393,7 +394,7 @@ void CDynScript::SetCaption(const std::string& caption) {
 void CDynScript::ShowAndRaise() {
   if (!placed_) {
     placed_ = true;
-    if (!CenterOnOwner(this)) {
+    if (!PlaceOverView(this) && !CenterOnOwner(this)) {
       if (QScreen* screen = QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));

@@ -192,7 +192,7 @@ bool CKXScript::OnInitDialog() {
   if (env_.services.settings) {
     RestoreDlgPlacement(this, kPlacementKey, *env_.services.settings);
     if (!HasStoredPlacement(*env_.services.settings, kPlacementKey))
-      QTimer::singleShot(0, this, [this] { CenterOnOwner(this); });
+      QTimer::singleShot(0, this, [this] { PlaceOverView(this) || CenterOnOwner(this); });
     editor_->ShowLineNumbers(env_.services.settings->GetInt("Options", "ScriptLN", 0) != 0);
   }
   FillTree();

@@ -57,7 +57,7 @@ bool CRunScript::OnInitDialog() {
   if (env_.services.settings) RestoreDlgPlacement(this, kPlacementKey, *env_.services.settings);
   // The first time over the main window, once it has its shown size.
   if (!env_.services.settings || !HasStoredPlacement(*env_.services.settings, kPlacementKey))
-    QTimer::singleShot(0, this, [this] { CenterOnOwner(this); });
+    QTimer::singleShot(0, this, [this] { PlaceOverView(this) || CenterOnOwner(this); });
   FillTree();
   tree_->setFocus();
   return true;

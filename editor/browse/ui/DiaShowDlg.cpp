@@ -29,6 +29,7 @@
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DragLabel.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
@@ -169,7 +170,7 @@ bool CDiaShowDlg::OnInitDialog() {
   sharpen_->setValue(s ? s->GetInt(kOptions, "DiaSharpen", 0) : 0);
   sharpenText_->setText(QString::number(sharpen_->value()));
   if (!s || s->GetInt(kOptions, "DiaShowLeft", INT_MIN) == INT_MIN)  // first use: over the main window
-    QTimer::singleShot(0, this, [this] { CenterOnOwner(this); });
+    QTimer::singleShot(0, this, [this] { PlaceOverView(this) || CenterOnOwner(this); });
   if (s) {
     const QRect r = frameGeometry();
     const int left = s->GetInt(kOptions, "DiaShowLeft", r.left());

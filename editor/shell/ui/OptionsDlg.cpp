@@ -1,3 +1,4 @@
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/OptionsDlg.h"
 
 #include <QDialogButtonBox>
@@ -51,6 +52,7 @@ COptionsDlg::COptionsDlg(COptionsContext& ctx, QWidget* parent)
   v->addWidget(tabs_, 1);
   v->addWidget(buttons);
   resize(560, 600);
+  PlaceOverView(this);
 }
 
 const char* COptionsDlg::HelpAnchor() const {

@@ -1,5 +1,5 @@
 #pragma once
-// Message boxes as QMessageBox dialogs.
+// Message boxes as CMessageBoxDlg dialogs.
 #include "platform/Prompter.h"
 
 class QWidget;

@@ -19,6 +19,7 @@
 
 #include "editor/shell/WindowRects.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/PointerState.h"
 #include "platform/SettingsStore.h"
 
@@ -66,7 +67,8 @@ bool CenterWindowAtCursor(QWidget* window) {
   const int left = mouse.x() - frame.width() / 2, top = mouse.y() - frame.height() / 2;
   const plat::Rect r = KeepRectInside({left, top, left + frame.width(), top + frame.height()},
                                       {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
-  window->move(r.left, r.top);
+  // Over its owner, clear of the owner's menu bar and tool bars.
+  MoveClearOfOwnerBars(window, QRect(r.left, r.top, frame.width(), frame.height()));
   return true;
 }
 

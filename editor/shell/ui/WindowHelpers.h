@@ -13,7 +13,9 @@ class QWidget;
 
 // Centres the window's outer rectangle on the mouse position, then pushes
 // it into the available area of the screen under the mouse (left, top,
-// right, bottom edge in that order). False when there is no screen.
+// right, bottom edge in that order), then moved below the owner main
+// window's menu bar and tool bars when it lies over them and fits below
+// (KeepClearOfOwnerBars). False when there is no screen.
 bool CenterWindowAtCursor(QWidget* window);
 
 // A one-line caption label for a control column, made with its id.

@@ -16,6 +16,7 @@
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WaitForMessage.h"
 #include "editor/shell/ui/WindowHelpers.h"
@@ -109,7 +110,8 @@ CMarker::CMarker(IViewSurface& surface, plat::SettingsStore& store, IHelp* help,
   root->addLayout(buttons);
 
   values_ = kMarker.Load(CToolSettings(store_, 0));
-  move(values_.left, values_.top);
+  adjustSize();
+  PlaceToolWindow(this, store_, "Marker", QPoint(values_.left, values_.top));
   types_[values_.type]->setChecked(true);
   line_->setCurrentIndex(values_.line);
   smooth_->setChecked(values_.smooth);

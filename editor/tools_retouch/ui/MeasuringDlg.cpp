@@ -19,6 +19,7 @@
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/TextIO.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DragLabel.h"
 #include "editor/shell/ui/FontHeight.h"
@@ -164,7 +165,8 @@ CMeasuringDlg::CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, 
   };
 
   values_ = LoadMeasuringSettings(store_);
-  move(values_.left, values_.top);
+  adjustSize();
+  PlaceToolWindow(this, store_, "Meas", QPoint(values_.left, values_.top));
   model_.ReadInfo(InfoPath());
   model_.m_ShowMouseText = [this](const std::string& t) { mouse_->setText(Utf8(t)); };
   unit_->setEditText(Utf8(model_.unit));

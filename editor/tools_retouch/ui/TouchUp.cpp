@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
@@ -180,7 +181,8 @@ CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::strin
   ready_ = true;
   g_touchUp = this;
   CModelessRegistry::Instance().m_pTouchUp = this;
-  move(engine_.values.left, engine_.values.top);
+  adjustSize();
+  PlaceToolWindow(this, store_, "Retu", QPoint(engine_.values.left, engine_.values.top));
   ShowValues();
   doc.m_nMode = viewmode::kTouchUp;
   UpdateViewCursor(surface_);

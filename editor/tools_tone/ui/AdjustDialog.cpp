@@ -11,7 +11,9 @@ CAdjustDialog::CAdjustDialog(const AdjustDialogEnv& env, const QString& caption,
       preDiv_(NewSlider(IDC_PREDIV, Qt::Horizontal)),
       value_(NewSlider(IDC_VALUE)),
       edit_(WithId(new QLineEdit(this), IDC_VALUE_EDIT)),
-      reset_(WithId(new QPushButton(tr("0-Position"), this), IDC_RESET)) {
+      reset_(WithId(new QPushButton(tr("0-Position"), this), IDC_RESET)),
+      preDivCaption_(NewCaption(this, tr("Before | After"), kPreDivCaption)) {
+  preDivCaption_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   // The sliders and the edit come before the preview and the buttons, in
   // the stacking and in the tab order.
   for (QWidget* w : {PreviewControl(), static_cast<QWidget*>(OkButton()), static_cast<QWidget*>(CancelButton()),
@@ -108,7 +110,12 @@ void CAdjustDialog::BuildLayout() {
     modes.push_back(pane);
   }
   CPaneRef left = Pane(LAYOUT_VERTICAL, 0, 5, 0, 0);
-  left << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1) << Item(IDC_PREVIEW, 0, 0, 0, 160, 160);
+  // The before/after split, captioned, unless the dialog hides it.
+  preDivCaption_->setHidden(preDiv_->isHidden());
+  left << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0)
+           << Item(kPreDivCaption, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+           << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1))
+       << Item(IDC_PREVIEW, 0, 0, 0, 160, 160);
   if (!under_.empty()) {
     CPaneRef under = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
     for (auto [w, stretch] : under_)

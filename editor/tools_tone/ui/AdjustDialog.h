@@ -4,6 +4,7 @@
 // edit (642), a row the dialog fills (its mode buttons), OK, Cancel and the
 // reset button (670) with their bitmaps. A derived dialog supplies the
 // value handling and Render; OK writes its keys, Cancel none.
+#include <QLabel>
 #include <QLineEdit>
 #include <functional>
 #include <string>
@@ -15,7 +16,7 @@ class CAdjustDialog : public CPreviewDialog {
   Q_OBJECT
 
  public:
-  enum : int { IDC_PREDIV = 916, IDC_VALUE = 640, IDC_VALUE_EDIT = 642, IDC_RESET = 670 };
+  enum : int { IDC_PREDIV = 916, IDC_VALUE = 640, IDC_VALUE_EDIT = 642, IDC_RESET = 670, kPreDivCaption = 66926 };
 
   // placementKey: the dialog's key; help: page and anchor of its topic.
   CAdjustDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey, std::string helpPage,
@@ -83,6 +84,7 @@ class CAdjustDialog : public CPreviewDialog {
   CPaintedSliderCtrl* value_;
   QLineEdit* edit_;
   QPushButton* reset_;
+  QLabel* preDivCaption_;
   std::vector<QAbstractButton*> row_;
   struct Column {
     QWidget* edit;

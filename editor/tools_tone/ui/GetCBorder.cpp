@@ -2,9 +2,16 @@
 
 #include <QSignalBlocker>
 
+#include "editor/shell/ui/WindowHelpers.h"
+
+namespace {
+constexpr int kCorrectionCaption = 66938;
+}  // namespace
+
 CGetCBorder::CGetCBorder(const AdjustDialogEnv& env, std::function<plat::Rect()> visibleRegion, QWidget* parent)
     : CAdjustDialog(env, tr("Reduce colorborder"), "CBorder", "Effekte.htm", "Farbsaum", parent),
       region_(std::move(visibleRegion)) {
+  SetValueIds(IDC_VALUE, IDC_VALUE_EDIT, NewCaption(this, tr("Correction"), kCorrectionCaption));
   PreDivSlider()->hide();
   m_bUseMask = false;
 }

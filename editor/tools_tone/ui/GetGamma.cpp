@@ -4,8 +4,13 @@
 
 #include "editor/shell/ui/WindowHelpers.h"
 
+namespace {
+constexpr int kValueCaption = 66937;
+}  // namespace
+
 CGetGamma::CGetGamma(const AdjustDialogEnv& env, QWidget* parent)
     : CAdjustDialog(env, tr("Gamma correction"), "Gamma", "Bild.htm", "GammaKorrektur", parent) {
+  SetValueIds(IDC_VALUE, IDC_VALUE_EDIT, NewCaption(this, tr("Value"), kValueCaption));
   const int ids[3] = {IDC_MODE_GAMMA, IDC_MODE_DARKEN, IDC_MODE_LIGHTEN};
   const QString texts[3] = {tr("Gamma"), tr("Darken (Multiplikation)"), tr("Lighten (negative Multiplikation)")};
   for (int mode = 0; mode < 3; ++mode) {

@@ -1,8 +1,13 @@
 #include "editor/tools_tone/ui/GetPinCushion.h"
 
+#include <QLabel>
 #include <QSignalBlocker>
 
 #include "editor/shell/ui/WindowHelpers.h"
+
+namespace {
+constexpr int kCorrectionCaption = 66930, kCurveCaption = 66931, kTableCaption = 66932;
+}  // namespace
 
 CGetPinCushion::CGetPinCushion(const AdjustDialogEnv& env, CLensCalibration& calibration, QWidget* parent)
     : CAdjustDialog(env, tr("Pincushion"), "PinCushion", "Umformen.htm", "Kissenentzerrung", parent),
@@ -16,10 +21,16 @@ CGetPinCushion::CGetPinCushion(const AdjustDialogEnv& env, CLensCalibration& cal
   // Decorated before the layout reads the buttons' sizes.
   DecorateButtonFromCommand(*auto_btn_, 33271);
   DecorateButton(*autoColor_, 418);
+  SetValueIds(IDC_VALUE, IDC_VALUE_EDIT, NewCaption(this, tr("Correction"), kCorrectionCaption));
   AddRowControl(raster_, IDC_RASTER);
+  QLabel* curveCaption = NewCaption(this, tr("Lens curve"), kCurveCaption);
+  QLabel* tableCaption = NewCaption(this, tr("Color table"), kTableCaption);
+  for (QLabel* caption : {curveCaption, tableCaption}) caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  AddRowControl(curveCaption, kCurveCaption);
   AddRowControl(curve_, IDC_CURVE);
   AddRowButton(auto_btn_, IDC_AUTO);
   AddRowBreak();
+  AddRowControl(tableCaption, kTableCaption);
   AddRowControl(table_, IDC_TABLE);
   AddRowButton(autoColor_, IDC_AUTO_COLOR);
   // Widths of 16 characters whatever they hold: the lists are filled after

@@ -2,8 +2,13 @@
 
 #include "editor/shell/ui/WindowHelpers.h"
 
+namespace {
+constexpr int kSaturationCaption = 66935;
+}  // namespace
+
 CGetSaturation::CGetSaturation(const AdjustDialogEnv& env, QWidget* parent)
     : CAdjustDialog(env, tr("Saturation adjustment"), "Satu", "Bild.htm", "FarbsaettigungEinstellen", parent) {
+  SetValueIds(IDC_VALUE, IDC_VALUE_EDIT, NewCaption(this, tr("Saturation"), kSaturationCaption));
   ResetButton()->setText(tr("Neutral"));
   const int ids[2] = {IDC_GRAYSCALE, IDC_COMPLEMENTARY};
   const QString texts[2] = {tr("Grayscale"), tr("Complementary")};

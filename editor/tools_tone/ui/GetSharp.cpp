@@ -1,10 +1,15 @@
 #include "editor/tools_tone/ui/GetSharp.h"
 
 #include "editor/shell/ui/WindowHelpers.h"
+
+namespace {
+constexpr int kStrengthCaption = 66934;
+}  // namespace
 #include "editor/view/MaskEdit.h"
 
 CGetSharp::CGetSharp(const AdjustDialogEnv& env, QWidget* parent)
     : CAdjustDialog(env, tr("Soften / Sharpen"), "Sharp", "Effekte.htm", "Scharfzeichnen", parent) {
+  SetValueIds(IDC_VALUE, IDC_VALUE_EDIT, NewCaption(this, tr("Strength"), kStrengthCaption));
   const QString kindTexts[3] = {tr("Deform"), tr("Brightness"), tr("RGB")};
   for (int k = 0; k < 3; ++k) {
     kinds_[k] = new QPushButton(kindTexts[k], this);

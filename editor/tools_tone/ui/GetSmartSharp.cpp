@@ -1,13 +1,19 @@
 #include "editor/tools_tone/ui/GetSmartSharp.h"
 
+#include "editor/shell/ui/WindowHelpers.h"
+
+namespace {
+constexpr int kSharpCaption = 66927, kRadiusCaption = 66928;
+}  // namespace
+
 CGetSmartSharp::CGetSmartSharp(const AdjustDialogEnv& env, QWidget* parent)
     : CAdjustDialog(env, tr("SmartSharp"), "SmartSharp", "Effekte.htm", "KantenSchaerfen", parent),
       radius_(NewSlider(IDC_RADIUS)),
       radiusEdit_(NewEdit(IDC_RADIUS_EDIT)) {
   WithoutReset();
-  SetValueIds(IDC_AMOUNT, IDC_AMOUNT_EDIT);
+  SetValueIds(IDC_AMOUNT, IDC_AMOUNT_EDIT, NewCaption(this, tr("Sharp"), kSharpCaption));
   AddColumn(
-      radiusEdit_, radius_, nullptr, [this](int pos) { model_.values.radius = radiusAxis_.FromPos(pos); },
+      radiusEdit_, radius_, NewCaption(this, tr("Radius"), kRadiusCaption), [this](int pos) { model_.values.radius = radiusAxis_.FromPos(pos); },
       [this](const QString& t) { return radiusAxis_.Take(t.toStdString(), model_.values.radius); });
 }
 

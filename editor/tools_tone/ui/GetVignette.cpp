@@ -6,6 +6,10 @@
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
+namespace {
+constexpr int kCornersCaption = 66933;
+}  // namespace
+
 CGetVignette::CGetVignette(const AdjustDialogEnv& env, QWidget* parent)
     : CAdjustDialog(env, tr("Dark corner reduction"), "Vignette", "Effekte.htm", "Vignettierung", parent),
       saturation_(NewSlider(IDC_SATURATION)),
@@ -16,6 +20,8 @@ CGetVignette::CGetVignette(const AdjustDialogEnv& env, QWidget* parent)
   AddColumn(
       saturationEdit_, saturation_, NewCaption(this, tr("Saturation"), 66916), [this](int pos) { model_.values.saturation = -pos; },
       [this](const QString& t) { return TakeVignetteText(t.toStdString(), model_.values.saturation); });
+  // The corners' mean brightness: top left, middle and right, then bottom.
+  AddUnderPreview(NewCaption(this, tr("Corners"), kCornersCaption));
   for (int i = 0; i < 6; ++i) {
     readouts_[i] = NewEdit(kReadoutIds[i], true);
     readouts_[i]->setFixedWidth(40);

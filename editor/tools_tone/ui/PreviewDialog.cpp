@@ -111,7 +111,7 @@ bool CPreviewDialog::OnInitDialog() {
   if (env_.services.settings) RestoreDlgPlacement(this, placementKey_, *env_.services.settings);
   // Once the dialog has its shown size.
   if (!env_.services.settings || !HasStoredPlacement(*env_.services.settings, placementKey_))
-    QTimer::singleShot(0, this, [this] { CenterOnOwner(this); });
+    QTimer::singleShot(0, this, [this] { PlaceOverView(this) || CenterOnOwner(this); });
   if (!Attach(preview_, env_.image)) {
     // Ended from the event loop: a modal run started by exec is running by then.
     QMetaObject::invokeMethod(this, [this] { done(0); }, Qt::QueuedConnection);

@@ -1,19 +1,23 @@
 // Where the Masking window opens over the main window: on the view, clear of
 // the menu bar, wholly on the screen, and at its remembered place when it
-// has one (pulled back onto the screen when that lies off it). Runs on the
-// offscreen platform and, in CI, under a window manager.
+// has one (pulled back onto the screen when that lies off it); and so every
+// window the command table opens. Runs on the offscreen platform and, in CI,
+// under a window manager.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <QToolBar>
 
 #include "editor/app/ui/MainFrame.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/tools_retouch/ui/MaskEditWindow.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
+#include "tests/editor/app/ui/CommandWalk.h"
 #include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -21,6 +25,26 @@
 namespace {
 
 QRect Global(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// The window's outer rectangle once a window manager has framed it and it
+// keeps still.
+QRect SettledFrame(QWidget& w) {
+  const bool wm = QGuiApplication::platformName() == QStringLiteral("xcb") && qEnvironmentVariableIsSet("KALVERO_TEST_WM");
+  // Framed, unless it is a window without a frame (full screen).
+  if (wm) (void)QTest::qWaitFor([&] { return w.frameGeometry() != w.geometry(); }, 1000);
+  QRect last;
+  int same = 0;
+  const bool settled = QTest::qWaitFor(
+      [&] {
+        const QRect now = w.frameGeometry();
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 3;
+      },
+      3000);
+  EXPECT_TRUE(settled) << appfix::WindowName(w) << " never kept still";
+  return last;
+}
 
 }  // namespace
 
@@ -90,4 +114,43 @@ TEST(ToolWindowPlacement, MaskingOpensOverTheViewClearOfTheMenuBarAndOnTheScreen
     EXPECT_EQ(QPoint(store.GetInt("Options", "MaskEditLeft", 0), store.GetInt("Options", "MaskEditTop", 0)), shown);
   }
   frame.ActiveView()->m_Modified = false;
+}
+
+// Every window the command table opens, for a new user: over the view, clear
+// of the menu bar and the tool bars where it fits below them, wholly on the
+// screen.
+TEST(ToolWindowPlacement, EveryWindowOfTheCommandTableOpensOverTheViewOnTheScreen) {
+  const std::string dir = testenv::TempFolder("window-places");
+  appfix::FrameOnFakes on;
+  testenv::ScriptedChooser chooser;
+  on.services.files = &chooser;
+  ASSERT_TRUE(on.Make(CAppFolders(dir + "/program", dir + "/data")));
+  CMainFrame& frame = *on.frame;
+  frame.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  const QRect area = frame.screen()->availableGeometry();
+  // The pointer in the view just under the tool bars, where windows that
+  // open at the pointer are drawn over the bars.
+  QCursor::setPos(Global(frame.centralWidget()).topLeft() + QPoint(30, 10));
+  std::vector<std::string> faults;
+  appfix::CommandWalk walk(dir);
+  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo& command) {
+    const QRect outer = SettledFrame(w);
+    QRect bars = frame.menuBar()->isVisible() ? Global(frame.menuBar()) : QRect();
+    for (const QToolBar* bar : frame.findChildren<QToolBar*>())
+      if (bar->isVisible() && !bar->isFloating() && frame.toolBarArea(bar) == Qt::TopToolBarArea) bars |= Global(bar);
+    const QRect view = Global(frame.centralWidget());
+    std::string fault;
+    if (!area.contains(outer) && outer.width() <= area.width() && outer.height() <= area.height())
+      fault += " off the screen";
+    if (outer.intersects(bars) && outer.height() <= area.bottom() - bars.bottom()) fault += " over the menu bar";
+    if (!outer.intersects(view)) fault += " beside the view";
+    if (!fault.empty())
+      faults.push_back(appfix::WindowName(w) + " of " + std::to_string(command.id) + " at " +
+                       std::to_string(outer.x()) + "," + std::to_string(outer.y()) + " " +
+                       std::to_string(outer.width()) + "x" + std::to_string(outer.height()) + ":" + fault);
+  }));
+  EXPECT_GT(walk.seen.size(), 40u);
+  for (const std::string& f : faults)
+    ADD_FAILURE() << f << " (the screen's area " << area.width() << "x" << area.height() << ")";
 }

@@ -4,23 +4,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/shell/ui/GetTextInput.h"
+#include "editor/shell/ui/MessageBoxDlg.h"
 #include "editor/shell/ui/QtPrompter.h"
 #include "editor/tools_tone/ui/Histogramm.h"
 #include "editor/view/ui/HelpView.h"
 
 namespace {
 // Presses the button of the open message box once it is shown.
-void PressLater(QMessageBox::StandardButton which) {
-  QTimer::singleShot(0, [which] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+void PressLater(int answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget());
     if (!box) return;
-    if (QAbstractButton* b = box->button(which)) b->click();
+    if (QAbstractButton* b = box->Button(answer)) b->click();
   });
 }
 }  // namespace
@@ -28,17 +28,18 @@ void PressLater(QMessageBox::StandardButton which) {
 TEST(QtPrompter, ButtonsMapToTheAnswers) {
   struct Case {
     unsigned type;
-    QMessageBox::StandardButton press;
     int expected;
   };
-  const Case cases[] = {{plat::MB_YESNOCANCEL, QMessageBox::Yes, plat::IDYES},
-                        {plat::MB_YESNOCANCEL, QMessageBox::Cancel, plat::IDCANCEL},
-                        {plat::MB_YESNO | plat::MB_ICONQUESTION, QMessageBox::No, plat::IDNO},
-                        {plat::MB_OKCANCEL, QMessageBox::Ok, plat::IDOK},
-                        {plat::MB_OK | plat::MB_ICONERROR, QMessageBox::Ok, plat::IDOK}};
+  const Case cases[] = {{plat::MB_YESNOCANCEL, plat::IDYES},
+                        {plat::MB_YESNOCANCEL, plat::IDCANCEL},
+                        {plat::MB_YESNO | plat::MB_ICONQUESTION, plat::IDNO},
+                        {plat::MB_OKCANCEL, plat::IDOK},
+                        {plat::MB_OK | plat::MB_ICONERROR, plat::IDOK},
+                        {plat::MB_ABORTRETRYIGNORE, plat::IDIGNORE},
+                        {plat::MB_RETRYCANCEL, plat::IDRETRY}};
   CQtPrompter prompter;
   for (const auto& c : cases) {
-    PressLater(c.press);
+    PressLater(c.expected);
     EXPECT_EQ(plat::MessageBox(&prompter, "Question", "Kalvero", c.type), c.expected) << c.type;
   }
 }

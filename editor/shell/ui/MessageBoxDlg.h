@@ -1,0 +1,47 @@
+#pragma once
+// The program's message box: an icon, the text and the buttons of a
+// plat::MessageRequest. It is at least as wide as its title needs under a
+// window manager's title bar and never larger than the screen's available
+// area: a text too long for it scrolls, the buttons stay in view.
+#include <QDialog>
+#include <QMargins>
+#include <map>
+
+#include "platform/Prompter.h"
+
+class QAbstractButton;
+class QDialogButtonBox;
+class QLabel;
+class QScrollArea;
+
+class CMessageBoxDlg : public QDialog {
+  Q_OBJECT
+ public:
+  CMessageBoxDlg(const plat::MessageRequest& request, QWidget* parent);
+
+  // The answer of the button pressed; the box's default answer when it was
+  // closed otherwise.
+  int Answer() const { return answer_; }
+  QString Text() const;
+  // The button that gives answer (IDOK, IDYES, ...), or null.
+  QAbstractButton* Button(int answer) const;
+  QScrollArea* TextArea() const { return area_; }
+  // The width a title bar needs for the title: the text in a bold face of
+  // the application's font and room for the frame's icon and buttons.
+  static int TitleWidth(const QString& title);
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void FitToScreen();
+
+  QMargins fittedFrame_;
+  int answer_;
+  QLabel* icon_ = nullptr;
+  QLabel* text_;
+  QDialogButtonBox* buttonBox_;
+  QScrollArea* area_;
+  std::map<int, QAbstractButton*> buttons_;
+};

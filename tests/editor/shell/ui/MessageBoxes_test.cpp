@@ -1,0 +1,148 @@
+// The program's message boxes as the user sees them: under a window
+// manager the title bar shows the whole title however short the text, and
+// a box with a text taller than the screen stays within the screen's
+// available area with its buttons on it.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <map>
+
+#include "editor/shell/ui/QtPrompter.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+bool UnderWindowManager() {
+  return QGuiApplication::platformName() == QStringLiteral("xcb") && qEnvironmentVariableIsSet("KALVERO_TEST_WM");
+}
+
+// Waits until the window is framed and its frame keeps still.
+QRect SettledFrame(QWidget& w) {
+  QRect last;
+  int same = 0;
+  const bool settled = QTest::qWaitFor(
+      [&] {
+        const QRect now = w.windowHandle() ? w.windowHandle()->frameGeometry() : QRect();
+        same = now == last && (!UnderWindowManager() || now != w.geometry()) ? same + 1 : 0;
+        last = now;
+        return same >= 5;
+      },
+      5000);
+  EXPECT_TRUE(settled) << "the window's frame never kept still";
+  return last;
+}
+
+// The columns of the window's title bar that carry ink: the text, the
+// window's icon and its buttons, each pixel told from the bar's own colour
+// in its row.
+int InkColumnsOfTitleBar(QWidget& w) {
+  const QRect frame = SettledFrame(w);
+  const int bar = w.geometry().top() - frame.top();
+  if (bar < 8) return -1;
+  const QImage shot = w.screen()->grabWindow(0, frame.left(), frame.top() + 2, frame.width(), bar - 4).toImage();
+  std::vector<bool> ink(shot.width(), false);
+  for (int y = 0; y < shot.height(); ++y) {
+    std::map<QRgb, int> count;
+    for (int x = 0; x < shot.width(); ++x) ++count[shot.pixel(x, y)];
+    QRgb back = 0;
+    int most = 0;
+    for (const auto& [colour, n] : count)
+      if (n > most) most = n, back = colour;
+    for (int x = 4; x < shot.width() - 4; ++x) {
+      const QRgb p = shot.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(back)) + std::abs(qGreen(p) - qGreen(back)) + std::abs(qBlue(p) - qBlue(back)) > 90)
+        ink[x] = true;
+    }
+  }
+  return static_cast<int>(std::count(ink.begin(), ink.end(), true));
+}
+
+// Runs the box of the request, hands it to look at once it is shown and
+// active, then presses its first button.
+void WithBox(const plat::MessageRequest& request, QWidget* parent, const std::function<void(QDialog&)>& look) {
+  bool looked = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+    look(*box);
+    looked = true;
+    box->accept();
+  });
+  CQtPrompter(parent).Ask(request);
+  EXPECT_TRUE(looked);
+}
+
+}  // namespace
+
+// Short texts under captions of every length: the title bar shows as much
+// ink as that of a wide dialog of the same title does.
+TEST(MessageBoxes, TitleBarShowsTheWholeTitle) {
+  if (!UnderWindowManager()) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "title bars exist under a window manager";
+  QWidget main;
+  main.resize(900, 600);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  const struct {
+    const char* caption;
+    const char* text;
+    unsigned type;
+  } boxes[] = {
+      {"Kalvero", "kx box js", plat::MB_OK},
+      {"Kalvero", "plain msgbox", plat::MB_OK | plat::MB_ICONINFORMATION},
+      {"Kalvero", "OK", plat::MB_OK},
+      {"Dark corner reduction", "Done.", plat::MB_OK | plat::MB_ICONWARNING},
+      {"Kalvero - Superimpose Logo", "No image.", plat::MB_YESNO},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(b.caption + std::string(" / ") + b.text);
+    int inBox = 0;
+    WithBox({b.text, b.caption, b.type}, &main, [&](QDialog& box) { inBox = InkColumnsOfTitleBar(box); });
+    QDialog wide(&main);
+    wide.setWindowTitle(QString::fromUtf8(b.caption));
+    wide.setFixedSize(800, 120);
+    wide.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&wide));
+    const int inWide = InkColumnsOfTitleBar(wide);
+    wide.hide();
+    ASSERT_GT(inWide, 20) << "no title bar found";
+    EXPECT_GE(inBox, inWide - 2) << "the title bar shows less of the title than a wide one";
+  }
+}
+
+// A failure listing many files: the box stays inside the available area,
+// its text scrolls and OK can be pressed on the screen.
+TEST(MessageBoxes, TextTallerThanTheScreenScrollsWithOkOnTheScreen) {
+  std::string text = "These files could not be written:";
+  for (int i = 0; i < 300; ++i) text += "\n/home/user/Pictures/Holiday 2026/some folder/IMG_" + std::to_string(1000 + i) + ".JPG";
+  std::string wideLine(400, 'w');
+  QWidget main;
+  main.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  for (const std::string& t : {text, text + "\n" + wideLine}) {
+    WithBox({t, "Kalvero", plat::MB_OK | plat::MB_ICONERROR}, &main, [&](QDialog& box) {
+      const QRect area = box.screen()->availableGeometry();
+      const QRect frame = SettledFrame(box);
+      EXPECT_TRUE(area.contains(frame)) << "the box at " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                        << frame.height() << ", the screen's area " << area.width() << "x"
+                                        << area.height();
+      QAbstractButton* ok = nullptr;
+      for (auto* b : box.findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text().remove(u'&') == QStringLiteral("OK")) ok = b;
+      ASSERT_NE(ok, nullptr);
+      const QRect okOnScreen(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+      EXPECT_TRUE(area.contains(okOnScreen) && QRect(QPoint(0, 0), box.size()).contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size())))
+          << "OK at " << okOnScreen.x() << "," << okOnScreen.y();
+    });
+  }
+}
