@@ -7,6 +7,7 @@
 
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/NameOrder.h"
 
 std::vector<std::string> ListFolderFiles(const std::string& folder) {
   std::vector<std::string> out;
@@ -42,6 +43,7 @@ std::string FoldedExtension(const std::string& path) {
 struct SortItem {
   std::string ext;
   std::string key;
+  QString name;
   std::string path;
 };
 
@@ -59,7 +61,8 @@ void SortFolderFiles(std::vector<std::string>& paths, int mode, bool presort, co
     SortItem it;
     if (presort) it.ext = FoldedExtension(p);
     if (byName) {
-      it.key = Folded(p);
+      const size_t slash = p.rfind('/');
+      it.name = QString::fromStdString(slash == std::string::npos ? p : p.substr(slash + 1));
     } else if (byDate) {
       auto found = dates.find(p);
       if (found == dates.end()) {
@@ -77,11 +80,13 @@ void SortFolderFiles(std::vector<std::string>& paths, int mode, bool presort, co
     items.push_back(std::move(it));
   }
   const bool down = mode == kSortNameDown || mode == kSortDateDown;
+  const CNameOrder& names = CNameOrder::Current();
   std::stable_sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
     if (presort) {
       const int c = a.ext.compare(b.ext);
       if (c != 0) return c < 0;
     }
+    if (byName) return down ? names.Compare(b.name, a.name) < 0 : names.Compare(a.name, b.name) < 0;
     return down ? b.key < a.key : a.key < b.key;
   });
   for (size_t i = 0; i < items.size(); ++i) paths[i] = std::move(items[i].path);
