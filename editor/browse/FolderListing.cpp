@@ -1,7 +1,8 @@
 #include "editor/browse/FolderListing.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -11,16 +12,26 @@
 
 std::vector<std::string> ListFolderFiles(const std::string& folder) {
   std::vector<std::string> out;
-  QDir dir(QString::fromStdString(folder));
-  if (folder.empty() || !dir.exists()) return out;
-  const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+  if (folder.empty()) return out;
+  // readdir gives the type of most entries: only links (and entries of file
+  // systems that leave the type open) are stat'ed.
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return out;
+  const int fd = ::dirfd(dir);
   std::string base = folder;
   if (base.back() != '/') base += '/';
-  out.reserve(size_t(names.size()));
-  for (const QString& name : names) {
-    std::string path = base + name.toStdString();
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    bool file = e->d_type == DT_REG;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      file = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    if (!file) continue;
+    std::string path = base + e->d_name;
     if (IsImageFile(path) || IsVideoFile(path)) out.push_back(std::move(path));
   }
+  ::closedir(dir);
   return out;
 }
 
