@@ -16,6 +16,7 @@
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "editor/shell/NameOrder.h"
 
 namespace fs = std::filesystem;
 
@@ -122,7 +123,8 @@ void CCardReader::ScanFolder(ICameraTree& tree, const std::string& folder, ICame
     else if (fs::is_regular_file(st) && IsPictureName(name))
       entries.emplace_back(name, false);
   }
-  std::sort(entries.begin(), entries.end());
+  const CNameOrder& order = CNameOrder::Current();
+  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return order(a.first, b.first); });
   for (const auto& [name, isFolder] : entries) {
     const std::string path = JoinPath(folder, name);
     if (isFolder) {

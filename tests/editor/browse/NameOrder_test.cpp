@@ -1,5 +1,6 @@
 // Names the user sees are in one order everywhere (folder tree, file list,
-// file selector): the locale's collation with numbers by their value, so a
+// file selector, the full-screen list of a picture opened from the command
+// line, the memory card's folders and pictures): the locale's collation with numbers by their value, so a
 // name with an umlaut or accent stands beside its plain letters; under the
 // C locale ASCII letters fold and other letters come after "z".
 #include <gtest/gtest.h>
@@ -10,10 +11,16 @@
 #include <clocale>
 #include <fstream>
 
+#include "editor/browse/CardReader.h"
 #include "editor/browse/FolderListing.h"
+#include "editor/browse/MountList.h"
+#include "editor/shell/CmdLineArgs.h"
+#include "editor/shell/CommandLine.h"
+#include "editor/shell/ProgramSettings.h"
 #include "editor/browse/SubfolderScan.h"
 #include "editor/shell/FileSelectorModel.h"
 #include "editor/shell/NameOrder.h"
+#include "tests/editor/browse/CameraFakes.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -80,6 +87,24 @@ TEST(NameOrder, TreeFileListAndSelectorSortByTheLocalesCollation) {
     CFileSelectorModel selector;
     selector.SetFilter(".jpg");
     EXPECT_EQ(selector.ListFolder(files), With(c.expected, ".jpg")) << "file selector";
+
+    CCmdLineArgs args;
+    args.Parse(CCmdLineArgs::Join({files + "/Zeta.jpg"}).c_str());
+    const CommandLineStart start = PlanCommandLine(args, CProgramSettings());
+    EXPECT_EQ(BaseNames(start.files), With(c.expected, ".jpg")) << "full-screen list";
+    ASSERT_GE(start.start, 0);
+    EXPECT_EQ(BaseNames({start.files[size_t(start.start)]}), std::vector<std::string>{"Zeta.jpg"});
+
+    CMountList mounts(testenv::TempFolder("order/nomounts"));
+    CCardReader card({}, mounts, [](int) {});
+    camerafake::Tree tree;
+    card.ScanFolder(tree, files, tree.InsertItem("pictures", 0, 0));
+    card.ScanFolder(tree, folders, tree.InsertItem("folders", 0, 0));
+    std::vector<std::string> shown;
+    for (const auto& node : tree.nodes)
+      if (node.parent == 2) shown.push_back(node.text);
+    EXPECT_EQ(shown, c.expected) << "card folders";
+    EXPECT_EQ(BaseNames(card.Files()), With(c.expected, ".jpg")) << "card pictures";
   }
   std::setlocale(LC_COLLATE, saved.c_str());
 }
