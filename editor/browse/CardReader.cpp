@@ -13,6 +13,7 @@
 #include "editor/browse/MountList.h"
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/NameOrder.h"
 #include "editor/shell/VideoGrabber.h"
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
@@ -124,7 +125,8 @@ void CCardReader::ScanFolder(ICameraTree& tree, const std::string& folder, ICame
     else if (fs::is_regular_file(st) && IsPictureName(name))
       entries.emplace_back(name, false);
   }
-  std::sort(entries.begin(), entries.end());
+  const CNameOrder& order = CNameOrder::Current();
+  std::sort(entries.begin(), entries.end(), [&](const auto& a, const auto& b) { return order(a.first, b.first); });
   for (const auto& [name, isFolder] : entries) {
     const std::string path = JoinPath(folder, name);
     if (isFolder) {

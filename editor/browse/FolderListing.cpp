@@ -1,25 +1,37 @@
 #include "editor/browse/FolderListing.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <unordered_map>
 
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/NameOrder.h"
 
 std::vector<std::string> ListFolderFiles(const std::string& folder) {
   std::vector<std::string> out;
-  QDir dir(QString::fromStdString(folder));
-  if (folder.empty() || !dir.exists()) return out;
-  const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+  if (folder.empty()) return out;
+  // readdir gives the type of most entries: only links (and entries of file
+  // systems that leave the type open) are stat'ed.
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return out;
+  const int fd = ::dirfd(dir);
   std::string base = folder;
   if (base.back() != '/') base += '/';
-  out.reserve(size_t(names.size()));
-  for (const QString& name : names) {
-    std::string path = base + name.toStdString();
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    bool file = e->d_type == DT_REG;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      file = ::fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    if (!file) continue;
+    std::string path = base + e->d_name;
     if (IsImageFile(path) || IsVideoFile(path)) out.push_back(std::move(path));
   }
+  ::closedir(dir);
   return out;
 }
 
@@ -42,6 +54,7 @@ std::string FoldedExtension(const std::string& path) {
 struct SortItem {
   std::string ext;
   std::string key;
+  QString name;
   std::string path;
 };
 
@@ -59,7 +72,8 @@ void SortFolderFiles(std::vector<std::string>& paths, int mode, bool presort, co
     SortItem it;
     if (presort) it.ext = FoldedExtension(p);
     if (byName) {
-      it.key = Folded(p);
+      const size_t slash = p.rfind('/');
+      it.name = QString::fromStdString(slash == std::string::npos ? p : p.substr(slash + 1));
     } else if (byDate) {
       auto found = dates.find(p);
       if (found == dates.end()) {
@@ -77,11 +91,13 @@ void SortFolderFiles(std::vector<std::string>& paths, int mode, bool presort, co
     items.push_back(std::move(it));
   }
   const bool down = mode == kSortNameDown || mode == kSortDateDown;
+  const CNameOrder& names = CNameOrder::Current();
   std::stable_sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) {
     if (presort) {
       const int c = a.ext.compare(b.ext);
       if (c != 0) return c < 0;
     }
+    if (byName) return down ? names.Compare(b.name, a.name) < 0 : names.Compare(a.name, b.name) < 0;
     return down ? b.key < a.key : a.key < b.key;
   });
   for (size_t i = 0; i < items.size(); ++i) paths[i] = std::move(items[i].path);

@@ -7,43 +7,88 @@
 #include <utility>
 
 #include "editor/browse/FolderListing.h"
+#include "editor/shell/IClock.h"
 
 CFolderWatch::CFolderWatch(QObject* parent) : QObject(parent) {
+  ownClock_.start();
   timer_.setObjectName(QStringLiteral("folderWatch"));
   timer_.setSingleShot(true);
-  timer_.setInterval(kDelayMs);
-  connect(&timer_, &QTimer::timeout, this, &CFolderWatch::Check);
-  const auto later = [this] { timer_.start(); };
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, later);
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, later);
+  connect(&timer_, &QTimer::timeout, this, &CFolderWatch::RunDue);
+  entries_.onChanged = [this](const QString&) { Heard(); };
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+    touched_.insert(path.toStdString());
+    Heard();
+  });
 }
 
-std::vector<CFolderWatch::Stamp> CFolderWatch::StampsOf(std::vector<std::string> files) {
-  std::sort(files.begin(), files.end());
-  std::vector<Stamp> stamps;
-  stamps.reserve(files.size());
-  for (std::string& f : files) {
-    Stamp s;
-    struct stat st {};
-    if (::stat(f.c_str(), &st) == 0) {
-      s.size = st.st_size;
-      s.written = st.st_mtim;
-    }
-    s.path = std::move(f);
-    stamps.push_back(std::move(s));
+uint32_t CFolderWatch::Now() { return clock_ ? clock_->TickCount() : uint32_t(ownClock_.elapsed()); }
+
+void CFolderWatch::HearEntries(bool on) {
+  if (on == hearing_ || folder_.empty()) return;
+  const QString path = QString::fromStdString(folder_);
+  hearing_ = on ? entries_.addPath(path) : !entries_.removePath(path);
+}
+
+void CFolderWatch::Heard() {
+  if (pending_ || folder_.empty()) return;
+  pending_ = true;
+  HearEntries(false);
+  const uint32_t now = Now();
+  due_ = now + kDelayMs;
+  if (checkedOnce_ && int32_t(checkedAt_ + kMinGapMs - due_) > 0) due_ = checkedAt_ + kMinGapMs;
+  timer_.start(int(due_ - now));
+}
+
+void CFolderWatch::RunDue() {
+  if (!pending_) return;
+  const int32_t left = int32_t(due_ - Now());
+  if (left > 0) {
+    timer_.start(left);
+    return;
   }
-  return stamps;
+  Check();
+}
+
+CFolderWatch::Stamp CFolderWatch::StampOf(std::string path) {
+  Stamp s;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    s.size = st.st_size;
+    s.written = st.st_mtim;
+  }
+  s.path = std::move(path);
+  return s;
 }
 
 void CFolderWatch::Watch(const std::string& folder, const std::vector<std::string>& files) {
-  timer_.stop();
+  // A check to come stays: the caller's listing may be older than a change
+  // made while the entries were not heard.
   if (folder != folder_) {
-    if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
+    timer_.stop();
+    pending_ = false;
+    HearEntries(false);
+    hearing_ = false;
     if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
+    checkedOnce_ = false;
+    checks_ = 0;
+    touched_.clear();
     folder_ = folder;
-    if (!folder_.empty()) watcher_.addPath(QString::fromStdString(folder_));
   }
-  shown_ = folder_.empty() ? std::vector<Stamp>() : StampsOf(files);
+  if (!pending_) HearEntries(true);
+  // The listing of the check that led here is not stat'ed again.
+  std::vector<std::string> sorted = files;
+  std::sort(sorted.begin(), sorted.end());
+  const bool checked = !listed_.empty() && sorted.size() == listed_.size() &&
+                       std::equal(sorted.begin(), sorted.end(), listed_.begin(),
+                                  [](const std::string& f, const Stamp& s) { return f == s.path; });
+  if (checked) {
+    shown_ = std::move(listed_);
+  } else {
+    shown_.clear();
+    if (!folder_.empty())
+      for (std::string& f : sorted) shown_.push_back(StampOf(std::move(f)));
+  }
+  listed_.clear();
   if (folder_.empty()) return;
   // Files already watched stay; those gone have left the watcher by themselves.
   const QStringList watched = watcher_.files();
@@ -57,8 +102,30 @@ void CFolderWatch::Watch(const std::string& folder, const std::vector<std::strin
 }
 
 void CFolderWatch::Check() {
+  timer_.stop();
+  pending_ = false;
   if (folder_.empty()) return;
-  const std::vector<Stamp> now = StampsOf(ListFolderFiles(folder_));
+  // Heard again before the listing, so that no change after it goes unheard.
+  HearEntries(true);
+  checkedOnce_ = true;
+  checkedAt_ = Now();
+  ++checks_;
+  // Only names that came and files heard of are stat'ed; the others keep
+  // the stamps they were shown with.
+  std::vector<std::string> names = ListFolderFiles(folder_);
+  std::sort(names.begin(), names.end());
+  std::vector<Stamp> now;
+  now.reserve(names.size());
+  auto known = shown_.begin();
+  for (std::string& name : names) {
+    while (known != shown_.end() && known->path < name) ++known;
+    if (known != shown_.end() && known->path == name && !touched_.count(name)) {
+      now.push_back(*known);
+      continue;
+    }
+    now.push_back(StampOf(std::move(name)));
+  }
+  touched_.clear();
   if (now == shown_) return;
   // Both lists are sorted by path.
   rewritten_.clear();
@@ -67,6 +134,7 @@ void CFolderWatch::Check() {
     while (was != shown_.end() && was->path < s.path) ++was;
     if (was != shown_.end() && was->path == s.path && !(*was == s)) rewritten_.push_back(s.path);
   }
+  listed_ = std::move(now);
   emit Changed();
 }
 

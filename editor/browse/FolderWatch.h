@@ -1,21 +1,33 @@
 #pragma once
-// Follows the folder a list shows: the folder and its listed files are
-// watched (QFileSystemWatcher, so files rewritten in place are seen too); a
-// burst of events is coalesced by a single-shot timer of 200 ms, and
-// Changed goes out only when the folder's listing (names, sizes and write
-// times) differs from the one last shown, so reading the files, or files the
-// listing leaves out, cause no work.
+// Follows the folder a list shows: the folder's entries (CEntryWatcher) and
+// its listed files (QFileSystemWatcher, so files rewritten in place are
+// seen too) are watched.
+// The first change of a quiet folder is checked kDelayMs later; a folder
+// that keeps changing is checked at most once per kMinGapMs, and between a
+// change and its check the folder's entries are not heard, so another
+// program making and removing files all the time costs one wake-up and one
+// listing per check, not one per file. Changed goes out only when the
+// folder's listing (names, sizes and write times) differs from the one last
+// shown, so reading the files, or files the listing leaves out, cause no
+// further work.
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 #include <ctime>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "editor/browse/EntryWatcher.h"
+
+class IClock;
 
 class CFolderWatch : public QObject {
   Q_OBJECT
  public:
   static constexpr int kDelayMs = 200;
+  static constexpr int kMinGapMs = 750;
 
   explicit CFolderWatch(QObject* parent = nullptr);
 
@@ -23,10 +35,18 @@ class CFolderWatch : public QObject {
   // with. An empty folder stops watching.
   void Watch(const std::string& folder, const std::vector<std::string>& files);
   const std::string& Folder() const { return folder_; }
-  // The coalescing timer (tests drive it or wait for Changed).
+  // The clock of the waits (null: a monotonic clock of its own); the waits
+  // run on Timer(), and tests that move their clock call RunDue.
+  void SetClock(IClock* clock) { clock_ = clock; }
   QTimer& Timer() { return timer_; }
+  void RunDue();
+  // A change was heard and its check is to come; while it is, the folder's
+  // entries are not heard.
+  bool Pending() const { return pending_; }
+  // Checks since the watch began (each lists the folder once).
+  int Checks() const { return checks_; }
   // Lists the folder again and emits Changed when it differs from what was
-  // shown (what the timer runs at its end).
+  // shown (what RunDue runs when the check is due).
   void Check();
   // The files of the last Changed that are still there with another size or
   // write time (their thumbnail key can be the old one when the write time
@@ -46,11 +66,24 @@ class CFolderWatch : public QObject {
              written.tv_nsec == o.written.tv_nsec;
     }
   };
-  static std::vector<Stamp> StampsOf(std::vector<std::string> files);
+  static Stamp StampOf(std::string path);
+  uint32_t Now();
+  void Heard();
+  void HearEntries(bool on);
 
+  CEntryWatcher entries_;
   QFileSystemWatcher watcher_;
   QTimer timer_;
+  IClock* clock_ = nullptr;
+  QElapsedTimer ownClock_;
   std::string folder_;
+  bool hearing_ = false;  // the folder's entries are watched
+  bool pending_ = false;
+  bool checkedOnce_ = false;
+  uint32_t due_ = 0, checkedAt_ = 0;
+  int checks_ = 0;
   std::vector<Stamp> shown_;
+  std::vector<Stamp> listed_;  // of the last check, until the list shows it
   std::vector<std::string> rewritten_;
+  std::set<std::string> touched_;  // files heard of since the last check
 };

@@ -9,15 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
-// Orders folder names as the tree shows them: runs of digits by their
-// value, the rest without regard to case, then byte by byte.
-bool FolderNameLess(const std::string& a, const std::string& b);
-
 class CSubfolderScan {
  public:
   // Reads folder; false when it can't be opened (the last result stays).
   bool Read(const std::string& folder);
-  // The subfolder names of the last Read, in FolderNameLess order.
+  // The subfolder names of the last Read, in NameLess order (NameOrder.h).
   const std::vector<std::string>& Folders() const { return folders_; }
   // The stat calls the last Read made.
   int LastStats() const { return stats_; }

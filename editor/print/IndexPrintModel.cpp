@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "editor/shell/CalcFitRect.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/KalveroStrings.h"
 
@@ -97,7 +98,9 @@ int CIndexPrintModel::AddImages(const std::vector<std::string>& paths, const Thu
     if (IsMpg(p)) continue;
     std::unique_ptr<CDib> t = thumbs ? thumbs(p) : nullptr;
     if (!t) continue;
-    images.push_back({p, std::move(t), false});
+    Image im{p, std::move(t), false};
+    if (!CDib::GetSize(p.c_str(), im.width, im.height) || im.width <= 0 || im.height <= 0) im.width = im.height = 0;
+    images.push_back(std::move(im));
     ++added;
   }
   return added;
@@ -113,6 +116,29 @@ void CIndexPrintModel::RefreshThumbs(const ThumbSource& thumbs) {
 void CIndexPrintModel::RemoveSelected() {
   for (int i = int(images.size()) - 1; i >= 0; --i)
     if (images[size_t(i)].selected) images.erase(images.begin() + i);
+}
+
+plat::Rect CIndexPrintModel::PicturePlace(const IndexLayout& l, int index, int w, int h) const {
+  const plat::Rect cell = l.CellOf(index);
+  plat::Rect fit{0, 0, l.imageW, l.imageW};
+  if (w > 0 && h > 0 && l.imageW > 0) CalcFitRect(w, h, l.imageW, l.imageW, &fit);
+  const int dy = landscapeOnly ? -fit.top : 0;
+  return {cell.left + fit.left, cell.top + fit.top + dy, cell.left + fit.right, cell.top + fit.bottom + dy};
+}
+
+plat::Rect CIndexPrintModel::ThumbPart(const Image& image) {
+  if (!image.thumbnail) return {};
+  const int tw = image.thumbnail->Width(), th = image.thumbnail->Lines();
+  const int64_t pw = image.width, ph = image.height;
+  if (pw <= 0 || ph <= 0 || tw <= 0 || th <= 0) return {0, 0, tw, th};
+  if (pw * th >= ph * tw) {
+    const int band = int(std::min<int64_t>(th, std::max<int64_t>(1, (tw * ph + pw / 2) / pw)));
+    const int top = (th - band) / 2;
+    return {0, top, tw, top + band};
+  }
+  const int band = int(std::min<int64_t>(tw, std::max<int64_t>(1, (th * pw + ph / 2) / ph)));
+  const int left = (tw - band) / 2;
+  return {left, 0, left + band, th};
 }
 
 IndexLayout CIndexPrintModel::Layout(int W, int H) const {

@@ -48,6 +48,7 @@ class CIndexPrintModel {
     std::string path;
     std::shared_ptr<CDib> thumbnail;  // null when the cache had none
     bool selected = false;
+    int width = 0, height = 0;  // the picture's; 0 when its header can't be read
   };
   using ThumbSource = std::function<std::unique_ptr<CDib>(const std::string& path)>;
 
@@ -67,6 +68,14 @@ class CIndexPrintModel {
 
   // The layout for a printable page W x H.
   IndexLayout Layout(int W, int H) const;
+  // Where image index's picture of w x h goes on the stacked pages: fitted
+  // into the square of its cell as large as it goes, centred, or at the
+  // cell's top with landscapeOnly. Paper and preview place it alike.
+  plat::Rect PicturePlace(const IndexLayout& l, int index, int w, int h) const;
+  // The part of the image's thumbnail that shows the picture: the centred
+  // band of the picture's shape, so that the bars of a thumbnail of another
+  // shape (an EXIF thumbnail of a wide picture) are left out.
+  static plat::Rect ThumbPart(const Image& image);
   // A click on cell index (from HitTest): with an image there, the others
   // are deselected unless ctrl, and its selection flips. False: no image.
   bool Click(int index, bool ctrl);

@@ -1,10 +1,12 @@
 #include "editor/shell/CommandLine.h"
 
 #include <strings.h>
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/NameOrder.h"
 
 namespace {
 
@@ -54,6 +56,8 @@ CommandLineStart PlanCommandLine(const CCmdLineArgs& args, const CProgramSetting
   start.folder = FolderOf(name);
   FindFiles(start.files, {"*.jpg", "*.bmp", "*.png", "*.jps", "*.jpe", "*.jpeg", "*.tif", "*.jp2"},
             start.folder);
+  // In the order the file list shows names.
+  std::sort(start.files.begin(), start.files.end(), CNameOrder::Current());
   for (size_t i = 0; i < start.files.size(); ++i) {
     if (::strcasecmp(start.files[i].c_str(), name.c_str()) == 0) {
       start.start = int(i);

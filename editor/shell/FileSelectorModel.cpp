@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/NameOrder.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -80,13 +81,14 @@ void CFileSelectorModel::NoteListed(const std::string& fileName) {
 std::vector<std::string> CFileSelectorModel::ListFolder(const std::string& folder) {
   ClearListed();
   std::vector<std::string> names;
-  const QStringList entries = QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Name);
+  const QStringList entries = QDir(QString::fromStdString(folder)).entryList(QDir::Files, QDir::Unsorted);
   for (const QString& e : entries) {
     const std::string n = e.toStdString();
     if (!Accepts(n)) continue;
     NoteListed(n);
     names.push_back(n);
   }
+  std::sort(names.begin(), names.end(), CNameOrder::Current());
   return names;
 }
 

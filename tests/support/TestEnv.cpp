@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -255,27 +256,44 @@ int64_t ProcessCpuMs() {
   return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
-bool UseDecimalComma() {
-  auto usable = [](const char* name) {
-    return std::setlocale(LC_NUMERIC, name) && std::localeconv()->decimal_point[0] == ',';
-  };
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+namespace {
+
+// Sets category to the UTF-8 locale lang_TERRITORY ("de_DE"), made with
+// localedef into the temporary folder when the system has none; usable
+// checks it. The old setting is back when false is returned.
+bool UseLocale(int category, const std::string& base, const std::function<bool()>& usable) {
+  const char* old = std::setlocale(category, nullptr);
   const std::string saved = old ? old : "C";
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"})
-    if (usable(name)) return true;
+  const std::string utf8 = base + ".UTF-8";
+  const std::string dir = TempDir() + "/locales";
+  // glibc remembers a locale it did not find under LOCPATH: once LOCPATH is
+  // ours, a locale is made there before it is asked for.
+  const char* path = std::getenv("LOCPATH");
+  if (!path || dir != path)
+    for (const std::string& name : {utf8, base + ".utf8"})
+      if (std::setlocale(category, name.c_str()) && usable()) return true;
   if (HaveTool(tools::kLocaledef)) {
-    const std::string dir = TempDir() + "/locales";
     std::filesystem::create_directories(dir);
-    if (!std::filesystem::exists(dir + "/de_DE.UTF-8"))
-      RunTool({tools::kLocaledef, "-i", "de_DE", "-f", "UTF-8", dir + "/de_DE.UTF-8"});
+    if (!std::filesystem::exists(dir + "/" + utf8))
+      RunTool({tools::kLocaledef, "-i", base, "-f", "UTF-8", dir + "/" + utf8});
     // Kept until the test ends (a test may set the locale by name again);
     // then the environment keeper puts it back.
     ::setenv("LOCPATH", dir.c_str(), 1);
     g_keptForTheTest.insert("LOCPATH");
-    if (usable("de_DE.UTF-8")) return true;
+    if (std::setlocale(category, utf8.c_str()) && usable()) return true;
   }
-  std::setlocale(LC_NUMERIC, saved.c_str());
+  std::setlocale(category, saved.c_str());
   return false;
+}
+
+}  // namespace
+
+bool UseDecimalComma() {
+  return UseLocale(LC_NUMERIC, "de_DE", [] { return std::localeconv()->decimal_point[0] == ','; });
+}
+
+bool UseCollation(const std::string& base) {
+  return UseLocale(LC_COLLATE, base, [] { return true; });
 }
 
 }  // namespace testenv

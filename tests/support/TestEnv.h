@@ -147,5 +147,8 @@ int64_t ProcessCpuMs();
 // neither works. The caller restores the old locale; LOCPATH, which points
 // at the made one, is put back when the test ends.
 bool UseDecimalComma();
+// Switches LC_COLLATE to the UTF-8 locale base ("de_DE", "en_US") the same
+// way; the caller restores the old one.
+bool UseCollation(const std::string& base);
 
 }  // namespace testenv

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "editor/browse/ui/FullScreenView.h"
+#include "editor/browse/ui/NameSortProxy.h"
 #include "platform/Prompter.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ProgramSettings.h"
@@ -42,10 +43,12 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
       nameLabel_(new QLabel(tr("Filename:"), this)),
       name_(new QLineEdit(this)),
       files_(new QFileSystemModel(this)),
+      listed_(new CNameSortProxy(files_, this)),
       list_(new QTreeView(this)),
       favLabel_(new QLabel(tr("Favorites:"), this)),
       recent_(new QComboBox(this)),
       folders_(new QFileSystemModel(this)),
+      treeRows_(new CNameSortProxy(folders_, this)),
       tree_(new QTreeView(this)),
       images_(new QPushButton(tr("Images"), this)),
       ok_(new QPushButton(tr("OK"), this)),
@@ -65,7 +68,7 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
 
   files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
   files_->setNameFilterDisables(false);
-  list_->setModel(files_);
+  list_->setModel(listed_);
   list_->setRootIsDecorated(false);
   list_->setItemsExpandable(false);
   list_->setUniformRowHeights(true);
@@ -76,8 +79,9 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
 
   folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   folders_->setRootPath(QStringLiteral("/"));
-  tree_->setModel(folders_);
+  tree_->setModel(treeRows_);
   tree_->setHeaderHidden(true);
+  treeRows_->sort(0);
   tree_->setUniformRowHeights(true);
   for (int c = 1; c < folders_->columnCount(); ++c) tree_->hideColumn(c);
 
@@ -95,7 +99,7 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
   connect(list_, &QTreeView::clicked, this, &CFileSelectorDlg::OnListClick);
   connect(list_, &QTreeView::activated, this, [this](const QModelIndex& index) {
     if (!index.isValid()) return;
-    SetPath(files_->filePath(index).toStdString());
+    SetPath(files_->filePath(listed_->mapToSource(index)).toStdString());
     OnOK();
   });
   // Folders load in the background: the shown folder stays in view as they
@@ -110,7 +114,7 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
   connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     keepInView_ = false;
     if (!index.isValid()) return;
-    ShowFolder(folders_->filePath(index).toStdString());
+    ShowFolder(folders_->filePath(treeRows_->mapToSource(index)).toStdString());
     path_->setText(Q(model.path));
     SelectRecentLine();
   });
@@ -191,7 +195,9 @@ void CFileSelectorDlg::SetPath(const std::string& fullPath) {
   if (initialised_) RefreshFields();
 }
 
-std::string CFileSelectorDlg::ListedFolder() const { return files_->filePath(list_->rootIndex()).toStdString(); }
+std::string CFileSelectorDlg::ListedFolder() const {
+  return files_->filePath(listed_->mapToSource(list_->rootIndex())).toStdString();
+}
 
 void CFileSelectorDlg::RefreshFields() {
   path_->setText(Q(model.path));
@@ -202,10 +208,10 @@ void CFileSelectorDlg::ShowFolder(const std::string& folder) {
   const QString dir = Q(folder);
   if (folder.empty() || !QFileInfo(dir).isDir()) return;
   list_->clearSelection();
-  list_->setRootIndex(files_->setRootPath(dir));
+  list_->setRootIndex(listed_->mapFromSource(files_->setRootPath(dir)));
   model.path = folder;
   model.ListFolder(folder);
-  const QModelIndex inTree = folders_->index(dir);
+  const QModelIndex inTree = treeRows_->mapFromSource(folders_->index(dir));
   if (inTree.isValid()) {
     tree_->setCurrentIndex(inTree);
     tree_->scrollTo(inTree, QAbstractItemView::PositionAtCenter);
@@ -266,14 +272,15 @@ std::vector<std::string> CFileSelectorDlg::SelectedPaths() const {
   QModelIndexList rows = list_->selectionModel()->selectedRows(0);
   std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   std::vector<std::string> out;
-  for (const QModelIndex& i : rows) out.push_back(files_->filePath(i).toStdString());
+  for (const QModelIndex& i : rows) out.push_back(files_->filePath(listed_->mapToSource(i)).toStdString());
   return out;
 }
 
 std::vector<std::string> CFileSelectorDlg::ListedPaths() const {
   std::vector<std::string> out;
   const QModelIndex root = list_->rootIndex();
-  for (int r = 0; r < files_->rowCount(root); ++r) out.push_back(files_->filePath(files_->index(r, 0, root)).toStdString());
+  for (int r = 0; r < listed_->rowCount(root); ++r)
+    out.push_back(files_->filePath(listed_->mapToSource(listed_->index(r, 0, root))).toStdString());
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "editor/shell/FileSelectorModel.h"
 #include "editor/shell/ui/ResizableDialog.h"
 
+class CNameSortProxy;
 class IHelp;
 class QComboBox;
 class QFileSystemModel;
@@ -87,10 +88,12 @@ class CFileSelectorDlg : public CResizableDialog {
   QLabel* nameLabel_;
   QLineEdit* name_;
   QFileSystemModel* files_;
+  CNameSortProxy* listed_;
   QTreeView* list_;
   QLabel* favLabel_;
   QComboBox* recent_;
   QFileSystemModel* folders_;
+  CNameSortProxy* treeRows_;
   QTreeView* tree_;
   QPushButton* images_;
   QPushButton* ok_;

@@ -6,6 +6,8 @@
 #include <QFileIconProvider>
 #include <algorithm>
 
+#include "editor/shell/NameOrder.h"
+
 struct CFolderTreeModel::Node {
   std::string name;
   Node* parent = nullptr;
@@ -154,7 +156,7 @@ bool CFolderTreeModel::Read(Node* node, const QModelIndex& index) {
   auto& kids = node->children;
   // Rows that went, in runs; a hidden row stays while its folder is there.
   const auto listed = [&](const std::string& name) {
-    return std::binary_search(now.begin(), now.end(), name, FolderNameLess) ||
+    return std::binary_search(now.begin(), now.end(), name, NameLess) ||
            (name[0] == '.' && IsFolderPath(Joined(path, name)));
   };
   for (int row = int(kids.size()) - 1; row >= 0;) {
@@ -173,13 +175,13 @@ bool CFolderTreeModel::Read(Node* node, const QModelIndex& index) {
   // Rows that came, in runs, each at its sorted place.
   size_t at = 0;
   for (size_t i = 0; i < now.size();) {
-    while (at < kids.size() && FolderNameLess(kids[at]->name, now[i])) ++at;
+    while (at < kids.size() && NameLess(kids[at]->name, now[i])) ++at;
     if (at < kids.size() && kids[at]->name == now[i]) {
       ++i;
       continue;
     }
     size_t end = i + 1;
-    while (end < now.size() && (at == kids.size() || FolderNameLess(now[end], kids[at]->name))) ++end;
+    while (end < now.size() && (at == kids.size() || NameLess(now[end], kids[at]->name))) ++end;
     beginInsertRows(index, int(at), int(at + (end - i)) - 1);
     for (size_t k = i; k < end; ++k) {
       auto child = std::make_unique<Node>();
@@ -210,7 +212,7 @@ CFolderTreeModel::Node* CFolderTreeModel::ChildFor(Node* node, const std::string
   // A hidden folder: its row goes at its sorted place.
   auto& kids = node->children;
   size_t at = 0;
-  while (at < kids.size() && FolderNameLess(kids[at]->name, name)) ++at;
+  while (at < kids.size() && NameLess(kids[at]->name, name)) ++at;
   beginInsertRows(index, int(at), int(at));
   auto child = std::make_unique<Node>();
   child->name = name;

@@ -20,7 +20,6 @@
 #include "editor/print/ui/IndexPreview.h"
 #include "editor/print/ui/PrintJobDocs.h"
 #include "editor/print/ui/PrinterOutputDraw.h"
-#include "editor/shell/CalcFitRect.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/FontHeight.h"
@@ -285,11 +284,12 @@ void CIndexPrint::DrawPreview(QPainter& painter, QSize size) {
         const CIndexPrintModel::Image& im = model_.images[size_t(i)];
         const QRect cell = Scaled(l.CellOf(i), sx, sy, scroll_);
         if (im.thumbnail && im.thumbnail->Width() > 0) {
-          plat::Rect fit;
-          CalcFitRect(im.thumbnail->Width(), im.thumbnail->Lines(), cell.width(), cell.width(), &fit);
-          QRect at = ToQRect(fit).translated(cell.topLeft());
-          if (model_.landscapeOnly) at.moveTop(cell.top());
-          p.drawImage(at, DibToImage(*im.thumbnail));
+          // Placed as the paper places the picture, the thumbnail's bars left out.
+          const plat::Rect part = CIndexPrintModel::ThumbPart(im);
+          const int w = im.width > 0 ? im.width : part.right - part.left;
+          const int h = im.width > 0 ? im.height : part.bottom - part.top;
+          const QRect at = Scaled(model_.PicturePlace(l, i, w, h), sx, sy, scroll_);
+          p.drawImage(at, DibToImage(*im.thumbnail), ToQRect(part));
         }
         if (model_.border) {
           p.setPen(QPen(Qt::black, 0));
@@ -412,10 +412,7 @@ CIndexPrint::Result CIndexPrint::Print() {
         const QRect cell = Scaled(l.CellOf(i), 1, 1, page * l.H);
         CDib pic;
         if (pic.LoadFile(path.c_str()) && (pic.Bits() == 24 || pic.Convert(24)) && pic.Width() > 0) {
-          plat::Rect fit;
-          CalcFitRect(pic.Width(), pic.Lines(), l.imageW, l.imageW, &fit);
-          QRect at = ToQRect(fit).translated(cell.topLeft());
-          if (model_.landscapeOnly) at.moveTop(cell.top());
+          const QRect at = Scaled(model_.PicturePlace(l, i, pic.Width(), pic.Lines()), 1, 1, page * l.H);
           std::unique_ptr<CDib> scaled = work.HQScale(pic, at.width(), at.height(), 0);
           pic.Exit();
           if (scaled && model_.sharpen == CIndexPrintModel::kSharpen) {

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "editor/browse/SubfolderScan.h"
+#include "editor/shell/NameOrder.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(SubfolderScan, OrderIsNaturalAndIgnoresCase) {
       {"x007", "x7", true},  {"x7", "x007", false}, {"Photos", "photos", true},
       {"2008", "2008-10", true}, {"img9z", "img10a", true}, {"same", "same", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(FolderNameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
+  for (const Case& c : cases) EXPECT_EQ(NameLess(c.a, c.b), c.less) << c.a << " < " << c.b;
 }
 
 TEST(SubfolderScan, ReadsAgainLookingOnlyAtNewLinks) {

@@ -6,11 +6,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <clocale>
 #include <functional>
 #include <memory>
 
@@ -73,11 +73,16 @@ struct Selector {
   }
   // What the filter lets through on disk, to know when the list is loaded.
   size_t Expected() { return CFileSelectorModel(dlg->model).ListFolder(dlg->ListedFolder()).size(); }
-  Names Listed() const {
+  // The names in the list, top to bottom.
+  Names Shown() const {
     Names out;
-    auto* m = static_cast<QFileSystemModel*>(dlg->List()->model());
+    const QAbstractItemModel* m = dlg->List()->model();
     const QModelIndex root = dlg->List()->rootIndex();
-    for (int r = 0; r < m->rowCount(root); ++r) out.push_back(m->fileName(m->index(r, 0, root)).toStdString());
+    for (int r = 0; r < m->rowCount(root); ++r) out.push_back(m->index(r, 0, root).data().toString().toStdString());
+    return out;
+  }
+  Names Listed() const {
+    Names out = Shown();
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -93,9 +98,13 @@ struct Selector {
   void Enter(QLineEdit* field) { QTest::keyClick(field, Qt::Key_Return); }
   bool Accepted() const { return !dlg->isVisible() && dlg->result() == QDialog::Accepted; }
   void Select(const std::string& file) {
-    auto* m = static_cast<QFileSystemModel*>(dlg->List()->model());
-    const QModelIndex i = m->index(QString::fromStdString(file));
-    ASSERT_TRUE(i.isValid());
+    const QAbstractItemModel* m = dlg->List()->model();
+    const QModelIndex root = dlg->List()->rootIndex();
+    const std::string name = file.substr(file.rfind('/') + 1);
+    QModelIndex i;
+    for (int r = 0; r < m->rowCount(root) && !i.isValid(); ++r)
+      if (m->index(r, 0, root).data().toString().toStdString() == name) i = m->index(r, 0, root);
+    ASSERT_TRUE(i.isValid()) << file;
     dlg->List()->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QTest::mouseClick(dlg->List()->viewport(), Qt::LeftButton, {}, dlg->List()->visualRect(i).center());
   }
@@ -125,6 +134,20 @@ TEST(FileSelectorDlg, ListsFilterFilesOnlyAndImagesByContent) {
     EXPECT_EQ(s.dlg->ImagesButton()->isEnabled(), c.images);
     EXPECT_EQ(s.dlg->windowTitle(), "File-selection");
   }
+}
+
+// The list shows the names in the program's one order (NameOrder.h): under
+// a German locale an umlaut beside its letter, numbers by value.
+TEST(FileSelectorDlg, ListsNamesInTheLocalesOrder) {
+  const char* was = std::setlocale(LC_COLLATE, nullptr);
+  const std::string saved = was ? was : "C";
+  if (!testenv::UseCollation("de_DE")) KALVERO_SKIP(testenv::SkipKind::kTool) << "locale de_DE";
+  const std::string dir =
+      Folder("collated", {"Zeta.jpg", "ölbild.jpg", "apfel.jpg", "Äpfel.jpg", "bild10.jpg", "Bild2.jpg", "Ofen.jpg"});
+  Selector s(kImageFilter, dir);
+  s.Open();
+  EXPECT_EQ(s.Shown(), (Names{"apfel.jpg", "Äpfel.jpg", "Bild2.jpg", "bild10.jpg", "Ofen.jpg", "ölbild.jpg", "Zeta.jpg"}));
+  std::setlocale(LC_COLLATE, saved.c_str());
 }
 
 TEST(FileSelectorDlg, SaveModeNamesAndOverwriteQuestion) {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "editor/browse/ui/ComputerList.h"
@@ -25,6 +26,7 @@
 #include "editor/browse/ui/FolderTreeView.h"
 #include "editor/shell/IClock.h"
 #include "editor/shell/Services.h"
+#include "editor/shell/NameOrder.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -118,7 +120,7 @@ TEST(FolderTree, AChangingFolderIsReadAtMostOncePerHalfSecondAndShowsWhatIsThere
   EXPECT_LE(readAt.size(), 7u);
   for (size_t i = 1; i < readAt.size(); ++i)
     EXPECT_GE(readAt[i] - readAt[i - 1], uint32_t(CFolderTreeView::kMinGapMs)) << "read " << i;
-  std::sort(expected.begin(), expected.end(), FolderNameLess);
+  std::sort(expected.begin(), expected.end(), NameLess);
   EXPECT_EQ(t.Rows(folder), expected);
   view.setCurrentIndex(t.Folders().index(1, 0, folder));
   EXPECT_EQ(t.Folders().FilePath(view.currentIndex()), busy + "/" + expected[1]);
@@ -361,6 +363,30 @@ TEST(FolderTree, AFolderAlsoShownThroughALinkIsStillHeardWhenTheLinkCloses) {
   MakeFolder(real);
   MakeFolder(real + "/a");
   ASSERT_EQ(::symlink("real", link.c_str()), 0);
+// The rows the view shows, top to bottom, indented by depth below base.
+std::vector<std::string> ShownRows(const CFolderTreeView& view, const QModelIndex& base) {
+  std::vector<std::string> out;
+  const auto depth = [&](QModelIndex i) {
+    int d = 0;
+    for (; i.isValid() && i != base; i = i.parent()) ++d;
+    return i == base ? d : -1;
+  };
+  for (QModelIndex i = view.indexBelow(base); i.isValid(); i = view.indexBelow(i)) {
+    const int d = depth(i);
+    if (d < 0) break;
+    out.push_back(std::string(size_t(2 * (d - 1)), ' ') + i.data().toString().toStdString());
+  }
+  return out;
+}
+
+// A folder that is gone (a pulled card) or can no longer be read keeps no
+// rows below it once it is read again; its row stays while its parent
+// still lists it.
+TEST(FolderTree, AFolderGoneOrUnreadableShowsNoRowsBelowIt) {
+  const std::string root = testenv::TempFolder("pulled");
+  for (const char* f : {"card", "card/DCIM", "card/DCIM/100OLYMP", "card/DCIM/101OLYMP", "locked", "locked/inner",
+                        "locked/inner/deep", "other", "other/kept"})
+    MakeFolder(root + "/" + f);
   CFolderTreeView view;
   view.resize(300, 600);
   view.show();
@@ -424,4 +450,37 @@ TEST(FolderTree, AHiddenFolderGoneToKeepsItsRowWhenItsParentChanges) {
   const std::vector<std::string> rows = t.Rows(folder);
   EXPECT_TRUE(Has(rows, "b"));
   EXPECT_TRUE(Has(rows, ".cache")) << "the hidden row went";
+  const QModelIndex base = t.Folders().IndexOf(root);
+  t.Open(root + "/card/DCIM/100OLYMP");
+  t.Open(root + "/locked/inner/deep");
+  t.Open(root + "/other/kept");
+  ASSERT_EQ(ShownRows(view, base), (std::vector<std::string>{"card", "  DCIM", "    100OLYMP", "    101OLYMP", "locked",
+                                                             "  inner", "    deep", "other", "  kept"}));
+
+  // The card is pulled: its folders are gone with it.
+  const QPersistentModelIndex card = t.Folders().IndexOf(root + "/card");
+  const QPersistentModelIndex dcim = t.Folders().IndexOf(root + "/card/DCIM");
+  ASSERT_EQ(std::system(("rm -rf '" + root + "/card'").c_str()), 0);
+  view.Refresh(dcim);
+  EXPECT_EQ(ShownRows(view, base), (std::vector<std::string>{"card", "  DCIM", "locked", "  inner", "    deep", "other",
+                                                             "  kept"}));
+  view.Refresh(card);
+  EXPECT_EQ(ShownRows(view, base),
+            (std::vector<std::string>{"card", "locked", "  inner", "    deep", "other", "  kept"}));
+
+  // A folder no longer readable (root reads anything, so the read runs as
+  // nobody then).
+  ASSERT_EQ(::chmod((root + "/locked").c_str(), 0), 0);
+  const bool asRoot = ::geteuid() == 0;
+  const QModelIndex locked = t.Folders().IndexOf(root + "/locked");
+  if (asRoot) {
+    ASSERT_EQ(::seteuid(65534), 0);
+  }
+  view.Refresh(locked);
+  const int back = asRoot ? ::seteuid(0) : 0;
+  ASSERT_EQ(back, 0);
+  ::chmod((root + "/locked").c_str(), 0755);
+  EXPECT_EQ(ShownRows(view, base), (std::vector<std::string>{"card", "locked", "other", "  kept"}));
+  view.Refresh(base);
+  EXPECT_EQ(ShownRows(view, base), (std::vector<std::string>{"locked", "other", "  kept"}));
 }

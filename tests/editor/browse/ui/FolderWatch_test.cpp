@@ -4,14 +4,18 @@
 // program does for it, in its own processor time).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "editor/browse/FolderListing.h"
 #include "editor/browse/FolderWatch.h"
+#include "editor/browse/ui/FileShellList.h"
+#include "editor/shell/IClock.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -50,6 +54,68 @@ TEST(FolderWatch, EachKindOfChangeIsToldOnceWithinHalfASecond) {
     EXPECT_FALSE(changed.wait(CFolderWatch::kDelayMs * 3)) << "told twice";
     EXPECT_EQ(changed.size(), 1);
   }
+}
+
+// Time as the test says; the watch's waits run on its own timer.
+class StepClock : public IClock {
+ public:
+  uint32_t TickCount() override { return now; }
+  void SingleShot(int, std::function<void()>) override {}
+  uint32_t now = 1000;
+};
+
+bool Listed(const CFileShellList& list, const std::string& path) {
+  std::string item;
+  for (int i = 0; i < list.ItemCount(); ++i)
+    if (list.GetItemPath(item, i) && item == path) return true;
+  return false;
+}
+
+// Another program makes and removes a file every 5 ms in the shown folder
+// of 300 pictures for three seconds: the folder is listed at most once per
+// kMinGapMs, and a picture that comes or goes is in the list, or out of it,
+// within a second.
+TEST(FolderWatch, AFolderThatKeepsChangingIsListedAtMostOncePerGapAndShowsChangesWithinASecond) {
+  const std::string dir = FolderOf("watch-busy", 300);
+  CFileShellList list;
+  StepClock clock;
+  CFolderWatch& watch = list.Watch();
+  watch.SetClock(&clock);
+  list.DisplayFolder(dir.c_str());
+  ASSERT_EQ(list.ItemCount(), 300);
+  const std::string churn = dir + "/churn.jpg", arrived = dir + "/arrived.jpg", left = dir + "/f1100.jpg";
+  const uint32_t start = clock.now;
+  uint32_t arrivedAt = 0, shownAt = 0, leftAt = 0, goneAt = 0;
+  for (int step = 0; step < 600; ++step) {
+    const bool hearing = !watch.Pending();
+    std::ofstream(churn) << step;
+    ASSERT_EQ(std::remove(churn.c_str()), 0);
+    if (step == 100) {
+      std::ofstream(arrived) << "new";
+      arrivedAt = clock.now;
+    }
+    if (step == 300) {
+      ASSERT_EQ(std::remove(left.c_str()), 0);
+      leftAt = clock.now;
+    }
+    // The change is heard when the entries are, and not otherwise.
+    if (hearing) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Pending(); }, testenv::kHangMs)) << step;
+    }
+    QCoreApplication::processEvents();
+    clock.now += 5;
+    watch.RunDue();
+    if (!shownAt && Listed(list, arrived)) shownAt = clock.now;
+    if (leftAt && !goneAt && !Listed(list, left)) goneAt = clock.now;
+  }
+  const int checks = watch.Checks();
+  EXPECT_LE(checks, int((clock.now - start) / CFolderWatch::kMinGapMs) + 1);
+  EXPECT_GE(checks, 3) << "the folder is followed";
+  ASSERT_GT(shownAt, 0u) << "the new picture is listed";
+  EXPECT_LE(shownAt - arrivedAt, 1000u);
+  ASSERT_GT(goneAt, 0u) << "the removed picture leaves the list";
+  EXPECT_LE(goneAt - leftAt, 1000u);
+  EXPECT_EQ(list.ItemCount(), 300);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "imagelib/core/Dib.h"
+#include "imagelib/core/Exif.h"
 #include "tests/editor/print/ui/PdfPages.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -198,6 +199,80 @@ TEST(IndexPrint, PaperShowsThePicturesAsThePreviewDoes) {
     // Fitted into the square of the cell, as large as it goes.
     EXPECT_GT(std::max(printed.w, printed.h), 0.95) << pic.name;
   }
+}
+
+// What a cell shows: the box around the green picture and whatever is not
+// white along it (bars), and per point of a 16 x 16 grid over that box
+// whether it is dark (0), green (1) or else (2).
+struct CellPixels {
+  int w = 0, h = 0;
+  std::vector<int> grid;
+};
+CellPixels NonWhite(const pdftest::Page& p) {
+  int l = p.w, t = p.h, r = -1, b = -1;
+  for (int y = 0; y < p.h; ++y)
+    for (int x = 0; x < p.w; ++x)
+      if (p.Near(x, y, 0, 0xC0, 0, 60)) l = std::min(l, x), r = std::max(r, x), t = std::min(t, y), b = std::max(b, y);
+  CellPixels c;
+  if (r < 0) return c;
+  // A row or column mostly not white next to the box belongs to it.
+  const auto inked = [&](int x0, int y0, int x1, int y1) {
+    int n = 0, all = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x, ++all) n += !p.Near(x, y, 255, 255, 255, 40);
+    return 2 * n > all;
+  };
+  while (t > 0 && inked(l, t - 1, r, t - 1)) --t;
+  while (b < p.h - 1 && inked(l, b + 1, r, b + 1)) ++b;
+  while (l > 0 && inked(l - 1, t, l - 1, b)) --l;
+  while (r < p.w - 1 && inked(r + 1, t, r + 1, b)) ++r;
+  c.w = r - l + 1, c.h = b - t + 1;
+  for (int gy = 0; gy < 16; ++gy)
+    for (int gx = 0; gx < 16; ++gx) {
+      const int x = l + (2 * gx + 1) * c.w / 32, y = t + (2 * gy + 1) * c.h / 32;
+      c.grid.push_back(p.Near(x, y, 0, 0, 0, 60) ? 0 : p.Near(x, y, 0, 0xC0, 0, 60) ? 1 : 2);
+    }
+  return c;
+}
+
+// A wide picture whose EXIF thumbnail (what the file list's cache gives)
+// is letter-boxed: the preview shows the picture as the paper prints it,
+// without the thumbnail's black bars.
+TEST(IndexPrint, PreviewOfALetterBoxedThumbnailShowsWhatThePaperPrints) {
+  KALVERO_REQUIRE_TOOL("pdftoppm", testenv::tools::kMagick, testenv::tools::kExiftool);
+  Env env;
+  const std::string pic = testenv::TempPath("wide.jpg"), thumb = testenv::TempPath("wide-thumb.jpg");
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, "-size", "1600x900", "xc:#00C000", "-quality", "95", pic}), 0);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, "-size", "160x90", "xc:#00C000", "-background", "black",
+                              "-gravity", "center", "-extent", "160x120", "-quality", "95", thumb}),
+            0);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", "-ThumbnailImage<=" + thumb, pic}), 0);
+  CIndexPrint* f = CIndexPrint::Open(env.services, env.folders, env.program, &env.broadcast, nullptr);
+  ASSERT_TRUE(f);
+  f->thumbs = [](const std::string& path) -> std::unique_ptr<CDib> {
+    CExif exif;
+    return exif.Read(path.c_str()) && exif.HasExif() ? exif.ReadThumb() : nullptr;
+  };
+  f->AddImages({pic});
+  ASSERT_EQ(f->Model().images.size(), 1u);
+  ASSERT_EQ(f->Model().images[0].thumbnail->Lines(), 120) << "the EXIF thumbnail";
+  f->Model().columns = 3;
+  f->Model().names = 0;
+  f->Model().border = 0;
+  f->Relayout();
+  const CellPixels shown = NonWhite(PageOf(f->Preview()->grab().toImage()));
+  ASSERT_EQ(f->Print(), CIndexPrint::kDone);
+  pdftest::Page paper;
+  ASSERT_TRUE(pdftest::Rasterise(env.pdf, 1, 150, &paper));
+  const CellPixels printed = NonWhite(paper);
+  ASSERT_GT(shown.w, 0);
+  ASSERT_GT(printed.w, 0);
+  EXPECT_NEAR(double(shown.h) / shown.w, double(printed.h) / printed.w, 0.03);
+  EXPECT_NEAR(double(printed.h) / printed.w, 900.0 / 1600, 0.02);
+  int differ = 0;
+  for (size_t i = 0; i < printed.grid.size(); ++i) differ += shown.grid[i] != printed.grid[i];
+  EXPECT_EQ(differ, 0) << "preview points other than on paper";
+  EXPECT_EQ(std::count(shown.grid.begin(), shown.grid.end(), 0), 0) << "black bars in the preview";
 }
 
 // The window on the screen: placed over the view, inside the screen's
