@@ -8,7 +8,26 @@
 
 #include "editor/browse/FolderListing.h"
 
+namespace {
+int g_Holds = 0;
+std::vector<CFolderWatch*> g_Watches;
+}  // namespace
+
+CFolderWatch::Hold::Hold() { ++g_Holds; }
+
+CFolderWatch::Hold::~Hold() {
+  if (--g_Holds > 0) return;
+  // A look may make or end watches (the list refreshes).
+  const std::vector<CFolderWatch*> watches = g_Watches;
+  for (CFolderWatch* w : watches)
+    if (std::find(g_Watches.begin(), g_Watches.end(), w) != g_Watches.end() && std::exchange(w->held_, false))
+      w->Check();
+}
+
+CFolderWatch::~CFolderWatch() { std::erase(g_Watches, this); }
+
 CFolderWatch::CFolderWatch(QObject* parent) : QObject(parent) {
+  g_Watches.push_back(this);
   timer_.setObjectName(QStringLiteral("folderWatch"));
   timer_.setSingleShot(true);
   timer_.setInterval(kDelayMs);
@@ -58,6 +77,10 @@ void CFolderWatch::Watch(const std::string& folder, const std::vector<std::strin
 
 void CFolderWatch::Check() {
   if (folder_.empty()) return;
+  if (g_Holds > 0) {
+    held_ = true;
+    return;
+  }
   const std::vector<Stamp> now = StampsOf(ListFolderFiles(folder_));
   if (now == shown_) return;
   // Both lists are sorted by path.

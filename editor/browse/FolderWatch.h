@@ -17,7 +17,20 @@ class CFolderWatch : public QObject {
  public:
   static constexpr int kDelayMs = 200;
 
+  // While a Hold lives (user-interface thread), no watch looks at its
+  // folder; those whose folder changed meanwhile look once the last Hold
+  // ends. A run that writes many files into a shown folder (the camera
+  // import) so refreshes the list once, not as each file arrives.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
+
   explicit CFolderWatch(QObject* parent = nullptr);
+  ~CFolderWatch() override;
 
   // Watches folder; files (its listing, as shown) are the state compared
   // with. An empty folder stops watching.
@@ -53,4 +66,5 @@ class CFolderWatch : public QObject {
   std::string folder_;
   std::vector<Stamp> shown_;
   std::vector<std::string> rewritten_;
+  bool held_ = false;  // a look put off by a Hold
 };

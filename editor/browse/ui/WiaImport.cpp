@@ -9,9 +9,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraSource.h"
+#include "editor/browse/FolderWatch.h"
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/browse/ui/ReplaceBox.h"
 #include "editor/shell/ui/ProgressDialog.h"
@@ -210,12 +212,16 @@ bool CWiaImport::Transfer(const std::string& target, bool erase) {
     return answer;
   };
   CQueuedStatusPanes status(env_.status, &progress);
+  // A list showing the folder is refreshed at the end, not as each picture
+  // arrives: its thumbnails would be made beside the copy.
+  std::optional<CFolderWatch::Hold> hold(std::in_place);
   const bool all = RunAside([&] { return import_->Transfer(folder, chosen, erase, env_.prompter, &status); });
   QApplication::processEvents();  // what the run showed last
   import_->askReplace = nullptr;
   import_->onProgress = nullptr;
   import_->onStep = nullptr;
   progress.hide();
+  hold.reset();
   const CCameraReport& report = import_->Report();
   if (!all && report.tried == 0 && !import_->Cancelled())  // the camera went away
     NoCameraOn(camera_.port);

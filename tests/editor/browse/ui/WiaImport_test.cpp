@@ -18,6 +18,7 @@
 #include <set>
 
 #include "editor/browse/CameraPreviews.h"
+#include "editor/browse/FolderWatch.h"
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/browse/ui/WiaImport.h"
 #include "editor/shell/IClock.h"
@@ -596,4 +597,41 @@ TEST(WiaImport, TheImportSpeaksTheChosenLanguage) {
   EXPECT_EQ(run.prompter.asked[0].text, "Bilder nach erfolgreicher Übertragung von der Kamera löschen ?");
   EXPECT_EQ(run.prompter.asked[1].text,
             "1 von 2 Bildern sind in " + run.out + " angekommen.\n\nSchon im Ordner und behalten (1):\nP101.JPG");
+}
+
+// A list that shows the target folder is not refreshed while pictures
+// arrive (its thumbnails would be decoded beside the copy), and is once the
+// run ends, with every picture.
+TEST(WiaImport, AListShowingTheFolderLooksOnceTheRunEnds) {
+  ImportRun run("wia-watch");
+  constexpr int kCount = 12;
+  for (int i = 0; i < kCount; ++i) WriteRandom(run.card + "/P" + std::to_string(100 + i) + ".JPG", 1 << 18);
+  SteppingClock clock;
+  clock.step = 100;  // every step shows
+  run.env.clock = &clock;
+  CFolderWatch watch;
+  watch.Watch(run.out, {});
+  // The pictures in the folder at each change the list saw, 1000 more while
+  // the progress box showed.
+  std::vector<size_t> seen;
+  ProgressDialog* shown = nullptr;
+  bool looked = false;
+  QObject::connect(&watch, &CFolderWatch::Changed, [&] {
+    seen.push_back(run.Names(run.out).size() + (shown && shown->isVisible() ? 1000 : 0));
+  });
+  run.env.watchProgress = [&](ProgressDialog& box) {
+    shown = &box;
+    QObject::connect(box.TextLine(), &QLineEdit::textChanged, &box, [&](const QString& t) {
+      // Shown once the fourth picture began: three or more are in the
+      // folder; the list's timer ends now.
+      if (t == QStringLiteral("P103.JPG") && !looked) {
+        looked = true;
+        watch.Check();
+      }
+    });
+  };
+  run.Run(false);
+  shown = nullptr;
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(seen, std::vector<size_t>{size_t(kCount)});
 }
