@@ -21,7 +21,7 @@
 #include <filesystem>
 #include <set>
 
-#include "bench/BenchProcess.h"
+#include "bench/CameraBenchFolder.h"
 #include "bench/OffscreenApp.h"
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/browse/ui/WiaImport.h"
@@ -42,38 +42,17 @@ class Answer : public plat::Prompter {
   QElapsedTimer clock;
 };
 
-class Settings : public plat::SettingsStore {
- public:
-  explicit Settings(std::string port) : port_(std::move(port)) {}
-  int GetInt(const std::string&, const std::string&, int def) const override { return def; }
-  std::string GetString(const std::string&, const std::string& key, const std::string& def) const override {
-    return key == "CameraPort" ? port_ : def;
-  }
-  bool WriteInt(const std::string&, const std::string&, int) override { return true; }
-  bool WriteString(const std::string&, const std::string&, const std::string&) override { return true; }
-  bool DeleteTree() override { return true; }
-
- private:
-  std::string port_;
-};
-
 void CameraChooser(benchmark::State& state) {
   bench::OffscreenApp();
-  static QTemporaryDir temp;
-  const std::string card = temp.path().toStdString() + "/camera", folder = card + "/DCIM/100";
-  const std::string out = temp.path().toStdString() + "/out";
-  fs::create_directories(folder);
-  fs::create_directories(out);
-  const std::string first = folder + "/P1000.JPG";
-  if (!fs::exists(first)) {
-    if (bench::RunProgram({"convert-im6.q16", "-size", "4000x3000", "xc:gray", "+noise", "Random", "-quality", "88",
-                           first}) != 0) {
-      state.SkipWithError("convert-im6.q16 missing");
-      return;
-    }
-    for (int i = 1; i < 200; ++i) fs::copy_file(first, folder + "/P" + std::to_string(1000 + i) + ".JPG");
+  const std::string card = bench::CameraFolder();
+  if (card.empty()) {
+    state.SkipWithError("convert-im6.q16 missing");
+    return;
   }
-  Settings settings("disk:" + card);
+  static QTemporaryDir temp;
+  const std::string out = temp.path().toStdString() + "/out";
+  fs::create_directories(out);
+  bench::CameraSettings settings("disk:" + card);
   Answer prompter;
   double chooser = 0, visible = 0, all = 0, stall = 0;
   for (auto _ : state) {

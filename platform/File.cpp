@@ -108,7 +108,7 @@ bool File::Commit() {
   } else {
     ok = ok && (!Faulty(FileFault::kSync) || Failed());
   }
-  ok = ok && (::fchmod(::fileno(f_), mode) == 0 || Failed());
+  ok = ok && (SetWrittenMode(::fileno(f_), mode) || Failed());
   const bool closed = std::fclose(f_) == 0;
   if (!closed && ok) Failed();
   ok = closed && ok;
@@ -156,6 +156,32 @@ int64_t File::Length() const {
   struct stat st;
   if (::fstat(::fileno(f_), &st) != 0) return -1;
   return int64_t(st.st_size);
+}
+
+namespace {
+// The mode the file has already, or one the file system can't keep.
+bool ModeStepHarmless(int error, int statResult, const struct stat& st, unsigned mode) {
+  if (error == ENOSYS || error == EPERM || error == ENOTSUP || error == EOPNOTSUPP) return true;
+  return statResult == 0 && (st.st_mode & 07777) == (mode & 07777);
+}
+}  // namespace
+
+bool SetWrittenMode(int fd, unsigned mode) {
+  if (!Faulty(FileFault::kMode) && ::fchmod(fd, mode_t(mode)) == 0) return true;
+  const int error = errno;
+  struct stat st {};
+  if (ModeStepHarmless(error, ::fstat(fd, &st), st, mode)) return true;
+  errno = error;
+  return false;
+}
+
+bool SetWrittenMode(const std::string& path, unsigned mode) {
+  if (!Faulty(FileFault::kMode) && ::chmod(path.c_str(), mode_t(mode)) == 0) return true;
+  const int error = errno;
+  struct stat st {};
+  if (ModeStepHarmless(error, ::stat(path.c_str(), &st), st, mode)) return true;
+  errno = error;
+  return false;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes) {

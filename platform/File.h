@@ -46,9 +46,9 @@ class File {
 };
 
 // Test hook: makes every replacing file fail at one step (a write, the sync
-// before the rename, or the rename) with the error code given, until reset
-// with kNone.
-enum class FileFault { kNone, kWrite, kSync, kRename };
+// before the rename, the rename, or SetWrittenMode) with the error code
+// given, until reset with kNone.
+enum class FileFault { kNone, kWrite, kSync, kRename, kMode };
 void SetFileFault(FileFault fault, int error = 5 /* EIO */);
 
 // The errno of the last step of a replacing file that failed on this
@@ -56,6 +56,13 @@ void SetFileFault(FileFault fault, int error = 5 /* EIO */);
 // replacing file was created.
 int LastReplaceError();
 void ClearReplaceError();
+
+// Gives a file a writer made (fd, or path) the permission bits mode. A file
+// system that keeps no modes (FAT, many FUSE ones) answers ENOSYS, EPERM,
+// ENOTSUP or EOPNOTSUPP: that, or a file that has the mode already, is no
+// failure. False with errno set for any other error.
+bool SetWrittenMode(int fd, unsigned mode);
+bool SetWrittenMode(const std::string& path, unsigned mode);
 
 // Whole-file helpers.
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes = size_t(1) << 31);

@@ -59,11 +59,16 @@ packages=(
   # the window tests under a window manager (xprop sees it start; wmctrl
   # has it move a window as the user does)
   openbox x11-utils wmctrl
+  # the window's answer to pings in bench/camerapane_compare.sh (bench/xping.c)
+  libx11-dev
   # file-type registration: xdg-mime, update-desktop-database, desktop-file-validate
   xdg-utils
   desktop-file-utils
   # the slide-show disc (ISO images, recorders); its oracles xorriso, isoinfo
   libisofs-dev libburn-dev xorriso genisoimage
+  # saves onto a file system that keeps no modes: a FAT image (mkfs.fat)
+  # mounted through FUSE (fusefat, fusermount)
+  fusefat dosfstools fuse
 )
 
 missing=()

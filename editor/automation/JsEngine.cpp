@@ -12,9 +12,11 @@
 #include <mutex>
 
 #include "editor/automation/ScriptMembers.h"
+#include "editor/shell/KalveroStrings.h"
 
 // The engine's own stack: a QJSEngine error made by an interrupt carries no
 // line.
+#include <private/qv4debugging_p.h>
 #include <private/qv4engine_p.h>
 #include <private/qv4stackframe_p.h>
 
@@ -120,6 +122,27 @@ class CJsBridge : public QObject {
 
 namespace {
 
+// A frame's instruction offset is stored only where an instruction may call
+// out or throw, so in a loop that does neither the frame's line is stale
+// (the function's first line). With a debugger attached the engine compiles
+// a Debug instruction at each new line, which stores it: the line is the
+// one running. This one never pauses.
+//
+// The QML library is delay-loaded, which gives its functions but not its
+// data, so QV4::Debugging::Debugger's vtable and type information can't be
+// linked. The keeper is a QObject with the same virtual functions in the
+// same order (that class adds exactly these five to QObject's and no data),
+// which is the layout the engine calls through; the engine deletes it.
+class CLineKeeper : public QObject {
+ public:
+  virtual bool pauseAtNextOpportunity() const { return false; }
+  virtual void maybeBreakAtInstruction() {}
+  virtual void enteringFunction() {}
+  virtual void leavingFunction(const QV4::ReturnedValue&) {}
+  virtual void aboutToThrow() {}
+};
+static_assert(sizeof(CLineKeeper) == sizeof(QV4::Debugging::Debugger));
+
 struct ErrorCode {
   const char* name;
   int code;
@@ -130,6 +153,14 @@ constexpr ErrorCode kErrorCodes[] = {
     {"RangeError", 5029},  {"URIError", 5016},
 };
 constexpr int kUncaughtCode = 5022;  // any other error or thrown value
+constexpr int kRefusedCode = 2003;   // the host's own errors
+
+// QJSEngine compiles a text in one piece that an interrupt can't end, in a
+// time that grows with the square of its size (half a second for 512 KB
+// of array data, 75 s for 7.6 MB): a larger text is refused before it
+// runs, so a Stop always acts within a second.
+constexpr size_t kMaxScriptBytes = size_t(512) << 10;
+constexpr int kTooLargeText = 67057;
 
 int CodeOf(const QString& name) {
   for (const ErrorCode& e : kErrorCodes)
@@ -282,6 +313,7 @@ bool CJsEngine::Bind() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     js_ = std::make_unique<QJSEngine>();
+    js_->handle()->setDebugger(reinterpret_cast<QV4::Debugging::Debugger*>(new CLineKeeper));
   }
   bridge_ = std::make_unique<CJsBridge>(*this);
   QJSEngine::setObjectOwnership(bridge_.get(), QJSEngine::CppOwnership);
@@ -292,6 +324,11 @@ bool CJsEngine::Bind() {
 }
 
 bool CJsEngine::Run(const std::string& text) {
+  if (text.size() > kMaxScriptBytes) {
+    const int kb = static_cast<int>((text.size() + 1023) >> 10), most = static_cast<int>(kMaxScriptBytes >> 10);
+    site_.OnScriptError({KalveroStrings().Format(kTooLargeText, {kb, most}), "Kalvero", 0, kRefusedCode, 0, false});
+    return false;
+  }
   if (!js_ && !Bind()) {
     // A Stop while the engine was being made is a stop, not a failure.
     ScriptError error{"The script engine could not be started", "Kalvero", 0, kUncaughtCode, 0, false};

@@ -90,7 +90,8 @@ void CScriptRun::Execute(const std::function<void()>& work) {
     const auto now = std::chrono::steady_clock::now();
     if (start && now >= checked + kMemoryCheck) {
       checked = now;
-      if (!outOfMemory_.load() && ResidentBytes() > start + memoryLimit_) {
+      const size_t resident = ResidentBytes();
+      if (!outOfMemory_.load() && resident - Base(resident) > memoryLimit_) {
         outOfMemory_.store(true);
         Stop();
       }
@@ -124,13 +125,18 @@ void CScriptRun::OnUi(const std::function<void()>& fn) {
   scriptSleeping_ = false;
 }
 
+size_t CScriptRun::Base(size_t resident) {
+  size_t base = startResident_.load();
+  while (resident < base && !startResident_.compare_exchange_weak(base, resident)) {
+  }
+  return std::min(base, resident);
+}
+
 bool CScriptRun::MayGrow(size_t bytes) {
   if (outOfMemory_.load()) return false;
-  const size_t start = startResident_.load();
-  if (!start) return true;
-  // What the program gave back below the run's start is not the script's.
-  const size_t now = std::max(ResidentBytes(), start), most = start + memoryLimit_;
-  if (now <= most && bytes <= most - now) return true;
+  if (!startResident_.load()) return true;
+  const size_t now = ResidentBytes(), grown = now - Base(now);
+  if (grown <= memoryLimit_ && bytes <= memoryLimit_ - grown) return true;
   outOfMemory_.store(true);
   Stop();
   return false;

@@ -36,13 +36,15 @@ class CScriptRun {
   void OnUi(const std::function<void()>& fn);
 
   // The most the program's resident memory may grow during the run (bytes,
-  // 0 = no limit). Execute checks it every few milliseconds and stops the
-  // run when it is passed; OutOfMemory() then tells.
+  // 0 = no limit), counted from the least it was since the run began: what
+  // was resident at the start and is given back during the run (freed
+  // memory the allocator held) is no room for the script. Execute checks it
+  // every few milliseconds and stops the run when it is passed;
+  // OutOfMemory() then tells.
   void SetMemoryLimit(size_t bytes) { memoryLimit_ = bytes; }
   bool OutOfMemory() const { return outOfMemory_.load(); }
   // Any thread, before the run makes something of `bytes` in one piece:
-  // false, and the run stopped out of memory, when it would pass the limit
-  // (counted from the resident size now, or at the start if that is more).
+  // false, and the run stopped out of memory, when it would pass the limit.
   bool MayGrow(size_t bytes);
   // The program's resident memory in bytes (0 when unknown).
   static size_t ResidentBytes();
@@ -69,7 +71,9 @@ class CScriptRun {
   std::vector<Entered> engines_;
   std::atomic<bool> stopped_{false};
   size_t memoryLimit_ = 0;
-  std::atomic<size_t> startResident_{0};  // the resident memory as the run began
+  // The least resident memory since the run began, given the size now.
+  size_t Base(size_t resident);
+  std::atomic<size_t> startResident_{0};  // the least resident memory since the run began
   std::atomic<bool> outOfMemory_{false};
 
   // The hand-over of OnUi: one call at a time (the script thread waits).

@@ -119,7 +119,9 @@ bool CVbsEngine::Run(const std::string& text) {
   const vbs::ScriptError& e = in_->Error();
   ScriptError error;
   error.line = e.line;
-  if (e.number == kStopNumber && in_->Interrupted()) {
+  // A refused growth stopped the run too: whichever of the run's memory
+  // watch and the refusal comes first, the run reports the same stop.
+  if (in_->Interrupted()) {
     error.interrupted = true;
   } else {
     error.description = e.description;

@@ -5,6 +5,7 @@
 #include "editor/browse/AviWriter.h"
 #include "editor/browse/AviExportText.h"
 #include "editor/shell/StatusProgress.h"
+#include "editor/shell/WriteFailure.h"
 #include "imagelib/core/Dib.h"
 #include "platform/DrawContext.h"
 
@@ -24,20 +25,28 @@ int WriteFrames(CDib& image, const FramePlan& plan, int rate, int quality, const
   CAviWriter writer;
   writer.m_Rate = rate;
   writer.m_Quality = quality;
+  // The failed file step's reason as a line of its own.
+  const auto fail = [&](int id, const std::vector<plat::FormatArg>& args) {
+    exporttext::Fail(failure, id, args);
+    if (failure && writer.LastError()) *failure += "\n" + WriteFailureReason(path, writer.LastError());
+    return 0;
+  };
   if (!frame.Create(plan.width, plan.height, 24) ||
       !writer.Open(path.c_str(), plan.width, plan.height, CAviWriter::kOfCreate | CAviWriter::kOfWrite))
-    return exporttext::Fail(failure, exporttext::kNotCreated, {path});
+    return fail(exporttext::kNotCreated, {path});
   for (int k = 0; k < plan.count; ++k) {
     int x = 0, y = 0;
     plan.origin(k, x, y);
     if (!frame.BitBlt(0, 0, plan.width, plan.height, image, x, y, plat::kSrcCopy) || !writer.AddFrame(frame)) break;
     progress.AddPos(1);
   }
+  // A failed frame ends the video with the frames before it, when the file
+  // itself could be written whole; else a file of that name stays as it was.
   const bool closed = writer.Close() != 0;
-  // The frames in the file tell which one failed.
+  // The frames written tell which one failed.
   if (writer.m_FrameCount < plan.count)
-    return exporttext::Fail(failure, exporttext::kFrameFailed, {writer.m_FrameCount + 1, plan.count, path});
-  if (!closed) return exporttext::Fail(failure, exporttext::kNotCompleted, {path});
+    return fail(exporttext::kFrameFailed, {writer.m_FrameCount + 1, plan.count, path});
+  if (!closed) return fail(exporttext::kNotCompleted, {path});
   return 1;
 }
 }  // namespace

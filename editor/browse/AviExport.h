@@ -2,9 +2,10 @@
 // The AVI tools' video exports of an image (read only, never changed),
 // through CAviWriter with the mode create | write. Progress goes to the
 // status bar (null: none), total = the number of frames, text = the file's
-// name. Results: 1 when every frame was written and the file closed, else 0
-// with the reason in *failure (when given); frames written before a failure
-// stay in the file, which is closed properly.
+// name. Results: 1 when every frame was written and the file put in place,
+// else 0 with the reason in *failure (when given: what failed, and on a
+// second line why the file could not be written, WriteFailureReason); after
+// a failure a file of that name stays as it was and a new name stays free.
 #include <string>
 
 class CDib;

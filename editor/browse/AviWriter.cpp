@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,13 +17,17 @@ extern "C" {
 }
 
 #include "imagelib/core/Dib.h"
+#include "imagelib/core/TargetFile.h"
 #include "imagelib/ops/RowParallel.h"
+#include "platform/File.h"
 
 namespace {
 constexpr uint32_t kMsvc = MKTAG('M', 'S', 'V', 'C');
 // Compressed frames wait in batches of this many and are encoded side by
 // side: every frame is a key frame, so they are independent.
 constexpr size_t kBatch = 32;
+// The buffer of the muxer's output, as large as FFmpeg's own file output's.
+constexpr int kIoBuffer = 32768;
 
 // Picture row y (0 at the top) of a section in either row order.
 const uint8_t* TopRow(const CDib& dib, int y) {
@@ -46,6 +52,8 @@ AVCodecContext* OpenEncoder(int width, int height, AVRational base) {
 }  // namespace
 
 struct CAviWriter::State {
+  plat::File file;  // the new file beside the target, renamed over it when whole
+  int error = 0;    // errno of the first failed step of the file
   AVFormatContext* fmt = nullptr;
   AVStream* stream = nullptr;
   AVCodecParameters* msvc = nullptr;  // null: uncompressed frames
@@ -59,9 +67,58 @@ struct CAviWriter::State {
     for (AVFrame*& f : batch) av_frame_free(&f);
     avcodec_parameters_free(&msvc);
     if (fmt) {
-      if (fmt->pb) avio_closep(&fmt->pb);
+      FreeOutput();
       avformat_free_context(fmt);
     }
+  }
+
+  void Note(int err) {
+    if (!error) error = err ? err : EIO;
+  }
+
+  // The muxer's output: seekable, so it writes the same bytes as into a
+  // file it opens itself.
+  static int WriteOut(void* opaque, uint8_t* buf, int size) {
+    auto* s = static_cast<State*>(opaque);
+    if (s->file.Write(buf, size_t(size))) return size;
+    s->Note(plat::LastReplaceError());
+    return AVERROR(s->error);
+  }
+  static int64_t SeekOut(void* opaque, int64_t offset, int whence) {
+    auto* s = static_cast<State*>(opaque);
+    int64_t pos = offset;
+    if ((whence & ~AVSEEK_FORCE) == AVSEEK_SIZE || (whence & ~AVSEEK_FORCE) == SEEK_END) {
+      if (std::fflush(s->file.Stream()) != 0) {
+        s->Note(errno);
+        return AVERROR(s->error);
+      }
+      const int64_t size = s->file.Length();
+      if (size < 0 || (whence & ~AVSEEK_FORCE) == AVSEEK_SIZE) return size < 0 ? AVERROR(EIO) : size;
+      pos = size + offset;
+    } else if ((whence & ~AVSEEK_FORCE) == SEEK_CUR) {
+      pos = s->file.Position() + offset;
+    }
+    if (!s->file.Seek(pos)) {
+      s->Note(errno);
+      return AVERROR(s->error);
+    }
+    return pos;
+  }
+  bool OpenOutput() {
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBuffer));
+    if (!buffer) return false;
+    fmt->pb = avio_alloc_context(buffer, kIoBuffer, 1, this, nullptr, &State::WriteOut, &State::SeekOut);
+    if (!fmt->pb) {
+      av_free(buffer);
+      return false;
+    }
+    fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return true;
+  }
+  void FreeOutput() {
+    if (!fmt->pb) return;
+    av_freep(&fmt->pb->buffer);
+    avio_context_free(&fmt->pb);
   }
 
   // Key frame index of the stream into the file.
@@ -87,6 +144,7 @@ struct CAviWriter::State {
     ok = ok && Write(packet, written);
     av_packet_free(&packet);
     if (ok) ++written;
+    failed = failed || !ok;
     return ok;
   }
 
@@ -143,14 +201,15 @@ struct CAviWriter::State {
 
 CAviWriter::CAviWriter() = default;
 
-CAviWriter::~CAviWriter() { Close(); }
+CAviWriter::~CAviWriter() { Discard(); }
 
 bool CAviWriter::IsOpen() const { return s_ != nullptr; }
 
 uint32_t CAviWriter::Handler() const { return s_ && s_->msvc ? kMsvc : 0; }
 
 int CAviWriter::Open(const char* path, int width, int height, unsigned mode) {
-  Close();
+  Discard();
+  error_ = 0;
   m_FrameCount = 0;
   if (!path || !*path || width <= 0 || height <= 0 || m_Rate <= 0 || m_Scale <= 0) return 0;
   struct stat st {};
@@ -184,12 +243,15 @@ int CAviWriter::Open(const char* path, int width, int height, unsigned mode) {
     par->width = width;
     par->height = height;
   }
-  // The old file goes only once everything but the writing is ready.
-  if ((mode & kOfCreate) && existed && ::unlink(path) != 0) return 0;
-  const bool opened = avio_open(&s->fmt->pb, path, AVIO_FLAG_WRITE) >= 0;
-  if (!opened || avformat_write_header(s->fmt, nullptr) < 0) {
-    s.reset();
-    if (opened) ::unlink(path);
+  // A file of that name stays until the new one is whole.
+  plat::ClearReplaceError();
+  if (!CTargetFile::Open(s->file, path)) {
+    // A file refused before any step is one that may not be written.
+    error_ = plat::LastReplaceError() ? plat::LastReplaceError() : EACCES;
+    return 0;
+  }
+  if (!s->OpenOutput() || avformat_write_header(s->fmt, nullptr) < 0) {
+    error_ = s->error;
     return 0;
   }
   s_ = std::move(s);
@@ -218,9 +280,19 @@ int CAviWriter::Close() {
   if (!s_) return 0;
   if (!s_->batch.empty()) s_->Flush();
   m_FrameCount = int(s_->written);
-  const bool trailer = av_write_trailer(s_->fmt) >= 0;
-  const bool closed = avio_closep(&s_->fmt->pb) >= 0;
-  const bool ok = trailer && closed && !s_->failed;
+  bool whole = av_write_trailer(s_->fmt) >= 0;
+  if (s_->fmt->pb) avio_flush(s_->fmt->pb);
+  whole = whole && s_->fmt->pb && s_->fmt->pb->error >= 0 && !s_->error;
+  // Only a whole file replaces the old one: after a frame that could not be
+  // encoded it holds the frames before it, after a failed write nothing.
+  if (whole && !s_->file.Commit()) s_->Note(plat::LastReplaceError());
+  const bool ok = whole && !s_->error && !s_->failed;
+  error_ = s_->error;
   s_.reset();
   return ok ? 1 : 0;
+}
+
+void CAviWriter::Discard() {
+  if (s_) error_ = s_->error;
+  s_.reset();
 }

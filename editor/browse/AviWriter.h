@@ -22,10 +22,13 @@ class CAviWriter {
   CAviWriter& operator=(const CAviWriter&) = delete;
   virtual ~CAviWriter();
 
-  // Opens path for frames of width x height. kOfCreate removes an existing
-  // file first; without it the file must exist. Fails (nothing left open,
-  // a file made here removed) for sides of 0 or less, a file that cannot be
-  // written, a rate of 0 or less or a missing encoder.
+  // Opens path for frames of width x height. The file is written beside
+  // path (plat::File) and replaces it only when Close finds it whole, so an
+  // existing file stays as it was after any failure and a new name stays
+  // free. kOfCreate lets an existing file be replaced; without it the file
+  // must exist. Fails (nothing left open) for sides of 0 or less, a file
+  // that cannot be written (see CTargetFile), a rate of 0 or less or a
+  // missing encoder.
   int Open(const char* path, int width, int height, unsigned mode);
   // Appends one frame of the opened size (converted to 24 bits when it has
   // another depth). A frame of another size gives 0 and adds nothing.
@@ -33,10 +36,17 @@ class CAviWriter {
   // that cannot be encoded or written makes a later AddFrame (or Close)
   // give 0; from then on nothing more is added.
   int AddFrame(CDib& frame);
-  // Writes what is waiting, the index, and closes the file; 0 when none was
-  // open or a frame or the closing failed. The frames written up to a
-  // failure stay in the file; m_FrameCount then tells how many.
+  // Writes what is waiting and the index, and puts the file in place when
+  // it was written whole: after a frame that could not be encoded it holds
+  // the frames before it; after a failed write or sync nothing is replaced.
+  // 0 when none was open or a frame or the closing failed; m_FrameCount
+  // tells how many frames were written.
   int Close();
+  // Closes without putting the file in place (what the destructor does).
+  void Discard();
+  // errno of the file step that failed the last Open or Close (creating,
+  // writing, syncing, renaming); 0 when none did (an encoder, a frame).
+  int LastError() const { return error_; }
 
   bool IsOpen() const;
   // "MSVC" or 0 (uncompressed) while open.
@@ -50,4 +60,5 @@ class CAviWriter {
  private:
   struct State;
   std::unique_ptr<State> s_;
+  int error_ = 0;
 };

@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "editor/browse/ShowBundle.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/WriteFailure.h"
 #include "platform/Prompter.h"
 #include "platform/WriterTemp.h"
 
@@ -24,6 +26,29 @@ namespace {
 constexpr const char* kPseudoAddress = "stdio:";
 constexpr useconds_t kPollMicros = 20000;
 
+
+constexpr int kBurnRunFailed = 0x0002010b;  // libburn's last message of a failed run
+constexpr int kRunEndWaitMicros = 10000000;
+
+// The first system error among libburn's queued messages (0 when none);
+// the queue is emptied. untilRunEnded: a failed run's writer goes on after
+// the drive shows idle, so this waits (a few seconds at most) for its last
+// message, after which a new run may start.
+int QueuedSystemError(bool untilRunEnded = false) {
+  int found = 0;
+  int code = 0, osErrno = 0;
+  std::vector<char> text(BURN_MSGS_MESSAGE_LEN);
+  char severity[80] = {};
+  bool ended = !untilRunEnded;
+  for (int waited = 0;; waited += int(kPollMicros)) {
+    while (burn_msgs_obtain(const_cast<char*>("ALL"), &code, text.data(), &osErrno, severity) == 1) {
+      if (!found && osErrno > 0) found = osErrno;
+      ended = ended || code == kBurnRunFailed;
+    }
+    if (ended || waited >= kRunEndWaitMicros) return found;
+    usleep(kPollMicros);
+  }
+}
 
 std::string IsoError(int code) {
   const char* msg = iso_error_to_msg(code);
@@ -122,7 +147,8 @@ CCDWriter::CCDWriter(Ui ui, bool scanDrives, std::vector<CDRecorder> extra) : ui
   recorders_.push_back({"Kalvero", "ISO image file", kPseudoAddress});
   libburn_ = burn_initialize() == 1;
   if (libburn_) {
-    burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("SORRY"), const_cast<char*>("kalvero: "));
+    // Queued too: a failed image file's system error is read from there.
+    burn_msgs_set_severities(const_cast<char*>("SORRY"), const_cast<char*>("SORRY"), const_cast<char*>("kalvero: "));
   }
   if (libburn_ && scanDrives) {
     burn_drive_info* list = nullptr;
@@ -163,7 +189,8 @@ bool CCDWriter::Grab(const std::string& address) {
     std::string pattern;
     const int fd = plat::CreateWriterTempBeside(imageFile_, &pattern);
     if (fd < 0) {
-      plat::MessageBox(ui_.prompter, imageFile_ + ": " + std::strerror(errno), {}, plat::MB_OK | plat::MB_ICONERROR);
+      plat::MessageBox(ui_.prompter, imageFile_ + ": " + WriteFailureReason(imageFile_, errno), {},
+                       plat::MB_OK | plat::MB_ICONERROR);
       imageFile_.clear();
       return false;
     }
@@ -191,6 +218,12 @@ bool CCDWriter::CheckSpace(uint64_t bytes) {
     if (status == BURN_DISC_BLANK) {
       const off_t free = burn_disc_available_space(drive_, nullptr);
       if (free > 0 && static_cast<uint64_t>(free) > bytes) return true;
+      // An image file's disk is full, not a disc.
+      if (!stageFile_.empty()) {
+        plat::MessageBox(ui_.prompter, imageFile_ + ": " + WriteFailureReason(imageFile_, ENOSPC), {},
+                         plat::MB_OK | plat::MB_ICONERROR);
+        return false;
+      }
     } else if (status != BURN_DISC_FULL && status != BURN_DISC_APPENDABLE) {
       return false;
     }
@@ -288,6 +321,7 @@ bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
       if (burn_write_opts_auto_write_type(wo, disc, reasons, 0) == BURN_WRITE_NONE) {
         *error = reasons;
       } else {
+        QueuedSystemError();  // what an earlier step left
         burn_disc_write(wo, disc);
         while (burn_drive_get_status(drive_, nullptr) == BURN_DRIVE_SPAWNING) usleep(kPollMicros);
         burn_progress p{};
@@ -296,7 +330,16 @@ bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
           usleep(kPollMicros);
         }
         ok = burn_drive_wrote_well(drive_) == 1;
-        if (!ok) *error = "the recorder reported a failure";
+        // A failed run leaves the image's generator feeding a source nobody
+        // reads: stop it and let it end before anything is freed.
+        auto* feed = reinterpret_cast<burn::burn_source*>(source);
+        if (!ok && feed->cancel) feed->cancel(feed);
+        while (iso_image_generator_is_running(image) == 1) usleep(kPollMicros);
+        const int systemError = QueuedSystemError(!ok);
+        if (!ok && !stageFile_.empty() && systemError)
+          *error = imageFile_ + ": " + WriteFailureReason(imageFile_, systemError);
+        else if (!ok)
+          *error = "the recorder reported a failure";
         else if (ui_.progress) ui_.progress(p.sectors, p.sectors);
       }
     }
@@ -313,7 +356,7 @@ bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
     burn_drive_release(drive_, 0);
     drive_ = nullptr;
     if (!plat::RenameWriterTemp(stageFile_, imageFile_)) {
-      *error = imageFile_ + ": " + std::strerror(errno);
+      *error = imageFile_ + ": " + WriteFailureReason(imageFile_, errno);
       ok = false;
     } else {
       stageFile_.clear();

@@ -3,19 +3,56 @@
 #include <algorithm>
 
 #include "editor/browse/ImageBytes.h"
+#include "editor/browse/ThumbThread.h"
 
 namespace {
 constexpr unsigned kMaxDecoders = 4;
 constexpr size_t kAheadPerDecoder = 2;
 }  // namespace
 
+// The camera's preview, else the whole picture; one connection for all rows.
+class CCameraPreviews::CameraFetcher : public Fetcher {
+ public:
+  CameraFetcher(CCameraId camera, std::vector<CCameraImport::Picture> pictures)
+      : camera_(std::move(camera)), pictures_(std::move(pictures)) {}
+  size_t Rows() const override { return pictures_.size(); }
+
+  bool Begin(const std::atomic<bool>& stop) override {
+    if (!connection_.Connect(camera_)) return false;
+    // Stop ends a running download at its next report.
+    connection_.onProgress = [this, &stop](int) {
+      if (stop) connection_.Cancel();
+    };
+    return true;
+  }
+
+  bool NeedsWhole(int row, int side, uint64_t maxWhole, std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes,
+                  std::string& name) override {
+    const CCameraImport::Picture& picture = pictures_[size_t(row)];
+    image.reset();
+    bytes.clear();
+    name = CCameraImport::TargetName(picture);
+    if (connection_.Download(picture.folder, picture.name, true, bytes))
+      if ((image = DecodeImageBytesFitted(bytes, ".jpg", side))) return false;
+    uint64_t size = 0;
+    int64_t mtime = 0;
+    if (!connection_.FileInfo(picture.folder, picture.name, size, mtime) || size == 0 || size > maxWhole)
+      return false;
+    return connection_.Download(picture.folder, picture.name, false, bytes);
+  }
+
+ private:
+  const CCameraId camera_;
+  const std::vector<CCameraImport::Picture> pictures_;
+  CGPhotoCamera connection_;
+};
+
 CCameraPreviews::CCameraPreviews(CCameraId camera, std::vector<CCameraImport::Picture> pictures, int side,
                                  uint64_t maxWhole)
-    : camera_(std::move(camera)),
-      pictures_(std::move(pictures)),
-      side_(side),
-      maxWhole_(maxWhole),
-      taken_(pictures_.size(), 0) {}
+    : CCameraPreviews(std::make_unique<CameraFetcher>(std::move(camera), std::move(pictures)), side, maxWhole) {}
+
+CCameraPreviews::CCameraPreviews(std::unique_ptr<Fetcher> fetcher, int side, uint64_t maxWhole)
+    : fetcher_(std::move(fetcher)), side_(side), maxWhole_(maxWhole), taken_(fetcher_->Rows(), 0) {}
 
 CCameraPreviews::~CCameraPreviews() { Stop(); }
 
@@ -23,9 +60,16 @@ void CCameraPreviews::Start(std::function<void()> ready) {
   if (thread_.joinable() || stop_) return;
   ready_ = std::move(ready);
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-  const unsigned decoders = std::min({kMaxDecoders, cores - 1, unsigned(std::max<size_t>(1, pictures_.size()))});
-  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] { Decode(); });
-  thread_ = std::thread([this] { Run(); });
+  const unsigned decoders = std::min({kMaxDecoders, cores - 1, unsigned(std::max<size_t>(1, taken_.size()))});
+  // Below the user-interface thread, as the thumbnail worker's helpers.
+  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] {
+    CThumbThread::LowerThisThread();
+    Decode();
+  });
+  thread_ = std::thread([this] {
+    CThumbThread::LowerThisThread();
+    Run();
+  });
 }
 
 void CCameraPreviews::Prefer(const std::vector<int>& rows) {
@@ -71,12 +115,7 @@ void CCameraPreviews::Deliver(int row, std::unique_ptr<CDib> image) {
 }
 
 void CCameraPreviews::Run() {
-  CGPhotoCamera camera;
-  const bool connected = camera.Connect(camera_);
-  // Stop ends a running download at its next report.
-  camera.onProgress = [this, &camera](int) {
-    if (stop_) camera.Cancel();
-  };
+  const bool begun = fetcher_->Begin(stop_);
   const size_t ahead = kAheadPerDecoder * std::max<size_t>(1, decoders_.size());
   for (;;) {
     int row;
@@ -89,10 +128,9 @@ void CCameraPreviews::Run() {
     if (row < 0) break;
     if (beforeFetch) beforeFetch(row);
     if (stop_) break;
-    const CCameraImport::Picture& picture = pictures_[size_t(row)];
     std::unique_ptr<CDib> image;
-    Job job{row, {}, CCameraImport::TargetName(picture)};
-    if (!connected || !NeedsWhole(camera, picture, side_, maxWhole_, image, job.bytes)) {
+    Job job{row, {}, {}};
+    if (!begun || !fetcher_->NeedsWhole(row, side_, maxWhole_, image, job.bytes, job.name)) {
       Deliver(row, std::move(image));
       continue;
     }
@@ -123,16 +161,4 @@ void CCameraPreviews::Decode() {
     wake_.notify_all();  // room for the next fetch
     Deliver(job.row, DecodeImageBytesFitted(job.bytes, job.name, side_));
   }
-}
-
-bool CCameraPreviews::NeedsWhole(CGPhotoCamera& camera, const CCameraImport::Picture& picture, int side,
-                                 uint64_t maxWhole, std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes) {
-  image.reset();
-  bytes.clear();
-  if (camera.Download(picture.folder, picture.name, true, bytes))
-    if ((image = DecodeImageBytesFitted(bytes, ".jpg", side))) return false;
-  uint64_t size = 0;
-  int64_t mtime = 0;
-  if (!camera.FileInfo(picture.folder, picture.name, size, mtime) || size == 0 || size > maxWhole) return false;
-  return camera.Download(picture.folder, picture.name, false, bytes);
 }

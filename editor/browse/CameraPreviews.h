@@ -1,16 +1,18 @@
 #pragma once
 // The previews of a camera's pictures, made beside the user-interface
-// thread while the picture chooser is open: the camera's preview where it
-// has one, else the picture fetched once (up to maxWhole bytes) and decoded
-// reduced; each fitted into the square. The rows asked for (those in view)
-// go first, then the others in order. The fetched bytes are dropped once
-// decoded; the import fetches the chosen pictures again.
+// thread while the picture chooser or the camera pane shows them: the
+// camera's preview where it has one, else the picture fetched once (up to
+// maxWhole bytes) and decoded reduced; each fitted into the square. The
+// rows asked for (those in view) go first, then the others in order. The
+// fetched bytes are dropped once decoded; the import fetches the chosen
+// pictures again.
 //
-// One thread talks to the camera; decoders (up to 4, one core left free) decode
-// what it fetched, at most two pictures each ahead, so that memory holds a
-// few pictures only. From Start to Stop the fetching thread holds the
-// camera's only connection, so nothing else may talk to the camera (or to
-// libgphoto2) meanwhile.
+// One thread fetches (a Fetcher: the camera on libgphoto2, or files);
+// decoders (up to 4, one core left free) decode what it fetched, at most
+// two pictures each ahead, so that memory holds a few pictures only. From
+// Start to Stop the fetching thread of a camera holds the camera's only
+// connection, so nothing else may talk to the camera (or to libgphoto2)
+// meanwhile.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -33,7 +35,22 @@ class CCameraPreviews {
     std::unique_ptr<CDib> image;  // null: the picture gives none
   };
 
+  // What fetches the rows, on the fetching thread only.
+  class Fetcher {
+   public:
+    virtual ~Fetcher() = default;
+    virtual size_t Rows() const = 0;
+    // Before the first row; stop is set once Stop is asked. False: no row
+    // gives anything.
+    virtual bool Begin(const std::atomic<bool>& stop) = 0;
+    // True with bytes (and name, for the format) to decode reduced; false
+    // with image set to the row's preview, or null when it gives none.
+    virtual bool NeedsWhole(int row, int side, uint64_t maxWhole, std::unique_ptr<CDib>& image,
+                            std::vector<uint8_t>& bytes, std::string& name) = 0;
+  };
+
   CCameraPreviews(CCameraId camera, std::vector<CCameraImport::Picture> pictures, int side, uint64_t maxWhole);
+  CCameraPreviews(std::unique_ptr<Fetcher> fetcher, int side, uint64_t maxWhole);
   CCameraPreviews(const CCameraPreviews&) = delete;
   CCameraPreviews& operator=(const CCameraPreviews&) = delete;
   ~CCameraPreviews();  // stops
@@ -58,19 +75,15 @@ class CCameraPreviews {
     std::vector<uint8_t> bytes;  // the whole picture
     std::string name;            // its file name, for the format
   };
+  class CameraFetcher;
   void Run();
   void Decode();
   // The next row to fetch, -1 when none is left or Stop was asked (under lock_).
   int NextRow();
   // Hands a result over and tells the chooser when it is the first waiting.
   void Deliver(int row, std::unique_ptr<CDib> image);
-  // The whole picture when the camera gives no preview of its own; false
-  // with image set (or null) when the preview did or nothing can be had.
-  static bool NeedsWhole(CGPhotoCamera& camera, const CCameraImport::Picture& picture, int side, uint64_t maxWhole,
-                         std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes);
 
-  const CCameraId camera_;
-  const std::vector<CCameraImport::Picture> pictures_;
+  const std::unique_ptr<Fetcher> fetcher_;
   const int side_;
   const uint64_t maxWhole_;
   std::function<void()> ready_;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraScript.h"
 #include "editor/browse/CameraTargetFile.h"
 #include "editor/browse/ReplaceQuestion.h"
@@ -110,26 +111,43 @@ uint64_t CCameraSource::FileSize(int) const { return 0; }
 
 CDib* CCameraSource::GetCachedThumbnail(int index) {
   if (!ValidIndex(index)) return nullptr;
-  const std::string& path = m_Files[size_t(index)];
-  if (auto it = m_Thumbs.find(path); it != m_Thumbs.end()) return it->second.get();
-  const std::string key = ThumbKey(index);
-  if (m_NoThumbs.count(key)) return nullptr;
+  bool none = false;
+  if (CDib* known = KnownThumbnail(index, &none); known || none) return known;
   std::unique_ptr<CDib> image;
   {
     WaitCursorScope wait(m_Env.wait);
     image = GetThumbnail(index);
     if ((!image || !image->m_hBitmap) && FileSize(index) <= kMaxWholeForThumb) image = LoadImage(index);
   }
-  const int side = std::max(1, m_Env.thumbWidth);
-  if (image && image->m_hBitmap && (image->Width() > side || image->Lines() > side)) {
-    CDib24Work work;
-    if ((image = To24(std::move(image)))) image = work.Scale(*image, side, side, 1);
-  }
-  if (!image || !image->m_hBitmap) {
-    m_NoThumbs.insert(key);
-    return nullptr;
-  }
-  return (m_Thumbs[path] = std::move(image)).get();
+  KeepThumbnail(index, std::move(image));
+  return KnownThumbnail(index);
+}
+
+CDib* CCameraSource::KnownThumbnail(int index, bool* none) const {
+  if (none) *none = false;
+  if (!ValidIndex(index)) return nullptr;
+  if (auto it = m_Thumbs.find(m_Files[size_t(index)]); it != m_Thumbs.end()) return it->second.get();
+  if (none) *none = m_NoThumbs.count(ThumbKey(index)) > 0;
+  return nullptr;
+}
+
+void CCameraSource::KeepThumbnail(int index, std::unique_ptr<CDib> image) {
+  if (!ValidIndex(index)) return;
+  if ((image = FitThumbnail(std::move(image), m_Env.thumbWidth)))
+    m_Thumbs[m_Files[size_t(index)]] = std::move(image);
+  else
+    m_NoThumbs.insert(ThumbKey(index));
+}
+
+std::unique_ptr<CCameraPreviews> CCameraSource::MakePreviews(const std::vector<int>&) { return nullptr; }
+
+std::unique_ptr<CDib> CCameraSource::FitThumbnail(std::unique_ptr<CDib> image, int side) {
+  if (!image || !image->m_hBitmap) return nullptr;
+  side = std::max(1, side);
+  if (image->Width() <= side && image->Lines() <= side) return image;
+  CDib24Work work;
+  if ((image = To24(std::move(image)))) image = work.Scale(*image, side, side, 1);
+  return image && image->m_hBitmap ? std::move(image) : nullptr;
 }
 
 bool CCameraSource::RunCameraScript(const std::string& file, const std::string& scriptPath) {
@@ -152,7 +170,6 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
   bool all = true;
   const size_t n = std::min(sources.size(), targets.size());
   for (size_t i = 0; i < n; ++i) {
-    ++m_Report.tried;
     const std::string& target = targets[i];
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
@@ -163,9 +180,12 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
       }
       if (answer != plat::IDYES) {
         all = false;
+        ++m_Report.tried;
+        m_Report.Keep(NameOf(target));
         continue;
       }
     }
+    ++m_Report.tried;
     progress.SetText(NameOf(target).c_str());
     m_CopyError.clear();
     if (!CopyFile(sources[i], target)) {

@@ -18,6 +18,7 @@
 #include "editor/browse/CameraTree.h"
 #include "imagelib/core/Dib.h"
 
+class CCameraPreviews;
 class ICameraScript;
 class IStatusPanes;
 class IWaitCursor;
@@ -85,6 +86,17 @@ class CCameraSource {
   // picture is fetched for it only up to kMaxWholeForThumb bytes.
   CDib* GetCachedThumbnail(int index);
   static constexpr uint64_t kMaxWholeForThumb = uint64_t(64) << 20;
+  // The thumbnail made so far, making none; none tells a picture that
+  // gave none.
+  CDib* KnownThumbnail(int index, bool* none = nullptr) const;
+  // Keeps a thumbnail made aside (null: the picture gives none), fitted
+  // into the square.
+  void KeepThumbnail(int index, std::unique_ptr<CDib> image);
+  // What makes the thumbnails of these pictures (row i: indexes[i]) beside
+  // the user-interface thread, fitted into the square; null: the source
+  // makes them in GetCachedThumbnail only. A camera's fetcher holds the
+  // camera until it is stopped: no operation may run meanwhile.
+  virtual std::unique_ptr<CCameraPreviews> MakePreviews(const std::vector<int>& indexes);
   // Runs the script on file when it is a ".vbs", ".js", ".vbe" or ".jse"
   // file that can be read and a runner is installed.
   bool RunCameraScript(const std::string& file, const std::string& scriptPath);
@@ -121,6 +133,9 @@ class CCameraSource {
   int FillListOf(ICameraList& list, const std::string& folder);
   // The image at 24 bits per pixel; null when it is empty or can't be converted.
   static std::unique_ptr<CDib> To24(std::unique_ptr<CDib> image);
+  // The image fitted into a side x side square keeping its aspect (as it
+  // is when it fits); null when it is empty or can't be scaled.
+  static std::unique_ptr<CDib> FitThumbnail(std::unique_ptr<CDib> image, int side);
   // True when name's extension is one of exts (lower case, with the dot), ignoring case.
   static bool HasExtension(const std::string& name, std::initializer_list<const char*> exts);
   bool ValidIndex(int index) const { return index >= 0 && size_t(index) < m_Files.size(); }

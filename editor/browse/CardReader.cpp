@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraTargetFile.h"
 #include "editor/browse/MountList.h"
 #include "editor/browse/ThumbThread.h"
@@ -16,6 +17,7 @@
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "platform/File.h"
 
 namespace fs = std::filesystem;
 
@@ -139,8 +141,10 @@ void CCardReader::ScanFolder(ICameraTree& tree, const std::string& folder, ICame
 int CCardReader::FillList(ICameraTree& tree, ICameraList& list) { return FillListOf(list, GetSelectedFolder(tree)); }
 
 std::unique_ptr<CDib> CCardReader::GetThumbnail(int index) {
-  if (!ValidIndex(index)) return nullptr;
-  const std::string& path = m_Files[size_t(index)];
+  return ValidIndex(index) ? ThumbnailOf(m_Files[size_t(index)], m_Env.thumbWidth) : nullptr;
+}
+
+std::unique_ptr<CDib> CCardReader::ThumbnailOf(const std::string& path, int side) {
   if (PathExtension(path).empty()) return nullptr;
   if (CDib::IdentifyContent(path.c_str()) == FT_JPEG) {
     CJpeg codec;
@@ -149,7 +153,7 @@ std::unique_ptr<CDib> CCardReader::GetThumbnail(int index) {
     CExif exif;
     if (exif.Read(path.c_str()) && exif.HasExif())
       if (std::unique_ptr<CDib> thumb = exif.ReadThumb(); thumb && thumb->m_hBitmap) return To24(std::move(thumb));
-    const int s = std::max(1, m_Env.thumbWidth);
+    const int s = std::max(1, side);
     auto decoded = To24(std::make_unique<CDib>(codec.LoadJPG(path.c_str(), CThumbThread::JpegScale(w, h, s, s))));
     if (!decoded) return nullptr;
     CDib24Work work;
@@ -161,6 +165,43 @@ std::unique_ptr<CDib> CCardReader::GetThumbnail(int index) {
     return To24(std::make_unique<CDib>(video.GrabFrame()));
   }
   return nullptr;
+}
+
+namespace {
+// The card's thumbnails, else the file's bytes to decode reduced.
+class CardFetcher : public CCameraPreviews::Fetcher {
+ public:
+  explicit CardFetcher(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+  size_t Rows() const override { return paths_.size(); }
+  bool Begin(const std::atomic<bool>&) override { return true; }
+  bool NeedsWhole(int row, int side, uint64_t maxWhole, std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes,
+                  std::string& name) override {
+    const std::string& path = paths_[size_t(row)];
+    bytes.clear();
+    name = path;
+    if ((image = CCardReader::ThumbnailOf(path, side))) return false;
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0 || size > maxWhole) return false;
+    std::string data;
+    if (!plat::ReadWholeFile(path, &data, size_t(maxWhole))) return false;
+    bytes.assign(data.begin(), data.end());
+    return true;
+  }
+
+ private:
+  const std::vector<std::string> paths_;
+};
+}  // namespace
+
+std::unique_ptr<CCameraPreviews> CCardReader::MakePreviews(const std::vector<int>& indexes) {
+  std::vector<std::string> paths;
+  for (int index : indexes) {
+    if (!ValidIndex(index)) return nullptr;
+    paths.push_back(m_Files[size_t(index)]);
+  }
+  return std::make_unique<CCameraPreviews>(std::make_unique<CardFetcher>(std::move(paths)), m_Env.thumbWidth,
+                                           kMaxWholeForThumb);
 }
 
 std::unique_ptr<CDib> CCardReader::LoadImage(int index) {

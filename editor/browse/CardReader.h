@@ -20,6 +20,11 @@ class CCardReader : public CCameraSource {
   // and fitted into the square; an ".mpg" file's first frame; 24 bits.
   std::unique_ptr<CDib> GetThumbnail(int index) override;
   std::unique_ptr<CDib> LoadImage(int index) override;
+  // The same thumbnails read from the files beside the user-interface
+  // thread; a picture that gives none is read whole up to kMaxWholeForThumb.
+  std::unique_ptr<CCameraPreviews> MakePreviews(const std::vector<int>& indexes) override;
+  // GetThumbnail of the file at path (any thread).
+  static std::unique_ptr<CDib> ThumbnailOf(const std::string& path, int side);
   int GetSelection(ICameraList& list, const std::string& folder, std::vector<std::string>& sources,
                    std::vector<std::string>& targets) override;
   // Total = the sum of the sources' lengths (a file that can't be opened adds 0).

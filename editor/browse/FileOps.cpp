@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/shell/WriteFailure.h"
 #include "platform/WriterTemp.h"
 
 namespace {
@@ -19,8 +20,15 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A failed read of the source, in the system's words.
 bool Fail(std::string& reason, int err) {
-  reason = std::strerror(err);
+  reason = SystemErrorReason(err);
+  return false;
+}
+
+// A failed write of path (or into its folder), in the program's one wording.
+bool FailWriting(std::string& reason, const std::string& path, int err) {
+  reason = WriteFailureReason(path, err);
   return false;
 }
 
@@ -50,7 +58,7 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
   if (tmp.fd < 0) {
     const int err = errno;
     ::close(in);
-    return Fail(reason, err);
+    return FailWriting(reason, target, err);
   }
   std::vector<char> buf(1 << 20);
   for (;;) {
@@ -68,7 +76,7 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
       if (w < 0) {
         const int err = errno;
         ::close(in);
-        return Fail(reason, err);
+        return FailWriting(reason, target, err);
       }
       done += w;
     }
@@ -79,11 +87,11 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(tmp.fd, times);
   }
-  if (::fsync(tmp.fd) != 0) return Fail(reason, errno);
+  if (::fsync(tmp.fd) != 0) return FailWriting(reason, target, errno);
   const int closed = ::close(tmp.fd);
   tmp.fd = -1;
-  if (closed != 0) return Fail(reason, errno);
-  if (!plat::RenameWriterTemp(tmp.path, target)) return Fail(reason, errno);
+  if (closed != 0) return FailWriting(reason, target, errno);
+  if (!plat::RenameWriterTemp(tmp.path, target)) return FailWriting(reason, target, errno);
   tmp.path.clear();
   return true;
 }
@@ -101,12 +109,12 @@ TransferResult TransferFile(const std::string& source, const std::string& target
   if (move) {
     if (::rename(source.c_str(), target.c_str()) == 0) return TransferResult::kDone;
     if (errno != EXDEV) {
-      Fail(reason, errno);
+      FailWriting(reason, target, errno);
       return TransferResult::kFailed;
     }
     if (!CopyOver(source, target, true, reason)) return TransferResult::kFailed;
     if (::unlink(source.c_str()) != 0) {
-      Fail(reason, errno);
+      FailWriting(reason, source, errno);
       return TransferResult::kFailed;
     }
     return TransferResult::kDone;
@@ -119,6 +127,6 @@ bool RenameNoReplace(const std::string& path, const std::string& newName, std::s
     return Fail(reason, EINVAL);
   const std::string target = FolderOf(path) + "/" + newName;
   if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-    return Fail(reason, errno);
+    return FailWriting(reason, target, errno);
   return true;
 }

@@ -9,7 +9,8 @@
 
 enum class TransferResult { kDone, kSame, kFailed };
 
-// move false: copy. On kFailed, reason holds the system's error text.
+// move false: copy. On kFailed, reason says why: a failed write of the
+// target (or the removal of a moved source) in WriteFailureReason's words.
 TransferResult TransferFile(const std::string& source, const std::string& target, bool move, std::string& reason);
 
 // Renames path to newPath in the same folder without replacing a file of

@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "editor/browse/CameraFileName.h"
+#include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraTargetFile.h"
 #include "editor/browse/ImageBytes.h"
 #include "editor/shell/FileHelpers.h"
@@ -160,6 +161,16 @@ uint64_t COlympusSource::FileSize(int index) const { return ValidIndex(index) ? 
 std::unique_ptr<CDib> COlympusSource::GetThumbnail(int index) { return To24(Fetch(index, true)); }
 
 std::unique_ptr<CDib> COlympusSource::LoadImage(int index) { return Fetch(index, false); }
+
+std::unique_ptr<CCameraPreviews> COlympusSource::MakePreviews(const std::vector<int>& indexes) {
+  if (m_Chosen.port.empty() && m_Chosen.model.empty()) return nullptr;
+  std::vector<CCameraImport::Picture> pictures;
+  for (int index : indexes) {
+    if (!ValidIndex(index)) return nullptr;
+    pictures.push_back({m_Places[size_t(index)].folder, m_Places[size_t(index)].name, {}});
+  }
+  return std::make_unique<CCameraPreviews>(m_Chosen, std::move(pictures), m_Env.thumbWidth, kMaxWholeForThumb);
+}
 
 int COlympusSource::GetSelection(ICameraList& list, const std::string& folder, std::vector<std::string>& sources,
                                  std::vector<std::string>& targets) {

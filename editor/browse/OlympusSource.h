@@ -27,6 +27,9 @@ class COlympusSource : public CCameraSource {
   // The file's preview.
   std::unique_ptr<CDib> GetThumbnail(int index) override;
   std::unique_ptr<CDib> LoadImage(int index) override;
+  // The camera's previews, else the pictures decoded reduced, over one
+  // connection to the camera Open found.
+  std::unique_ptr<CCameraPreviews> MakePreviews(const std::vector<int>& indexes) override;
   int GetSelection(ICameraList& list, const std::string& folder, std::vector<std::string>& sources,
                    std::vector<std::string>& targets) override;
   void PrepareTransfer(const std::vector<std::string>& sources) override;

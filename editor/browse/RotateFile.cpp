@@ -18,6 +18,7 @@
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "platform/File.h"
 #include "platform/WriterTemp.h"
 
 namespace {
@@ -44,7 +45,7 @@ class SiblingTemp {
   // Gives the temporary the permissions of the file it was made for and
   // renames it over target.
   bool RenameOver(const std::string& target) {
-    const bool ok = ::chmod(name_.c_str(), mode_) == 0 && plat::RenameWriterTemp(name_, target);
+    const bool ok = plat::SetWrittenMode(name_, mode_) && plat::RenameWriterTemp(name_, target);
     if (ok) name_.clear();
     return ok;
   }

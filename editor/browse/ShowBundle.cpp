@@ -1,9 +1,5 @@
 #include "editor/browse/ShowBundle.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -15,6 +11,8 @@
 
 #include "editor/browse/ShowRuntime.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/WriteFailure.h"
+#include "platform/File.h"
 
 namespace {
 
@@ -32,60 +30,41 @@ std::string ShellQuoted(const std::string& s) {
   return out + "\"";
 }
 
+// The show's files are written beside their targets and renamed over them
+// when whole, so a full disk never leaves a cut file of an earlier show.
 bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* reason) {
-  const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) {
-    *reason = std::strerror(errno);
+  plat::File in;
+  if (!in.OpenRead(from)) {
+    *reason = SystemErrorReason(errno);
     return false;
   }
-  const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (out < 0) {
-    *reason = std::strerror(errno);
-    close(in);
-    return false;
-  }
+  plat::File out;
+  plat::ClearReplaceError();
+  bool ok = out.CreateReplacing(to);
   std::vector<char> buffer(1 << 16);
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = read(in, buffer.data(), buffer.size());
-    if (n == 0) break;
-    if (n < 0) {
-      *reason = std::strerror(errno);
-      ok = false;
+  while (ok) {
+    errno = 0;
+    const size_t n = in.Read(buffer.data(), buffer.size());
+    if (n == 0) {
+      if (std::ferror(in.Stream())) {
+        *reason = SystemErrorReason(errno);
+        return false;
+      }
       break;
     }
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = write(out, buffer.data() + done, static_cast<size_t>(n - done));
-      if (w <= 0) {
-        *reason = std::strerror(errno);
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
+    ok = out.Write(buffer.data(), n);
   }
-  if (close(out) != 0 && ok) {
-    *reason = std::strerror(errno);
-    ok = false;
-  }
-  close(in);
+  if (ok) ok = out.Commit();
+  if (!ok) *reason = WriteFailureReason(to, plat::LastReplaceError());
   return ok;
 }
 
 bool WriteText(const std::string& to, const std::string& text, std::string* reason) {
-  FILE* f = std::fopen(to.c_str(), "wb");
-  if (!f) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (!written) *reason = std::strerror(errno);
-  if (std::fclose(f) != 0 && written) {
-    *reason = std::strerror(errno);
-    return false;
-  }
-  return written;
+  plat::File out;
+  plat::ClearReplaceError();
+  const bool ok = out.CreateReplacing(to) && out.Write(text.data(), text.size()) && out.Commit();
+  if (!ok) *reason = WriteFailureReason(to, plat::LastReplaceError());
+  return ok;
 }
 
 }  // namespace
@@ -206,10 +185,11 @@ void WriteShowFolder(const CShowBundle& bundle, const std::string& folder, const
     const std::string dir = QFileInfo(QString::fromStdString(target)).path().toStdString();
     std::string reason;
     bool ok = CreateDirectoryPath(dir);
-    if (!ok) reason = "the folder can't be made";
+    if (!ok) reason = WriteFailureReason(dir, errno);
     if (ok) ok = e.source.empty() ? WriteText(target, e.text, &reason) : CopyFileReplacing(e.source, target, &reason);
-    if (ok && e.executable && chmod(target.c_str(), 0755) != 0) {
-      reason = std::strerror(errno);
+    // A file system that keeps no modes (FAT) still takes the launcher.
+    if (ok && e.executable && !plat::SetWrittenMode(target, 0755)) {
+      reason = WriteFailureReason(target, errno);
       ok = false;
     }
     if (!ok) failures.push_back((e.source.empty() ? e.path : e.source) + ": " + reason);

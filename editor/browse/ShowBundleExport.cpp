@@ -1,12 +1,16 @@
 #include "editor/browse/ShowBundleExport.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <climits>
 #include <cstdlib>
+#include <set>
 
 #include "editor/browse/ShowBundle.h"
 #include "editor/browse/ShowRuntime.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/MessageLines.h"
 #include "editor/shell/StatusProgress.h"
 #include "platform/Prompter.h"
 
@@ -14,10 +18,34 @@ namespace {
 
 constexpr int kIncompleteShow = 62101;
 constexpr int kShowWritten = 62102;
+constexpr int kFolderHoldsShow = 62103;
 
-std::string Joined(const std::vector<std::string>& lines) {
+// The folder the chooser starts in: one the user can write into.
+std::string StartFolder(const std::string& wanted) {
+  const QFileInfo dir(QString::fromStdString(wanted));
+  if (!wanted.empty() && dir.isDir() && dir.isWritable()) return wanted;
+  return QDir::homePath().toStdString();
+}
+
+// The names at the show's root, and those of the viewer's runtime whether
+// this viewer has them or not, that folder holds already.
+std::vector<std::string> TakenRootNames(const CShowBundle& bundle, const std::string& folder) {
+  std::vector<std::string> names, taken;
+  for (const ShowEntry& e : bundle.Entries()) names.push_back(e.path.substr(0, e.path.find('/')));
+  names.insert(names.end(), {showruntime::kLibFolder, showruntime::kPluginFolder, "qt.conf"});
+  std::set<std::string> seen;
+  const QDir root(QString::fromStdString(folder));
+  for (const std::string& name : names) {
+    if (!seen.insert(name).second) continue;
+    const QFileInfo there(root.filePath(QString::fromStdString(name)));
+    if (there.exists() || there.isSymLink()) taken.push_back(name);
+  }
+  return taken;
+}
+
+std::string CommaList(const std::vector<std::string>& names) {
   std::string out;
-  for (const std::string& l : lines) out += (out.empty() ? "" : "\n") + l;
+  for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
   return out;
 }
 
@@ -54,7 +82,7 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
                     plat::MessageBox(ctx.prompter, strings.Get(573), {}, plat::MB_YESNO | plat::MB_ICONQUESTION) ==
                         plat::IDYES;
   std::string folder;
-  if (!disc && !ctx.ask->ChooseFolder(strings.Get(369), "/", &folder)) return ShowExportResult::Cancelled;
+  if (!disc && !ctx.ask->ChooseFolder(strings.Get(369), StartFolder(ctx.startFolder), &folder)) return ShowExportResult::Cancelled;
 
   const uint64_t mb = bytes / 1048576;
   std::string name;
@@ -74,6 +102,14 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
     return ShowExportResult::Failed;
   }
 
+  if (!disc) {
+    const std::vector<std::string> taken = TakenRootNames(bundle, folder);
+    if (!taken.empty() &&
+        plat::MessageBox(ctx.prompter, strings.Format(kFolderHoldsShow, {folder, CommaList(taken)}), {},
+                         plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES)
+      return ShowExportResult::Cancelled;
+  }
+
   StatusProgress progress(ctx.status);
   progress.prefix = strings.Get(365);
   progress.SetTotal(bundle.SlideCount());
@@ -90,13 +126,13 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
       Done(ctx, folder);
       return ShowExportResult::Folder;
     }
-    plat::MessageBox(ctx.prompter, strings.Format(kIncompleteShow, {Joined(failures)}), {},
+    plat::MessageBox(ctx.prompter, strings.Format(kIncompleteShow, {folder + "\n" + MessageLines(failures)}), {},
                      plat::MB_OK | plat::MB_ICONWARNING);
     return ShowExportResult::Failed;
   }
 
   // A disc is written whole or not at all.
-  std::string error = Joined(bundle.Failures());
+  std::string error = MessageLines(bundle.Failures());
   if (error.empty()) {
     progress.SetText(strings.Get(575).c_str());
     progress.SetPos(0);

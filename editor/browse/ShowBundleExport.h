@@ -31,6 +31,9 @@ struct ShowExportContext {
   IWaitCursor* wait = nullptr;
   IStatusPanes* status = nullptr;  // null: no progress shown
   std::string programFolder;
+  // Where the folder chooser starts (the file list's folder); the home
+  // folder when it is empty or not writable.
+  std::string startFolder;
   bool scanDrives = true;               // false: the pseudo drive and extraRecorders only
   std::vector<CDRecorder> extraRecorders;
 };
@@ -39,8 +42,10 @@ enum class ShowExportResult { Nothing, Cancelled, Folder, Disc, Failed };
 
 // Runs the command on the slides with the dialog's seconds and sharpening
 // texts (atoi). Nothing happens for an empty list or without kvshow in the
-// program folder. Folder mode writes what it can and names every failure
-// in one message (string 62101) at the end; disc mode ends with string 574
+// program folder. A chosen folder that holds any of the show's root names
+// already is written into only when the user says Yes (string 62103).
+// Folder mode writes what it can and names the folder and the first
+// failures in one message (string 62101) at the end; disc mode ends with string 574
 // and the reason on a failure. A whole show ends with string 62102 naming
 // where it went: the folder, the image file or the recorder. The name
 // prompt's figure is the megabytes the show holds (CShowBundle::Bytes).

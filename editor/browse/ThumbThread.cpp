@@ -16,12 +16,12 @@
 #include "platform/File.h"
 
 std::atomic<CThumbThread*> CThumbThread::s_Worker{nullptr};
+
+// Linux thread priorities under the normal scheduler are nice values.
+void CThumbThread::LowerThisThread() { ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10); }
 std::mutex CThumbThread::s_StartLock;
 
 namespace {
-
-// Linux thread priorities under the normal scheduler are nice values.
-void LowerThisThread() { ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10); }
 
 // A request asked for last this long before the newest one is out of view:
 // the cells in view are asked for at every paint of the list.

@@ -45,6 +45,9 @@ class CThumbThread : public QThread {
   // The JPEG decoding scale: the largest of 8, 4, 2 for which both sides
   // reach n times the box (turned for portrait pictures), else 1.
   static int JpegScale(int w, int h, int boxW, int boxH);
+  // Lowers the calling thread to the helpers' priority (nice 10), so that
+  // the user-interface thread goes first.
+  static void LowerThisThread();
   // The JPEG 2000 resolution levels to leave out: the most (up to
   // kMaxJp2Reduce) for which both sides stay at least the box (turned for
   // portrait pictures).

@@ -6,8 +6,14 @@
 
 namespace printtarget {
 
-// False with the reason in words ("the folder ... does not exist", "it is a
-// folder", the system's error text) when path cannot be written.
+// False with the reason in WriteFailureReason's words when path cannot be
+// written.
 bool CanWrite(const std::string& path, std::string* reason);
+
+// 0 when the PDF document at path is whole and on the disk: synced, and its
+// cross-reference table lies where its trailer says (a write the PDF engine
+// lost leaves it short). Else the errno: of the sync or the read, ENOSPC
+// when the disk has no room left, EIO for a document cut otherwise.
+int PdfWriteError(const std::string& path);
 
 }  // namespace printtarget

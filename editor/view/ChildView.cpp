@@ -82,6 +82,7 @@ int CChildView::OpenImage(const char* path, const std::string& shownAs) {
   m_Undo.Clear();
   ResetLabelingPlacement();
   m_szPath = path;
+  m_StandInPath.clear();
   m_bModified = false;
   if (CDib::Identify(path) == FT_JPEG) {
     if (!m_Image.m_App1.empty()) {
@@ -172,11 +173,26 @@ int CChildView::ReloadImage() {
 
 void CChildView::TakeNewPath(const std::string& path) {
   m_szPath = path;
+  m_StandInPath.clear();
   Changed(false);
+}
+
+void CChildView::TakeStandInPath(const std::string& path, uint64_t size) {
+  m_szPath = path;
+  m_StandInPath = path;
+  m_StandInSize = size;
+  Changed(false);
+}
+
+bool CChildView::StandInSize(uint64_t& size) const {
+  if (m_StandInPath.empty() || m_StandInPath != m_szPath) return false;
+  size = m_StandInSize;
+  return true;
 }
 
 void CChildView::SetSavedPath(const char* path) {
   if (path && *path) {
+    m_StandInPath.clear();
     // The picture is the file it was saved to: a later Save writes there,
     // never over the file a Save as was meant to keep.
     m_szPath = path;

@@ -56,6 +56,13 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   // The picture's file was renamed or moved to path: the view takes the
   // name (the status panes follow); the image and its edit stay.
   void TakeNewPath(const std::string& path);
+  // A picture opened from a copy (a camera's): the view takes the path it
+  // is shown under, and while that stays its path and nothing was saved
+  // there, the status bar gives size, the size of the picture it came from.
+  void TakeStandInPath(const std::string& path, uint64_t size);
+  // The size the status bar gives for the view's path when it is such a
+  // stand-in; false otherwise.
+  bool StandInSize(uint64_t& size) const;
   // After a save to path: the path becomes the picture's; the file list
   // reloads when it shows the path's folder, else under "ChangeSaveDir" the
   // tree selects that folder.
@@ -112,6 +119,8 @@ class CChildView : public CImageDocument, public CColorMatrixWork {
   plat::Point ScrollPos() const { return {m_Geom.m_nScrollX, m_Geom.m_nScrollY}; }
 
   ViewGeometry m_Geom;
+  std::string m_StandInPath;  // see TakeStandInPath
+  uint64_t m_StandInSize = 0;
   // The names the shell's code uses for the document's members.
   CDib& m_Dib = m_Image;
   std::string& m_Path = m_szPath;

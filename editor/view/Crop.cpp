@@ -17,6 +17,7 @@
 #include "editor/view/ViewModes.h"
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
+#include "platform/File.h"
 #include "platform/WriterTemp.h"
 
 CropState& ViewCropState() {
@@ -222,7 +223,7 @@ bool CutLosslessFile(const std::string& src, const std::string& target, const pl
   if (ok) {
     struct stat st;
     const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    ok = ::chmod(temp.c_str(), mode) == 0 && plat::RenameWriterTemp(temp, target);
+    ok = plat::SetWrittenMode(temp, mode) && plat::RenameWriterTemp(temp, target);
   }
   if (!ok) plat::RemoveWriterTemp(temp);
   return ok;

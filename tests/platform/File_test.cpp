@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/File.h"
+#include "tests/support/FatDisk.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -134,6 +137,51 @@ TEST(File, FailuresAndAbandonedWritesLeaveNothing) {
   EXPECT_FALSE(f.CreateReplacing(dir + "/none/x"));
   EXPECT_FALSE(f.OpenRead(dir));
   EXPECT_FALSE(f.Commit());
+}
+
+// The mode step of a rewrite: an answer that says the file system keeps no
+// modes, or a file that has the mode already, doesn't fail the save; any
+// other error does, and the old file stays.
+TEST(File, AModeTheFileSystemCantKeepFailsNoSave) {
+  const std::string dir = Folder("mode-step");
+  const std::string p = dir + "/m.bin";
+  ASSERT_TRUE(Replace(p, "old"));
+  const mode_t fresh = ModeOf(p);  // what a new temporary gets
+  struct Case {
+    int error;
+    mode_t mode;  // the target's before the save
+    bool saved;
+  } cases[] = {{ENOSYS, 0600, true}, {EPERM, 0600, true},  {EOPNOTSUPP, 0600, true},
+               {EIO, 0600, false},   {EROFS, 0600, false}, {EIO, fresh, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(std::strerror(c.error)) + " mode " + std::to_string(c.mode));
+    ASSERT_TRUE(Replace(p, "old"));
+    ASSERT_EQ(::chmod(p.c_str(), c.mode), 0);
+    plat::SetFileFault(plat::FileFault::kMode, c.error);
+    const bool saved = Replace(p, "new");
+    const int error = plat::LastReplaceError();
+    plat::SetFileFault(plat::FileFault::kNone);
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(Text(p), c.saved ? "new" : "old");
+    if (!c.saved) {
+      EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(EntryCount(dir), 1u);
+  }
+}
+
+// A FAT volume through FUSE keeps no modes: fchmod answers ENOSYS. New files
+// and rewrites of existing ones are saved all the same.
+TEST(File, FiveSavesOntoAFatVolume) {
+  testenv::FatDisk disk("file-fat");
+  KALVERO_REQUIRE_FAT(disk);
+  const std::string p = disk.Path() + "/picture.bin";
+  for (int i = 0; i < 5; ++i) {
+    const std::string text = "save " + std::to_string(i);
+    ASSERT_TRUE(Replace(p, text)) << i << ": " << std::strerror(plat::LastReplaceError());
+    EXPECT_EQ(Text(p), text);
+  }
+  EXPECT_EQ(EntryCount(disk.Path()), 1u);
 }
 
 TEST(File, WholeFilesAndExtensions) {

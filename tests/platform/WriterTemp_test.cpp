@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/File.h"
+#include "tests/support/FatDisk.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -225,4 +226,27 @@ TEST(WriterTemp, LocksLastUntilTheRenameAndNoLonger) {
   // Only the targets are left.
   EXPECT_EQ(testenv::EntryNames(folder).size(), 8u);
   fs::remove_all(folder);
+}
+
+// FAT through FUSE has no O_TMPFILE and no links: temporaries are made by
+// name (O_EXCL) and locked at once. A free lock proves nothing on FUSE, so
+// the sweep takes only what nobody holds and is old, the clock injected.
+TEST(WriterTemp, OnAFatVolumeTemporariesAreMadeByNameAndTheSweepWaits) {
+  testenv::FatDisk disk("temps-fat");
+  KALVERO_REQUIRE_FAT(disk);
+  const std::string dir = disk.Path();
+  std::string held;
+  const int fd = plat::CreateWriterTempBeside(dir + "/picture.jpg", &held);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  ::close(fd);
+  EXPECT_TRUE(plat::WriterTempChecks(NameOf(held))) << held;
+  const std::vector<std::string> left = LeftByEndedWriter(dir, {"gone.jpg"});
+  ASSERT_EQ(left.size(), 1u);
+  const int64_t now = int64_t(std::time(nullptr));
+  EXPECT_EQ(plat::SweepTemps(dir, {now, false}), 0) << "fresh ones stay where locks prove nothing";
+  EXPECT_EQ(plat::SweepTemps(dir, {now + plat::kUnsureTempAge + 60, false}), 1);
+  EXPECT_TRUE(fs::exists(held));
+  EXPECT_FALSE(fs::exists(left[0]));
+  EXPECT_TRUE(plat::RemoveWriterTemp(held));
+  EXPECT_TRUE(testenv::EntryNames(dir).empty());
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -254,7 +255,8 @@ std::string ToString(const Variant& v) {
       std::string date = std::to_string(p.month) + "/" + std::to_string(p.day) + "/" + std::to_string(p.year);
       bool hasTime = p.hour || p.minute || p.second;
       bool hasDate = std::trunc(serial) != 0.0;
-      if (!hasTime) return date;
+      // A whole day prints as its date alone, a time of day 0 as its time alone.
+      if (!hasTime && hasDate) return date;
       int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
       char t[32];
       std::snprintf(t, sizeof t, "%d:%02d:%02d %s", h12, p.minute, p.second, p.hour < 12 ? "AM" : "PM");
@@ -325,6 +327,10 @@ int FullYear(const DateNumber& y) {
   return y.value;
 }
 
+thread_local const DateClock* t_clock = nullptr;
+
+int CurrentYear() { return SplitDate(LocalNow()).year; }
+
 bool ValidDay(int y, int m, int d) {
   if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
   const int dim = int(DaysFromCivil(m == 12 ? y + 1 : y, m == 12 ? 1 : m + 1, 1) - DaysFromCivil(y, m, 1));
@@ -334,16 +340,18 @@ bool ValidDay(int y, int m, int d) {
 // The day the numbers (and a month's name, 0 for none) give in the English
 // (US) order: month before day; a first number of three or four digits, or
 // above 31, is the year; a month-first reading that is no day is tried day
-// first. A date without a year is refused: the current year is not known
-// here.
+// first. A date without a year is in the current year.
 bool AssembleDate(const std::vector<DateNumber>& n, int month, double& out) {
   int y = 0, m = 0, d = 0;
   const auto yearFirst = [](const DateNumber& a) { return a.digits >= 3 || a.value > 31; };
   if (month) {
     m = month;
     if (n.size() == 1) {
-      if (!yearFirst(n[0])) return false;
-      y = n[0].value, d = 1;
+      if (yearFirst(n[0])) {
+        y = n[0].value, d = 1;
+      } else {
+        y = CurrentYear(), d = n[0].value;
+      }
     } else if (n.size() == 2) {
       if (yearFirst(n[0])) {
         y = n[0].value, d = n[1].value;
@@ -363,15 +371,16 @@ bool AssembleDate(const std::vector<DateNumber>& n, int month, double& out) {
     }
     if (!ValidDay(y, m, d)) return false;
   } else if (n.size() == 2) {
-    // Month and year, the first of the month.
     if (yearFirst(n[0])) {
-      y = n[0].value, m = n[1].value;
+      // Month and year, the first of the month.
+      y = n[0].value, m = n[1].value, d = 1;
     } else if (yearFirst(n[1])) {
-      m = n[0].value, y = n[1].value;
+      m = n[0].value, y = n[1].value, d = 1;
     } else {
-      return false;
+      // Month and day (or day and month) of this year.
+      y = CurrentYear(), m = n[0].value, d = n[1].value;
+      if (!ValidDay(y, m, d)) std::swap(m, d);
     }
-    d = 1;
     if (!ValidDay(y, m, d)) return false;
   } else {
     return false;
@@ -381,6 +390,22 @@ bool AssembleDate(const std::vector<DateNumber>& n, int month, double& out) {
 }
 
 }  // namespace
+
+double LocalNow() {
+  if (t_clock && *t_clock) return (*t_clock)();
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  std::tm tm{};
+  const time_t t = ts.tv_sec;
+  localtime_r(&t, &tm);
+  const double today = DateSerial(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  const double seconds = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec + double(ts.tv_nsec) / 1e9;
+  return today + seconds / 86400.0;
+}
+
+ScopedClock::ScopedClock(const DateClock& clock) : outer_(t_clock) { t_clock = &clock; }
+
+ScopedClock::~ScopedClock() { t_clock = outer_; }
 
 // The forms of the language's date conversion in the English (US) locale:
 // numeric dates with "/" or "-" ("10/22/2008", "2008/10/22", "2008-10-22",

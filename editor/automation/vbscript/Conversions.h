@@ -4,6 +4,7 @@
 // value that does not convert, 94 for Null where a value is needed, 6 for
 // overflow.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,8 +43,26 @@ struct DateParts {
 };
 DateParts SplitDate(double serial);
 // A date text: "m/d/yyyy", "yyyy-m-d", "Month d, yyyy" and/or a time
-// "h:mm[:ss] [AM|PM]". False when it is not one.
+// "h:mm[:ss] [AM|PM]"; a date without its year takes LocalNow()'s. False
+// when it is not one.
 bool ParseDate(std::string_view text, double& out);
+
+// Local time now as a date serial.
+using DateClock = std::function<double()>;
+// The clock of the interpreter that compiles or runs on this thread (see
+// ScopedClock), else the system's local time.
+double LocalNow();
+// Makes clock (unset: the system's) this thread's while it lives.
+class ScopedClock {
+ public:
+  explicit ScopedClock(const DateClock& clock);
+  ~ScopedClock();
+  ScopedClock(const ScopedClock&) = delete;
+  ScopedClock& operator=(const ScopedClock&) = delete;
+
+ private:
+  const DateClock* outer_;
+};
 
 // Lower-case ASCII copy, for names.
 std::string Lower(std::string_view text);

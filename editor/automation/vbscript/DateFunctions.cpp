@@ -1,8 +1,7 @@
 // The date and time functions, in the proleptic Gregorian calendar with
-// English names; the clock is the system's local time.
+// English names; the clock is the interpreter's (LocalNow).
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "editor/automation/vbscript/Conversions.h"
@@ -201,19 +200,6 @@ Builtin DateField(const char* name, F f) {
           }};
 }
 
-// Local time now: the serial and the seconds since midnight.
-double NowSerial(double* secondsToday) {
-  timespec ts{};
-  clock_gettime(CLOCK_REALTIME, &ts);
-  std::tm tm{};
-  time_t t = ts.tv_sec;
-  localtime_r(&t, &tm);
-  double today = DateSerial(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-  int secs = tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
-  if (secondsToday) *secondsToday = secs + double(ts.tv_nsec) / 1e9;
-  return today + secs / 86400.0;
-}
-
 std::string TimeText(const DateParts& p) {
   char buf[32];
   int h12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
@@ -247,16 +233,15 @@ Variant FormatDateTime(Interpreter&, Args a) {
 }  // namespace
 
 void AddDateFunctions(Interpreter& in) {
-  in.AddBuiltin({"Now", 0, 0, [](Interpreter&, Args) { return Variant::Date(NowSerial(nullptr)); }});
-  in.AddBuiltin({"Date", 0, 0, [](Interpreter&, Args) { return Variant::Date(std::floor(NowSerial(nullptr))); }});
+  in.AddBuiltin({"Now", 0, 0, [](Interpreter&, Args) { return Variant::Date(LocalNow()); }});
+  in.AddBuiltin({"Date", 0, 0, [](Interpreter&, Args) { return Variant::Date(std::floor(LocalNow())); }});
   in.AddBuiltin({"Time", 0, 0, [](Interpreter&, Args) {
-                   double n = NowSerial(nullptr);
+                   double n = LocalNow();
                    return Variant::Date(n - std::floor(n));
                  }});
   in.AddBuiltin({"Timer", 0, 0, [](Interpreter&, Args) {
-                   double s = 0;
-                   NowSerial(&s);
-                   return Variant::Single(float(s));
+                   double n = LocalNow();
+                   return Variant::Single(float((n - std::floor(n)) * 86400.0));
                  }});
   in.AddBuiltin(DateField("Year", [](const DateParts& p) { return p.year; }));
   in.AddBuiltin(DateField("Month", [](const DateParts& p) { return p.month; }));

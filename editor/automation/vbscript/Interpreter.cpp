@@ -20,10 +20,23 @@ namespace {
 // catches it.
 struct InterruptSignal {
   bool limit = false;
+  int line = 0, column = 0;  // the statement it ended
 };
 
 // Where the outermost run on this thread began.
 thread_local const char* t_stackBase = nullptr;
+
+// The first line that holds more than blanks and a comment.
+int FirstCodeLine(std::string_view text) {
+  int line = 1;
+  for (size_t at = 0; at < text.size(); ++line) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const size_t code = text.find_first_not_of(" \t\r", at);
+    if (code < end && text[code] != '\'') return line;
+    at = end + 1;
+  }
+  return 1;
+}
 
 // A number or a string written in the text (comparisons treat them apart).
 bool IsLiteral(const Expr& e) {
@@ -64,10 +77,18 @@ void Interpreter::AddConstant(std::string name, Variant value) {
 }
 
 bool Interpreter::Compile(std::string_view text) {
+  const ScopedClock clock(clock_);
   error_ = ScriptError();
   program_.reset();
   try {
-    program_ = Parser(text).Parse();
+    program_ = Parser(text, &interrupted_).Parse();
+  } catch (const CompileStopped&) {
+    // A stop while the text compiles is a stop at its first line of code.
+    std::lock_guard<std::mutex> lock(interruptMutex_);
+    error_ = interruptError_;
+    error_.line = FirstCodeLine(text);
+    error_.column = 1;
+    return false;
   } catch (const CompileError& e) {
     error_ = e.error;
     return false;
@@ -111,7 +132,8 @@ void Interpreter::CheckLimits() {
   if (limits_.maxTime.count() && std::chrono::steady_clock::now() > deadline_) StopRun(true);
 }
 
-void Interpreter::StopRun(bool limit) { throw InterruptSignal{limit}; }
+// The line is taken here: leaving a procedure puts its caller's line back.
+void Interpreter::StopRun(bool limit) { throw InterruptSignal{limit, line_, column_}; }
 
 void Interpreter::AskGrowth(size_t bytes) {
   if (growth_(bytes)) return;
@@ -128,6 +150,7 @@ bool Interpreter::GetGlobal(std::string_view name, Variant& out) const {
 
 bool Interpreter::Run() {
   if (!program_) return false;
+  const ScopedClock clock(clock_);
   error_ = ScriptError();
   // A second run starts from Empty variables again.
   for (Variant& g : globals_) g = Variant();
@@ -171,8 +194,8 @@ bool Interpreter::Run() {
       std::lock_guard<std::mutex> lock(interruptMutex_);
       error_ = interruptError_;
     }
-    error_.line = line_;
-    error_.column = column_;
+    error_.line = signal.line;
+    error_.column = signal.column;
   } catch (const std::bad_alloc&) {
     error_ = {kErrOutOfMemory, ErrorDescription(kErrOutOfMemory), kRuntimeSource, line_, column_};
   }

@@ -24,6 +24,7 @@
 
 #include "editor/automation/vbscript/Ast.h"
 #include "editor/automation/vbscript/Builtin.h"
+#include "editor/automation/vbscript/Conversions.h"
 #include "editor/automation/vbscript/ErrObject.h"
 #include "editor/automation/vbscript/Errors.h"
 #include "editor/automation/vbscript/ScriptObject.h"
@@ -67,8 +68,8 @@ public:
   bool Execute(std::string_view text) { return Compile(text) && Run(); }
   const ScriptError& Error() const { return error_; }
 
-  // Thread-safe: the running script stops with this error. Stays set until
-  // ClearInterrupt, so a later Run stops at once.
+  // Thread-safe: the running script (or compile) stops with this error.
+  // Stays set until ClearInterrupt, so a later Compile or Run stops at once.
   void Interrupt(int number, std::string description, std::string source = {});
   void ClearInterrupt();
   bool Interrupted() const { return interrupted_.load(std::memory_order_relaxed); }
@@ -85,6 +86,9 @@ public:
   // RandomState from the clock or from the number's bits.
   using RandomizeHook = std::function<void(Interpreter&, const Variant* seed)>;
   void SetRandomize(RandomizeHook hook) { randomize_ = std::move(hook); }
+  // Local time now as a date serial, for Now, Date, Time, Timer and the
+  // year of a date text without one; unset, the system's local time.
+  void SetClock(DateClock clock) { clock_ = std::move(clock); }
 
   // From the script thread, before a string of `bytes` is made in one
   // piece: a refusal of the growth check is error 7, which ends the run
@@ -184,6 +188,7 @@ private:
   uint64_t steps_ = 0;
   std::chrono::steady_clock::time_point deadline_;
   RandomizeHook randomize_;
+  DateClock clock_;
   GrowthCheck growth_;
   bool refused_ = false;  // a growth was refused: the error is not resumed
 

@@ -39,6 +39,7 @@ void Lexer::Advance() {
 }
 
 void Lexer::Add(TokenKind kind, int line, int column, bool space) {
+  if (stop_ && stop_->load(std::memory_order_relaxed)) throw CompileStopped{};
   Token t;
   t.kind = kind;
   t.line = line;

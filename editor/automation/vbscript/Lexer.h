@@ -3,6 +3,7 @@
 // case, strings with doubled quotes, numbers (decimal, exponent, &H, &O),
 // #date# literals, ' and Rem comments, " _" continuations, ':' separators.
 // A bad character, number or string throws CompileError at its position.
+#include <atomic>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct CompileError {
   ScriptError error;
 };
 
+// Thrown when the stop flag a compile was given is set.
+struct CompileStopped {};
+// Set from any thread to end a compile at its next token or statement.
+using StopFlag = const std::atomic<bool>*;
+
 [[noreturn]] void ThrowCompileError(int number, int line, int column, std::string description = {});
 
 // The longest name the language allows.
@@ -23,7 +29,7 @@ inline constexpr size_t kMaxIdentifier = 255;
 
 class Lexer {
 public:
-  explicit Lexer(std::string_view text) : text_(text) {}
+  explicit Lexer(std::string_view text, StopFlag stop = nullptr) : text_(text), stop_(stop) {}
   // All tokens, ending with Newline and End.
   std::vector<Token> Tokenize();
 
@@ -38,6 +44,7 @@ private:
   void SkipToLineEnd();
 
   std::string_view text_;
+  StopFlag stop_;
   size_t pos_ = 0;
   int line_ = 1;
   int column_ = 1;

@@ -102,7 +102,7 @@ struct DepthGuard {
 
 }  // namespace
 
-Parser::Parser(std::string_view text) : tokens_(Lexer(text).Tokenize()) {}
+Parser::Parser(std::string_view text, StopFlag stop) : stop_(stop), tokens_(Lexer(text, stop).Tokenize()) {}
 
 const Token& Parser::Tok(size_t ahead) const {
   size_t p = pos_ + ahead;
@@ -173,6 +173,7 @@ Block Parser::ParseBlock(std::initializer_list<const char*> terminators, BlockKi
     }
     for (const char* t : terminators)
       if (IsWord(t)) return block;
+    if (stop_ && stop_->load(std::memory_order_relaxed)) throw CompileStopped{};
     StmtPtr s = ParseStatement(kind);
     if (s) block.push_back(std::move(s));
   }

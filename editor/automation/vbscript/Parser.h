@@ -15,7 +15,8 @@ namespace vbs {
 
 class Parser {
 public:
-  explicit Parser(std::string_view text);
+  // stop (may be null) ends the compile with CompileStopped when it is set.
+  explicit Parser(std::string_view text, StopFlag stop = nullptr);
   std::unique_ptr<Program> Parse();
 
   // Deepest nesting of blocks and parenthesised expressions.
@@ -67,6 +68,7 @@ private:
   // An argument left out of a list.
   ExprPtr Omitted(const Token& at);
 
+  StopFlag stop_;
   std::vector<Token> tokens_;
   size_t pos_ = 0;
   int depth_ = 0;

@@ -13,12 +13,16 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "editor/browse/CameraPreviews.h"
+#include "editor/browse/CameraTreeCopy.h"
 #include "editor/browse/CardReader.h"
 #include "editor/browse/MountList.h"
 #include "editor/browse/OlympusSource.h"
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/CameraListView.h"
 #include "editor/browse/ui/CameraTreeView.h"
+#include "editor/browse/ui/PreviewFeed.h"
+#include "editor/browse/ui/RunAside.h"
 #include "editor/browse/ui/ReplaceBox.h"
 #include "editor/browse/ui/ThumbTiles.h"
 #include "editor/shell/FileHelpers.h"
@@ -88,6 +92,7 @@ CCameraBar::CCameraBar(Env env, QWidget* parent) : QDockWidget(parent), env_(std
 }
 
 CCameraBar::~CCameraBar() {
+  StopPreviews();
   if (env_.broadcast) env_.broadcast->Remove(this);
   if (env_.settings && tree_) env_.settings->WriteInt("Options", "KTreeHeight", TreeHeight());
   // Still in its frame's layout here.
@@ -221,16 +226,87 @@ bool CCameraBar::Create() {
   connect(list_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
     if (i.isValid()) LoadIntoView();
   });
-  connect(tree_, &QTreeWidget::currentItemChanged, this, [this] { source_->FillList(*tree_, *list_); });
+  feed_ = new CPreviewFeed(
+      list_, [this](CCameraPreviews::Result& r) { ShowPreview(r.row, std::move(r.image)); },
+      [this] { return WantedPreviews(); });
+  connect(tree_, &QTreeWidget::currentItemChanged, this, [this] {
+    source_->FillList(*tree_, *list_);
+    StartPreviews();
+  });
   return true;
+}
+
+CCameraBar::CameraUse::CameraUse(CCameraBar& bar) : bar_(bar) {
+  if (bar_.cameraUse_++ == 0) bar_.StopPreviews();
+}
+
+CCameraBar::CameraUse::~CameraUse() {
+  if (--bar_.cameraUse_ == 0) bar_.StartPreviews();
+}
+
+void CCameraBar::StopPreviews() {
+  if (feed_) feed_->Feed(nullptr);
+  previews_.reset();  // stops its threads
+}
+
+void CCameraBar::StartPreviews() {
+  StopPreviews();
+  if (cameraUse_ > 0 || !source_ || !list_) return;
+  previewIndex_.clear();
+  previewRow_.assign(source_->Files().size(), -1);
+  for (int row = 0; row < list_->Count(); ++row) {
+    const int index = list_->Model().IndexAt(row);
+    bool none = false;
+    if (index < 0 || size_t(index) >= previewRow_.size() || previewRow_[size_t(index)] >= 0 ||
+        source_->KnownThumbnail(index, &none) || none)
+      continue;
+    previewRow_[size_t(index)] = int(previewIndex_.size());
+    previewIndex_.push_back(index);
+  }
+  if (previewIndex_.empty()) return;
+  previews_ = source_->MakePreviews(previewIndex_);
+  aside_ = aside_ || previews_;
+  if (previews_) feed_->Feed(previews_.get());
+}
+
+std::vector<int> CCameraBar::WantedPreviews() const {
+  std::vector<int> rows;
+  for (int row : CPreviewFeed::RowsInView(*list_)) {
+    const int index = list_->Model().IndexAt(row);
+    if (index >= 0 && size_t(index) < previewRow_.size() && previewRow_[size_t(index)] >= 0)
+      rows.push_back(previewRow_[size_t(index)]);
+  }
+  return rows;
+}
+
+void CCameraBar::ShowPreview(int row, std::unique_ptr<CDib> image) {
+  if (row < 0 || size_t(row) >= previewIndex_.size()) return;
+  const int index = previewIndex_[size_t(row)];
+  source_->KeepThumbnail(index, std::move(image));
+  for (int r = 0; r < list_->Count(); ++r)
+    if (list_->Model().IndexAt(r) == index) list_->update(list_->Model().index(r, 0));
+  emit thumbnailShown(index);
+}
+
+CDib* CCameraBar::Thumbnail(int index, bool* none) {
+  if (aside_) return source_->KnownThumbnail(index, none);
+  CDib* thumb = source_->GetCachedThumbnail(index);
+  if (none) *none = !thumb;
+  return thumb;
 }
 
 bool CCameraBar::Connect() {
   if (!source_ || !tree_) return false;
+  CameraUse use(*this);
   bool opened = false;
   {
     WaitCursorScope wait(env_.wait);
-    opened = source_->Open(*tree_);
+    // The camera is opened and scanned aside; the window paints and answers
+    // meanwhile, and the user's input waits. No cell reads the source then.
+    list_->DeleteAllItems();
+    CCameraTreeCopy scanned;
+    opened = RunAside([&] { return source_->Open(scanned); }, QEventLoop::ExcludeUserInputEvents);
+    scanned.CopyInto(*tree_);
   }
   if (!opened) {
     // Our own word for what the user would otherwise not see.
@@ -253,10 +329,13 @@ bool CCameraBar::Connect() {
 }
 
 QImage CCameraBar::Cell(int index) {
-  CDib* thumb = source_->GetCachedThumbnail(index);
-  // A picture that gave no thumbnail shows the program's "cannot be read" picture.
+  bool none = false;
+  CDib* thumb = Thumbnail(index, &none);
+  // A picture that gave no thumbnail shows the program's "cannot be read"
+  // picture; one still being made the empty cell.
   static const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
-  if (!thumb) thumb = unreadable.get();
+  if (!thumb && none) thumb = unreadable.get();
+  if (!thumb) return tiles_ ? SectionToImage(tiles_->Tile().m_hBitmap) : QImage();
   if (!tiles_) return thumb ? SectionToImage(thumb->m_hBitmap) : QImage();
   std::unique_ptr<CDib> cell = thumb ? tiles_->MakeThumbnailTile(*thumb) : nullptr;
   return SectionToImage(cell ? cell->m_hBitmap : tiles_->Tile().m_hBitmap);
@@ -304,6 +383,7 @@ void CCameraBar::OnCopyOrMove(bool move) {
 
 void CCameraBar::CopyOrMoveTo(const std::string& folder, bool move) {
   if (!IsFolder(folder)) return;
+  CameraUse use(*this);
   source_->CopyOrMoveTo(*list_, folder, move);
   if (env_.refreshFileList) env_.refreshFileList();
   if (move) Reopen();
@@ -317,6 +397,7 @@ void CCameraBar::Reopen() {
 
 void CCameraBar::DeleteSelected() {
   WaitCursorScope wait(env_.wait);
+  CameraUse use(*this);
   const std::vector<int> selected = list_->SelectedIndexes();
   std::vector<std::string> sources, targets;
   if (source_->GetSelection(*list_, "", sources, targets) == 0) return;
@@ -334,6 +415,7 @@ void CCameraBar::DeleteSelected() {
 
 void CCameraBar::LoadIntoView() {
   WaitCursorScope wait(env_.wait);
+  CameraUse use(*this);
   QTemporaryDir copies;
   if (!copies.isValid()) return;
   std::vector<std::string> sources, targets;
@@ -377,7 +459,7 @@ void CCameraBar::OnDrop(QWidget* target, QPoint point) {
 
 void CCameraBar::BeginDrag(int index) {
   CDragLabel label;
-  if (CDib* thumb = source_->GetCachedThumbnail(index)) label.CreateFromImage(SectionToImage(thumb->m_hBitmap));
+  if (CDib* thumb = Thumbnail(index)) label.CreateFromImage(SectionToImage(thumb->m_hBitmap));
   QPoint point = QCursor::pos();
   QWidget* target = label.Drag(list_, point);
   if (target) OnDrop(target, point);

@@ -15,6 +15,8 @@
 #include "editor/browse/CameraSource.h"
 
 class CCameraListView;
+class CCameraPreviews;
+class CPreviewFeed;
 class CCameraTreeView;
 class CMountList;
 class CThumbTiles;
@@ -110,7 +112,30 @@ class CCameraBar : public QDockWidget {
   bool event(QEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
 
+ signals:
+  // The thumbnail of a picture made aside was put in its cell.
+  void thumbnailShown(int index);
+
  private:
+  // Camera work on the user-interface thread: the previews' fetcher
+  // stops for it and goes on after the outermost one.
+  class CameraUse {
+   public:
+    explicit CameraUse(CCameraBar& bar);
+    ~CameraUse();
+
+   private:
+    CCameraBar& bar_;
+  };
+  // The thumbnails of the listed pictures that have none yet, made aside,
+  // the rows in view first.
+  void StartPreviews();
+  void StopPreviews();
+  std::vector<int> WantedPreviews() const;
+  void ShowPreview(int row, std::unique_ptr<CDib> image);
+  // The picture's thumbnail as far as it is made; made here only for a
+  // source that makes none aside.
+  CDib* Thumbnail(int index, bool* none = nullptr);
   QImage Cell(int index);
   void CopyOrMoveTo(const std::string& folder, bool move);
   void OnCopyOrMove(bool move);
@@ -130,4 +155,10 @@ class CCameraBar : public QDockWidget {
   std::unique_ptr<CThumbTiles> tiles_;
   int kind_ = 0;
   int treeHeight_ = 200;
+  std::unique_ptr<CCameraPreviews> previews_;
+  CPreviewFeed* feed_ = nullptr;
+  std::vector<int> previewIndex_;  // the previews' row -> picture index
+  std::vector<int> previewRow_;    // picture index -> the previews' row, -1 none
+  bool aside_ = false;             // the source makes its thumbnails aside
+  int cameraUse_ = 0;
 };

@@ -27,6 +27,9 @@ class CCameraListView : public QListView, public ICameraList {
 
  protected:
   void startDrag(Qt::DropActions actions) override;
+  // Page Up and Page Down go a page of rows of cells (the icon view's own
+  // stays where it is).
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   CCameraListModel model_;

@@ -38,6 +38,7 @@ void OnDiaShowCommand(CBrowseFrame& frame) {
   ctx.status = MainStatusPanes();
   ctx.wait = &wait;
   ctx.favorites = frame.Favorites().Items();
+  ctx.currentFolder = [] { return std::string(GetCurrentFolder()); };
   // The cells come from the file list's cache and repaint on its worker's
   // "KX_NEWTHUMBS".
   static const bool hooked = (CComputerList::AddDropHook(&DropOnSlideList), true);

@@ -357,6 +357,7 @@ void CDiaShowDlg::OnWriteCD() {
   job.wait = ctx_.wait;
   job.status = ctx_.status;
   job.programFolder = ctx_.folders->ProgramFolder();
+  if (ctx_.currentFolder) job.startFolder = ctx_.currentFolder();
   WriteShowBundle(job, m_Slides, seconds_->text().toStdString(), sharpenText_->text().toStdString());
 }
 

@@ -53,6 +53,8 @@ class CDiaShowDlg : public CResizableDialog {
     IStatusPanes* status = nullptr;
     IWaitCursor* wait = nullptr;
     std::vector<std::string> favorites;
+    // The file list's folder, where the folder step starts.
+    std::function<std::string()> currentFolder;
   };
 
   // The open dialog, or null.

@@ -331,7 +331,11 @@ void CFullScreenView::CopyMoveCurrent(bool move) {
   const std::string target = folder + "/" + DisplayName(source);
   if (ConfirmOverwrite(target, env_.prompter) != plat::IDYES) return;
   std::string reason;
-  if (TransferFile(source, target, move, reason) == TransferResult::kFailed) return;
+  if (TransferFile(source, target, move, reason) == TransferResult::kFailed) {
+    plat::MessageBox(env_.prompter, KalveroStrings().Format(move ? 62441 : 62440, {source, reason}), "",
+                     plat::MB_OK | plat::MB_ICONERROR);
+    return;
+  }
   if (env_.store) env_.store->WriteString("Options", "FSPath", folder);
   if (move) AfterRemoval();
 }

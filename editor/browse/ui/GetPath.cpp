@@ -1,6 +1,7 @@
 #include "editor/browse/ui/GetPath.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -27,6 +28,14 @@ const char kPlacementKey[] = "Path";
 // A folder name the user typed: one path component.
 bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+// A folder as typed, cleaned; a relative one is taken below base.
+std::string FieldPathOf(const QString& text, const std::string& base) {
+  const QString typed = text.trimmed();
+  if (typed.isEmpty()) return {};
+  const QString full = QDir::isAbsolutePath(typed) || base.empty() ? typed : QString::fromStdString(base) + "/" + typed;
+  return QDir::cleanPath(full).toStdString();
 }
 }  // namespace
 
@@ -62,21 +71,30 @@ CGetPath::CGetPath(QWidget* parent, plat::SettingsStore& store, std::vector<std:
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(tree_, &QTreeView::doubleClicked, this, &CGetPath::OnOK);
   connect(combo_, &QComboBox::activated, this, &CGetPath::OnChooseFolder);
-  // A folder may also be typed (or pasted) as a full path.
+  // A folder may also be typed (or pasted); the tree follows what is typed
+  // and the line follows the tree. No completion writes into the line
+  // behind the user's back.
   combo_->setEditable(true);
   combo_->setInsertPolicy(QComboBox::NoInsert);
-  connect(combo_->lineEdit(), &QLineEdit::textEdited, this, [this] { typed_ = true; });
-  connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-    if (typed_) OnOK();
+  combo_->setCompleter(nullptr);
+  combo_->lineEdit()->installEventFilter(this);
+  // The combo box would take a listed folder matching the line when it loses
+  // the focus, closing the dialog; only a choice in its list chooses.
+  QObject::disconnect(combo_->lineEdit(), SIGNAL(editingFinished()), combo_, nullptr);
+  connect(combo_->lineEdit(), &QLineEdit::textEdited, this, [this] {
+    shown_ = FieldPath();
+    selecting_ = true;
+    SelectInTree(shown_);
+    selecting_ = false;
   });
+  connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, &CGetPath::OnTreeCurrent);
   connect(newFolder_, &QPushButton::clicked, this, &CGetPath::OnNewFolder);
   // Folders load in the background: the folder selected at the start stays
   // in view as they come, until the user works in the tree.
   connect(tree_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
     // After the view has finished its own geometry update.
     QTimer::singleShot(0, tree_, [this] {
-      if (keepInView_ && tree_->currentIndex().isValid())
-        tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+      if (keepInView_ && inView_.isValid()) tree_->scrollTo(inView_, QAbstractItemView::PositionAtCenter);
     });
   });
   const auto userWorks = [this] { keepInView_ = false; };
@@ -95,10 +113,11 @@ bool CGetPath::OnInitDialog() {
                                         << Item(1, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
                                         << Item(2, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1));
   UpdateLayout();
+  start_ = FieldPathOf(QString::fromStdString(path), "");
   FillFolders();
   CenterWindowAtCursor(this);
   RestoreDlgPlacement(this, kPlacementKey, store_);
-  SelectInTree(path);
+  ShowFolder(start_);
   setWindowTitle(QString::fromStdString(title));
   return true;
 }
@@ -113,7 +132,7 @@ void CGetPath::FillFolders() {
   recent_.Read(store_);
   const std::vector<std::string> entries = FolderChoices(favorites_, recent_);
   for (const std::string& e : entries) combo_->addItem(QString::fromStdString(e));
-  combo_->setCurrentIndex(FindFolderChoice(entries, path));
+  combo_->setCurrentIndex(FindFolderChoice(entries, start_));
 }
 
 std::string CGetPath::SelectedPath() const {
@@ -121,12 +140,57 @@ std::string CGetPath::SelectedPath() const {
   return current.isValid() ? model_->filePath(current).toStdString() : std::string();
 }
 
-void CGetPath::SelectInTree(const std::string& folder) {
-  const QModelIndex index = folder.empty() ? QModelIndex() : model_->index(QString::fromStdString(folder));
-  if (!index.isValid()) return;
-  tree_->setCurrentIndex(index);
-  tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
-  keepInView_ = true;
+std::string CGetPath::FieldPath() const { return FieldPathOf(combo_->currentText(), start_); }
+
+void CGetPath::ShowFolder(const std::string& folder) {
+  shown_ = folder;
+  selecting_ = true;
+  combo_->setEditText(QString::fromStdString(folder));
+  SelectInTree(folder);
+  selecting_ = false;
+}
+
+bool CGetPath::SelectInTree(const std::string& folder) {
+  const QString dir = QString::fromStdString(folder);
+  QModelIndex index = folder.empty() ? QModelIndex() : model_->index(dir);
+  if (index.isValid() && model_->filePath(index) != dir) index = QModelIndex();
+  if (index.isValid()) {
+    tree_->setCurrentIndex(index);
+  } else {
+    tree_->selectionModel()->clear();
+    // In view: the nearest folder above that the tree holds.
+    for (QString up = QFileInfo(dir).path(); !folder.empty() && !index.isValid(); up = QFileInfo(up).path()) {
+      index = model_->index(up);
+      if (up == "/" || up == ".") break;
+    }
+    if (index.isValid()) tree_->expand(index);
+  }
+  inView_ = index;
+  if (index.isValid()) {
+    tree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    keepInView_ = true;
+  }
+  return index.isValid() && tree_->currentIndex() == index;
+}
+
+void CGetPath::OnTreeCurrent() {
+  if (selecting_ || !tree_->currentIndex().isValid()) return;
+  inView_ = tree_->currentIndex();
+  shown_ = SelectedPath();
+  combo_->setEditText(QString::fromStdString(shown_));
+}
+
+bool CGetPath::eventFilter(QObject* watched, QEvent* e) {
+  // Enter in the line is OK with what it shows (not the combo box's own
+  // look-up of a matching entry).
+  if (watched == combo_->lineEdit() && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OnOK();
+      return true;
+    }
+  }
+  return CResizableDialog::eventFilter(watched, e);
 }
 
 void CGetPath::OnChooseFolder(int index) {
@@ -138,18 +202,19 @@ void CGetPath::OnChooseFolder(int index) {
       recent_.Remove(recent);
     }
     recent_.Write(store_);
+    ShowFolder(shown_);  // the combo box wrote an entry into the line
     return;
   }
-  if (chosen.empty() || !QFileInfo::exists(QString::fromStdString(chosen))) return;
-  SelectInTree(chosen);
+  if (chosen.empty() || !QFileInfo::exists(QString::fromStdString(chosen))) {
+    ShowFolder(shown_);
+    return;
+  }
+  ShowFolder(FieldPathOf(QString::fromStdString(chosen), start_));
   OnOK();
 }
 
 void CGetPath::OnOK() {
-  const QString typed = combo_->currentText().trimmed();
-  if (typed_ && QFileInfo(typed).isDir()) SelectInTree(QFileInfo(typed).absoluteFilePath().toStdString());
-  typed_ = false;
-  path = SelectedPath();
+  path = FieldPath();
   if (!path.empty() && QFileInfo::exists(QString::fromStdString(path))) {
     recent_.Add(path);
     recent_.Write(store_);
@@ -158,12 +223,12 @@ void CGetPath::OnOK() {
 }
 
 void CGetPath::OnNewFolder() {
-  CGetTextInput ask(KalveroStrings().Get(IDS_NEW_DIRECTORY_IN) + " " + path, "", false, this);
+  const std::string parent = FieldPath();
+  CGetTextInput ask(KalveroStrings().Get(IDS_NEW_DIRECTORY_IN) + " " + parent, "", false, this);
   if (ask.exec() != QDialog::Accepted || !IsPlainName(ask.text)) return;
-  const std::string parent = SelectedPath();
   if (parent.empty() || !QDir(QString::fromStdString(parent)).mkdir(QString::fromStdString(ask.text))) return;
   const std::string created = parent == "/" ? "/" + ask.text : parent + "/" + ask.text;
-  SelectInTree(created);
+  ShowFolder(created);
   path = created;
   if (CComputerTree* folders = GetComputerTree()) folders->SelectPath(GetCurrentFolder());
 }

@@ -2,8 +2,11 @@
 // The folder chooser: the file system's folder tree, a combo box of the
 // favourite folders, a divider and the recent folders ("RecentDirs"), and
 // a button that makes a new folder. Opens centred at the mouse, then at its
-// place saved under "Path". exec() gives QDialog::Accepted with `path` the
-// chosen folder.
+// place saved under "Path". The folder line and the tree always name the
+// same folder (a folder not in the tree leaves it without a selection); OK,
+// Enter and a double click give QDialog::Accepted with `path` the folder
+// the line shows.
+#include <QPersistentModelIndex>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 
 class QComboBox;
 class QFileSystemModel;
+class QLineEdit;
 class QPushButton;
 class QTreeView;
 
@@ -36,7 +40,12 @@ class CGetPath : public CResizableDialog {
   const CRecentDirs& Recent() const { return recent_; }
   // The tree's selected folder ("" when the item has no path).
   std::string SelectedPath() const;
-  void SelectInTree(const std::string& folder);
+  // The folder the line shows, cleaned: no trailing '/' but on "/", no "."
+  // or ".." steps, relative to the starting folder when relative; "" for
+  // an empty line.
+  std::string FieldPath() const;
+  // Shows folder in the line and selects it in the tree.
+  void ShowFolder(const std::string& folder);
 
   void OnOK();
   void OnChooseFolder(int index);
@@ -48,6 +57,11 @@ class CGetPath : public CResizableDialog {
 
  private:
   void FillFolders();
+  // Selects folder in the tree; without a tree item, clears the selection
+  // and scrolls to the nearest folder above it. False without an item.
+  bool SelectInTree(const std::string& folder);
+  void OnTreeCurrent();
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
   plat::SettingsStore& store_;
   std::vector<std::string> favorites_;
@@ -59,5 +73,8 @@ class CGetPath : public CResizableDialog {
   QPushButton* ok_;
   QPushButton* cancel_;
   bool keepInView_ = false;
-  bool typed_ = false;  // the folder line was typed into since the last OK
+  QPersistentModelIndex inView_;  // the folder shown, or the nearest above it
+  bool selecting_ = false;  // the tree is moved to follow the line
+  std::string start_;       // relative typed folders are taken below it
+  std::string shown_;       // the folder the line and the tree name
 };

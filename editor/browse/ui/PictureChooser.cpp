@@ -4,13 +4,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "editor/browse/CameraPreviews.h"
 #include "editor/browse/ThumbCache.h"
+#include "editor/browse/ui/PreviewFeed.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "imagelib/ui/SectionImage.h"
@@ -41,8 +40,9 @@ CPictureChooser::CPictureChooser(const std::string& camera, QWidget* parent) : Q
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  // What scrolls into view is fetched next.
-  connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PreferInView(); });
+  feed_ = new CPreviewFeed(list_, [this](CCameraPreviews::Result& r) {
+    SetPreview(r.row, r.image && r.image->m_hBitmap ? SectionToImage(r.image->m_hBitmap) : QImage());
+  });
   resize(4 * (side_ + 8) + 40, 2 * (side_ + 40) + 60);
 }
 
@@ -75,41 +75,11 @@ void CPictureChooser::SetPreview(int row, const QImage& preview) {
   emit previewShown(row);
 }
 
-void CPictureChooser::FillFrom(CCameraPreviews& previews) { previews_ = &previews; }
+void CPictureChooser::FillFrom(CCameraPreviews& previews) { feed_->Feed(&previews); }
 
-std::vector<int> CPictureChooser::RowsInView() const {
-  std::vector<int> rows;
-  const QRect view = list_->viewport()->rect();
-  for (int row = 0; row < list_->count(); ++row)
-    if (list_->visualItemRect(list_->item(row)).intersects(view)) rows.push_back(row);
-  return rows;
-}
+CCameraPreviews* CPictureChooser::Previews() const { return feed_->Previews(); }
 
-void CPictureChooser::PreferInView() {
-  if (previews_) previews_->Prefer(RowsInView());
-}
-
-void CPictureChooser::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
-  if (!previews_ || previews_->Started()) return;
-  // Once the list is laid out, so that the rows in view are known.
-  QTimer::singleShot(0, this, [this] {
-    if (!previews_ || previews_->Started()) return;
-    PreferInView();
-    previews_->Start([this] { QMetaObject::invokeMethod(this, [this] { TakePreviews(); }, Qt::QueuedConnection); });
-  });
-}
-
-void CPictureChooser::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  PreferInView();
-}
-
-void CPictureChooser::TakePreviews() {
-  if (!previews_) return;
-  for (CCameraPreviews::Result& r : previews_->Take())
-    SetPreview(r.row, r.image && r.image->m_hBitmap ? SectionToImage(r.image->m_hBitmap) : QImage());
-}
+std::vector<int> CPictureChooser::RowsInView() const { return CPreviewFeed::RowsInView(*list_); }
 
 void CPictureChooser::SetTarget(const std::string& folder) {
   target_->setText(QString::fromStdString(LanguageStrings().Format(IDS_PICTURES_GO_TO, {folder})));

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CCameraPreviews;
+class CPreviewFeed;
 class QLabel;
 class QListWidget;
 
@@ -28,7 +29,7 @@ class CPictureChooser : public QDialog {
   // Fills the previews from previews, row for row, started once the dialog
   // shows; previews must outlive the dialog's use of it (Stop it first).
   void FillFrom(CCameraPreviews& previews);
-  CCameraPreviews* Previews() const { return previews_; }
+  CCameraPreviews* Previews() const;
   // The rows whose cells are in view, top left to bottom right.
   std::vector<int> RowsInView() const;
 
@@ -44,18 +45,12 @@ class CPictureChooser : public QDialog {
   // A preview was put in its cell.
   void previewShown(int row);
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   QImage CellOf(const QImage& preview) const;
-  void TakePreviews();
-  void PreferInView();
 
   QListWidget* list_;
   QLabel* target_;
   std::vector<int> chosen_;
-  CCameraPreviews* previews_ = nullptr;
+  CPreviewFeed* feed_;
   const int side_ = kSide;
 };

@@ -15,6 +15,7 @@
 #include "editor/browse/CameraSource.h"
 #include "editor/browse/FolderWatch.h"
 #include "editor/browse/ui/PictureChooser.h"
+#include "editor/browse/ui/RunAside.h"
 #include "editor/browse/ui/ReplaceBox.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/IWaitCursor.h"
@@ -51,17 +52,6 @@ class ImportProgress : public ProgressDialog {
   std::atomic<bool>& cancelled_;
 };
 
-// Runs work on a thread of its own while the event loop goes on; its result.
-bool RunAside(const std::function<bool()>& work) {
-  bool result = false;
-  QEventLoop loop;
-  const std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
-  QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
-  thread->start();
-  loop.exec();
-  thread->wait();
-  return result;
-}
 }  // namespace
 
 CWiaImport::CWiaImport(Env env) : env_(std::move(env)) {}

@@ -395,7 +395,7 @@ CIndexPrint::Result CIndexPrint::Print() {
     const int perPage = l.rowsPerPage * l.columns;
     for (int page = 0; page < l.pages && error.empty() && !cancelled; ++page) {
       if (!docs.BeginSheet(page + 1, l.W, l.H)) {
-        failedPage = page + 1, error = docs.StartFailure("the page could not be started");
+        failedPage = page + 1, error = docs.FileFailure("the page could not be started");
         break;
       }
       p.setFont(MakeHeightFont(model_.font, std::max(1, l.T * 3 / 4), model_.bold, model_.italic, model_.underline));
@@ -439,9 +439,9 @@ CIndexPrint::Result CIndexPrint::Print() {
         if (afterPicture) afterPicture();
       }
       if (!error.empty() || cancelled) break;
-      if (!docs.EndSheet()) failedPage = page + 1, error = "the page could not be finished";
+      if (!docs.EndSheet()) failedPage = page + 1, error = docs.FileFailure("the page could not be finished");
     }
-    if (error.empty() && !cancelled && !docs.Finish()) failedPage = l.pages, error = "the document could not be finished";
+    if (error.empty() && !cancelled && !docs.Finish()) failedPage = l.pages, error = docs.FileFailure("the document could not be finished");
     if (!error.empty() || cancelled) docs.Abort();
   }
   QApplication::restoreOverrideCursor();

@@ -6,11 +6,14 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPrinter>
+#include <cerrno>
 #include <cstdio>
 
 #include "editor/print/PrintJob.h"
 #include "editor/print/PrintTarget.h"
 #include "editor/shell/ui/ProgressDialog.h"
+#include "editor/shell/WriteFailure.h"
+#include "platform/File.h"
 #include "platform/WriterTemp.h"
 
 CPrintJobDocs::CPrintJobDocs(QPrinter& printer, ProgressDialog* progress, bool single, int sheets,
@@ -65,10 +68,11 @@ bool CPrintJobDocs::BeginSheet(int number, int width, int height) {
   return true;
 }
 
-std::string CPrintJobDocs::StartFailure(const std::string& what) const {
+std::string CPrintJobDocs::FileFailure(const std::string& what) const {
   std::string why;
   const std::string file = m_Current.toStdString();
-  if (m_Printer.outputFormat() != QPrinter::PdfFormat || printtarget::CanWrite(file, &why)) return what;
+  if (m_WriteError) why = WriteFailureReason(file, m_WriteError);
+  else if (m_Printer.outputFormat() != QPrinter::PdfFormat || printtarget::CanWrite(file, &why)) return what;
   return "the file " + file + " cannot be written (" + why + ")";
 }
 
@@ -85,12 +89,15 @@ bool CPrintJobDocs::BeginTemp() {
 bool CPrintJobDocs::CommitTemp() {
   if (m_Temp.empty()) return true;
   const std::string target = m_Current.toStdString();
+  // The PDF engine doesn't report a failed write: a document that lacks
+  // bytes replaces nothing.
+  m_WriteError = printtarget::PdfWriteError(m_Temp);
   struct stat st;
-  if (::stat(target.c_str(), &st) == 0) ::chmod(m_Temp.c_str(), st.st_mode & 07777);
-  const bool ok = plat::RenameWriterTemp(m_Temp, target);
-  if (!ok) plat::RemoveWriterTemp(m_Temp);
+  if (!m_WriteError && ::stat(target.c_str(), &st) == 0) plat::SetWrittenMode(m_Temp, st.st_mode & 07777);
+  if (!m_WriteError && !plat::RenameWriterTemp(m_Temp, target)) m_WriteError = errno ? errno : EIO;
+  if (m_WriteError) plat::RemoveWriterTemp(m_Temp);
   m_Temp.clear();
-  return ok;
+  return !m_WriteError;
 }
 
 bool CPrintJobDocs::EndSheet() { return !m_Single || (m_Painter.end() && CommitTemp()); }

@@ -26,9 +26,9 @@ class CPrintJobDocs {
   // Starts sheet number (from 1): a new document or a new page, clipped to
   // the printable area (width x height printer pixels). False on failure.
   bool BeginSheet(int number, int width, int height);
-  // Why BeginSheet failed: for a PDF file that cannot be written, the file
-  // and the reason; else what.
-  std::string StartFailure(const std::string& what) const;
+  // Why BeginSheet, EndSheet or Finish failed: for a PDF file that cannot
+  // be written, the file and the reason (WriteFailureReason); else what.
+  std::string FileFailure(const std::string& what) const;
   // Ends the sheet (and its document when each sheet is one).
   bool EndSheet();
   // Ends the document of all sheets.
@@ -57,5 +57,6 @@ class CPrintJobDocs {
 
   QString m_Current;
   std::string m_Temp;
+  int m_WriteError = 0;  // errno of the document's failed write, 0 when none
   QPainter m_Painter;
 };

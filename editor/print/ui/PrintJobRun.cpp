@@ -69,7 +69,7 @@ CPrintJobRun::Result CPrintJobRun::Run() {
     const printjob::Sheet& s = sheets[i];
     m_Sheet = int(i) + 1;
     if (!docs.BeginSheet(m_Sheet, hr, vr)) {
-      ok = Fail(docs.StartFailure("the sheet could not be started"));
+      ok = Fail(docs.FileFailure("the sheet could not be started"));
       break;
     }
     for (int index : s.elements) {
@@ -86,9 +86,9 @@ CPrintJobRun::Result CPrintJobRun::Run() {
       if (s.x < m_Layout.XPages() - 1) p.drawLine(hr - 1, 0, hr - 1, vr);
       if (s.y < m_Layout.YPages() - 1) p.drawLine(0, vr - 1, hr, vr - 1);
     }
-    ok = docs.EndSheet() || Fail("the sheet could not be finished");
+    ok = docs.EndSheet() || Fail(docs.FileFailure("the sheet could not be finished"));
   }
-  if (ok) ok = docs.Finish() || Fail("the document could not be finished");
+  if (ok) ok = docs.Finish() || Fail(docs.FileFailure("the document could not be finished"));
   if (!ok) docs.Abort();
   m_Docs = nullptr;
   if (ok) return kDone;

@@ -164,7 +164,7 @@ CSerialPrint::Result CSerialPrint::Print() {
     };
     for (int page = 0; page < pages && error.empty() && !docs.Cancelled(); ++page) {
       if (!docs.BeginSheet(page + 1, hr, vr)) {
-        fail(page, docs.StartFailure("the page could not be started"));
+        fail(page, docs.FileFailure("the page could not be started"));
         break;
       }
       for (int s = 0; s < slotCount; ++s) {
@@ -198,9 +198,9 @@ CSerialPrint::Result CSerialPrint::Print() {
         if (afterPicture) afterPicture();
       }
       if (!error.empty() || docs.Cancelled()) break;
-      if (!docs.EndSheet()) fail(page, "the page could not be finished");
+      if (!docs.EndSheet()) fail(page, docs.FileFailure("the page could not be finished"));
     }
-    if (error.empty() && !docs.Cancelled() && !docs.Finish()) fail(pages - 1, "the document could not be finished");
+    if (error.empty() && !docs.Cancelled() && !docs.Finish()) fail(pages - 1, docs.FileFailure("the document could not be finished"));
     const bool cancelled = docs.Cancelled();
     if (!error.empty() || cancelled) docs.Abort();
     QApplication::restoreOverrideCursor();

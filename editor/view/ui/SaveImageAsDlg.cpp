@@ -457,6 +457,20 @@ void CSaveImageAsDlg::OnFormatSelected(int index) {
 }
 
 void CSaveImageAsDlg::OnNameChanged(const QString& text) {
+  // A path from the root is saved into its own folder: the tree shows that
+  // one (nothing when it is not there), and the old one when the path goes.
+  if (text.startsWith(QLatin1Char('/'))) {
+    if (treeBeforePath_.empty()) treeBeforePath_ = TreeFolder().empty() ? folder_ : TreeFolder();
+    const QString dir = QDir::cleanPath(QFileInfo(text).path());
+    const QModelIndex index = model_->index(dir);
+    if (index.isValid() && model_->filePath(index) == dir)
+      SelectInTree(dir.toStdString());
+    else
+      tree_->selectionModel()->clear();
+  } else if (!treeBeforePath_.empty()) {
+    SelectInTree(treeBeforePath_);
+    treeBeforePath_.clear();
+  }
   const int slash = text.lastIndexOf(QLatin1Char('/'));
   const int dot = text.lastIndexOf(QLatin1Char('.'));
   if (dot < 0 || dot < slash) return;

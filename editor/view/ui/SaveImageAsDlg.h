@@ -151,6 +151,7 @@ class CSaveImageAsDlg : public CResizableDialog {
   // The tree keeps the folder chosen by the program in sight while its
   // folders load, until the user scrolls or clicks it.
   bool followTree_ = false;
+  std::string treeBeforePath_;  // the tree's folder before a path from the root was typed
   bool updating_ = false;
 
   QFileSystemModel* model_;

@@ -63,12 +63,16 @@ bool IsExistingFile(const std::string& path) {
 }
 
 void ShowFile(CMainStatusBar& bar, const CChildView* view) {
-  if (view && view->HasImage() && IsExistingFile(view->m_Path)) {
+  // A picture shown under a path that is not its file (a camera's) gives
+  // the size of the picture it came from.
+  uint64_t bytes = 0;
+  const bool standIn = view && view->StandInSize(bytes);
+  if (view && view->HasImage() && (standIn || IsExistingFile(view->m_Path))) {
     const QString path = QString::fromStdString(view->m_Path);
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
     SetPane(bar, 0, name, bar.TextWidth(name) + 20);
     bar.SetPaneTipText(0, path);
-    const QString size = ByteSize(int64_t(GetFileSize64(view->m_Path)));
+    const QString size = ByteSize(int64_t(standIn ? bytes : GetFileSize64(view->m_Path)));
     SetPane(bar, 1, size, bar.TextWidth(size));
     bar.SetPaneTipText(1, ByteSize(int64_t(view->m_Dib.Width()) * view->m_Dib.Lines() * 3));
   } else {

@@ -8,6 +8,7 @@
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/FileShellList.h"
 #include "editor/browse/ui/WiaImport.h"
+#include "editor/shell/FileHelpers.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 #include "editor/view/ChildView.h"
@@ -54,7 +55,7 @@ CCameraBar::Env PaneEnv(CViewFrame& frame) {
     CChildView* view = frame.ActiveView();
     if (!view || !view->OpenImage(path.c_str(), named.empty() ? shown : named)) return;
     view->m_Modified = false;
-    view->TakeNewPath(shown);
+    view->TakeStandInPath(shown, GetFileSize64(path));
     view->FitZoom();
   };
   return env;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 
@@ -11,6 +12,8 @@
 
 #include <filesystem>
 #include <set>
+
+#include <sys/mman.h>
 
 #include "editor/automation/ScriptMembers.h"
 #include "editor/automation/ScriptRun.h"
@@ -234,6 +237,7 @@ TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
       {"JScript", "\n\nwhile (true) {}\n", kAtStart, 3},
       {"VBScript", "s = 0\nDo\n  s = s + Len(KX_TextFromClipboard)\nLoop\n", kInCall, 3},
       {"VBScript", "s = 0\nDo\n  s = s + KX_GetImageWidth\nLoop\n", kAtStart, 1},
+      {"VBScript", "Function Spin()\n  Do\n    KX_TextFromClipboard\n  Loop\nEnd Function\nx = Spin()\n", kInCall, 3},
   };
   for (const Case& c : cases) {
     scripttest::FakeScriptUi ui;  // outlives the host
@@ -255,20 +259,85 @@ TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
   }
 }
 
+// A Stop from the window while the script runs a loop that calls nothing
+// reports the loop's line: at the top level, and inside procedures that
+// called a member before or never do. The Stop comes once the program took
+// 30 ms of processor time after the script's one read of the clipboard:
+// the loop is all that is left to run then.
+TEST(ScriptRun, AStopDuringALoopWithoutCallsReportsTheLoopsLine) {
+  const struct {
+    const char* engine;
+    const char* text;
+    int line;
+  } cases[] = {
+      {"JScript", "KX_TextFromClipboard();\nvar s = 0;\nfor (;;) { s++; }\n", 3},
+      {"JScript", "function spin() {\n  var s = 0;\n  for (;;) { s++; }\n}\nKX_TextFromClipboard();\nspin();\n", 3},
+      {"JScript", "function spin() {\n  KX_TextFromClipboard();\n  var s = 0;\n  while (true) { s += 2; }\n}\nspin();\n",
+       4},
+      {"JScript", "function inner(n) {\n  for (;;) { n++; }\n}\nfunction outer() { inner(1); }\nKX_TextFromClipboard();\nouter();\n",
+       2},
+      {"VBScript", "KX_TextFromClipboard\ns = 0\nDo: s = s + 1: Loop\n", 3},
+      {"VBScript", "Sub Spin()\n  s = 0\n  Do: s = s + 1: Loop\nEnd Sub\nKX_TextFromClipboard\nSpin\n", 3},
+      {"VBScript", "Function Spin()\n  KX_TextFromClipboard\n  Do: Spin = Spin + 1: Loop\nEnd Function\nx = Spin()\n", 3},
+  };
+  for (const auto& c : cases) {
+    Host h;
+    QTimer poll;
+    double read = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (ProgramCpuMs() - read < 30.0) return;
+      poll.stop();
+      h.script.Stop();
+    });
+    h.clipboard.onRead = [&] {
+      read = ProgramCpuMs();
+      poll.start(1);
+    };
+    EXPECT_FALSE(h.RunAs(c.engine, c.text));
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << c.text;
+    EXPECT_EQ(lines[0], "The script was stopped.") << c.text;
+    EXPECT_EQ(lines[2], "Line:" + std::to_string(c.line) + " Error:2004 Scode:0") << c.text;
+  }
+}
+
+// QJSEngine's compile can't be interrupted and grows with the square of
+// the text: a JavaScript text past 512 KB is refused before anything of it
+// runs, with a message that says why.
+TEST(ScriptRun, AJavascriptTextPastTheSizeCapIsRefusedBeforeItRuns) {
+  std::string text = "KX_SetParam('ran');\nvar a = [\n";
+  for (int i = 0; text.size() < 600u << 10; ++i) text += "  [" + std::to_string(i) + ", 'name" + std::to_string(i) + "'],\n";
+  text += "0];\n";
+  Host h;
+  EXPECT_FALSE(h.Run(text));
+  EXPECT_EQ(h.script.m_Param, "");
+  const std::vector<std::string> lines = Lines(h.script.ErrorText());
+  ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+  EXPECT_EQ(lines[0], "The script is too large for the JavaScript engine: 601 KB, at most 512 KB can be run. It was not run.");
+  EXPECT_EQ(lines[1], "Src: Kalvero");
+  EXPECT_EQ(lines[2], "Line:0 Error:2003 Scode:0");
+}
+
 // A script that takes memory without end is stopped with "out of memory"
 // once the program grew by the limit (48 MB here, 1 GB in the program), at
 // the line it runs; a string doubled 40 times is an error, never a silent
 // empty string.
 TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
-  const char* texts[] = {
-      "KX_GetImageWidth();\nvar a = [];\nfor (;;) a.push({n: a.length, t: 'x' + a.length});\n",
-      "KX_GetImageWidth();\nvar s = 'x';\nfor (var i = 0; i < 40; i++) s += s;\nKX_SetParam('' + s.length);\n",
+  const struct {
+    const char* engine;
+    const char* text;
+  } cases[] = {
+      {"JScript", "KX_GetImageWidth();\nvar a = [];\nfor (;;) a.push({n: a.length, t: 'x' + a.length});\n"},
+      {"JScript", "KX_GetImageWidth();\nvar s = 'x';\nfor (var i = 0; i < 40; i++) s += s;\nKX_SetParam('' + s.length);\n"},
+      {"JScript", "function fill(a) {\n  KX_GetImageWidth();\n  for (;;) a.push({n: a.length, t: 'x' + a.length});\n}\nfill([]);\n"},
+      {"VBScript", "Sub Fill()\n  n = 1024\n  Do: n = n * 2: ReDim a(n): For i = 0 To n: a(i) = i: Next: Loop\nEnd Sub\nFill\n"},
+      {"VBScript", "Sub Fill()\n  s = \"x\"\n  Do: s = s & s: Loop\nEnd Sub\nFill\n"},
   };
-  for (const char* text : texts) {
+  for (const auto& [engine, text] : cases) {
     Host h;
     ASSERT_TRUE(h.doc.m_Image.Create(8, 8, 24));
     h.script.env.memoryLimit = size_t(48) << 20;
-    EXPECT_FALSE(h.Run(text));
+    EXPECT_FALSE(h.RunAs(engine, text));
     EXPECT_EQ(h.script.m_Param, "") << text;
     const std::vector<std::string> lines = Lines(h.script.ErrorText());
     ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
@@ -281,8 +350,9 @@ TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
 }
 
 // The stop comes near the limit, not at some multiple of it: the growth the
-// script's own calls see stays within a margin of the limit and reaches most
-// of it.
+// script's own calls see (from the least they saw: the allocator may give
+// back memory it held as the run began) stays within a margin of the limit
+// and reaches most of it.
 TEST(ScriptRun, AScriptIsStoppedNearTheMemoryLimit) {
   const struct {
     const char* text;
@@ -296,16 +366,16 @@ TEST(ScriptRun, AScriptIsStoppedNearTheMemoryLimit) {
     Host h;
     const size_t limit = size_t(64) << 20;
     h.script.env.memoryLimit = limit;
-    size_t first = 0, most = 0;
+    size_t low = 0, most = 0;  // most: the most since low
     h.clipboard.onRead = [&] {
       const size_t now = CScriptRun::ResidentBytes();
-      if (!first) first = now;
+      if (!low || now < low) low = now, most = now;
       most = std::max(most, now);
     };
     EXPECT_FALSE(h.Run(text));
     EXPECT_EQ(Lines(h.script.ErrorText())[2], "Line:2 Error:7 Scode:800a0007") << text;
-    ASSERT_GT(first, 0u);
-    const double grown = double(most - first) / double(limit);
+    ASSERT_GT(low, 0u);
+    const double grown = double(most - low) / double(limit);
     EXPECT_GT(grown, 0.4) << text;
     EXPECT_LT(grown, margin) << text;
   }
@@ -356,7 +426,8 @@ TEST(ScriptRun, AStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
 
 // VBScript's concatenations and the builtins that make a string of a size
 // they are told or can compute ask before they make it: a doubling string
-// ends with the language's own "Out of memory" at its line, nothing after
+// ends with the run's "Out of memory" at its line (the same whether the
+// refusal or the run's memory watch comes first), nothing after
 // it runs, and the peak stays near the limit (past it by up to a doubling
 // and the copies along the way without the check).
 TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
@@ -378,8 +449,8 @@ TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
     const size_t peak = PeakResident();
     const std::vector<std::string> lines = Lines(h.script.ErrorText());
     ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
-    EXPECT_EQ(lines[0], "Out of memory") << form;
-    EXPECT_EQ(lines[1], "Src: Microsoft VBScript runtime error") << form;
+    EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 40 MB and was stopped.") << form;
+    EXPECT_EQ(lines[1], "Src: Kalvero") << form;
     EXPECT_EQ(lines[2], "Line:2 Error:7 Scode:800a0007") << form;
     // Nothing after the refusal ran: the last length set is the one before
     // the refused doubling.
@@ -387,8 +458,56 @@ TEST(ScriptRun, AVbscriptStringBuilderIsRefusedBeforeItPassesTheMemoryLimit) {
     const long long reached = std::atoll(h.script.m_Param.c_str());
     EXPECT_GT(reached * 2, (long long)(limit / 8)) << form;
     EXPECT_LE(reached * 2, (long long)limit) << form;
-    ASSERT_GT(peak, start);
-    EXPECT_LT(double(peak - start) / double(limit), 1.25) << form;
+    // Memory other tests gave back may take the strings without growing
+    // the program at all.
+    const double grown = peak > start ? double(peak - start) : 0;
+    EXPECT_LT(grown / double(limit), 1.25) << form;
+  }
+}
+
+// Memory that was resident as the run began and is given back during it
+// (freed memory an allocator held) is no room for the script: the limit
+// counts from the least the program held. Here 96 MB the test holds go at
+// the script's first member call; the builders are then refused, and the
+// memory watch stops the growth, within the limit as before.
+TEST(ScriptRun, MemoryGivenBackDuringTheRunIsNoRoomForTheScript) {
+  const struct {
+    const char* engine;
+    const char* text;
+    size_t charBytes;  // 0: no string is built, the memory watch stops it
+  } cases[] = {
+      {"VBScript", "KX_TextFromClipboard\ns = \"x\"\nFor i = 1 To 40: s = s & s: KX_SetParam Len(s): Next\n", 1},
+      {"JScript", "KX_TextFromClipboard();\nvar s = 'x';\nfor (var i = 0; i < 40; i++) { s = s.repeat(2); KX_SetParam('' + s.length); }\n", 2},
+      {"JScript", "KX_TextFromClipboard();\nvar a = [];\nfor (;;) { a.push({n: a.length, t: 'x' + a.length}); if (a.length % 512 == 0) KX_TextFromClipboard(); }\n", 0},
+  };
+  for (const auto& c : cases) {
+    Host h;
+    const size_t limit = size_t(40) << 20, held = size_t(96) << 20;
+    h.script.env.memoryLimit = limit;
+    void* block = mmap(nullptr, held, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    std::memset(block, 1, held);
+    size_t low = 0, most = 0;  // what the member calls saw after the block went
+    h.clipboard.onRead = [&] {
+      if (block) {
+        munmap(block, held);
+        block = nullptr;
+      }
+      const size_t now = CScriptRun::ResidentBytes();
+      if (!low || now < low) low = now, most = now;
+      most = std::max(most, now);
+    };
+    EXPECT_FALSE(h.RunAs(c.engine, c.text)) << c.text;
+    if (block) munmap(block, held);
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 40 MB and was stopped.") << c.text;
+    EXPECT_EQ(lines[2], "Line:3 Error:7 Scode:800a0007") << c.text;
+    if (c.charBytes) {
+      EXPECT_LE(std::atoll(h.script.m_Param.c_str()) * 2 * (long long)c.charBytes, (long long)limit) << c.text;
+    } else {
+      EXPECT_LT(double(most - low) / double(limit), 1.5) << c.text;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "imagelib/ops/RowParallel.h"
 #include "platform/DrawContext.h"
 #include "tests/editor/browse/AviProbe.h"
+#include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -114,6 +115,48 @@ TEST(AviExport, RefusesValuesThatDivideByZero) {
   const std::string missing = testenv::TempPath("none") + "/sub/x.avi";
   EXPECT_EQ(ExportTilesAvi(image, 2, 2, 25, 10000, missing, nullptr, &failure), 0);
   EXPECT_NE(failure.find(missing), std::string::npos) << failure;
+}
+
+// On a disk too small for the video, a full one and a read-only one the
+// export fails with the reason, replaces nothing and leaves nothing: an old
+// video stays byte for byte (ffprobe still sees it whole), a new name stays
+// free.
+TEST(AviExport, AFullOrReadOnlyDiskKeepsTheOldVideoAndSaysWhy) {
+  REQUIRE_FFMPEG();
+  testenv::ScratchDisk disk("avi-disk", "1m");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string old = disk.Path() + "/old.avi", fresh = disk.Path() + "/new.avi";
+  CDib small = CellPicture(64, 48, 4, 4);
+  std::string failure;
+  ASSERT_EQ(ExportTilesAvi(small, 2, 2, 25, 10000, old, nullptr, &failure), 1) << failure;
+  ASSERT_EQ(Probe(old)["nb_read_frames"], "4");
+  const std::vector<uint8_t> oldBytes = testenv::ReadBytes(old);
+  // 12 uncompressed frames of 334 x 187, 2.2 MB: more than the disk holds.
+  CDib big = CellPicture(1002, 748, 1, 1);
+  enum Stage { kTooSmall, kFull, kReadOnly };
+  for (const Stage stage : {kTooSmall, kFull, kReadOnly}) {
+    if (stage == kFull) {
+      ASSERT_TRUE(disk.Fill());
+    }
+    if (stage == kReadOnly) {
+      ASSERT_EQ(::unlink((disk.Path() + "/filler").c_str()), 0);
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    const std::string why = stage == kReadOnly ? "The file system is mounted read-only." : "The disk is full.";
+    std::set<std::string> entries = {"old.avi"};
+    if (stage == kFull) entries.insert("filler");
+    for (const std::string& path : {old, fresh}) {
+      SCOPED_TRACE(path + " " + why);
+      failure.clear();
+      EXPECT_EQ(ExportTilesAvi(big, 3, 4, 25, 10000, path, nullptr, &failure), 0);
+      EXPECT_NE(failure.find("<" + path + ">"), std::string::npos) << failure;
+      ASSERT_GE(failure.size(), why.size() + 1);
+      EXPECT_EQ(failure.substr(failure.size() - why.size() - 1), "\n" + why) << failure;
+      EXPECT_EQ(testenv::ReadBytes(old), oldBytes);
+      EXPECT_EQ(testenv::EntryNames(disk.Path()), entries);
+    }
+  }
+  EXPECT_EQ(Probe(old)["nb_read_frames"], "4");
 }
 
 // A failed frame adds nothing; the frames before it stay in a properly

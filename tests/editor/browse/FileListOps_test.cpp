@@ -11,6 +11,7 @@
 #include "editor/browse/FileOps.h"
 #include "editor/browse/ImageFileListModel.h"
 #include "editor/shell/ProgramSettings.h"
+#include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -260,6 +261,40 @@ TEST(CopyMoveSelected, AFailureStopsTheRunWithOneMessage) {
   }
   if (mounted) testenv::RunTool({"umount", target});
   ::chmod(target.c_str(), 0755);
+}
+
+// Copy to and Move to onto a full disk and a read-only one: one message
+// with the program's reason, not the system's words; the target and the
+// source stay as they were and no temporary is left.
+TEST(CopyMoveSelected, AFullOrReadOnlyDiskIsNamedAsSuch) {
+  testenv::ScratchDisk disk("copy-disk", "1m");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string old = disk.Path() + "/big.jpg";
+  testenv::WriteBytes(old, Bytes("old"));
+  const std::vector<uint8_t> big(2 << 20, 0x5A);  // more than the disk holds
+  for (const bool readOnly : {false, true}) {
+    if (readOnly) {
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    const std::string why = readOnly ? "The file system is mounted read-only." : "The disk is full.";
+    for (const bool move : {false, true}) {
+      for (const std::string name : {"big.jpg", "fresh.jpg"}) {
+        SCOPED_TRACE(name + (move ? " moved, " : " copied, ") + why);
+        const std::string src = MakeFolder("reason", {});
+        testenv::WriteBytes(src + "/" + name, big);
+        Pane pane(src);
+        pane.ops.SelectAllItems(true);
+        pane.askAnswers = {1};
+        pane.ops.CopyMoveSelected(disk.Path(), move);
+        ASSERT_EQ(pane.prompter.asked.size(), 1u);
+        EXPECT_EQ(pane.prompter.asked[0].text,
+                  "The file <" + src + "/" + name + "> could not be " + (move ? "moved" : "copied") + ":\n" + why);
+        EXPECT_EQ(Text(old), "old");
+        EXPECT_EQ(testenv::EntryNames(disk.Path()), std::set<std::string>{"big.jpg"});
+        EXPECT_EQ(testenv::ReadBytes(src + "/" + name), big);
+      }
+    }
+  }
 }
 
 TEST(DeleteSelected, TheItemAfterTheDeletedBlockIsSelected) {

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -53,12 +54,13 @@ struct FakeAsk : IShowBundleAsk {
   std::string name = "Holiday";
   std::string imageFile;  // empty: cancelled
   int choice = 0;
-  std::vector<std::string> prompts, titles;
+  std::vector<std::string> prompts, titles, starts;
   std::vector<std::vector<std::string>> selections;
   int calls = 0;
-  bool ChooseFolder(const std::string& title, const std::string&, std::string* out) override {
+  bool ChooseFolder(const std::string& title, const std::string& start, std::string* out) override {
     ++calls;
     titles.push_back(title);
+    starts.push_back(start);
     *out = folder;
     return !folder.empty();
   }
@@ -277,6 +279,77 @@ TEST_F(ShowFixture, FolderModeNamesEveryFailure) {
   EXPECT_EQ(prompter.asked.size(), 1u);
 }
 
+TEST_F(ShowFixture, FolderStepStartsWhereTheUserCanWrite) {
+  const std::string list = testenv::TempFolder("liste");
+  const struct {
+    std::string given;
+    std::string start;
+  } cases[] = {{list, list}, {"", QDir::homePath().toStdString()}, {base + "/gone", QDir::homePath().toStdString()}};
+  for (const auto& c : cases) {
+    ctx.startFolder = c.given;
+    ask.starts.clear();
+    EXPECT_EQ(WriteShowBundle(ctx, Slides(1, 10), "4", "0"), ShowExportResult::Cancelled);
+    ASSERT_EQ(ask.starts.size(), 1u);
+    EXPECT_EQ(ask.starts[0], c.start) << c.given;
+  }
+}
+
+TEST_F(ShowFixture, AsksBeforeWritingIntoAFolderHoldingTheShowsNames) {
+  const std::vector<std::string> slides = Slides(1, 1000);
+  // "lib" a link into another folder, as "/lib" is on the system; the
+  // show's own list; an empty folder.
+  const std::string system = base + "/system", linked = base + "/linked", listed = base + "/listed",
+                    empty = base + "/empty";
+  for (const std::string& d : {system, linked, listed, empty}) QDir().mkpath(QString::fromStdString(d));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(system), QString::fromStdString(linked + "/lib")));
+  MakeFile(listed + "/Holiday.txt", 5);
+  const struct {
+    std::string folder;
+    const char* names;  // named in the question; null: no question
+    int answer;
+    ShowExportResult result;
+  } cases[] = {{linked, "lib", plat::IDNO, ShowExportResult::Cancelled},
+               {listed, "Holiday.txt", plat::IDCANCEL, ShowExportResult::Cancelled},
+               {listed, "Holiday.txt", plat::IDYES, ShowExportResult::Folder},
+               {empty, nullptr, 0, ShowExportResult::Folder}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    prompter.asked.clear();
+    prompter.answers = {c.answer};
+    ask.folder = c.folder;
+    EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), c.result);
+    ASSERT_FALSE(prompter.asked.empty());
+    const std::string& first = prompter.asked[0].text;
+    if (c.names) {
+      EXPECT_EQ(first, c.folder + " already holds " + c.names + ".\nWrite the dia-show into it?");
+      EXPECT_EQ(prompter.asked[0].type & 0xF, plat::MB_YESNO);
+    } else {
+      EXPECT_EQ(first, "The dia-show has been written to:\n" + c.folder);
+    }
+    const bool written = c.result == ShowExportResult::Folder;
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder + "/Holiday.sh")), written);
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder + "/Holiday/a.jpg")), written);
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder + "/kvshow")), written);
+  }
+  EXPECT_TRUE(QDir(QString::fromStdString(system)).isEmpty());
+  EXPECT_EQ(testenv::ReadBytes(listed + "/Holiday.txt").size(), testenv::ReadBytes(empty + "/Holiday.txt").size());
+}
+
+TEST_F(ShowFixture, AFailureNamesTheFolderFirstAndFitsTheScreen) {
+  std::vector<std::string> slides = Slides(1, 1000);
+  for (int i = 0; i < 30; ++i) slides.push_back(base + "/pics/gone" + std::to_string(i) + ".jpg");
+  ask.folder = base + "/out";
+  EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  const QStringList lines = QString::fromStdString(prompter.asked[0].text).split('\n');
+  ASSERT_EQ(lines.size(), 13) << prompter.asked[0].text;
+  EXPECT_EQ(lines[0], "The dia-show is not complete:");
+  EXPECT_EQ(lines[1].toStdString(), ask.folder);
+  EXPECT_TRUE(lines[2].startsWith(QString::fromStdString(base + "/pics/gone0.jpg: "))) << lines[2].toStdString();
+  EXPECT_FALSE(lines[2].endsWith(": ")) << lines[2].toStdString();
+  EXPECT_EQ(lines[12], "and 20 more");
+}
+
 TEST_F(ShowFixture, NothingWithoutSlidesOrViewer) {
   EXPECT_EQ(WriteShowBundle(ctx, {}, "4", "0"), ShowExportResult::Nothing);
   ctx.programFolder = base + "/empty";
@@ -395,7 +468,7 @@ TEST_F(ShowFixture, TooLittleSpaceAndAFailedRecording) {
   // Beyond 4 GiB on top of the free space: the check must not wrap.
   EXPECT_FALSE(writer.Prepare(free + (uint64_t{5} << 30)));
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, "The CD-R is full.");
+  EXPECT_EQ(prompter.asked[0].text, iso + ": The disk is full.");
   EXPECT_TRUE(writer.Prepare(1000));
 
   // A slide that vanished ends the recording; the old image stays.
@@ -420,9 +493,94 @@ TEST_F(ShowFixture, AShowTheDiscCantHoldIsRefusedBeforeItIsWritten) {
   // 1.3 MB with the viewer: more than the disk holds.
   EXPECT_EQ(WriteShowBundle(ctx, Slides(3, 400000), "4", "0"), ShowExportResult::Cancelled);
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, "The CD-R is full.");
+  EXPECT_EQ(prompter.asked[0].text, ask.imageFile + ": The disk is full.");
   EXPECT_EQ(ask.titles, std::vector<std::string>{"Select path for dia-CD"});
   EXPECT_TRUE(testenv::EntryNames(disk.Path()).empty());
+}
+
+// The show into a folder and into an image file on a full disk and on a
+// read-only one: the program's reason, not the system's words; an old
+// image stays as it was and nothing is left beside it.
+TEST_F(ShowFixture, AFullOrReadOnlyDiskIsNamedAsSuch) {
+  testenv::ScratchDisk disk("show-reason", "1m");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string iso = disk.Path() + "/show.iso";
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  ASSERT_TRUE(testenv::WriteBytes(iso, old));
+  const std::vector<std::string> slides = Slides(3, 400000);  // more than the disk holds
+  const auto expectNoSystemWords = [](const std::string& text) {
+    EXPECT_EQ(text.find("No space left"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Read-only file system"), std::string::npos) << text;
+  };
+  // A recording that runs out of room after the space was checked.
+  {
+    CCDWriter::Ui ui;
+    ui.prompter = &prompter;
+    ui.chooseImageFile = [&] { return iso; };
+    CCDWriter writer(ui, false);
+    ASSERT_TRUE(writer.Prepare(1000));
+    ASSERT_TRUE(disk.Fill());
+    CShowBundle bundle;
+    ASSERT_TRUE(bundle.Make({{MakeFile(base + "/pics/small.jpg", 100)}, "Holiday", 4, 0, program}));
+    std::string error;
+    EXPECT_FALSE(writer.Record(bundle, &error));
+    EXPECT_EQ(error, iso + ": The disk is full.");
+    EXPECT_EQ(testenv::ReadBytes(iso), old);
+    EXPECT_EQ(testenv::EntryNames(disk.Path()), (std::set<std::string>{"filler", "show.iso"}));
+  }
+  ASSERT_EQ(::unlink((disk.Path() + "/filler").c_str()), 0);
+  for (const bool readOnly : {false, true}) {
+    if (readOnly) {
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    const std::string why = readOnly ? "The file system is mounted read-only." : "The disk is full.";
+    SCOPED_TRACE(why);
+    // The image file: refused before anything is written, then the folder is asked.
+    prompter.asked.clear();
+    ask.imageFile = iso;
+    ask.folder.clear();
+    EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Cancelled);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, iso + ": " + why);
+    EXPECT_EQ(testenv::ReadBytes(iso), old);
+    // The folder: every file that could not be written, with the reason.
+    prompter.asked.clear();
+    ask.imageFile.clear();
+    ask.folder = disk.Path() + "/out";
+    EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    const std::string& text = prompter.asked[0].text;
+    EXPECT_EQ(text.rfind("The dia-show is not complete:\n", 0), 0u) << text;
+    EXPECT_NE(text.find(": " + why), std::string::npos) << text;
+    expectNoSystemWords(text);
+    EXPECT_EQ(testenv::ReadBytes(iso), old);
+    std::error_code ec;
+    if (!readOnly) std::filesystem::remove_all(disk.Path() + "/out", ec);
+  }
+}
+
+// A show written again into its folder on a full disk fails and leaves
+// every file of the show before it as it was, none cut or emptied.
+TEST_F(ShowFixture, AShowWrittenAgainOntoAFullDiskKeepsTheOldShow) {
+  testenv::ScratchDisk disk("show-again", "1m");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::vector<std::string> slides = Slides(2, 5000);
+  ask.folder = disk.Path() + "/out";
+  const auto files = [&] {
+    std::map<std::string, std::vector<uint8_t>> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(ask.folder))
+      if (e.is_regular_file()) out[e.path().string()] = testenv::ReadBytes(e.path().string());
+    return out;
+  };
+  ASSERT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Folder);
+  const auto before = files();
+  ASSERT_GE(before.size(), 6u);
+  ASSERT_TRUE(disk.Fill());
+  prompter.asked.clear();
+  EXPECT_EQ(WriteShowBundle(ctx, slides, "8", "40"), ShowExportResult::Failed);
+  EXPECT_EQ(files(), before);
+  ASSERT_FALSE(prompter.asked.empty());
+  EXPECT_NE(prompter.asked.back().text.find("The disk is full."), std::string::npos) << prompter.asked.back().text;
 }
 
 TEST_F(ShowFixture, RecorderChoice) {

@@ -11,6 +11,7 @@
 #include "editor/view/Crop.h"
 #include "imagelib/ops/Paint24.h"
 #include "platform/WriterTemp.h"
+#include "tests/support/FatDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestPictures.h"
@@ -182,6 +183,28 @@ TEST(LosslessCut, MatchesJpegtranOn444And420) {
     EXPECT_EQ(ours.height, r.bottom - r.top) << c.sample;
     EXPECT_EQ(testenv::MaxDiff(ours, theirs), 0) << c.sample;
   }
+}
+
+// Onto a FAT volume through FUSE, which keeps no modes: the cut replaces
+// an existing file there and makes a new one.
+TEST(LosslessCut, OntoAFatVolume) {
+  testenv::FatDisk disk("cut-fat");
+  KALVERO_REQUIRE_FAT(disk);
+  KALVERO_REQUIRE_TOOL(testenv::tools::kDjpeg);
+  CDib picture(64, 48, 24);
+  picture.Clear(0x00336699);
+  const std::string jpg = testenv::TempPath("cut-fat-source.jpg");
+  ASSERT_TRUE(picture.SaveFile(jpg.c_str(), 0, 90));
+  const std::string existing = disk.Path() + "/existing.jpg", fresh = disk.Path() + "/new.jpg";
+  ASSERT_TRUE(testenv::WriteBytes(existing, {'o', 'l', 'd'}));
+  for (const std::string& target : {existing, fresh}) {
+    ASSERT_TRUE(CutLosslessFile(jpg, target, {8, 8, 40, 32}, 75)) << target;
+    testenv::Picture cut;
+    ASSERT_TRUE(testenv::ToolPnm({testenv::tools::kDjpeg, target}, &cut));
+    EXPECT_EQ(cut.width, 32);
+    EXPECT_EQ(cut.height, 24);
+  }
+  EXPECT_EQ(testenv::EntryNames(disk.Path()), (std::set<std::string>{"existing.jpg", "new.jpg"}));
 }
 
 TEST(LosslessCut, AFailureLeavesTheTargetAndNothingElse) {

@@ -15,6 +15,7 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/ImageSaver.h"
 #include "platform/File.h"
+#include "tests/support/FatDisk.h"
 #include "tests/support/NoRootOverride.h"
 #include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
@@ -71,6 +72,16 @@ struct SaveFixture : ::testing::Test {
     const std::string path = testenv::TempPath(name);
     QFile::remove(QString::fromStdString(path));
     return path;
+  }
+  // Opens a plain 64 x 48 picture made here (its file removed again).
+  void OpenPattern() {
+    const std::string picture = testenv::TempPath("pattern.png");
+    CDib pattern;
+    ASSERT_TRUE(pattern.Create(64, 48, 24));
+    pattern.Clear(0x00336699);
+    ASSERT_TRUE(pattern.SaveFile(picture.c_str(), 0, 90));
+    ASSERT_TRUE(view->OpenImage(picture.c_str()));
+    ::unlink(picture.c_str());
   }
   // Opens a corpus file with its EXIF, as the view's open does.
   void Open(const char* rel) {
@@ -429,13 +440,7 @@ TEST_F(SaveFixture, FailedSaveNamesFileAndReasonAndKeepsTheOldFile) {
 TEST_F(SaveFixture, AFullOrReadOnlyDiskIsNamedAsSuch) {
   testenv::ScratchDisk disk("save-disk");
   if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
-  const std::string picture = testenv::TempPath("save-disk-picture.png");
-  CDib pattern;
-  ASSERT_TRUE(pattern.Create(64, 48, 24));
-  pattern.Clear(0x00336699);
-  ASSERT_TRUE(pattern.SaveFile(picture.c_str(), 0, 90));
-  ASSERT_TRUE(view->OpenImage(picture.c_str()));
-  ::unlink(picture.c_str());
+  ASSERT_NO_FATAL_FAILURE(OpenPattern());
   settings.Overwrite = 1;
   const std::string old = disk.Path() + "/old.png", fresh = disk.Path() + "/new.png";
   const std::vector<uint8_t> oldBytes = {'o', 'l', 'd'};
@@ -459,6 +464,31 @@ TEST_F(SaveFixture, AFullOrReadOnlyDiskIsNamedAsSuch) {
       EXPECT_FALSE(std::filesystem::exists(fresh));
     }
   }
+}
+
+// A FAT volume through FUSE keeps no modes (fchmod answers ENOSYS): new
+// files and rewrites of existing ones are saved through the real saver, and
+// read back as saved.
+TEST_F(SaveFixture, FiveSavesOntoAFatVolume) {
+  testenv::FatDisk disk("save-fat");
+  KALVERO_REQUIRE_FAT(disk);
+  KALVERO_REQUIRE_TOOL(testenv::tools::kIdentify);
+  ASSERT_NO_FATAL_FAILURE(OpenPattern());
+  settings.Overwrite = 1;
+  const std::string existing = disk.Path() + "/existing.jpg";
+  ASSERT_TRUE(testenv::WriteBytes(existing, {'o', 'l', 'd'}));
+  const std::string saves[] = {disk.Path() + "/new.jpg", disk.Path() + "/new.jpg", existing, disk.Path() + "/new.png",
+                               disk.Path() + "/new.bmp"};
+  for (const std::string& path : saves) {
+    SCOPED_TRACE(path);
+    view->m_Path = path;
+    view->m_Modified = true;
+    prompter.asked.clear();
+    EXPECT_EQ(view->SaveImage(0), plat::IDYES);
+    EXPECT_TRUE(prompter.asked.empty()) << prompter.asked[0].text;
+    EXPECT_EQ(Tool({testenv::tools::kIdentify, "-format", "%wx%h", path}), "64x48");
+  }
+  EXPECT_EQ(testenv::EntryNames(disk.Path()), (std::set<std::string>{"existing.jpg", "new.bmp", "new.jpg", "new.png"}));
 }
 
 TEST_F(SaveFixture, TheColourProfileOfTheOpenedJpegSurvivesAnEditAndTheSave) {

@@ -114,6 +114,29 @@ const Case kDateTexts[] = {
      "FalseFalseFalseFalse", "String", 0},
     {"r = CDate(\"2008:10:22 16:28:39\")", "", "", 13},
     {"r = CDate(\"22 Foo 2008\")", "", "", 13},
+    // Without a year, the clock's (2011).
+    {"r = CDate(\"Oct 22\")", "10/22/2011", "Date", 0},
+    {"r = CDate(\"10/22\")", "10/22/2011", "Date", 0},
+    {"r = CDate(\"22/10\")", "10/22/2011", "Date", 0},
+    {"r = CDate(\"22 October 4:28 PM\")", "10/22/2011 4:28:00 PM", "Date", 0},
+    {"r = #10/22#", "10/22/2011", "Date", 0},
+    {"r = IsDate(\"10/22\") & IsDate(\"Oct 22\") & IsDate(\"10-22\") & IsDate(\"13/13\") & IsDate(\"Oct 32\")",
+     "TrueTrueTrueFalseFalse", "String", 0},
+    {"r = CDate(\"10/22\") = DateSerial(Year(Now), 10, 22)", "True", "Boolean", 0},
+};
+
+// A date prints as its time alone when its whole part is 0, as its date
+// alone when its time is 0, as both otherwise.
+const Case kDateDisplay[] = {
+    {"r = TimeSerial(0, 0, 0)", "12:00:00 AM", "Date", 0},
+    {"r = TimeValue(\"10/22/2008 00:00:00\")", "12:00:00 AM", "Date", 0},
+    {"r = FormatDateTime(0)", "12:00:00 AM", "String", 0},
+    {"r = CStr(CDate(0)) & \"|\" & CDate(0.5) & \"|\" & CDate(-0.25)", "12:00:00 AM|12:00:00 PM|6:00:00 AM", "String", 0},
+    {"r = #00:00:00#", "12:00:00 AM", "Date", 0},
+    {"r = CDate(1) & \"|\" & CDate(1.5) & \"|\" & CDate(-1)", "12/31/1899|12/31/1899 12:00:00 PM|12/29/1899", "String",
+     0},
+    {"r = DateValue(\"10/22/2008 00:00:00\") & \"|\" & FormatDateTime(#10/22/2008#)", "10/22/2008|10/22/2008", "String",
+     0},
 };
 
 const Case kPrecedence[] = {
@@ -407,6 +430,7 @@ TABLE(Procedures, kProcedures)
 TABLE(Errors, kErrors)
 TABLE(Arguments, kArguments)
 TABLE(DateTexts, kDateTexts)
+TABLE(DateDisplay, kDateDisplay)
 
 }  // namespace
 
@@ -416,7 +440,7 @@ std::vector<std::string> vbs::test::ConformanceSnippets() {
                      std::span<const Case>(kLogical), std::span<const Case>(kComparison), std::span<const Case>(kLoops),
                      std::span<const Case>(kBranches), std::span<const Case>(kArrays), std::span<const Case>(kProcedures),
                      std::span<const Case>(kErrors), std::span<const Case>(kArguments),
-                     std::span<const Case>(kDateTexts)})
+                     std::span<const Case>(kDateTexts), std::span<const Case>(kDateDisplay)})
     for (const Case& c : table) out.emplace_back(c.script);
   return out;
 }

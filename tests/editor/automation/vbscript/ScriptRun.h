@@ -27,10 +27,14 @@ struct Outcome {
   Variant r;  // the script's global r
 };
 
-// With the built-in functions and constants.
+// The clock of the tests' runs: 15 March 2011, 9:41:07 AM.
+inline double TestNow() { return DateSerial(2011, 3, 15) + TimeSerial(9, 41, 7); }
+
+// With the built-in functions and constants, on the tests' clock.
 inline Outcome RunScript(const std::string& text) {
   Interpreter in;
   AddLibrary(in);
+  in.SetClock(TestNow);
   Outcome o;
   o.ok = in.Execute(text);
   o.error = in.Error();

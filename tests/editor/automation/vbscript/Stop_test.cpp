@@ -9,6 +9,7 @@
 #include <ctime>
 #include <pthread.h>
 #include <future>
+#include <string>
 #include <thread>
 
 #include "editor/automation/vbscript/Conversions.h"
@@ -97,10 +98,44 @@ TEST(VbsStop, LimitsOnStepsAndTimeEndTheRun) {
   EXPECT_EQ(vbs::ToString(r), "500500");
 }
 
+// A long text's compile ends soon after the interrupt too (its thread's
+// time again), as a stop at the first line of code.
+TEST(VbsStop, AnInterruptEndsALongCompile) {
+  std::string text = "' four megabytes\n\n";
+  for (int i = 0; text.size() < (4u << 20); ++i)
+    text += "x" + std::to_string(i % 1000) + " = Array(" + std::to_string(i) + ", \"n\")\n";
+  vbs::Interpreter in;
+  std::promise<clockid_t> started;
+  double ended = 0;
+  bool compiled = true;
+  std::thread compile([&] {
+    clockid_t clock{};
+    pthread_getcpuclockid(pthread_self(), &clock);
+    started.set_value(clock);
+    compiled = in.Compile(text);
+    ended = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+  });
+  const clockid_t clock = started.get_future().get();
+  while (CpuMs(clock) < 20.0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  in.Interrupt(2003, "Stopped");
+  const double asked = CpuMs(clock);
+  compile.join();
+  EXPECT_FALSE(compiled);
+  EXPECT_LT(ended - asked, 100.0);
+  EXPECT_EQ(in.Error().number, 2003);
+  EXPECT_EQ(in.Error().line, 3);
+}
+
+// An interrupt that came before ends the compile, and a run.
 TEST(VbsStop, AnInterruptStaysUntilCleared) {
   vbs::Interpreter in;
   in.Interrupt(2003, "early");
+  EXPECT_FALSE(in.Compile("\nr = 1"));
+  EXPECT_EQ(in.Error().number, 2003);
+  EXPECT_EQ(in.Error().line, 2);
+  in.ClearInterrupt();
   ASSERT_TRUE(in.Compile("r = 1"));
+  in.Interrupt(2003, "early");
   EXPECT_FALSE(in.Run());
   in.ClearInterrupt();
   EXPECT_TRUE(in.Run());

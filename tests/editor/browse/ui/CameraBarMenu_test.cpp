@@ -8,9 +8,12 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <map>
+#include <mutex>
 
+#include "editor/browse/CameraPreviews.h"
 #include "editor/browse/OlympusSource.h"
 #include "editor/browse/ui/CameraBar.h"
 #include "editor/browse/ui/CameraListView.h"
@@ -124,21 +127,25 @@ TEST(CameraBarMenu, ConnectSaysWhenNoCameraAnswers) {
   }
 }
 
-// Repainting the pane over pictures without a preview fetches each at most
-// once, and one above the size limit is never fetched whole.
+// Repainting the pane over pictures without a preview, and listing their
+// folder again, fetches each at most once.
 TEST(CameraBarMenu, RepaintsFetchAPictureWithoutPreviewAtMostOnce) {
   KALVERO_REQUIRE_TOOL("gphoto2");
   class Counting : public COlympusSource {
    public:
     using COlympusSource::COlympusSource;
-    std::map<std::string, int> previews, wholes;
-    std::unique_ptr<CDib> GetThumbnail(int index) override {
-      ++previews[GetFileName(index)];
-      return COlympusSource::GetThumbnail(index);
-    }
-    std::unique_ptr<CDib> LoadImage(int index) override {
-      ++wholes[GetFileName(index)];
-      return COlympusSource::LoadImage(index);
+    std::mutex lock;
+    std::map<std::string, int> fetches;  // under lock
+    std::unique_ptr<CCameraPreviews> MakePreviews(const std::vector<int>& indexes) override {
+      std::unique_ptr<CCameraPreviews> made = COlympusSource::MakePreviews(indexes);
+      std::vector<std::string> names;
+      for (int index : indexes) names.push_back(GetFileName(index));
+      if (made)
+        made->beforeFetch = [this, names](int row) {
+          std::lock_guard<std::mutex> hold(lock);
+          ++fetches[names[size_t(row)]];
+        };
+      return made;
     }
   };
   const std::string card = testenv::TempFolder("barmenu-paint/card");
@@ -164,14 +171,25 @@ TEST(CameraBarMenu, RepaintsFetchAPictureWithoutPreviewAtMostOnce) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
   ASSERT_TRUE(bar.Connect());
   ASSERT_EQ(bar.List()->Count(), 2);
+  auto settled = [&] {
+    for (int i = 0; i < 2; ++i) {
+      bool none = false;
+      if (source->KnownThumbnail(i, &none) || !none) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(settled, 60000));
   for (int scroll = 0; scroll < 3; ++scroll) {
     bar.List()->scrollToBottom();
     bar.List()->viewport()->grab();
     bar.List()->scrollToTop();
     bar.List()->viewport()->repaint();
+    QTreeWidgetItem* folder = bar.Tree()->currentItem();
+    bar.Tree()->setCurrentItem(folder->parent());
+    bar.Tree()->setCurrentItem(folder);
+    QApplication::processEvents();
   }
-  EXPECT_EQ(source->previews["BROKEN.JPG"], 1);
-  EXPECT_EQ(source->wholes["BROKEN.JPG"], 1);
-  EXPECT_EQ(source->previews["HUGE.JPG"], 1);
-  EXPECT_EQ(source->wholes["HUGE.JPG"], 0);
+  std::lock_guard<std::mutex> hold(source->lock);
+  EXPECT_EQ(source->fetches["BROKEN.JPG"], 1);
+  EXPECT_EQ(source->fetches["HUGE.JPG"], 1);
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/browse/CameraReport.h"
 #include "editor/browse/CardReader.h"
 #include "editor/browse/MountList.h"
 #include "editor/browse/ThumbCache.h"
@@ -140,6 +141,18 @@ struct Pane {
     for (int i = 0; i < n; ++i)
       bar->List()->selectionModel()->select(bar->List()->model()->index(i, 0), QItemSelectionModel::Select);
   }
+  // Until every listed picture's thumbnail is made (or known to be none).
+  bool WaitForThumbnails() {
+    return QTest::qWaitFor(
+        [this] {
+          for (int row = 0; row < bar->List()->Count(); ++row) {
+            bool none = false;
+            if (!bar->Source()->KnownThumbnail(bar->List()->Model().IndexAt(row), &none) && !none) return false;
+          }
+          return true;
+        },
+        60000);
+  }
   std::vector<std::string> Shown() const {
     std::vector<std::string> out;
     for (int i = 0; i < bar->List()->model()->rowCount(); ++i)
@@ -164,6 +177,7 @@ TEST(CameraBar, ShowsTheCardsFoldersAndThumbnails) {
   EXPECT_EQ(CCameraTreeView::ImageOf(folder), 1);
   EXPECT_EQ(CCameraTreeView::ImageOf(folder->parent()), 0);
   // The first cell shows the red picture, the second the blue one.
+  ASSERT_TRUE(p.WaitForThumbnails());
   QApplication::processEvents();  // the list lays its items out
   const QImage shot = p.bar->List()->viewport()->grab().toImage();
   auto count = [&](QRect r, QRgb colour) {
@@ -415,6 +429,7 @@ TEST(CameraBar, ConnectShowsTheFirstPictureFolderAndNamesAMissingCard) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(p.bar.get()));
   ASSERT_TRUE(p.bar->Connect());
   EXPECT_EQ(p.Shown(), (std::vector<std::string>{"P0000.JPG", "P0001.JPG"}));
+  ASSERT_TRUE(p.WaitForThumbnails());
   QApplication::processEvents();
   const QImage shot = p.bar->List()->viewport()->grab().toImage();
   const std::unique_ptr<CDib> unreadable = CThumbCache::Unreadable();
@@ -464,6 +479,31 @@ TEST(CameraBar, TheReplaceQuestionAnswersForAllFiles) {
           << f << " " << c.answer;
   }
   EXPECT_TRUE(p.prompter.asked.empty());
+}
+
+// The copy's summary counts every picture tried: those that arrived, those
+// that did not with their reasons, and those kept by No to the replace
+// question, worded as the import's.
+TEST(CameraBar, TheCopySummaryCountsAndNamesTheKeptPictures) {
+  REQUIRE_MAGICK();
+  Pane p("bar-summary", 10);
+  ASSERT_TRUE(p.Open());
+  std::vector<std::string> kept;
+  for (int i = 0; i < 5; ++i) {
+    kept.push_back("P000" + std::to_string(i) + ".JPG");
+    testenv::WriteBytes(p.computer + "/" + kept.back(), {'o', 'l', 'd'});
+  }
+  fs::remove(p.card + "/DCIM/100/P0009.JPG");  // gone after the listing
+  p.replaceAnswer = KalveroStrings().Get(67215);  // No to all
+  p.Select(10);
+  p.bar->OnCommand(CCameraBar::kCopy);
+  ASSERT_EQ(p.prompter.asked.size(), 1u);
+  std::string names;
+  for (const std::string& k : kept) names += "\n" + k;
+  EXPECT_EQ(p.prompter.asked[0].text, KalveroStrings().Format(67202, {4, 10, p.computer}) + "\n\n" +
+                                          KalveroStrings().Get(67203) + "\nP0009.JPG: " + camerareason::Gone() +
+                                          "\n\n" + KalveroStrings().Format(67240, {5}) + names);
+  for (const std::string& k : kept) EXPECT_EQ(testenv::ReadBytes(p.computer + "/" + k), (std::vector<uint8_t>{'o', 'l', 'd'}));
 }
 
 // A pane too low for the stored tree and a row of pictures under it (the

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -21,7 +22,9 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/GetTextInput.h"
 #include "platform/File.h"
+#include "tests/support/ChooserDriver.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -289,6 +292,59 @@ TEST_F(DiaShowFixture, CreateCDWithoutSlidesOrViewerShowsNothing) {
   EXPECT_TRUE(prompter.asked.empty());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(visibleWindows(), before);
+}
+
+TEST_F(DiaShowFixture, CreateCDWritesIntoTheFolderTheChooserShowed) {
+  using testenv::PressOk;
+  StubViewer(folders.ProgramFolder(), testenv::TempPath("unused.txt"));
+  const std::string pics = testenv::TempFolder("cd-pics"), listed = testenv::TempFolder("cd-list"),
+                    typed = testenv::TempFolder("cd-typed"), system = testenv::TempFolder("cd-system");
+  const std::string holding = testenv::TempFolder("cd-holding");
+  ASSERT_TRUE(QFile::link(QString::fromStdString(system), QString::fromStdString(holding + "/lib")));
+  const std::string slide = pics + "/a.jpg";
+  testenv::WriteBytes(slide, {1, 2, 3});
+  const struct {
+    std::string typed;  // empty: OK on the folder the chooser opens with
+    PressOk how;
+    std::string shown;
+    bool written;
+  } cases[] = {{"", PressOk::kButton, listed, true},
+               {typed + "/", PressOk::kEnter, typed, true},
+               {holding, PressOk::kDoubleClick, holding, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    testenv::ScriptedPrompter prompter;
+    prompter.answers = {plat::IDNO, plat::IDNO};  // folder mode; not into a folder holding "lib"
+    ctx.prompter = &prompter;
+    ctx.currentFolder = [&] { return listed; };
+    CDiaShowDlg* dlg = OpenWith({slide});
+    testenv::ChooserSeen seen;
+    testenv::AnswerChooser(c.typed, c.shown, c.how, &seen);
+    testenv::OtherModalsClosed others([](QDialog* d) {
+      auto* name = qobject_cast<CGetTextInput*>(d);
+      if (!name) return false;
+      name->Edit()->setText("Show");
+      QTest::keyClick(name->Edit(), Qt::Key_Return);
+      return true;
+    });
+    QTest::mouseClick(qobject_cast<QPushButton*>(FindControl(dlg, CDiaShowDlg::IDC_WRITE_CD)), Qt::LeftButton);
+    ASSERT_TRUE(seen.opened);
+    EXPECT_TRUE(others.titles.empty());
+    EXPECT_EQ(seen.title, "Select path for dia-CD");
+    EXPECT_EQ(seen.line, c.shown);
+    EXPECT_EQ(seen.tree, std::vector<std::string>{c.shown});
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.shown + "/Show.txt")), c.written);
+    EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.shown + "/Show/a.jpg")), c.written);
+    ASSERT_FALSE(prompter.asked.empty());
+    const std::string& last = prompter.asked.back().text;
+    if (c.written)
+      EXPECT_EQ(last, "The dia-show has been written to:\n" + c.shown);
+    else
+      EXPECT_EQ(last, holding + " already holds lib.\nWrite the dia-show into it?");
+    EXPECT_TRUE(QDir(QString::fromStdString(system)).isEmpty());
+    dlg->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "editor/browse/ui/MultiView.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/WindowBroadcast.h"
+#include "tests/support/ChooserDriver.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -211,6 +212,41 @@ TEST(FullScreenView, F5OntoAFileOfTheSameNameAsks) {
   EXPECT_EQ(testenv::ReadBytes(target + "/f0.png"), (std::vector<uint8_t>{'o', 'l', 'd'}));
   EXPECT_TRUE(QFile::exists(QString::fromStdString(files[0])));
   EXPECT_EQ(e.store.GetString("Options", "FSPath", ""), "") << "nothing done, nothing stored";
+}
+
+TEST(FullScreenView, F5CopiesIntoTheFolderTheChooserShowed) {
+  using testenv::PressOk;
+  const std::vector<std::string> files = Pictures("fschoose", 1);
+  const std::string stored = testenv::TempFolder("fschoose_stored"), typed = testenv::TempFolder("fschoose_typed");
+  const std::string missing = typed + "/neu/da";
+  const struct {
+    std::string typed;  // empty: OK on the folder the chooser opens with
+    PressOk how;
+    std::string shown;
+  } cases[] = {{"", PressOk::kButton, stored}, {typed + "/", PressOk::kEnter, typed}, {missing, PressOk::kButton, missing}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Env e;
+    e.store.values[{"Options", "FSPath"}] = stored + "/";
+    CFullScreenView view(nullptr, e.env);
+    view.screenRect = QRect(0, 0, 320, 240);
+    view.m_Files = files;
+    testenv::ChooserSeen seen;
+    testenv::AnswerChooser(c.typed, c.shown, c.how, &seen);
+    RunWithKeys(view, {Qt::Key_F5, Qt::Key_Escape});
+    ASSERT_TRUE(seen.opened);
+    EXPECT_EQ(seen.title, "Copy file");
+    EXPECT_EQ(seen.line, c.shown);
+    const bool copied = c.shown != missing;
+    EXPECT_EQ(seen.tree, copied ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+    EXPECT_EQ(QFile::exists(QString::fromStdString(c.shown + "/f0.png")), copied);
+    EXPECT_EQ(e.store.GetString("Options", "FSPath", ""), copied ? c.shown : stored + "/");
+    // A copy that fails says so, naming the file.
+    ASSERT_EQ(e.prompter.asked.size(), copied ? 0u : 1u);
+    if (!copied) {
+      EXPECT_EQ(e.prompter.asked[0].text.rfind("The file <" + files[0] + "> could not be copied:\n", 0), 0u);
+    }
+  }
 }
 
 TEST(FullScreenBrowser, NewThumbnailsReplaceThePlaceholdersAndAClickPicks) {

@@ -30,6 +30,7 @@
 #include "imagelib/core/Dib.h"
 #include "tests/editor/print/ui/PdfPages.h"
 #include "tests/support/FakePrinter.h"
+#include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -328,9 +329,9 @@ TEST(PrintToFile, AnAnswerThatCannotBeWrittenIsRefusedWithItsReason) {
   testenv::RecordingStore store;
   struct Case {
     std::string file, why;
-  } cases[] = {{testenv::TempDir() + "/no such folder/a.pdf", "does not exist"},
-               {regular + "/a.pdf", "is not a folder"},
-               {testenv::TempDir(), "it is a folder"}};
+  } cases[] = {{testenv::TempDir() + "/no such folder/a.pdf", "The folder <" + testenv::TempDir() + "/no such folder> does not exist."},
+               {regular + "/a.pdf", "The folder <" + regular + "> does not exist."},
+               {testenv::TempDir(), "This is not a file (a folder or a device)."}};
   for (const Case& c : cases) {
     CQtPrinterDevice device(&store, &prompter);
     device.SetChooser([&](QPrinter& p) {
@@ -344,8 +345,7 @@ TEST(PrintToFile, AnAnswerThatCannotBeWrittenIsRefusedWithItsReason) {
     EXPECT_FALSE(device.HasDevice());
     ASSERT_EQ(prompter.asked.size(), 1u) << c.file;
     const std::string& text = prompter.asked[0].text;
-    EXPECT_EQ(text.find("The PDF file \"" + c.file + "\" cannot be written: "), 0u) << text;
-    EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    EXPECT_EQ(text, "The PDF file \"" + c.file + "\" cannot be written:\n" + c.why + "\nPlease choose another file.");
   }
   EXPECT_TRUE(store.GetString("Options", CQtPrinterDevice::kFolderKey, "").empty()) << "nothing refused is kept";
   EXPECT_FALSE(fs::exists(testenv::TempDir() + "/no such folder"));
@@ -370,4 +370,52 @@ TEST(PrintToFile, AFolderGoneBeforeThePrintIsNamed) {
   EXPECT_NE(text.find("does not exist"), std::string::npos) << text;
   delete CPrinterOutput::Instance();
   CQtPrinterDevice::SetDefaultChooser({});
+}
+
+// A PDF file on a full disk and on a read-only one: the reason in the
+// program's words, not the system's; a file of that name stays as it was
+// and nothing is left beside it.
+TEST(PrintToFile, AFullOrReadOnlyDiskIsNamedAsSuch) {
+  testenv::ScratchDisk disk("pdf-disk", "256k");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string old = disk.Path() + "/old.pdf", fresh = disk.Path() + "/new.pdf";
+  const std::vector<uint8_t> oldBytes = {'o', 'l', 'd'};
+  ASSERT_TRUE(testenv::WriteBytes(old, oldBytes));
+  ASSERT_TRUE(disk.Fill());
+  for (const bool readOnly : {false, true}) {
+    if (readOnly) {
+      ASSERT_EQ(::unlink((disk.Path() + "/filler").c_str()), 0);
+      ASSERT_TRUE(disk.MakeReadOnly());
+    }
+    const std::string why = readOnly ? "The file system is mounted read-only." : "The disk is full.";
+    for (const std::string& file : {old, fresh}) {
+      SCOPED_TRACE(file + " " + why);
+      Env env;
+      CQtPrinterDevice::SetDefaultChooser([&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(file));
+        return true;
+      });
+      CPrinterOutput* ed = CPrinterOutput::Open(env.services, env.folders, env.program, nullptr);
+      if (readOnly) {
+        // Refused when chosen, before any job starts.
+        EXPECT_FALSE(ed);
+        ASSERT_EQ(env.prompter.asked.size(), 1u);
+        EXPECT_EQ(env.prompter.asked[0].text,
+                  "The PDF file \"" + file + "\" cannot be written:\n" + why + "\nPlease choose another file.");
+      } else {
+        ASSERT_TRUE(ed);
+        ASSERT_TRUE(ed->AddImage(Solid("full.bmp", 300, 200, 0x336699)));
+        EXPECT_EQ(ed->Print(), CPrintJobRun::kFailed);
+        ASSERT_EQ(env.prompter.asked.size(), 1u);
+        EXPECT_EQ(env.prompter.asked[0].text, "Printing sheet 1 failed: the file " + file + " cannot be written (" + why + ")");
+      }
+      delete CPrinterOutput::Instance();
+      CQtPrinterDevice::SetDefaultChooser({});
+      EXPECT_EQ(testenv::ReadBytes(old), oldBytes);
+      const std::set<std::string> left =
+          readOnly ? std::set<std::string>{"old.pdf"} : std::set<std::string>{"filler", "old.pdf"};
+      EXPECT_EQ(testenv::EntryNames(disk.Path()), left);
+    }
+  }
 }

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include "editor/shell/ui/PointerState.h"
 #include "editor/shell/ui/QtHelp.h"
 #include "editor/shell/ui/SelectItem.h"
+#include "tests/support/ChooserDriver.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -149,6 +152,73 @@ TEST(GetPath, FavouritesAndRecentFolders) {
             QDialog::Accepted);
   EXPECT_EQ(none.path, "");
   for (size_t i = writes; i < store.writes.size(); ++i) EXPECT_NE(store.writes[i].section, "RecentDirs");
+}
+
+TEST(GetPath, LineAndTreeNameTheFolderThatOkGives) {
+  const std::string a = MakeDir("Wahl/A"), b = MakeDir("Wahl/B");
+  const std::string link = testenv::TempDir() + "/Wahl/Verweis";
+  ASSERT_TRUE(QFile::link(QString::fromStdString(b), QString::fromStdString(link)));
+  const std::string missing = a + "/noch/nicht";
+  const struct {
+    const char* name;
+    std::string start;
+    std::string typed;  // typed over the line; empty: nothing typed
+    std::string shown;  // what the line shows and OK gives
+    bool inTree;
+  } cases[] = {
+      {"trailing slash", a + "/", "", a, true},
+      {"link", link, "", link, true},
+      {"missing folder", missing, "", missing, false},
+      {"root with recent folders", "/", "", "/", true},
+      {"typed /", a, "/", "/", true},
+      {"typed path", "/", b, b, true},
+      {"typed path with slash", "/", b + "/", b, true},
+      {"typed link", a, link, link, true},
+      {"typed missing folder", "/", missing, missing, false},
+  };
+  for (const auto& c : cases) {
+    for (testenv::PressOk how : {testenv::PressOk::kButton, testenv::PressOk::kEnter, testenv::PressOk::kDoubleClick}) {
+      if (how == testenv::PressOk::kDoubleClick && !c.inTree) continue;
+      SCOPED_TRACE(std::string(c.name) + " / " + std::to_string(int(how)));
+      testenv::RecordingStore store;
+      store.values[{"RecentDirs", "1"}] = a;
+      store.values[{"RecentDirs", "2"}] = b;
+      CGetPath dlg(nullptr, store, {});
+      dlg.path = c.start;
+      testenv::ChooserSeen seen;
+      const int rc = RunModal(dlg, [&] { testenv::PressChooserOk(dlg, c.typed, c.shown, how, &seen); });
+      EXPECT_EQ(seen.line, c.shown);
+      EXPECT_EQ(seen.tree, c.inTree ? std::vector<std::string>{c.shown} : std::vector<std::string>{});
+      EXPECT_EQ(rc, QDialog::Accepted);
+      EXPECT_EQ(dlg.path, c.shown);
+    }
+  }
+}
+
+TEST(GetPath, TheLineFollowsTheTreeAndTheFolderList) {
+  const std::string a = MakeDir("Folge/A"), b = MakeDir("Folge/B");
+  testenv::RecordingStore store;
+  store.values[{"RecentDirs", "1"}] = b;
+  store.values[{"RecentDirs", "2"}] = testenv::TempDir() + "/Folge/weg";
+  CGetPath dlg(nullptr, store, {});
+  dlg.path = a;
+  const int rc = RunModal(dlg, [&] {
+    // A click in the tree names its folder in the line.
+    auto* model = static_cast<QFileSystemModel*>(dlg.Tree()->model());
+    dlg.Tree()->setCurrentIndex(model->index(QString::fromStdString(b)));
+    EXPECT_EQ(dlg.Folders()->lineEdit()->text().toStdString(), b);
+    dlg.Tree()->setCurrentIndex(model->index(QString::fromStdString(a)));
+    // A listed folder that is gone changes nothing.
+    QComboBox* combo = dlg.Folders();
+    combo->setCurrentIndex(1);
+    emit combo->activated(1);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.Folders()->lineEdit()->text().toStdString(), a);
+    EXPECT_EQ(testenv::ChooserTreeSelection(dlg), std::vector<std::string>{a});
+    dlg.OnOK();
+  });
+  EXPECT_EQ(rc, QDialog::Accepted);
+  EXPECT_EQ(dlg.path, a);
 }
 
 TEST(GetPath, NewFolderInTheSelectedFolder) {

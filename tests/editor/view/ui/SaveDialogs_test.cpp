@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,6 +53,36 @@ struct DialogFixture : ::testing::Test {
 };
 
 const char kPng[] = "png/misc/exiv2/ReaganSmallPng.png";
+
+TEST_F(DialogFixture, SaveAsTreeShowsTheFolderATypedPathSavesInto) {
+  const std::string folder = testenv::TempFolder("SaveHere"), typed = testenv::TempFolder("SaveTypedTree");
+  ASSERT_TRUE(view->m_Image.Create(40, 30, 24));
+  view->m_szPath = folder + "/Picture.jpg";
+  const struct {
+    std::string name;
+    std::string tree;  // the folder the tree highlights; empty: none
+  } cases[] = {{typed + "/Typed.jpg", typed}, {typed + "/neu/Typed.jpg", ""}, {"Plain.jpg", folder}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSaveImageAsDlg dlg(nullptr, *view, settings, services, {});
+    dlg.name = folder + "/Picture.jpg";
+    std::string highlighted = "?";
+    RunModal(dlg, [&] {
+      auto* tree = qobject_cast<QTreeView*>(FindControl(&dlg, CSaveImageAsDlg::IDC_TREE));
+      auto* name = Control<QLineEdit>(&dlg, CSaveImageAsDlg::IDC_NAME);
+      name->selectAll();
+      // Typed over a path from the root first: the tree comes back with it.
+      if (c.name[0] != '/') QTest::keyClicks(name, QString::fromStdString(typed + "/x.jpg"));
+      name->selectAll();
+      QTest::keyClicks(name, QString::fromStdString(c.name));
+      const QModelIndexList rows = tree->selectionModel()->selectedRows();
+      highlighted = rows.size() == 1 ? static_cast<QFileSystemModel*>(tree->model())->filePath(rows[0]).toStdString()
+                                     : rows.empty() ? std::string() : "several";
+      dlg.reject();
+    });
+    EXPECT_EQ(highlighted, c.tree);
+  }
+}
 const char kCamera[] = "jpeg/camera/exif-samples/DSCN0021.jpg";
 
 }  // namespace

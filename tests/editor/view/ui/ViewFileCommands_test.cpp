@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -26,8 +27,10 @@
 #include "editor/print/ui/ProviderEdit.h"
 #include "imagelib/core/Dib.h"
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/browse/ui/FolderTreeView.h"
 #include "editor/browse/ui/FileShellList.h"
 #include "editor/browse/ui/NameInput.h"
+#include "editor/shell/FileHelpers.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/view/ViewFileCommands.h"
 #include "imagelib/ops/Paint24.h"
@@ -46,6 +49,7 @@
 #include "editor/view/CommandRegistry.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ViewFileCommands.h"
+#include "tests/support/ChooserDriver.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -257,6 +261,44 @@ TEST_F(FrameFixture, ConnectWithCameraTogglesThePaneAndLoadsAPictureUnmodified) 
   EXPECT_TRUE(fs::is_empty(computer));  // shown under the folder's path, not copied there
   frame->OnCommand(32865);
   EXPECT_EQ(frame->CameraPane(), nullptr);
+}
+
+// A damaged camera picture opened by a double click: the status bar gives
+// the camera file's size, not that of the file of the same name in the
+// current folder.
+TEST_F(FrameFixture, ACameraPictureShowsItsOwnSizeInTheStatusBar) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  const std::string card = dir + "/card", computer = dir + "/computer";
+  fs::create_directories(card + "/DCIM/100");
+  fs::create_directories(computer);
+  std::vector<uint8_t> bytes = testenv::ReadBytes(testenv::CorpusDir() + "/jpeg/camera/exif-samples/canon-ixus.jpg");
+  ASSERT_GT(bytes.size(), 1000u);
+  bytes.resize(bytes.size() * 3 / 5);  // cut short: decodes in part
+  testenv::WriteBytes(card + "/DCIM/100/IMG_0001.JPG", bytes);
+  testenv::WriteBytes(computer + "/IMG_0001.JPG", std::vector<uint8_t>(324, 'x'));
+  frame->ComputerTree()->SelectPath(computer.c_str());
+  store.values[{"Options", "CameraPort"}] = "disk:" + card;
+  store.values[{"Options", "Camera"}] = "2";
+  frame->OnCommand(32865);
+  auto* pane = qobject_cast<CCameraBar*>(frame->CameraPane());
+  ASSERT_NE(pane, nullptr);
+  pane->Source()->SelectPath(*pane->Tree(), "Directory Browse/DCIM/100");
+  ASSERT_EQ(pane->List()->Count(), 1);
+  QApplication::processEvents();
+  const QRect cell = pane->List()->visualRect(pane->List()->model()->index(0, 0));
+  QTest::mouseClick(pane->List()->viewport(), Qt::LeftButton, {}, cell.center());  // the double click's first
+  QTest::mouseDClick(pane->List()->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_TRUE(View().HasImage());
+  EXPECT_EQ(View().m_szPath, computer + "/IMG_0001.JPG");
+  QApplication::processEvents();
+  std::string size, other;
+  FormatByteSize(size, int64_t(bytes.size()));
+  FormatByteSize(other, 324);
+  ASSERT_NE(size, other);
+  EXPECT_EQ(frame->MainStatusBar()->PaneText(0), QStringLiteral("IMG_0001.JPG"));
+  EXPECT_EQ(frame->MainStatusBar()->PaneText(1).toStdString(), size);
+  frame->OnCommand(32865);
 }
 
 TEST_F(FrameFixture, MailGetsOneAttachEach) {
@@ -565,6 +607,69 @@ TEST_F(OpenPictureFixture, RenamedAndMovedFileIsFollowed) {
                       [&](const std::string& old) { return other + "/" + fs::path(old).filename().string(); });
   EXPECT_EQ(View().m_szPath, other + "/b.jpg");
   EXPECT_TRUE(fs::exists(other + "/b.jpg"));
+}
+
+TEST_F(OpenPictureFixture, EveryFolderChooserGivesTheFolderItsLineShows) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  using testenv::PressOk;
+  const std::string other = dir + "/other", link = dir + "/verweis", missing = dir + "/neu/da";
+  fs::create_directories(other);
+  fs::create_directory_symlink(other, link);
+  const std::vector<uint8_t> picture = testenv::ReadBytes(file);
+  const struct {
+    std::string typed;  // empty: OK on the folder the chooser opens with
+    std::string shown;
+    PressOk how;
+  } cases[] = {{other, other, PressOk::kButton},
+               {other + "/", other, PressOk::kEnter},
+               {link, link, PressOk::kDoubleClick},
+               {missing, missing, PressOk::kButton},
+               {"", photos, PressOk::kEnter}};
+  enum { kCopy, kMove, kChangeDirectory, kTreeChooser };
+  for (int caller : {kCopy, kMove, kChangeDirectory, kTreeChooser}) {
+    for (const auto& c : cases) {
+      const bool copyOrMove = caller == kCopy || caller == kMove;
+      if (copyOrMove && c.typed.empty()) continue;  // onto itself
+      SCOPED_TRACE(std::to_string(caller) + " " + c.typed + " " + std::to_string(int(c.how)));
+      fs::remove(other + "/a.jpg");
+      if (!fs::exists(file)) {
+        ASSERT_TRUE(testenv::WriteBytes(file, picture));
+      }
+      frame->ComputerTree()->SelectPath(photos.c_str());
+      QApplication::processEvents();
+      Select();
+      prompter.asked.clear();
+      testenv::ChooserSeen seen;
+      testenv::AnswerChooser(c.typed, c.shown, c.how, &seen);
+      testenv::OtherModalsClosed others;
+      if (caller == kCopy) frame->OnCommand(32869);
+      if (caller == kMove) frame->OnCommand(32870);
+      if (caller == kChangeDirectory) frame->ComputerList()->OnCommand(33085);
+      if (caller == kTreeChooser) {
+        QWidget* viewport = frame->ComputerTree()->Tree()->viewport();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(viewport, &menu);
+      }
+      QApplication::processEvents();
+      ASSERT_TRUE(seen.opened);
+      EXPECT_TRUE(others.titles.empty());
+      EXPECT_EQ(seen.line, c.shown);
+      EXPECT_EQ(seen.tree, c.shown == missing ? std::vector<std::string>{} : std::vector<std::string>{c.shown});
+      if (copyOrMove) {
+        const bool arrived = c.shown != missing;
+        EXPECT_EQ(fs::exists(c.shown + "/a.jpg"), arrived);
+        EXPECT_EQ(fs::exists(file), caller == kCopy || !arrived);  // a failed move keeps the file
+        // A missing folder is no success: the message names the file and why.
+        EXPECT_EQ(prompter.asked.size(), arrived ? 0u : 1u);
+        if (!arrived && !prompter.asked.empty()) {
+          EXPECT_NE(prompter.asked[0].text.find(file), std::string::npos);
+        }
+        EXPECT_FALSE(fs::exists(dir + "/neu"));
+      } else if (c.shown != missing) {
+        EXPECT_EQ(frame->ComputerTree()->CurrentPath(), c.shown);
+      }
+    }
+  }
 }
 
 TEST_F(OpenPictureFixture, DeleteKeyInTheListAsksForTheEdit) {
