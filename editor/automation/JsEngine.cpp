@@ -18,6 +18,7 @@
 // line.
 #include <private/qv4debugging_p.h>
 #include <private/qv4engine_p.h>
+#include <private/qv4function_p.h>
 #include <private/qv4stackframe_p.h>
 
 #include <pthread.h>
@@ -281,7 +282,10 @@ thread_local CJsEngine* t_running = nullptr;
 void CJsEngine::OnLineSignal(int) {
   const int saved = errno;
   if (CJsEngine* e = t_running) {
+    // The binding's own functions (a string builder's check, a member of
+    // many arguments) have a file name; the script's text has none.
     const QV4::CppStackFrame* frame = e->js_->handle()->currentStackFrame;
+    while (frame && (!frame->v4Function || !frame->v4Function->sourceFile().isEmpty())) frame = frame->parentFrame();
     e->signalLine_.store(frame ? frame->lineNumber() : 0);
     sem_post(&e->lineTaken_);
   }

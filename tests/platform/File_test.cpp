@@ -207,3 +207,21 @@ TEST(File, WholeFilesAndExtensions) {
   EXPECT_EQ(std::string(b), "45");
   EXPECT_FALSE(f.Seek(-1));
 }
+
+// A writer that checks only the end: a write that failed on the way fails
+// the commit, and the old file stays whole with nothing beside it.
+TEST(File, AWriteThatFailedOnTheWayFailsTheCommit) {
+  const std::string dir = Folder("late-check");
+  const std::string p = dir + "/t.bin";
+  ASSERT_TRUE(Replace(p, "old"));
+  plat::File f;
+  ASSERT_TRUE(f.CreateReplacing(p));
+  ASSERT_TRUE(f.Write("ne", 2));
+  plat::SetFileFault(plat::FileFault::kWrite);
+  EXPECT_FALSE(f.Write("w", 1));
+  plat::SetFileFault(plat::FileFault::kNone);
+  ASSERT_TRUE(f.Write("!", 1));
+  EXPECT_FALSE(f.Commit());
+  EXPECT_EQ(Text(p), "old");
+  EXPECT_EQ(EntryCount(dir), 1u);
+}

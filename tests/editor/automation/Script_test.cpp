@@ -276,6 +276,9 @@ TEST(ScriptRun, AStopDuringALoopWithoutCallsReportsTheLoopsLine) {
        4},
       {"JScript", "function inner(n) {\n  for (;;) { n++; }\n}\nfunction outer() { inner(1); }\nKX_TextFromClipboard();\nouter();\n",
        2},
+      // Most of such a loop's time goes in the binding's own string checks.
+      {"JScript", "KX_TextFromClipboard();\nvar s = 'x';\nfor (;;) { s.padEnd(2); [s].join(); }\n", 3},
+      {"JScript", "function pad(s) {\n  for (;;) s.concat(s).padStart(3);\n}\nKX_TextFromClipboard();\npad('x');\n", 2},
       {"VBScript", "KX_TextFromClipboard\ns = 0\nDo: s = s + 1: Loop\n", 3},
       {"VBScript", "Sub Spin()\n  s = 0\n  Do: s = s + 1: Loop\nEnd Sub\nKX_TextFromClipboard\nSpin\n", 3},
       {"VBScript", "Function Spin()\n  KX_TextFromClipboard\n  Do: Spin = Spin + 1: Loop\nEnd Function\nx = Spin()\n", 3},
@@ -786,4 +789,25 @@ TEST(ScriptMembers, LoadThumbTakesTheCachesPictureAndNeedsAFile) {
   h.script.env.thumbs = nullptr;
   EXPECT_FALSE(h.Run("KX_LoadThumb(KX_GetParam());", picture));
   EXPECT_EQ(Lines(h.script.ErrorText())[0], "KX_LoadThumb: not found");
+}
+
+// "+" of two strings joins them as "&" does, and is asked before it makes
+// the string: a string doubled with it ends with "Out of memory" at its
+// line, near the limit.
+TEST(ScriptRun, AVbscriptStringDoubledWithPlusIsRefusedBeforeItPassesTheMemoryLimit) {
+  Host h;
+  const size_t limit = size_t(40) << 20;
+  h.script.env.memoryLimit = limit;
+  const size_t start = CScriptRun::ResidentBytes();
+  ResetPeakResident();
+  EXPECT_FALSE(h.RunAs("VBScript", "s = \"x\"\nFor i = 1 To 40: s = s + s: KX_SetParam Len(s): Next\n"));
+  const size_t peak = PeakResident();
+  const std::vector<std::string> lines = Lines(h.script.ErrorText());
+  ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+  EXPECT_EQ(lines[0], "Out of memory: the script grew the program by more than 40 MB and was stopped.");
+  EXPECT_EQ(lines[2], "Line:2 Error:7 Scode:800a0007");
+  // Memory other tests gave back may take the strings without growing
+  // the program at all.
+  const double grown = peak > start ? double(peak - start) : 0;
+  EXPECT_LT(grown / double(limit), 1.25);
 }

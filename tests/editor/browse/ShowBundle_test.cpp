@@ -756,3 +756,43 @@ TEST(ShowBundle, TheRealShowRunsFromTheExtractedDisc) {
 #endif
 
 }  // namespace
+
+// Cancel in the name prompt ends the export: nothing is written, to the
+// folder or to the disc's image, and nothing more is asked or said.
+TEST_F(ShowFixture, CancelInTheNamePromptWritesNothing) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kXorriso);
+  // The name is typed, then Cancel pressed.
+  struct CancelName : FakeAsk {
+    bool AskText(const std::string& prompt, std::string* text) override {
+      FakeAsk::AskText(prompt, text);
+      return false;
+    }
+  } cancelName;
+  cancelName.folder = base + "/out";
+  cancelName.imageFile = base + "/show.iso";
+  ctx.ask = &cancelName;
+  for (const bool disc : {false, true}) {
+    SCOPED_TRACE(disc ? "to the disc" : "to a folder");
+    prompter.asked.clear();
+    prompter.answers = {disc ? plat::IDYES : plat::IDNO};
+    EXPECT_EQ(WriteShowBundle(ctx, Slides(2, 2000), "4", "0"), ShowExportResult::Cancelled);
+    EXPECT_EQ(prompter.asked.size(), 1u) << "said more than the disc question";
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(cancelName.imageFile)));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(cancelName.folder + "/Holiday.txt")));
+    EXPECT_EQ(QDir(QString::fromStdString(base)).entryList({".kx-*"}, QDir::Hidden | QDir::Files).size(), 0);
+  }
+}
+
+// No to "Write dia-show directly to CD?" writes the show into a folder
+// chosen then, and nothing onto the disc.
+TEST_F(ShowFixture, NoToTheDiscQuestionWritesAFolder) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kXorriso);
+  ask.imageFile = base + "/show.iso";
+  ask.folder = base + "/out";
+  prompter.answers = {plat::IDNO};
+  ASSERT_EQ(WriteShowBundle(ctx, Slides(2, 2000), "4", "0"), ShowExportResult::Folder);
+  EXPECT_EQ(prompter.asked.front().text, "Write dia-show directly to CD?");
+  EXPECT_EQ(ask.titles, std::vector<std::string>{"Select path for dia-CD"});
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ask.folder + "/Holiday.txt")));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ask.imageFile)));
+}

@@ -260,4 +260,13 @@ TEST(Library, ObjectFactoriesNameTheOnlyObject) {
   EXPECT_EQ(vbs::test::Describe(o.r), "429");
 }
 
+// Two-digit years as DateSerial reads them: 0 to 29 in this century, 30 to
+// 99 in the last; from 100 on the year as given.
+const Case kTwoDigitYears[] = {
+    {"r = Year(DateSerial(0, 1, 1)) & \" \" & Year(DateSerial(29, 12, 31)) & \" \" & Year(DateSerial(30, 1, 1)) & "
+     "\" \" & Year(DateSerial(99, 12, 31)) & \" \" & Year(DateSerial(100, 1, 1))",
+     "2000 2029 1930 1999 100"},
+};
+TEST(Library, DateSerialReadsTwoDigitYearsByTheirCentury) { Check(kTwoDigitYears); }
+
 }  // namespace

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTest>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <fstream>
 
@@ -323,3 +325,103 @@ TEST(FolderTree, TheCurrentFolderIsInSightOnceThePaneHasItsSize) {
 }
 
 }  // namespace
+
+// A folder moved into a shown folder from elsewhere, or out of it, shows
+// there at the next read, as one made or removed does.
+TEST(FolderTree, AFolderMovedInOrOutShows) {
+  const std::string base = testenv::TempFolder("moves");
+  const std::string shown = base + "/shown", aside = base + "/aside";
+  for (const std::string& f : {shown, aside, shown + "/stays", shown + "/leaves", aside + "/comes"}) MakeFolder(f);
+  CFolderTreeView view;
+  view.resize(300, 600);
+  view.show();
+  Tree t(&view);
+  const QModelIndex folder = t.Open(shown);
+  ASSERT_EQ(t.Rows(folder), (std::vector<std::string>{"leaves", "stays"}));
+  const struct {
+    std::string from, to;
+    std::vector<std::string> rows;
+  } moves[] = {{aside + "/comes", shown + "/comes", {"comes", "leaves", "stays"}},
+               {shown + "/leaves", aside + "/leaves", {"comes", "stays"}}};
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.to);
+    ASSERT_TRUE(Has(view.Watched(), shown));
+    ASSERT_EQ(::rename(m.from.c_str(), m.to.c_str()), 0);
+    t.Heard(shown);
+    t.Step(CFolderTreeView::kMinGapMs);
+    EXPECT_EQ(t.Rows(folder), m.rows);
+  }
+}
+
+// A folder shown twice, under its name and through a link to it, is one
+// watch of the system's: closing the link's row leaves the folder heard.
+TEST(FolderTree, AFolderAlsoShownThroughALinkIsStillHeardWhenTheLinkCloses) {
+  const std::string base = testenv::TempFolder("linked");
+  const std::string real = base + "/real", link = base + "/link";
+  MakeFolder(real);
+  MakeFolder(real + "/a");
+  ASSERT_EQ(::symlink("real", link.c_str()), 0);
+  CFolderTreeView view;
+  view.resize(300, 600);
+  view.show();
+  Tree t(&view);
+  const QModelIndex folder = t.Open(real), linked = t.Open(link);
+  ASSERT_TRUE(Has(view.Watched(), real));
+  ASSERT_TRUE(Has(view.Watched(), link));
+  view.collapse(linked);
+  ASSERT_FALSE(Has(view.Followed(), link));
+  ASSERT_TRUE(Has(view.Watched(), real));
+  MakeFolder(real + "/b");
+  t.Heard(real);
+  t.Step(CFolderTreeView::kMinGapMs);
+  EXPECT_EQ(t.Rows(folder), (std::vector<std::string>{"a", "b"}));
+}
+
+// A press on the rows that opens a menu or a dialog gets no release in the
+// tree: once the tree has lost the focus it follows its folders again.
+TEST(FolderTree, APressWithoutReleaseHoldsTheRowsOnlyUntilTheFocusGoes) {
+  const std::string shown = testenv::TempFolder("pressed");
+  MakeFolder(shown + "/a");
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* view = new CFolderTreeView;
+  auto* other = new QLineEdit;
+  layout->addWidget(view);
+  layout->addWidget(other);
+  window.resize(300, 600);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  Tree t(view);
+  const QModelIndex folder = t.Open(shown);
+  view->setFocus();
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, view->visualRect(folder).center());
+  // The menu the press opened takes the focus, and the release.
+  other->setFocus();
+  ASSERT_FALSE(view->hasFocus());
+  MakeFolder(shown + "/b");
+  t.Heard(shown);
+  t.Step(CFolderTreeView::kMinGapMs);
+  EXPECT_EQ(t.Rows(folder), (std::vector<std::string>{"a", "b"}));
+}
+
+// A hidden folder gone to keeps its row while it is there, also when its
+// parent is read again after a change.
+TEST(FolderTree, AHiddenFolderGoneToKeepsItsRowWhenItsParentChanges) {
+  const std::string shown = testenv::TempFolder("hidden");
+  MakeFolder(shown + "/a");
+  MakeFolder(shown + "/.cache");
+  CFolderTreeView view;
+  view.resize(300, 600);
+  view.show();
+  Tree t(&view);
+  const QModelIndex folder = t.Open(shown);
+  ASSERT_EQ(t.Rows(folder), std::vector<std::string>{"a"});
+  t.Open(shown + "/.cache");
+  ASSERT_TRUE(Has(t.Rows(folder), ".cache"));
+  MakeFolder(shown + "/b");
+  t.Heard(shown);
+  t.Step(CFolderTreeView::kMinGapMs);
+  const std::vector<std::string> rows = t.Rows(folder);
+  EXPECT_TRUE(Has(rows, "b"));
+  EXPECT_TRUE(Has(rows, ".cache")) << "the hidden row went";
+}

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QPainter>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -141,6 +142,8 @@ struct StatusPanes : IStatusPanes {
   }
 };
 
+void WriteRandom(const std::string& path, size_t size);
+
 // An import from a "Directory Browse" camera on a folder of its own that
 // takes the camera and every picture offered; the prompter answers the
 // erase question first.
@@ -170,6 +173,10 @@ struct ImportRun {
   void Run(bool erase, const std::string& suffix = "") {
     prompter.answers = {erase ? plat::IDYES : plat::IDNO};
     CWiaImport::Run(env, nullptr, out + suffix, [] {});
+  }
+  // Pictures P100.JPG, P101.JPG... of size random bytes on the camera.
+  void Pictures(int count, size_t size) const {
+    for (int i = 0; i < count; ++i) WriteRandom(card + "/P" + std::to_string(100 + i) + ".JPG", size);
   }
   std::vector<std::string> Names(const std::string& folder) const {
     std::vector<std::string> names;
@@ -484,7 +491,7 @@ TEST(WiaImport, ProgressBoxSaysWhatRunsAndCancelBeforeTheEraseKeepsTheOriginals)
 // once per 33 ms of it, whatever the number of steps the camera reports.
 TEST(WiaImport, TheProgressBoxRepaintsAtTheClocksPace) {
   ImportRun run("wia-pace");
-  for (int i = 0; i < 12; ++i) WriteRandom(run.card + "/P" + std::to_string(100 + i) + ".JPG", 3 << 20);
+  run.Pictures(12, 3 << 20);
   SteppingClock clock;
   run.env.clock = &clock;
   PaintCounter counter;
@@ -514,29 +521,138 @@ TEST(WiaImport, TheProgressBoxRepaintsAtTheClocksPace) {
   }
 }
 
+namespace {
+// A stepping clock whose readings on the run's thread can act on the
+// widgets first, waiting until they have.
+struct ActingClock : SteppingClock {
+  std::function<void(uint32_t read)> act;
+  uint32_t TickCount() override {
+    const uint32_t now = SteppingClock::TickCount();
+    if (act && QThread::currentThread() != qApp->thread()) act(reads);
+    return now;
+  }
+};
+
+// How much of the bar is filled, 0 to 1, as painted on its middle row.
+double BarFill(QWidget* bar) {
+  const QImage image = bar->grab().toImage();
+  const int y = image.height() / 2;
+  const QRgb empty = image.pixel(image.width() - 1, y);
+  int filled = 0;
+  for (int x = 0; x < image.width(); ++x) filled += image.pixel(x, y) != empty;
+  return double(filled) / image.width();
+}
+}  // namespace
+
+// Cancel pressed while a picture arrives stops the run there: the pictures
+// before it are whole in the folder, the one arriving and those after stay
+// on the camera only.
+TEST(WiaImport, CancelWhileAPictureArrivesStopsTheRunThere) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  ImportRun run("wia-cancel");
+  std::vector<std::string> pictures;
+  for (int i = 0; i < 4; ++i) {
+    pictures.push_back("P" + std::to_string(100 + i) + ".JPG");
+    WriteRandom(run.card + "/" + pictures.back(), 3 << 20);
+  }
+  ActingClock clock;
+  clock.step = 100;  // every step shows
+  run.env.clock = &clock;
+  ProgressDialog* box = nullptr;
+  run.env.watchProgress = [&](ProgressDialog& b) { box = &b; };
+  // Cancel at the second step of the run, as a user would click it; at the
+  // next step the box has shown what came before.
+  clock.act = [&](uint32_t read) {
+    if (read == 2)
+      QMetaObject::invokeMethod(box, [&] { box->CancelButton()->click(); }, Qt::BlockingQueuedConnection);
+    if (read == 3) QMetaObject::invokeMethod(box, [] {}, Qt::BlockingQueuedConnection);
+  };
+  run.Run(false);
+  const std::vector<std::string> arrived = run.Names(run.out);
+  EXPECT_LT(arrived.size(), 2u);
+  for (const std::string& n : arrived)
+    EXPECT_EQ(testenv::ReadBytes(run.out + "/" + n), testenv::ReadBytes(run.card + "/" + n)) << n;
+  EXPECT_EQ(run.Names(run.card), pictures);
+}
+
+// The box's bar counts the pictures: when a picture's name shows, the bar
+// has passed the pictures before it.
+TEST(WiaImport, TheBarCountsThePicturesThatArrived) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  ImportRun run("wia-bar");
+  constexpr int kPictures = 4;
+  run.Pictures(kPictures, 1 << 20);
+  SteppingClock clock;
+  clock.step = 100;  // every step shows
+  run.env.clock = &clock;
+  std::vector<std::pair<std::string, double>> shown;  // a name as it shows, and the bar then
+  run.env.watchProgress = [&](ProgressDialog& box) {
+    QObject::connect(box.TextLine(), &QLineEdit::textChanged, &box,
+                     [&](const QString& t) { shown.push_back({t.toStdString(), BarFill(box.Bar())}); });
+  };
+  run.Run(false);
+  EXPECT_EQ(run.Names(run.out).size(), size_t(kPictures));
+  ASSERT_EQ(shown.size(), size_t(kPictures));
+  for (int i = 0; i < kPictures; ++i) {
+    // The name shows before its own steps: the bar is where the one before left it.
+    EXPECT_GE(shown[size_t(i)].second, (i - 1.0) / kPictures - 0.03) << shown[size_t(i)].first;
+    EXPECT_LE(shown[size_t(i)].second, double(i) / kPictures + 0.03) << shown[size_t(i)].first;
+  }
+}
+
+// A preview longer than the cell one way only (a panorama, a tall crop)
+// shows whole, reduced to the cell: both its ends are in the cell.
+TEST(WiaImport, APanoramasPreviewShowsWholeInItsCell) {
+  const struct {
+    QSize size;
+    const char* what;
+  } cases[] = {{{640, 80}, "wide"}, {{80, 640}, "tall"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Red at one end, blue at the other, grey between.
+    QImage preview(c.size, QImage::Format_RGB32);
+    preview.fill(Qt::gray);
+    const bool wide = c.size.width() > c.size.height();
+    const QRect end = wide ? QRect(0, 0, 40, c.size.height()) : QRect(0, 0, c.size.width(), 40);
+    QPainter(&preview).fillRect(end, Qt::red);
+    QPainter(&preview).fillRect(end.translated(wide ? c.size.width() - 40 : 0, wide ? 0 : c.size.height() - 40), Qt::blue);
+    CPictureChooser dialog("Camera (usb:)");
+    dialog.AddPicture("P0001.JPG", QImage());
+    dialog.SetPreview(0, preview);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage cell = CellPixels(dialog, 0);
+    int red = 0, blue = 0;
+    for (int y = 0; y < cell.height(); ++y)
+      for (int x = 0; x < cell.width(); ++x) {
+        const QColor p = cell.pixelColor(x, y);
+        red += p.red() > 200 && p.green() < 60 && p.blue() < 60;
+        blue += p.blue() > 200 && p.red() < 60 && p.green() < 60;
+      }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(blue, 20);
+  }
+}
+
 // Cancel pressed while a picture is being copied: the run stops there, the
 // pictures before it arrived whole, the one cut off leaves nothing, and the
 // summary says the import was cancelled and how many were not copied. The
 // target is given with a trailing "/", which the summary does not show.
 TEST(WiaImport, CancelDuringTheCopyStopsTheRunAndTheSummarySaysSo) {
   KALVERO_REQUIRE_TOOL("cmp");
-  ImportRun run("wia-cancel");
+  ImportRun run("wia-cancel-summary");
   constexpr int kCount = 12;
-  for (int i = 0; i < kCount; ++i) WriteRandom(run.card + "/P" + std::to_string(100 + i) + ".JPG", 1 << 20);
+  run.Pictures(kCount, 1 << 20);
   // The clock the run reads as pictures arrive presses Cancel at its 24th
   // reading (in the second or third picture) and waits until the box took it.
-  struct CancellingClock : IClock {
-    ProgressDialog* box = nullptr;
-    uint32_t reads = 0;
-    uint32_t TickCount() override {
-      if (++reads == 24 && box && QThread::currentThread() != box->thread())
-        QMetaObject::invokeMethod(box->CancelButton(), "click", Qt::BlockingQueuedConnection);
-      return reads * 100;
-    }
-    void SingleShot(int, std::function<void()>) override {}
-  } clock;
+  ActingClock clock;
+  clock.step = 100;
   run.env.clock = &clock;
-  run.env.watchProgress = [&](ProgressDialog& box) { clock.box = &box; };
+  ProgressDialog* box = nullptr;
+  run.env.watchProgress = [&](ProgressDialog& b) { box = &b; };
+  clock.act = [&](uint32_t read) {
+    if (read == 24) QMetaObject::invokeMethod(box->CancelButton(), "click", Qt::BlockingQueuedConnection);
+  };
   run.Run(false, "/");
   ASSERT_GE(clock.reads, 24u);
   const std::vector<std::string> arrived = run.Names(run.out);
@@ -557,7 +673,7 @@ TEST(WiaImport, CancelDuringTheCopyStopsTheRunAndTheSummarySaysSo) {
 // With German chosen, the import's boxes and dialogs are German.
 TEST(WiaImport, TheImportSpeaksTheChosenLanguage) {
   ImportRun run("wia-german");
-  for (int i = 0; i < 2; ++i) WriteRandom(run.card + "/P" + std::to_string(100 + i) + ".JPG", 1 << 16);
+  run.Pictures(2, 1 << 16);
   WriteRandom(run.out + "/P101.JPG", 10);
   struct Language {
     Language() { SelectToolbarLanguage(7); }
@@ -605,7 +721,7 @@ TEST(WiaImport, TheImportSpeaksTheChosenLanguage) {
 TEST(WiaImport, AListShowingTheFolderLooksOnceTheRunEnds) {
   ImportRun run("wia-watch");
   constexpr int kCount = 12;
-  for (int i = 0; i < kCount; ++i) WriteRandom(run.card + "/P" + std::to_string(100 + i) + ".JPG", 1 << 18);
+  run.Pictures(kCount, 1 << 18);
   SteppingClock clock;
   clock.step = 100;  // every step shows
   run.env.clock = &clock;

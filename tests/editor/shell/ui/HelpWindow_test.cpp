@@ -361,3 +361,44 @@ TEST(HelpWindow, KeepsItsPlaceWhenTheDialogCloses) {
     qApp->removeEventFilter(&key);
   }
 }
+
+// F1 in a modal dialog opened from another one: when the inner dialog
+// closes, the help window belongs to the outer one, still in front of it
+// and taking keys, not blocked behind it.
+TEST(HelpWindow, StaysUsableOverTheOuterDialogWhenTheInnerOneCloses) {
+  QWidget main;
+  main.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  CQtHelp help(kHelp, &main);
+  CHelpKey key(&help);
+  qApp->installEventFilter(&key);
+  QDialog outer(&main);
+  outer.resize(420, 300);
+  QDialog inner(&outer);
+  inner.resize(320, 200);
+  SetHelpTopic(&inner, "Bild.htm", "GammaKorrektur");
+  bool ran = false;
+  QTimer::singleShot(0, &outer, [&] {
+    QTimer::singleShot(0, &inner, [&] {
+      EXPECT_TRUE(PressF1InFramedDialog(inner));
+      EXPECT_TRUE(help.Window() && BecomesActive(help.Window()));
+      inner.accept();
+    });
+    inner.exec();
+    // Back in the outer dialog's loop, the user goes to the help window.
+    CHelpWindow* w = help.Window();
+    ASSERT_TRUE(w);
+    ran = true;
+    EXPECT_TRUE(w->isVisible());
+    UserActivates(w);
+    EXPECT_TRUE(BecomesActive(w));
+    EXPECT_TRUE(ScreenShows(w));
+    TypeInto(w, Qt::Key_End);
+    EXPECT_GT(w->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(w->verticalScrollBar()->value(), w->verticalScrollBar()->maximum()) << "the help window takes no keys";
+    outer.accept();
+  });
+  outer.exec();
+  EXPECT_TRUE(ran);
+  qApp->removeEventFilter(&key);
+}

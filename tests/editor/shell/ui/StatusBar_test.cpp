@@ -20,6 +20,7 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include <QTest>
+#include <QProgressBar>
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -337,4 +338,41 @@ TEST_F(StatusBarTest, AJobsProgressBarShowsWithoutResizingTheView) {
   EXPECT_EQ(widget->resizes, resizes);
   EXPECT_TRUE(bar->IsProgressOn());
   EXPECT_EQ(bar->Progress(), 50);
+}
+
+// The millisecond clock starts again at 0 after 49.7 days: a change after
+// the wrap shows at once, as any change after the interval does.
+TEST_F(StatusBarTest, ChangesShowAcrossTheClocksWrap) {
+  StepClock clock;
+  clock.now = 0xFFFFFFFFu - 10;
+  bar->SetClock(&clock);
+  bar->SetPaneWidth(7, 200);
+  testenv::OnScreen(bar);
+  bar->SetPaneText(7, "before.jpg");
+  const QImage before = bar->grab().toImage();
+  clock.now += CProgressThrottle::kIntervalMs;
+  bar->SetPaneText(7, "after.jpg");
+  const QImage after = bar->grab().toImage();
+  ASSERT_GT(testenv::MaxChannelDifference(before, after), 2);
+  EXPECT_LE(testenv::MaxChannelDifference(testenv::OnScreenAsIs(bar), after), 2) << "not shown after the wrap";
+  bar->SetClock(nullptr);
+}
+
+// The job's bar on the screen follows the job, change after change.
+TEST_F(StatusBarTest, TheBarOnTheScreenFollowsTheJob) {
+  StepClock clock;
+  bar->SetClock(&clock);
+  bar->EnableProgress(true, 100);
+  QProgressBar* shown = bar->findChild<QProgressBar*>();
+  ASSERT_TRUE(shown);
+  testenv::OnScreen(bar);
+  std::vector<QImage> at;
+  for (int value : {10, 50, 90}) {
+    clock.now += CProgressThrottle::kIntervalMs;
+    bar->SetProgress(value);
+    at.push_back(testenv::OnScreen(shown));
+  }
+  EXPECT_GT(testenv::MaxChannelDifference(at[0], at[1]), 2) << "the bar stands still";
+  EXPECT_GT(testenv::MaxChannelDifference(at[1], at[2]), 2) << "the bar stands still";
+  bar->SetClock(nullptr);
 }
