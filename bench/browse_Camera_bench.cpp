@@ -11,15 +11,18 @@
 //   Neither syncs (ours syncs the folder only before erasing on the camera).
 // - CameraImportDialog: the same import through the program's own dialogs
 //   (CWiaImport with its progress box shown, on the offscreen platform) of
-//   200 pictures of 7.9 MB without EXIF thumbnails, from the chooser's OK to
+//   200 pictures of 8.7 MB without EXIF thumbnails, from the chooser's OK to
 //   the end summary, against `gphoto2 --get-all-files` and `cp` of the same
 //   files in the same round, the order rotating each round (counters
 //   *_ms per round, ratio_gphoto2 / ratio_cp = ours / theirs, and min_*
-//   of the fastest runs); each round's figures go to stderr as well.
+//   of the fastest runs, *_cpu_ms the CPU time of each per round and
+//   ours_gui_cpu_ms the part of it on the widgets' thread); each
+//   round's figures go to stderr as well.
 // Both read warm files (the page cache holds them, as after the first look
 // at a card); each copy's time runs until its data are on the disk (sync),
 // and the two take turns going first. The folders live in one temporary folder ($TMPDIR).
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -220,14 +223,25 @@ void CameraImport(benchmark::State& state) {
 }
 BENCHMARK(CameraImport)->Unit(benchmark::kMillisecond)->Iterations(8);
 
+// CPU time (user and system, in ns) of this process's threads or of its
+// children that ended.
+int64_t CpuNs(int who) {
+  rusage r{};
+  getrusage(who, &r);
+  return (int64_t(r.ru_utime.tv_sec) + int64_t(r.ru_stime.tv_sec)) * 1000000000 +
+         (int64_t(r.ru_utime.tv_usec) + int64_t(r.ru_stime.tv_usec)) * 1000;
+}
+
 // Answers the erase question with No and stops the clock at the end summary.
 struct SummaryPrompter : plat::Prompter {
   QElapsedTimer* clock = nullptr;
-  int64_t ended = 0;
+  int64_t ended = 0, cpuEnded = 0, guiEnded = 0;
   std::string summary;
   int Ask(const plat::MessageRequest& r) override {
     if (!(r.type & plat::MB_YESNO)) {
       ended = clock->nsecsElapsed();
+      cpuEnded = CpuNs(RUSAGE_SELF);
+      guiEnded = CpuNs(RUSAGE_THREAD);
       summary = r.text;
     }
     return plat::IDNO;
@@ -239,7 +253,7 @@ void CameraImportDialog(benchmark::State& state) {
   const std::string card = Temp() + "/dialog-camera", folder = card + "/DCIM/100";
   fs::create_directories(folder);
   std::mt19937 random(11);
-  std::vector<char> bytes(size_t(7.9 * (1 << 20)));
+  std::vector<char> bytes(size_t(8.7e6));
   for (char& b : bytes) b = char(random());
   std::vector<std::string> sources;
   for (int i = 0; i < 200; ++i) {
@@ -260,7 +274,7 @@ void CameraImportDialog(benchmark::State& state) {
   QElapsedTimer clock;
   SummaryPrompter prompter;
   prompter.clock = &clock;
-  int64_t started = 0;
+  int64_t started = 0, cpuStarted = 0, guiStarted = 0;
   size_t offered = 0;
   CWiaImport::Env env;
   env.settings = &settings;
@@ -276,10 +290,13 @@ void CameraImportDialog(benchmark::State& state) {
     ::sync();  // each copy starts with no dirty pages of the other's
     clock.start();
     started = clock.nsecsElapsed();
+    cpuStarted = CpuNs(RUSAGE_SELF);
+    guiStarted = CpuNs(RUSAGE_THREAD);
     dialog.accept();
     return dialog.result();
   };
   double ours = 0, gphoto = 0, cp = 0, oursMin = 1e300, gphotoMin = 1e300, cpMin = 1e300;
+  double oursCpu = 0, gphotoCpu = 0, cpCpu = 0, oursGui = 0;
   int round = 0;
   for (auto _ : state) {
     const std::string mine = Temp() + "/dialog-import", peer = Temp() + "/dialog-gphoto2",
@@ -296,37 +313,45 @@ void CameraImportDialog(benchmark::State& state) {
       const double t = double(prompter.ended - started);
       ours += t;
       oursMin = std::min(oursMin, t);
+      oursCpu += double(prompter.cpuEnded - cpuStarted);
+      oursGui += double(prompter.guiEnded - guiStarted);
     };
-    auto timeProgram = [&](const std::vector<std::string>& args, double& sum, double& least) {
+    auto timeProgram = [&](const std::vector<std::string>& args, double& sum, double& least, double& cpu) {
       ::sync();
       QElapsedTimer peerClock;
+      const int64_t cpuBefore = CpuNs(RUSAGE_CHILDREN);
       peerClock.start();
       if (bench::RunProgram(args) != 0) state.SkipWithError((args[0] + " failed").c_str());
       sum += double(peerClock.nsecsElapsed());
       least = std::min(least, double(peerClock.nsecsElapsed()));
+      cpu += double(CpuNs(RUSAGE_CHILDREN) - cpuBefore);
     };
     auto timeGphoto = [&] {
       timeProgram({"sh", "-c",
                    "cd '" + peer + "' && exec gphoto2 -q --port 'disk:" + card +
                        "' --camera 'Directory Browse' --get-all-files --force-overwrite"},
-                  gphoto, gphotoMin);
+                  gphoto, gphotoMin, gphotoCpu);
     };
     auto timeCp = [&] {
       std::vector<std::string> args{"cp"};
       args.insert(args.end(), sources.begin(), sources.end());
       args.push_back(copies);
-      timeProgram(args, cp, cpMin);
+      timeProgram(args, cp, cpMin, cpCpu);
     };
     const std::function<void()> runs[] = {timeOurs, timeGphoto, timeCp};
     const char* names[] = {"ours", "gphoto2", "cp"};
-    const double before[] = {ours, gphoto, cp};
+    const double before[] = {ours, gphoto, cp}, cpuBefore[] = {oursCpu, gphotoCpu, cpCpu}, guiBefore = oursGui;
     std::string line = "round " + std::to_string(round + 1) + ":";
     for (int i = 0; i < 3; ++i) runs[(round + i) % 3]();
+    const double after[] = {ours, gphoto, cp}, cpuAfter[] = {oursCpu, gphotoCpu, cpCpu};
     for (int i = 0; i < 3; ++i) {
       const int k = (round + i) % 3;
-      const double after[] = {ours, gphoto, cp};
-      line += " " + std::string(names[k]) + " " + std::to_string(int64_t((after[k] - before[k]) / 1e6)) + " ms";
+      line += " " + std::string(names[k]) + " " + std::to_string(int64_t((after[k] - before[k]) / 1e6)) + " ms (cpu " +
+              std::to_string(int64_t((cpuAfter[k] - cpuBefore[k]) / 1e6)) + " ms" +
+              (k == 0 ? ", of it the widgets' thread " + std::to_string(int64_t((oursGui - guiBefore) / 1e6)) + " ms" : "") +
+              ")";
     }
+    line += " ratio " + std::to_string((after[0] - before[0]) / std::max(1.0, after[1] - before[1]));
     std::fprintf(stderr, "%s\n", line.c_str());
     ++round;
   }
@@ -334,6 +359,10 @@ void CameraImportDialog(benchmark::State& state) {
   state.counters["ours_ms"] = ours / n / 1e6;
   state.counters["gphoto2_ms"] = gphoto / n / 1e6;
   state.counters["cp_ms"] = cp / n / 1e6;
+  state.counters["ours_cpu_ms"] = oursCpu / n / 1e6;
+  state.counters["ours_gui_cpu_ms"] = oursGui / n / 1e6;
+  state.counters["gphoto2_cpu_ms"] = gphotoCpu / n / 1e6;
+  state.counters["cp_cpu_ms"] = cpCpu / n / 1e6;
   state.counters["ratio_gphoto2"] = gphoto > 0 ? ours / gphoto : 0;
   state.counters["ratio_cp"] = cp > 0 ? ours / cp : 0;
   state.counters["min_ours_ms"] = oursMin / 1e6;

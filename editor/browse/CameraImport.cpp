@@ -7,7 +7,7 @@
 #include "editor/browse/CameraTargetFile.h"
 #include "editor/browse/OlympusSource.h"
 #include "editor/shell/FileHelpers.h"
-#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/StatusProgress.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -25,6 +25,13 @@ std::vector<CCameraId> CCameraImport::Cameras(const plat::SettingsStore* setting
   for (const CCameraId& id : detected)
     if (out.empty() || !(id == out.front())) out.push_back(id);
   return out;
+}
+
+bool CCameraImport::MayAnswer(const CCameraId& id) {
+  const std::string_view disk = "disk:";
+  if (id.port.compare(0, disk.size(), disk) != 0) return true;
+  std::error_code ec;
+  return std::filesystem::is_directory(id.port.substr(disk.size()), ec);
 }
 
 std::string CCameraImport::Label(const CCameraId& id) { return id.model + " (" + id.port + ")"; }
@@ -60,10 +67,11 @@ std::string CCameraImport::TargetName(const Picture& picture) {
 bool CCameraImport::Transfer(const std::string& folder, const std::vector<Picture>& pictures, bool erase,
                              plat::Prompter* prompter, IStatusPanes* status) {
   m_Report = {};
+  m_Report.chosen = int(pictures.size());
   m_Cancelled = false;
   m_Erased = false;
   StatusProgress progress(status);
-  progress.prefix = KalveroStrings().Get(IDS_COPY_FROM_CAMERA);
+  progress.prefix = LanguageStrings().Get(IDS_COPY_FROM_CAMERA);
   progress.SetTotal(pictures.size());
   CGPhotoCamera camera;
   if (!camera.Connect(m_Camera)) return false;
@@ -77,7 +85,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     }
   };
   bool all = true;
-  int toAll = 0;  // the answer for every further question
+  CReplaceQuestion replace(askReplace, prompter);
   for (const Picture& picture : pictures) {
     if (m_Cancelled) break;
     ++m_Report.tried;
@@ -91,13 +99,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     const std::string target = CCameraSource::JoinPath(folder, name);
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
-      const std::string question = KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {name, folder});
-      int answer = toAll;
-      if (!answer) {
-        answer = askReplace ? askReplace(question)
-                            : plat::MessageBox(prompter, question, "", plat::MB_YESNOCANCEL | plat::MB_ICONQUESTION);
-        if (answer == kYesToAll || answer == kNoToAll) toAll = answer = answer == kYesToAll ? plat::IDYES : plat::IDNO;
-      }
+      const int answer = replace.Ask(name, folder);
       if (answer == plat::IDCANCEL) {
         m_Cancelled = true;
         break;
@@ -137,6 +139,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     progress.SetPos(int64_t(++finished));
   }
   if (m_Cancelled) all = false;
+  m_Report.cancelled = m_Cancelled;
   if (!all || !erase) return all;
   // The originals go only once every copy is on the disk.
   if (onStep && !onStep(Step::Sync)) {

@@ -30,6 +30,9 @@ class CCameraImport {
   // COlympusSource), then the detected ones.
   static std::vector<CCameraId> Cameras(const plat::SettingsStore* settings,
                                         const std::function<std::vector<CCameraId>()>& detect);
+  // False for a camera that can't answer: a "disk:" port to a folder that
+  // is not there.
+  static bool MayAnswer(const CCameraId& id);
   // "model (port)".
   static std::string Label(const CCameraId& id);
 

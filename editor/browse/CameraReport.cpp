@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/WriteFailure.h"
 
 namespace {
@@ -17,6 +17,7 @@ enum : int {
   IDS_REASON_NOT_WRITTEN = 67209,
   IDS_REASON_NO_NAME = 67210,
   IDS_KEPT = 67240,
+  IDS_CANCELLED_LEFT = 67244,
 };
 constexpr size_t kListed = 20;
 }  // namespace
@@ -33,27 +34,30 @@ void AddList(std::string& text, const std::string& heading, const std::vector<st
 }  // namespace
 
 std::string CCameraReport::Text(const std::string& folder) const {
-  std::string text = folder.empty() ? std::string() : KalveroStrings().Format(IDS_ARRIVED, {arrived, tried, folder});
+  const int of = chosen > 0 ? chosen : tried;
+  std::string text = folder.empty() ? std::string() : LanguageStrings().Format(IDS_ARRIVED, {arrived, of, folder});
   std::vector<std::string> lines;
   for (const Failure& f : failed) lines.push_back(f.name + ": " + f.reason);
-  AddList(text, KalveroStrings().Get(IDS_NOT_ARRIVED), lines);
-  AddList(text, KalveroStrings().Format(IDS_KEPT, {int(kept.size())}), kept);
+  AddList(text, LanguageStrings().Get(IDS_NOT_ARRIVED), lines);
+  AddList(text, LanguageStrings().Format(IDS_KEPT, {int(kept.size())}), kept);
+  const int left = of - arrived - int(failed.size()) - int(kept.size());
+  if (cancelled && left > 0 && !folder.empty()) text += "\n\n" + LanguageStrings().Format(IDS_CANCELLED_LEFT, {left, of});
   return text;
 }
 
 namespace camerareason {
-std::string Empty() { return KalveroStrings().Get(IDS_REASON_EMPTY); }
+std::string Empty() { return LanguageStrings().Get(IDS_REASON_EMPTY); }
 std::string Short(uint64_t got, uint64_t want) {
-  return KalveroStrings().Format(IDS_REASON_SHORT, {std::to_string(got), std::to_string(want)});
+  return LanguageStrings().Format(IDS_REASON_SHORT, {std::to_string(got), std::to_string(want)});
 }
-std::string Unreadable() { return KalveroStrings().Get(IDS_REASON_UNREADABLE); }
+std::string Unreadable() { return LanguageStrings().Get(IDS_REASON_UNREADABLE); }
 std::string TooLarge(uint64_t limit) {
-  return KalveroStrings().Format(IDS_REASON_TOO_LARGE, {std::to_string(limit >> 20) + " MiB"});
+  return LanguageStrings().Format(IDS_REASON_TOO_LARGE, {std::to_string(limit >> 20) + " MiB"});
 }
-std::string Gone() { return KalveroStrings().Get(IDS_REASON_GONE); }
+std::string Gone() { return LanguageStrings().Get(IDS_REASON_GONE); }
 std::string NotWritten(const std::string& target, int error) {
-  return KalveroStrings().Format(IDS_REASON_NOT_WRITTEN, {std::filesystem::path(target).parent_path().string(),
+  return LanguageStrings().Format(IDS_REASON_NOT_WRITTEN, {std::filesystem::path(target).parent_path().string(),
                                                           WriteFailureReason(target, error)});
 }
-std::string NoFileName() { return KalveroStrings().Get(IDS_REASON_NO_NAME); }
+std::string NoFileName() { return LanguageStrings().Get(IDS_REASON_NO_NAME); }
 }  // namespace camerareason

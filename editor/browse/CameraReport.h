@@ -10,18 +10,21 @@ struct CCameraReport {
   struct Failure {
     std::string name, reason;
   };
+  int chosen = 0;  // the pictures of the run (0: as many as were tried)
   int tried = 0;
   int arrived = 0;
+  bool cancelled = false;
   std::vector<Failure> failed;
   // Targets that were there already and were kept (No to the replace question).
   std::vector<std::string> kept;
 
   void Fail(const std::string& name, const std::string& reason) { failed.push_back({name, reason}); }
   void Keep(const std::string& name) { kept.push_back(name); }
-  // "n of m pictures arrived in folder." and, when some did not, their
-  // names with the reasons, then the kept ones with their count (each list
-  // the first 20, then "..."); without a folder only the failures and the
-  // kept ones.
+  // "n of m pictures arrived in folder." (m the chosen ones) and, when some
+  // did not, their names with the reasons, then the kept ones with their
+  // count (each list the first 20, then "..."), then, after a Cancel, how
+  // many were not copied; without a folder only the failures and the kept
+  // ones.
   std::string Text(const std::string& folder) const;
 };
 

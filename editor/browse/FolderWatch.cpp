@@ -9,8 +9,27 @@
 #include "editor/browse/FolderListing.h"
 #include "editor/shell/IClock.h"
 
+namespace {
+int g_Holds = 0;
+std::vector<CFolderWatch*> g_Watches;
+}  // namespace
+
+CFolderWatch::Hold::Hold() { ++g_Holds; }
+
+CFolderWatch::Hold::~Hold() {
+  if (--g_Holds > 0) return;
+  // A look may make or end watches (the list refreshes).
+  const std::vector<CFolderWatch*> watches = g_Watches;
+  for (CFolderWatch* w : watches)
+    if (std::find(g_Watches.begin(), g_Watches.end(), w) != g_Watches.end() && std::exchange(w->held_, false))
+      w->Check();
+}
+
+CFolderWatch::~CFolderWatch() { std::erase(g_Watches, this); }
+
 CFolderWatch::CFolderWatch(QObject* parent) : QObject(parent) {
   ownClock_.start();
+  g_Watches.push_back(this);
   timer_.setObjectName(QStringLiteral("folderWatch"));
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &CFolderWatch::RunDue);
@@ -105,6 +124,10 @@ void CFolderWatch::Check() {
   timer_.stop();
   pending_ = false;
   if (folder_.empty()) return;
+  if (g_Holds > 0) {
+    held_ = true;
+    return;
+  }
   // Heard again before the listing, so that no change after it goes unheard.
   HearEntries(true);
   checkedOnce_ = true;

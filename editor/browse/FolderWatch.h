@@ -29,7 +29,20 @@ class CFolderWatch : public QObject {
   static constexpr int kDelayMs = 200;
   static constexpr int kMinGapMs = 750;
 
+  // While a Hold lives (user-interface thread), no watch looks at its
+  // folder; those whose folder changed meanwhile look once the last Hold
+  // ends. A run that writes many files into a shown folder (the camera
+  // import) so refreshes the list once, not as each file arrives.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+  };
+
   explicit CFolderWatch(QObject* parent = nullptr);
+  ~CFolderWatch() override;
 
   // Watches folder; files (its listing, as shown) are the state compared
   // with. An empty folder stops watching.
@@ -86,4 +99,5 @@ class CFolderWatch : public QObject {
   std::vector<Stamp> listed_;  // of the last check, until the list shows it
   std::vector<std::string> rewritten_;
   std::set<std::string> touched_;  // files heard of since the last check
+  bool held_ = false;  // a look put off by a Hold
 };

@@ -7,7 +7,7 @@ int g_Language = 9;
 
 const plat::StringTable& German() {
   static const plat::StringTable table = [] {
-    plat::StringTable t;
+    plat::StringTable t = KalveroStrings();
     t.LoadFile(":/kalvero/strings_de.txt");
     return t;
   }();
@@ -19,7 +19,6 @@ void SelectToolbarLanguage(int language) { g_Language = language == 7 ? 7 : 9; }
 
 int ToolbarLanguage() { return g_Language; }
 
-std::string ToolbarText(int id) {
-  if (g_Language == 7 && German().Has(id)) return German().Get(id);
-  return KalveroStrings().Get(id);
-}
+const plat::StringTable& LanguageStrings() { return g_Language == 7 ? German() : KalveroStrings(); }
+
+std::string ToolbarText(int id) { return LanguageStrings().Get(id); }

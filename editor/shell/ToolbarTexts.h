@@ -1,8 +1,14 @@
 #pragma once
-// Texts of the toolbars and their customisation in the chosen language: 7
-// German, anything else English (the program's string table).
+// Texts in the chosen language: 7 German, anything else English (the
+// program's string table). German is the English table with the German
+// texts of strings_de.txt over it, so a text without a German one stays
+// English.
 #include <string>
+
+#include "platform/StringTable.h"
 
 void SelectToolbarLanguage(int language);
 int ToolbarLanguage();
+// The string table of the chosen language.
+const plat::StringTable& LanguageStrings();
 std::string ToolbarText(int id);

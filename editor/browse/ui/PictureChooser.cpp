@@ -10,7 +10,7 @@
 #include "editor/browse/CameraPreviews.h"
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/PreviewFeed.h"
-#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "imagelib/ui/SectionImage.h"
 
@@ -20,7 +20,7 @@ enum : int { IDS_PICTURES_ON = 67200, IDS_PICTURES_GO_TO = 67227 };
 
 CPictureChooser::CPictureChooser(const std::string& camera, QWidget* parent) : QDialog(parent) {
   InheritHelpTopic(this);
-  setWindowTitle(QString::fromStdString(KalveroStrings().Format(IDS_PICTURES_ON, {camera})));
+  setWindowTitle(QString::fromStdString(LanguageStrings().Format(IDS_PICTURES_ON, {camera})));
   auto* layout = new QVBoxLayout(this);
   list_ = new QListWidget(this);
   list_->setViewMode(QListView::IconMode);
@@ -82,7 +82,7 @@ CCameraPreviews* CPictureChooser::Previews() const { return feed_->Previews(); }
 std::vector<int> CPictureChooser::RowsInView() const { return CPreviewFeed::RowsInView(*list_); }
 
 void CPictureChooser::SetTarget(const std::string& folder) {
-  target_->setText(QString::fromStdString(KalveroStrings().Format(IDS_PICTURES_GO_TO, {folder})));
+  target_->setText(QString::fromStdString(LanguageStrings().Format(IDS_PICTURES_GO_TO, {folder})));
   target_->setVisible(!folder.empty());
 }
 

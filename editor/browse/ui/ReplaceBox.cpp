@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "editor/browse/ReplaceQuestion.h"
-#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -16,10 +16,10 @@ int AskReplaceBox(QWidget* parent, const std::string& question, const std::funct
                   QMessageBox::NoButton, parent);
   const std::pair<QAbstractButton*, int> answers[] = {
       {box.addButton(QMessageBox::Yes), plat::IDYES},
-      {box.addButton(QString::fromStdString(KalveroStrings().Get(IDS_YES_TO_ALL)), QMessageBox::YesRole),
+      {box.addButton(QString::fromStdString(LanguageStrings().Get(IDS_YES_TO_ALL)), QMessageBox::YesRole),
        CReplaceQuestion::kYesToAll},
       {box.addButton(QMessageBox::No), plat::IDNO},
-      {box.addButton(QString::fromStdString(KalveroStrings().Get(IDS_NO_TO_ALL)), QMessageBox::NoRole),
+      {box.addButton(QString::fromStdString(LanguageStrings().Get(IDS_NO_TO_ALL)), QMessageBox::NoRole),
        CReplaceQuestion::kNoToAll},
       {box.addButton(QMessageBox::Cancel), plat::IDCANCEL}};
   box.setDefaultButton(qobject_cast<QPushButton*>(answers[0].first));

@@ -9,15 +9,17 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 
 #include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraSource.h"
+#include "editor/browse/FolderWatch.h"
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/browse/ui/RunAside.h"
 #include "editor/browse/ui/ReplaceBox.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/IWaitCursor.h"
-#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ProgressThrottle.h"
 #include "editor/shell/ui/QtClock.h"
 #include "editor/shell/ui/QueuedStatusPanes.h"
@@ -36,6 +38,20 @@ enum : int {
   IDS_NOT_ERASED = 67243
 };
 
+// The import's progress box: its Cancel (the button or Esc) reaches the
+// run's flag as it is pressed.
+class ImportProgress : public ProgressDialog {
+ public:
+  ImportProgress(QWidget* parent, std::atomic<bool>& cancelled) : ProgressDialog(parent), cancelled_(cancelled) {}
+  void reject() override {
+    ProgressDialog::reject();
+    cancelled_ = true;
+  }
+
+ private:
+  std::atomic<bool>& cancelled_;
+};
+
 }  // namespace
 
 CWiaImport::CWiaImport(Env env) : env_(std::move(env)) {}
@@ -49,17 +65,29 @@ bool CWiaImport::Create(QWidget* parent) {
 
 bool CWiaImport::SelectDevice() {
   import_.reset();
+  pictures_.clear();
   std::vector<CCameraId> cameras;
   {
     WaitCursorScope wait(env_.wait);
     cameras = CCameraImport::Cameras(env_.settings, env_.detect);
   }
+  // A "disk:" port to a folder that is not there is no camera: it is named
+  // at once and not offered.
+  std::string silent;
+  std::erase_if(cameras, [&silent](const CCameraId& id) {
+    if (CCameraImport::MayAnswer(id)) return false;
+    if (silent.empty()) silent = id.port;
+    return true;
+  });
   if (cameras.empty()) {
-    plat::MessageBox(env_.prompter, KalveroStrings().Get(IDS_NO_CAMERA), "", plat::MB_OK | plat::MB_ICONINFORMATION);
+    if (silent.empty())
+      plat::MessageBox(env_.prompter, LanguageStrings().Get(IDS_NO_CAMERA), "", plat::MB_OK | plat::MB_ICONINFORMATION);
+    else
+      NoCameraOn(silent);
     return false;
   }
   CSelectItem dialog(parent_);
-  dialog.title = KalveroStrings().Get(IDS_CHOOSE_CAMERA);
+  dialog.title = LanguageStrings().Get(IDS_CHOOSE_CAMERA);
   int widest = 0;
   for (const CCameraId& id : cameras) {
     dialog.items.push_back(CCameraImport::Label(id));
@@ -75,22 +103,39 @@ bool CWiaImport::SelectDevice() {
   if (result != QDialog::Accepted || dialog.selected < 0 || size_t(dialog.selected) >= cameras.size()) return false;
   camera_ = cameras[size_t(dialog.selected)];
   import_ = std::make_unique<CCameraImport>(camera_);
+  // The camera is listed before anything is asked, so that one that does
+  // not answer is named first.
+  if (!List(pictures_)) {
+    import_.reset();
+    return false;
+  }
   return true;
 }
 
-bool CWiaImport::Transfer(const std::string& folder, bool erase) {
-  if (!import_) return false;
-  std::vector<CCameraImport::Picture> pictures;
+void CWiaImport::NoCameraOn(const std::string& port) const {
+  plat::MessageBox(env_.prompter, LanguageStrings().Format(IDS_NO_CAMERA_ON, {port}), "",
+                   plat::MB_OK | plat::MB_ICONWARNING);
+}
+
+bool CWiaImport::List(std::vector<CCameraImport::Picture>& pictures) {
   bool listed;
   {
     WaitCursorScope wait(env_.wait);
     listed = import_->ListPictures(pictures);
   }
-  if (!listed) {
-    plat::MessageBox(env_.prompter, KalveroStrings().Format(IDS_NO_CAMERA_ON, {camera_.port}), "",
-                     plat::MB_OK | plat::MB_ICONWARNING);
-    return false;
-  }
+  if (!listed) NoCameraOn(camera_.port);
+  return listed;
+}
+
+bool CWiaImport::Transfer(const std::string& target, bool erase) {
+  if (!import_) return false;
+  // "/media/out/" is shown and used as "/media/out".
+  std::string folder = target;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // The list SelectDevice made, once; a later run lists again.
+  std::vector<CCameraImport::Picture> pictures = std::move(pictures_);
+  pictures_.clear();
+  if (pictures.empty() && !List(pictures)) return false;
   CPictureChooser chooser(CCameraImport::Label(camera_), parent_);
   chooser.SetTarget(folder);
   for (const CCameraImport::Picture& p : pictures) chooser.AddPicture(p.name, QImage());
@@ -104,10 +149,11 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   std::vector<CCameraImport::Picture> chosen;
   for (int row : chooser.Chosen()) chosen.push_back(pictures[size_t(row)]);
   // The run's progress with Cancel; Cancel keeps what arrived whole.
-  ProgressDialog progress(parent_);
+  std::atomic<bool> cancelled{false};
+  ImportProgress progress(parent_, cancelled);
   // A title bar without a close button: Cancel is in the box.
   progress.setWindowFlag(Qt::WindowTitleHint);
-  progress.setWindowTitle(QString::fromStdString(KalveroStrings().Get(IDS_COPY_FROM_CAMERA)));
+  progress.setWindowTitle(QString::fromStdString(LanguageStrings().Get(IDS_COPY_FROM_CAMERA)));
   // The whole title shows, beside the window manager's icon and buttons.
   progress.setMinimumWidth(progress.fontMetrics().horizontalAdvance(progress.windowTitle()) + 160);
   progress.setWindowModality(Qt::ApplicationModal);
@@ -122,14 +168,12 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
   // never wait for a paint. What it shows is passed to this thread without
   // waiting; what it asks waits for the answer. A Cancel reaches it
   // through the flag.
-  std::atomic<bool> cancelled{false};
   const auto onUi = [&progress](const std::function<void()>& fn) {
     QMetaObject::invokeMethod(&progress, fn, Qt::BlockingQueuedConnection);
   };
-  const auto show = [&progress, &cancelled](const std::string& name, uint64_t done) {
+  const auto show = [&progress](const std::string& name, uint64_t done) {
     progress.TextLine()->setText(QString::fromStdString(name));
     progress.SetPos(int64_t(done));
-    cancelled = progress.Cancelled();
   };
   import_->onProgress = [&](const std::string& name, uint64_t done, uint64_t) {
     if (throttle.Due())
@@ -147,7 +191,7 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
       // Erasing is not stopped half-way.
       if (step == CCameraImport::Step::Erase) progress.CancelButton()->setEnabled(false);
       progress.TextLine()->setText(QString::fromStdString(
-          KalveroStrings().Get(step == CCameraImport::Step::Sync ? IDS_WRITING_TO_DISK : IDS_ERASING_ON_CAMERA)));
+          LanguageStrings().Get(step == CCameraImport::Step::Sync ? IDS_WRITING_TO_DISK : IDS_ERASING_ON_CAMERA)));
       progress.SetPos(int64_t(total));
     });
     return go;
@@ -158,20 +202,23 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
     return answer;
   };
   CQueuedStatusPanes status(env_.status, &progress);
+  // A list showing the folder is refreshed at the end, not as each picture
+  // arrives: its thumbnails would be made beside the copy.
+  std::optional<CFolderWatch::Hold> hold(std::in_place);
   const bool all = RunAside([&] { return import_->Transfer(folder, chosen, erase, env_.prompter, &status); });
   QApplication::processEvents();  // what the run showed last
   import_->askReplace = nullptr;
   import_->onProgress = nullptr;
   import_->onStep = nullptr;
   progress.hide();
+  hold.reset();
   const CCameraReport& report = import_->Report();
   if (!all && report.tried == 0 && !import_->Cancelled())  // the camera went away
-    plat::MessageBox(env_.prompter, KalveroStrings().Format(IDS_NO_CAMERA_ON, {camera_.port}), "",
-                     plat::MB_OK | plat::MB_ICONWARNING);
+    NoCameraOn(camera_.port);
   else
     plat::MessageBox(env_.prompter,
                      report.Text(folder) + (erase && !import_->Erased()
-                                                ? "\n\n" + KalveroStrings().Get(IDS_NOT_ERASED)
+                                                ? "\n\n" + LanguageStrings().Get(IDS_NOT_ERASED)
                                                 : std::string()),
                      "", plat::MB_OK | (report.failed.empty() ? plat::MB_ICONINFORMATION : plat::MB_ICONWARNING));
   return all;
@@ -180,7 +227,7 @@ bool CWiaImport::Transfer(const std::string& folder, bool erase) {
 void CWiaImport::Run(Env env, QWidget* parent, const std::string& folder, const std::function<void()>& refresh) {
   CWiaImport import(env);
   if (!import.Create(parent) || !import.SelectDevice()) return;
-  const bool erase = plat::MessageBox(env.prompter, KalveroStrings().Get(IDS_ERASE_AFTER_TRANSFER), "",
+  const bool erase = plat::MessageBox(env.prompter, LanguageStrings().Get(IDS_ERASE_AFTER_TRANSFER), "",
                                       plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
   if (import.Transfer(folder, erase) && refresh) refresh();
 }

@@ -47,14 +47,17 @@ class CWiaImport {
 
   // Remembers the parent of the dialogs.
   bool Create(QWidget* parent);
-  // The camera the user picks; false when there is none or the choice was cancelled.
+  // The camera the user picks, listed; false when there is none, the
+  // choice was cancelled or the camera does not answer (said, before any
+  // question).
   bool SelectDevice();
   // The pictures the user picks into folder; true when every one arrived
   // (and when the choice was cancelled, nothing written). The progress box
   // repaints and takes input at most ~30 times a second while pictures
   // arrive, so the copy runs at the camera's pace; it says when the disk
   // catches up and when the camera erases. Cancel counts until the erase
-  // begins and is disabled during it.
+  // begins and is disabled during it, and reaches the run as it is pressed.
+  // A folder given with a trailing "/" is used and named without it.
   bool Transfer(const std::string& folder, bool erase);
 
   // The whole command: Create, SelectDevice, question 375, Transfer into
@@ -62,8 +65,15 @@ class CWiaImport {
   static void Run(Env env, QWidget* parent, const std::string& folder, const std::function<void()>& refresh);
 
  private:
+  // "No camera answers on port."
+  void NoCameraOn(const std::string& port) const;
+  // The camera's pictures, under the wait cursor; false (said) when it
+  // does not answer.
+  bool List(std::vector<CCameraImport::Picture>& pictures);
+
   Env env_;
   QWidget* parent_ = nullptr;
   std::unique_ptr<CCameraImport> import_;
   CCameraId camera_;
+  std::vector<CCameraImport::Picture> pictures_;  // listed by SelectDevice
 };

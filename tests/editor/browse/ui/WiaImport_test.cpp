@@ -19,11 +19,13 @@
 #include <set>
 
 #include "editor/browse/CameraPreviews.h"
+#include "editor/browse/FolderWatch.h"
 #include "editor/browse/ui/PictureChooser.h"
 #include "editor/browse/ui/WiaImport.h"
 #include "editor/shell/IClock.h"
 #include "editor/shell/IStatusPanes.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/PaintedProgressCtrl.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/ui/SelectItem.h"
@@ -140,6 +142,8 @@ struct StatusPanes : IStatusPanes {
   }
 };
 
+void WriteRandom(const std::string& path, size_t size);
+
 // An import from a "Directory Browse" camera on a folder of its own that
 // takes the camera and every picture offered; the prompter answers the
 // erase question first.
@@ -166,9 +170,13 @@ struct ImportRun {
       return dialog.result();
     };
   }
-  void Run(bool erase) {
+  void Run(bool erase, const std::string& suffix = "") {
     prompter.answers = {erase ? plat::IDYES : plat::IDNO};
-    CWiaImport::Run(env, nullptr, out, [] {});
+    CWiaImport::Run(env, nullptr, out + suffix, [] {});
+  }
+  // Pictures P100.JPG, P101.JPG... of size random bytes on the camera.
+  void Pictures(int count, size_t size) const {
+    for (int i = 0; i < count; ++i) WriteRandom(card + "/P" + std::to_string(100 + i) + ".JPG", size);
   }
   std::vector<std::string> Names(const std::string& folder) const {
     std::vector<std::string> names;
@@ -397,20 +405,22 @@ TEST(WiaImport, ChooserOpensAtOnceAndFillsThePicturesInViewFirst) {
   EXPECT_TRUE(fs::is_empty(out));
 }
 
-// A "disk:" port to a folder that is not there: the import says so, naming
-// the port, and shows no chooser.
-TEST(WiaImport, ADiskPortToAMissingFolderIsNamed) {
+// A "disk:" port to a folder that is not there: the camera is not offered
+// and the import says so first, naming the port, before any question.
+TEST(WiaImport, ADiskPortToAMissingFolderIsNamedFirst) {
   KALVERO_REQUIRE_TOOL("gphoto2");
   const std::string port = "disk:" + testenv::TempFolder("wia/missing") + "/missing";
   Import run(port);
   CWiaImport::Env& env = run.env;
   testenv::ScriptedPrompter& prompter = run.prompter;
-  int choosers = 0;
+  int selects = 0, choosers = 0;
+  env.runSelect = [&](CSelectItem& dialog) { return ++selects, dialog.result(); };
   env.runChooser = [&](CPictureChooser& dialog) { return ++choosers, dialog.result(); };
   CWiaImport::Run(env, nullptr, testenv::TempFolder("wia/missing-out"), nullptr);
+  EXPECT_EQ(selects, 0);
   EXPECT_EQ(choosers, 0);
-  ASSERT_EQ(prompter.asked.size(), 2u);  // the erase question, then the word
-  EXPECT_EQ(prompter.asked[1].text, KalveroStrings().Format(67211, {port}));
+  ASSERT_EQ(prompter.asked.size(), 1u);  // the word alone, no erase question
+  EXPECT_EQ(prompter.asked[0].text, "No camera answers on " + port + ".");
 }
 
 // The box names the run and its steps; Cancel counts until the erase begins
@@ -481,7 +491,7 @@ TEST(WiaImport, ProgressBoxSaysWhatRunsAndCancelBeforeTheEraseKeepsTheOriginals)
 // once per 33 ms of it, whatever the number of steps the camera reports.
 TEST(WiaImport, TheProgressBoxRepaintsAtTheClocksPace) {
   ImportRun run("wia-pace");
-  for (int i = 0; i < 12; ++i) WriteRandom(run.card + "/P" + std::to_string(100 + i) + ".JPG", 3 << 20);
+  run.Pictures(12, 3 << 20);
   SteppingClock clock;
   run.env.clock = &clock;
   PaintCounter counter;
@@ -571,7 +581,7 @@ TEST(WiaImport, TheBarCountsThePicturesThatArrived) {
   KALVERO_REQUIRE_TOOL("gphoto2");
   ImportRun run("wia-bar");
   constexpr int kPictures = 4;
-  for (int i = 0; i < kPictures; ++i) WriteRandom(run.card + "/P" + std::to_string(100 + i) + ".JPG", 1 << 20);
+  run.Pictures(kPictures, 1 << 20);
   SteppingClock clock;
   clock.step = 100;  // every step shows
   run.env.clock = &clock;
@@ -622,4 +632,122 @@ TEST(WiaImport, APanoramasPreviewShowsWholeInItsCell) {
     EXPECT_GT(red, 20);
     EXPECT_GT(blue, 20);
   }
+}
+
+// Cancel pressed while a picture is being copied: the run stops there, the
+// pictures before it arrived whole, the one cut off leaves nothing, and the
+// summary says the import was cancelled and how many were not copied. The
+// target is given with a trailing "/", which the summary does not show.
+TEST(WiaImport, CancelDuringTheCopyStopsTheRunAndTheSummarySaysSo) {
+  KALVERO_REQUIRE_TOOL("cmp");
+  ImportRun run("wia-cancel-summary");
+  constexpr int kCount = 12;
+  run.Pictures(kCount, 1 << 20);
+  // The clock the run reads as pictures arrive presses Cancel at its 24th
+  // reading (in the second or third picture) and waits until the box took it.
+  ActingClock clock;
+  clock.step = 100;
+  run.env.clock = &clock;
+  ProgressDialog* box = nullptr;
+  run.env.watchProgress = [&](ProgressDialog& b) { box = &b; };
+  clock.act = [&](uint32_t read) {
+    if (read == 24) QMetaObject::invokeMethod(box->CancelButton(), "click", Qt::BlockingQueuedConnection);
+  };
+  run.Run(false, "/");
+  ASSERT_GE(clock.reads, 24u);
+  const std::vector<std::string> arrived = run.Names(run.out);
+  const int k = int(arrived.size());
+  ASSERT_GE(k, 1);
+  ASSERT_LT(k, kCount) << "Cancel did nothing";
+  // The first k in the camera's order, each whole; no temporary left.
+  for (int i = 0; i < k; ++i) {
+    const std::string name = "P" + std::to_string(100 + i) + ".JPG";
+    EXPECT_EQ(arrived[size_t(i)], name);
+    EXPECT_EQ(testenv::RunTool({std::string("cmp"), run.card + "/" + name, run.out + "/" + name}), 0) << name;
+  }
+  EXPECT_EQ(run.prompter.asked.back().text,
+            std::to_string(k) + " of 12 pictures arrived in " + run.out + ".\n\nThe import was cancelled: " +
+                std::to_string(kCount - k) + " of the 12 chosen pictures were not copied.");
+}
+
+// With German chosen, the import's boxes and dialogs are German.
+TEST(WiaImport, TheImportSpeaksTheChosenLanguage) {
+  ImportRun run("wia-german");
+  run.Pictures(2, 1 << 16);
+  WriteRandom(run.out + "/P101.JPG", 10);
+  struct Language {
+    Language() { SelectToolbarLanguage(7); }
+    ~Language() { SelectToolbarLanguage(9); }
+  } german;
+  std::string selectTitle, chooserTitle, target, boxTitle;
+  std::vector<std::string> buttons;
+  run.env.runSelect = [&](CSelectItem& dialog) {
+    dialog.show();
+    selectTitle = dialog.windowTitle().toStdString();
+    dialog.List()->setCurrentRow(0);
+    dialog.accept();
+    return dialog.result();
+  };
+  run.env.runChooser = [&](CPictureChooser& dialog) {
+    chooserTitle = dialog.windowTitle().toStdString();
+    target = dialog.TargetLine()->text().toStdString();
+    dialog.List()->selectAll();
+    dialog.accept();
+    return dialog.result();
+  };
+  run.env.watchProgress = [&](ProgressDialog& box) { boxTitle = box.windowTitle().toStdString(); };
+  run.env.runQuestion = [&](QMessageBox& box) {
+    for (QAbstractButton* b : box.buttons()) buttons.push_back(b->text().toStdString());
+    for (QAbstractButton* b : box.buttons())
+      if (b->text() == QStringLiteral("Nein, keine")) b->click();
+  };
+  run.Run(false);
+  const std::string card = fs::path(run.card).parent_path().parent_path().string();
+  EXPECT_EQ(selectTitle, "Kamera wählen");
+  EXPECT_EQ(chooserTitle, "Bilder auf Directory Browse (disk:" + card + ")");
+  EXPECT_EQ(target, "Die gewählten Bilder werden nach " + run.out + " kopiert");
+  EXPECT_EQ(boxTitle, "Kopieren von der Kamera auf den Computer");
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Ja, alle"), buttons.end());
+  EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Nein, keine"), buttons.end());
+  ASSERT_EQ(run.prompter.asked.size(), 2u);
+  EXPECT_EQ(run.prompter.asked[0].text, "Bilder nach erfolgreicher Übertragung von der Kamera löschen ?");
+  EXPECT_EQ(run.prompter.asked[1].text,
+            "1 von 2 Bildern sind in " + run.out + " angekommen.\n\nSchon im Ordner und behalten (1):\nP101.JPG");
+}
+
+// A list that shows the target folder is not refreshed while pictures
+// arrive (its thumbnails would be decoded beside the copy), and is once the
+// run ends, with every picture.
+TEST(WiaImport, AListShowingTheFolderLooksOnceTheRunEnds) {
+  ImportRun run("wia-watch");
+  constexpr int kCount = 12;
+  run.Pictures(kCount, 1 << 18);
+  SteppingClock clock;
+  clock.step = 100;  // every step shows
+  run.env.clock = &clock;
+  CFolderWatch watch;
+  watch.Watch(run.out, {});
+  // The pictures in the folder at each change the list saw, 1000 more while
+  // the progress box showed.
+  std::vector<size_t> seen;
+  ProgressDialog* shown = nullptr;
+  bool looked = false;
+  QObject::connect(&watch, &CFolderWatch::Changed, [&] {
+    seen.push_back(run.Names(run.out).size() + (shown && shown->isVisible() ? 1000 : 0));
+  });
+  run.env.watchProgress = [&](ProgressDialog& box) {
+    shown = &box;
+    QObject::connect(box.TextLine(), &QLineEdit::textChanged, &box, [&](const QString& t) {
+      // Shown once the fourth picture began: three or more are in the
+      // folder; the list's timer ends now.
+      if (t == QStringLiteral("P103.JPG") && !looked) {
+        looked = true;
+        watch.Check();
+      }
+    });
+  };
+  run.Run(false);
+  shown = nullptr;
+  EXPECT_TRUE(looked);
+  EXPECT_EQ(seen, std::vector<size_t>{size_t(kCount)});
 }
