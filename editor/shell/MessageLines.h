@@ -6,7 +6,7 @@
 #include <vector>
 
 constexpr size_t kMessageLines = 10;
-constexpr size_t kMessageLineWidth = 100;  // characters
+constexpr size_t kMessageLineWidth = 160;  // characters
 
 // The lines joined with "\n": at most `most` of them, each of more than
 // `width` characters shortened to that many with "…" in its middle, then

@@ -153,10 +153,20 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
   model_->setRootPath(QStringLiteral("/"));
   tree_->setModel(model_);
   // Folders load in the background and push the chosen one out of sight.
-  connect(model_, &QFileSystemModel::directoryLoaded, this, [this] {
-    if (followTree_ && tree_->currentIndex().isValid())
-      tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
-  });
+  // The model sorts what it loaded after it said so: the scroll waits for
+  // the rows' new order too.
+  const auto follow = [this] {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (followTree_ && tree_->currentIndex().isValid())
+            tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+        },
+        Qt::QueuedConnection);
+  };
+  connect(model_, &QFileSystemModel::directoryLoaded, this, follow);
+  connect(model_, &QAbstractItemModel::rowsInserted, this, follow);
+  connect(model_, &QAbstractItemModel::layoutChanged, this, follow);
   connect(tree_, &QAbstractItemView::pressed, this, [this] { followTree_ = false; });
   connect(tree_->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { followTree_ = false; });
   tree_->setHeaderHidden(true);

@@ -266,7 +266,7 @@ TEST_F(ShowFixture, FolderModeNamesEveryFailure) {
   ASSERT_EQ(prompter.asked.size(), 1u);
   const std::string& msg = prompter.asked[0].text;
   EXPECT_EQ(msg.rfind("The dia-show is not complete:\n", 0), 0u) << msg;
-  EXPECT_NE(msg.find(missing + ": "), std::string::npos) << msg;
+  EXPECT_NE(msg.find("/gone.jpg: "), std::string::npos) << msg;
   EXPECT_NE(msg.find("x.jpg"), std::string::npos) << msg;
   // The rest of the show is there.
   EXPECT_TRUE(SameFile(slides[0], base + "/out/Holiday/a.jpg"));
@@ -345,7 +345,9 @@ TEST_F(ShowFixture, AFailureNamesTheFolderFirstAndFitsTheScreen) {
   ASSERT_EQ(lines.size(), 13) << prompter.asked[0].text;
   EXPECT_EQ(lines[0], "The dia-show is not complete:");
   EXPECT_EQ(lines[1].toStdString(), ask.folder);
-  EXPECT_TRUE(lines[2].startsWith(QString::fromStdString(base + "/pics/gone0.jpg: "))) << lines[2].toStdString();
+  // A long path is cut in its middle: its start and its name stay.
+  EXPECT_TRUE(lines[2].startsWith(QString::fromStdString(base.substr(0, 20)))) << lines[2].toStdString();
+  EXPECT_TRUE(lines[2].contains("gone0.jpg: ")) << lines[2].toStdString();
   EXPECT_FALSE(lines[2].endsWith(": ")) << lines[2].toStdString();
   EXPECT_EQ(lines[12], "and 20 more");
 }
@@ -577,6 +579,7 @@ TEST_F(ShowFixture, AShowWrittenAgainOntoAFullDiskKeepsTheOldShow) {
   ASSERT_GE(before.size(), 6u);
   ASSERT_TRUE(disk.Fill());
   prompter.asked.clear();
+  prompter.answers = {plat::IDYES};  // into the folder that holds the show
   EXPECT_EQ(WriteShowBundle(ctx, slides, "8", "40"), ShowExportResult::Failed);
   EXPECT_EQ(files(), before);
   ASSERT_FALSE(prompter.asked.empty());

@@ -298,7 +298,10 @@ TEST_F(DialogFixture, SaveAsOpensOnThePicturesFolderAndTakesATypedPath) {
     // still shown.
     EXPECT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->currentIndex().parent()) >= 81 && inSight(); },
                                 60000))
-        << tree->model()->rowCount(tree->currentIndex().parent()) << " rows; in sight: " << inSight();
+        << tree->model()->rowCount(tree->currentIndex().parent()) << " rows; in sight: " << inSight() << " "
+        << tree->currentIndex().data().toString().toStdString() << " at " << tree->visualRect(tree->currentIndex()).y()
+        << "," << tree->visualRect(tree->currentIndex()).center().x() << " of " << tree->viewport()->width() << "x"
+        << tree->viewport()->height();
     EXPECT_EQ(dlg.TreeFolder(), folder);
     auto* name = Control<QLineEdit>(&dlg, CSaveImageAsDlg::IDC_NAME);
     name->setText(QString::fromStdString(elsewhere + "/Typed.jpg"));
