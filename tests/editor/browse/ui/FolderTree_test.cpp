@@ -363,30 +363,6 @@ TEST(FolderTree, AFolderAlsoShownThroughALinkIsStillHeardWhenTheLinkCloses) {
   MakeFolder(real);
   MakeFolder(real + "/a");
   ASSERT_EQ(::symlink("real", link.c_str()), 0);
-// The rows the view shows, top to bottom, indented by depth below base.
-std::vector<std::string> ShownRows(const CFolderTreeView& view, const QModelIndex& base) {
-  std::vector<std::string> out;
-  const auto depth = [&](QModelIndex i) {
-    int d = 0;
-    for (; i.isValid() && i != base; i = i.parent()) ++d;
-    return i == base ? d : -1;
-  };
-  for (QModelIndex i = view.indexBelow(base); i.isValid(); i = view.indexBelow(i)) {
-    const int d = depth(i);
-    if (d < 0) break;
-    out.push_back(std::string(size_t(2 * (d - 1)), ' ') + i.data().toString().toStdString());
-  }
-  return out;
-}
-
-// A folder that is gone (a pulled card) or can no longer be read keeps no
-// rows below it once it is read again; its row stays while its parent
-// still lists it.
-TEST(FolderTree, AFolderGoneOrUnreadableShowsNoRowsBelowIt) {
-  const std::string root = testenv::TempFolder("pulled");
-  for (const char* f : {"card", "card/DCIM", "card/DCIM/100OLYMP", "card/DCIM/101OLYMP", "locked", "locked/inner",
-                        "locked/inner/deep", "other", "other/kept"})
-    MakeFolder(root + "/" + f);
   CFolderTreeView view;
   view.resize(300, 600);
   view.show();
@@ -450,6 +426,36 @@ TEST(FolderTree, AHiddenFolderGoneToKeepsItsRowWhenItsParentChanges) {
   const std::vector<std::string> rows = t.Rows(folder);
   EXPECT_TRUE(Has(rows, "b"));
   EXPECT_TRUE(Has(rows, ".cache")) << "the hidden row went";
+}
+
+// The rows the view shows, top to bottom, indented by depth below base.
+std::vector<std::string> ShownRows(const CFolderTreeView& view, const QModelIndex& base) {
+  std::vector<std::string> out;
+  const auto depth = [&](QModelIndex i) {
+    int d = 0;
+    for (; i.isValid() && i != base; i = i.parent()) ++d;
+    return i == base ? d : -1;
+  };
+  for (QModelIndex i = view.indexBelow(base); i.isValid(); i = view.indexBelow(i)) {
+    const int d = depth(i);
+    if (d < 0) break;
+    out.push_back(std::string(size_t(2 * (d - 1)), ' ') + i.data().toString().toStdString());
+  }
+  return out;
+}
+
+// A folder that is gone (a pulled card) or can no longer be read keeps no
+// rows below it once it is read again; its row stays while its parent
+// still lists it.
+TEST(FolderTree, AFolderGoneOrUnreadableShowsNoRowsBelowIt) {
+  const std::string root = testenv::TempFolder("pulled");
+  for (const char* f : {"card", "card/DCIM", "card/DCIM/100OLYMP", "card/DCIM/101OLYMP", "locked", "locked/inner",
+                        "locked/inner/deep", "other", "other/kept"})
+    MakeFolder(root + "/" + f);
+  CFolderTreeView view;
+  view.resize(300, 600);
+  view.show();
+  Tree t(&view);
   const QModelIndex base = t.Folders().IndexOf(root);
   t.Open(root + "/card/DCIM/100OLYMP");
   t.Open(root + "/locked/inner/deep");
