@@ -351,7 +351,9 @@ TEST(IndexPrintScreen, FilePrintIndexTakesTheSelectedFiles) {
   const std::vector<std::string> files{Picture("sel1.bmp", 90), Picture("sel2.bmp", 90), Picture("sel3.bmp", 90)};
   std::vector<std::string> selected = files;
   SetSelectedImagesSource([&](CToolFrame&) { return selected; });
+  // Created on the test's folders: the printer setup goes to its data folder.
   CMainFrame frame(env.services, env.program);
+  ASSERT_TRUE(frame.Create(env.folders));
   RegisterPrinterOutputCommands();
   const CommandHandler* run = FindCommandHandler("printindex");
   ASSERT_TRUE(run);
