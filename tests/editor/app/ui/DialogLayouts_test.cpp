@@ -69,7 +69,7 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
 // Windows whose fields still lack captions, to be mended.
 const std::set<std::string> kCaptionsToCome{
     "CCreateMosaic", "CDiaShowDlg", "CFileFinder", "CGetCanvas", "CGetCopyMix", "CGetPath", "CGetRefPoints",
-    "CGetSatuSpec", "CGetVerlauf", "CHotPixelDlg", "CImageInfo", "CMosaicParts", "CNameInput", "CSaveImageAsDlg"};
+    "CGetSatuSpec", "CGetVerlauf", "CHotPixelDlg", "CImageInfo", "CMosaicParts", "CNameInput"};
 
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
