@@ -147,9 +147,8 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
       {cancel_, 2},                  {qLabel_, 878}};
   for (const auto& [w, id] : ids) SetControlId(w, id);
   const std::pair<int, const char*> labels[] = {
-      {1048, "Format"},          {1049, "Filename"},      {1050, "JPEG Quality"}, {1051, "JPEG Filesize"},
-      {883, "KB"},               {kRecentCaption, "Recent folders"}, {kWantedCaption, "Size"},
-      {kSavePathCaption, "Folder"}};
+      {1048, "Format"}, {1049, "Filename"}, {1050, "JPEG Quality"}, {1051, "JPEG Filesize"}, {883, "KB"},
+      {kRecentCaption, "Recent folders"}, {kWantedCaption, "Size"}, {kSavePathCaption, "Folder"}};
   for (const auto& [id, text] : labels) SetControlId(new QLabel(tr(text), this), id);
 
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
