@@ -68,8 +68,8 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
 
 // Windows whose fields still lack captions, to be mended.
 const std::set<std::string> kCaptionsToCome{
-    "CCreateMosaic", "CDiaShowDlg", "CGetCopyMix", "CGetPath", "CGetRefPoints", "CGetSatuSpec", "CGetVerlauf",
-    "CHotPixelDlg", "CMosaicParts"};
+    "CCreateMosaic", "CDiaShowDlg", "CGetCopyMix", "CGetPath", "CGetRefPoints", "CGetVerlauf", "CHotPixelDlg",
+    "CMosaicParts"};
 
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
