@@ -68,8 +68,7 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
 
 // Windows whose fields still lack captions, to be mended.
 const std::set<std::string> kCaptionsToCome{
-    "CCreateMosaic", "CDiaShowDlg", "CGetCopyMix", "CGetPath", "CGetRefPoints", "CGetVerlauf", "CHotPixelDlg",
-    "CMosaicParts"};
+    "CDiaShowDlg", "CGetCopyMix", "CGetPath", "CGetRefPoints", "CHotPixelDlg"};
 
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
