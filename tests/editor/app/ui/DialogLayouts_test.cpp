@@ -68,7 +68,7 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
 
 // Windows whose fields still lack captions, to be mended.
 const std::set<std::string> kCaptionsToCome{
-    "CDiaShowDlg"};
+   };
 
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
