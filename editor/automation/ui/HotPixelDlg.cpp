@@ -3,9 +3,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
@@ -65,10 +67,14 @@ CHotPixelDlg::CHotPixelDlg(const uint32_t* histogram, QWidget* parent, IHelp* he
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(box_, 0, 0);
-  grid->addWidget(zoom_, 0, 1);
+  auto* zoom = new QVBoxLayout;
+  zoom->addWidget(new QLabel(QStringLiteral("Zoom"), this), 0, Qt::AlignHCenter);
+  zoom->addWidget(zoom_, 1, Qt::AlignHCenter);
+  grid->addLayout(zoom, 0, 1);
   auto* row = new QHBoxLayout;
-  row->addWidget(threshold_, 1);
+  row->addWidget(new QLabel(QStringLiteral("Threshold"), this));
   row->addWidget(text_);
+  row->addWidget(threshold_, 1);
   grid->addLayout(row, 1, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(ok_);

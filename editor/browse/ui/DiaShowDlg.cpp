@@ -57,6 +57,10 @@ CDiaShowDlg* CDiaShowDlg::Open(QWidget* parent, const Context& context) {
   return g_Instance;
 }
 
+namespace {
+constexpr int kInfoCaption = 66963;
+}  // namespace
+
 CDiaShowDlg::CDiaShowDlg(QWidget* parent, const Context& context)
     : CResizableDialog(parent, true),
       ctx_(context),
@@ -97,6 +101,7 @@ CDiaShowDlg::CDiaShowDlg(QWidget* parent, const Context& context)
   auto* sharpenLabel = new QLabel("Sharpen", this);
   SetControlId(secondsLabel, IDC_SECONDS_LABEL);
   SetControlId(sharpenLabel, IDC_SHARPEN_LABEL);
+  SetControlId(new QLabel("Description", this), kInfoCaption);
   seconds_->setFixedWidth(40);
   sharpenText_->setFixedWidth(40);
   sharpen_->setFixedWidth(140);
@@ -146,19 +151,22 @@ QString CDiaShowDlg::Label(int i, const std::string& path) {
 bool CDiaShowDlg::OnInitDialog() {
   CResizableDialog::OnInitDialog();
   CreateRoot(LAYOUT_VERTICAL, 5, 0)
-      << Item(IDC_INFO, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1) << Item(IDC_LIST, 0, 0, 0, -1, -1)
+      << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0)
+          << Item(kInfoCaption, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+          << Item(IDC_INFO, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1))
+      << Item(IDC_LIST, 0, 0, 0, -1, -1)
       << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0)
           << Item(IDC_LOAD, LAYOUT_ALIGN_LEFT, 0, 0, -1, -1)
           << Item(IDC_SAVE, LAYOUT_ALIGN_HCENTER | LAYOUT_ALIGN_VCENTER, 0, 0, -1, -1)
           << Item(IDC_PLAY, LAYOUT_ALIGN_HCENTER | LAYOUT_ALIGN_VCENTER, 0, 0, -1, -1)
           << Item(IDC_WRITE_CD, LAYOUT_ALIGN_RIGHT, 0, 0, -1, -1))
       << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0)
+          << Item(IDC_SECONDS_LABEL, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
           << Item(IDC_SPIN, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
           << Item(IDC_SECONDS, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
-          << Item(IDC_SECONDS_LABEL, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+          << Item(IDC_SHARPEN_LABEL, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
           << Item(IDC_SHARPEN, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
-          << Item(IDC_SHARPEN_TEXT, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
-          << Item(IDC_SHARPEN_LABEL, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1));
+          << Item(IDC_SHARPEN_TEXT, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1));
   UpdateLayout();
   if (ctx_.broadcast) ctx_.broadcast->Add(this);
   sharpen_->setRange(0, 128);

@@ -17,7 +17,10 @@ CFileFinder::CFileFinder(QWidget* parent) : QDialog(parent), found_(new QLabel(t
   SetControlId(found_, IDC_FOUND);
   SetControlId(edit_, IDC_TEXT);
   auto* column = new QVBoxLayout(this);
-  column->addWidget(edit_);
+  auto* search = new QHBoxLayout;
+  search->addWidget(new QLabel(QStringLiteral("Name"), this));
+  search->addWidget(edit_);
+  column->addLayout(search);
   column->addWidget(found_);
   auto* row = new QHBoxLayout;
   auto* load = new QPushButton(QStringLiteral("Load"), this);

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,7 @@
 
 namespace {
 const char kPlacementKey[] = "Path";
+constexpr int kFolderCaption = 66962;
 
 // A folder name the user typed: one path component.
 bool IsPlainName(const std::string& name) {
@@ -51,6 +53,9 @@ CGetPath::CGetPath(QWidget* parent, plat::SettingsStore& store, std::vector<std:
       cancel_(new QPushButton(tr("Cancel"), this)) {
   InheritHelpTopic(this);
   SetControlId(combo_, IDC_FOLDERS);
+  QLabel* caption = NewCaption(this, tr("Folder"), kFolderCaption);
+  caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  caption->adjustSize();
   SetControlId(tree_, IDC_TREE);
   SetControlId(newFolder_, IDC_NEW_FOLDER);
   SetControlId(ok_, 1);
@@ -105,7 +110,9 @@ CGetPath::CGetPath(QWidget* parent, plat::SettingsStore& store, std::vector<std:
 
 bool CGetPath::OnInitDialog() {
   CResizableDialog::OnInitDialog();
-  CreateRoot(LAYOUT_VERTICAL, 5, 0) << Item(IDC_FOLDERS, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+  CreateRoot(LAYOUT_VERTICAL, 5, 0) << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0)
+                                        << Item(kFolderCaption, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+                                        << Item(IDC_FOLDERS, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1))
                                     << Item(IDC_TREE, 0, 0, 0, -1, -1)
                                     << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0)
                                         << Item(IDC_NEW_FOLDER, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1))

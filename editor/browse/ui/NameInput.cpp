@@ -2,6 +2,7 @@
 
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,8 +25,10 @@ CNameInput::CNameInput(QWidget* parent)
   list_->setIconSize(QSize(16, 16));
   auto* column = new QVBoxLayout(this);
   column->addWidget(list_, 1);
-  column->addWidget(old_);
-  column->addWidget(new_);
+  auto* names = new QFormLayout;
+  names->addRow(QStringLiteral("Old name"), old_);
+  names->addRow(QStringLiteral("New name"), new_);
+  column->addLayout(names);
   auto* row = new QHBoxLayout;
   const auto [ok, cancel] = AddOkCancelButtons(*this, *row, false);
   DecorateButton(*ok, 186);

@@ -99,7 +99,7 @@ CCreateMosaic::CCreateMosaic(CDib& image, const CServices& services, bool saveSe
   mixRow->addWidget(mix_);
   mixRow->addWidget(mixText_);
   form->addRow(tr("Original-image mixing"), mixRow);
-  form->addRow(QString(), across_);
+  form->addRow(tr("Parts across"), across_);
   form->addRow(tr("Imagesize"), size_);
   form->addRow(tr("Mosaicparts"), parts_);
   form->addRow(tr("Filesize"), fileSize_);

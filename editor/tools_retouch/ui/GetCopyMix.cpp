@@ -1,7 +1,13 @@
 #include "editor/tools_retouch/ui/GetCopyMix.h"
 
+#include <QLabel>
+
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
+
+namespace {
+constexpr int kStrengthCaption = 66960, kTextCaption = 66961;
+}  // namespace
 
 CGetCopyMix::CGetCopyMix(const AdjustDialogEnv& env, std::string imagePath, QWidget* parent)
     : CPreviewDialog(env, tr("Superimpose Copyright"), "CopyMix", "Effekte.htm", "CopyrightUeberlagern", parent),
@@ -15,6 +21,8 @@ CGetCopyMix::CGetCopyMix(const AdjustDialogEnv& env, std::string imagePath, QWid
   strengthEdit_->setReadOnly(true);
   strengthEdit_->setFixedWidth(56);
   sign_->setFixedWidth(32);
+  NewCaption(this, tr("Strength"), kStrengthCaption)->setFixedWidth(56);
+  NewCaption(this, tr("Text"), kTextCaption)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   resize(480, 380);
   ConnectSlider(slider_, [this](int pos) {
     model_.OnSlider(pos);
@@ -50,9 +58,10 @@ void CGetCopyMix::BuildLayout() {
           << Item(IDC_PREVIEW, 0, 0, 0, 160, 160)
           << (Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0)
               << Item(IDC_STRENGTH_EDIT, fixed, 0, 0, -1, -1)
-              << Item(IDC_STRENGTH, LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60)))
+              << Item(IDC_STRENGTH, LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60)
+              << Item(kStrengthCaption, fixed, 0, 0, -1, -1)))
       << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0)
-          << Item(IDC_TEXT, LAYOUT_FIXED_HEIGHT, 0, 0, 80, -1) << Item(IDC_COPY_SIGN, fixed, 0, 0, -1, -1)
+          << Item(kTextCaption, fixed, 0, 0, -1, -1) << Item(IDC_TEXT, LAYOUT_FIXED_HEIGHT, 0, 0, 80, -1) << Item(IDC_COPY_SIGN, fixed, 0, 0, -1, -1)
           << Item(IDC_EXIF, fixed, 0, 0, -1, -1))
       << buttons;
   UpdateLayout();

@@ -1,10 +1,12 @@
 #include "editor/tools_retouch/ui/GetVerlauf.h"
 
+#include <QLabel>
+
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
-constexpr int kAngleCaption = 66917, kBrightCaption = 66918, kSatuCaption = 66919;
+constexpr int kAngleCaption = 66917, kBrightCaption = 66918, kSatuCaption = 66919, kPreDivCaption = 66959;
 
 AdjustDialogEnv WithImage(AdjustDialogEnv env, CImageDocument& doc) {
   env.image = &doc.m_Image;
@@ -32,6 +34,7 @@ CGetVerlauf::CGetVerlauf(const AdjustDialogEnv& env, CImageDocument& doc, const 
   NewCaption(this, tr("Angle"), kAngleCaption);
   NewCaption(this, tr("Brightness"), kBrightCaption);
   NewCaption(this, tr("Saturation"), kSatuCaption);
+  NewCaption(this, tr("Before | After"), kPreDivCaption)->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   resize(520, 380);
 
   ConnectSlider(angle_, [this](int pos) {
@@ -91,8 +94,10 @@ void CGetVerlauf::BuildLayout() {
   for (int id : {1, 2, int(IDC_RESET)}) buttons << Item(id, fixed, 0, 0, -1, -1);
   CreateRoot(LAYOUT_VERTICAL, 5, 0)
       << (Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0)
-          << (Pane(LAYOUT_VERTICAL, 0, 5, 0, 0) << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1)
-                                                << Item(IDC_PREVIEW, 0, 0, 0, 160, 160))
+          << (Pane(LAYOUT_VERTICAL, 0, 5, 0, 0)
+              << (Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0) << Item(kPreDivCaption, fixed, 0, 0, -1, -1)
+                                                                        << Item(IDC_PREDIV, LAYOUT_FIXED_HEIGHT, 0, 0, 60, -1))
+              << Item(IDC_PREVIEW, 0, 0, 0, 160, 160))
           << column(IDC_ANGLE_EDIT, IDC_ANGLE, kAngleCaption) << column(IDC_BRIGHT_EDIT, IDC_BRIGHT, kBrightCaption)
           << column(IDC_SATU_EDIT, IDC_SATU, kSatuCaption))
       << buttons;

@@ -63,7 +63,7 @@ CMosaicParts::CMosaicParts(const CServices& services, std::string programFolder,
   auto* form = new QFormLayout;
   form->addRow(tr("Width"), width_);
   form->addRow(tr("Height"), height_);
-  form->addRow(QString(), file_);
+  form->addRow(tr("File"), file_);
   form->addRow(tr("Parts:"), count_);
   layout->addLayout(form);
 

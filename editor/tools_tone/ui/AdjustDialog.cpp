@@ -65,15 +65,17 @@ void CAdjustDialog::AddRowControl(QWidget* control, int id) {
 }
 
 void CAdjustDialog::AddColumn(QWidget* edit, CPaintedSliderCtrl* slider, QWidget* below,
-                              std::function<void(int)> onSlider, std::function<bool(const QString&)> onEdit) {
-  columns_.push_back({edit, slider, below});
+                              std::function<void(int)> onSlider, std::function<bool(const QString&)> onEdit,
+                              QWidget* above) {
+  columns_.push_back({edit, slider, below, above});
   ConnectColumn(slider, qobject_cast<QLineEdit*>(edit), std::move(onSlider), std::move(onEdit));
 }
 
-void CAdjustDialog::SetValueIds(int sliderId, int editId, QWidget* below) {
+void CAdjustDialog::SetValueIds(int sliderId, int editId, QWidget* below, QWidget* above) {
   SetControlId(value_, sliderId);
   SetControlId(edit_, editId);
   valueBelow_ = below;
+  valueAbove_ = above;
 }
 
 void CAdjustDialog::AddSideControl(QWidget* control) { side_.push_back(control); }
@@ -127,16 +129,20 @@ void CAdjustDialog::BuildLayout() {
   panes << left;
   // Widths as the controls allow them (a fixed-width edit is narrower than its hint).
   auto width = [](QWidget* w) { return std::min(w->sizeHint().width(), w->maximumWidth()); };
-  auto column = [&](QWidget* edit, QWidget* slider, QWidget* below) {
+  auto column = [&](QWidget* edit, QWidget* slider, QWidget* below, QWidget* above) {
+    // A caption at least as wide as the edit, its text centred over the column.
+    for (QWidget* w : {below, above})
+      if (auto* caption = qobject_cast<QLabel*>(w)) caption->setFixedWidth(std::max(width(caption), width(edit)));
     CPaneRef c = Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0);
+    if (above) c << Item(ControlId(above), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, width(above), 0, -1, -1);
     c << Item(ControlId(edit), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, width(edit), 0, -1, -1)
       << Item(ControlId(slider), LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 30, 0, -1, 60);
     if (below) c << Item(ControlId(below), LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, width(below), 0, -1, -1);
     panes << c;
   };
-  column(edit_, value_, valueBelow_);
+  column(edit_, value_, valueBelow_, valueAbove_);
   for (QWidget* w : side_) panes << Item(ControlId(w), LAYOUT_FIXED_WIDTH, 0, 0, -1, 60);
-  for (const Column& c : columns_) column(c.edit, c.slider, c.below);
+  for (const Column& c : columns_) column(c.edit, c.slider, c.below, c.above);
   CPaneRef root = CreateRoot(LAYOUT_VERTICAL, 5, 0);
   root << panes;
   for (CPaneRef& row : modes) root << row;

@@ -48,13 +48,14 @@ class CAdjustDialog : public CPreviewDialog {
 
   void AddRowButton(QAbstractButton* button, int id);
   // Another slider column right of the value column: edit above slider (and
-  // a control below, may be null). A scroll calls onSlider(pos), then
+  // a control below and a caption above, may be null). A scroll calls onSlider(pos), then
   // ShowValue(true) and the repaint of a scroll; a typed text onEdit(text),
   // and when that took it ShowValue(false) and the repaint at once.
   void AddColumn(QWidget* edit, CPaintedSliderCtrl* slider, QWidget* below, std::function<void(int)> onSlider,
-                 std::function<bool(const QString&)> onEdit);
-  // Other ids for the value slider and its edit; a control below them.
-  void SetValueIds(int sliderId, int editId, QWidget* below = nullptr);
+                 std::function<bool(const QString&)> onEdit, QWidget* above = nullptr);
+  // Other ids for the value slider and its edit; a control below them and a
+  // caption above.
+  void SetValueIds(int sliderId, int editId, QWidget* below = nullptr, QWidget* above = nullptr);
   // A control (made with its id) between the value column and the others.
   void AddSideControl(QWidget* control);
   // Controls in one row under the preview, left to right; stretch: the one
@@ -90,11 +91,13 @@ class CAdjustDialog : public CPreviewDialog {
     QWidget* edit;
     QWidget* slider;
     QWidget* below;
+    QWidget* above;
   };
   std::vector<Column> columns_;
   std::vector<QWidget*> side_;
   std::vector<std::pair<QWidget*, bool>> under_;
   QWidget* valueBelow_ = nullptr;
+  QWidget* valueAbove_ = nullptr;
   bool withReset_ = true;
   std::vector<QWidget*> rowControls_;
   std::vector<std::vector<QWidget*>> rows_{1};  // the rows under the preview, in screen order

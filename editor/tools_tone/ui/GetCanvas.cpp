@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/HelpKey.h"
@@ -52,7 +53,8 @@ CGetCanvas::CGetCanvas(const CServices& services, const CProgramSettings* progra
     sliders_[i]->setInvertedAppearance(true);
     edits_[i] = WithId(new QLineEdit(this), kEditIds[i]);
     edits_[i]->setFixedWidth(48);
-    NewCaption(this, tr(kNames[i]), kCaptionIds[i]);
+    // As wide as the edit, the name centred under the column.
+    NewCaption(this, tr(kNames[i]), kCaptionIds[i])->setFixedWidth(48);
     connect(sliders_[i], &QSlider::valueChanged, this, [this, side](int pos) {
       if (showing_) return;
       model_.OnSlider(side, pos);

@@ -1,6 +1,7 @@
 #include "editor/tools_tone/ui/GetColorCurves.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +13,10 @@
 #include "imagelib/ops/HSV.h"
 #include "imagelib/ui/SectionImage.h"
 #include "platform/Edge3D.h"
+
+namespace {
+constexpr int kPresetCaption = 66950, kStartCaption = 66951, kEndCaption = 66952;
+}  // namespace
 
 class CGetColorCurves::DiagramWidget : public QWidget {
  public:
@@ -103,6 +108,14 @@ CGetColorCurves::CGetColorCurves(const AdjustDialogEnv& env, std::string presetF
   }
   startEdit_->setFixedWidth(40);
   endEdit_->setFixedWidth(40);
+  QLabel* preset = NewCaption(this, tr("Preset"), kPresetCaption);
+  preset->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  preset->adjustSize();
+  for (int id : {int(kStartCaption), int(kEndCaption)}) {
+    QLabel* level = NewCaption(this, id == kStartCaption ? tr("Start") : tr("End"), id);
+    level->setMinimumWidth(40);
+    level->adjustSize();
+  }
   list_->setMinimumWidth(120);
   resize(720, 420);
   for (CPaintedSliderCtrl* s : {start_, end_}) {
@@ -151,15 +164,18 @@ void CGetColorCurves::BuildLayout() {
   left << Item(IDC_PREVIEW, 0, 0, 0, 160, 160) << okRow;
   CPaneRef presets = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   presets << Item(IDC_SAVE_AS, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+          << Item(kPresetCaption, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
           << Item(IDC_PRESETS, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);
-  auto level = [this](int edit, int slider) {
+  // A level column: its caption over the edit over the slider.
+  auto level = [this](int caption, int edit, int slider) {
     return Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 5, 0, 0)
+           << Item(caption, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
            << Item(edit, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
            << Item(slider, LAYOUT_FIXED_WIDTH | LAYOUT_ALIGN_HCENTER, 0, 0, -1, 60);
   };
   CPaneRef middle = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
-  middle << level(IDC_START_EDIT, IDC_START)
-         << Item(IDC_DIAGRAM, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1) << level(IDC_END_EDIT, IDC_END);
+  middle << level(kStartCaption, IDC_START_EDIT, IDC_START)
+         << Item(IDC_DIAGRAM, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1) << level(kEndCaption, IDC_END_EDIT, IDC_END);
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {int(IDC_RESET), int(IDC_RED), int(IDC_GREEN), int(IDC_BLUE)})
     buttons << Item(id, LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1);

@@ -2,12 +2,17 @@
 
 #include "editor/shell/ui/WindowHelpers.h"
 
+namespace {
+constexpr int kStrengthCaption = 66939, kBlackCaption = 66940, kWhiteCaption = 66941;
+}  // namespace
+
 CGetContrast::CGetContrast(const AdjustDialogEnv& env, QWidget* parent)
     : CAdjustDialog(env, tr("Contrast enhancement"), "Contrast", "Bild.htm", "KontrastEinstellen", parent),
       black_(NewSlider(IDC_BLACK)),
       white_(NewSlider(IDC_WHITE)),
       blackEdit_(NewEdit(IDC_BLACK_EDIT)),
       whiteEdit_(NewEdit(IDC_WHITE_EDIT)) {
+  SetValueIds(IDC_VALUE, IDC_VALUE_EDIT, NewCaption(this, tr("Strength"), kStrengthCaption));
   const QString texts[5] = {tr("Linear"), tr("Histogram"), tr("Automatic"), tr("Shadow/Lights"), tr("Contrast-masking")};
   for (int m = 0; m < 5; ++m) {
     methods_[m] = new QPushButton(texts[m], this);
@@ -23,7 +28,9 @@ CGetContrast::CGetContrast(const AdjustDialogEnv& env, QWidget* parent)
   }
   for (CContrastModel::Slider s : {CContrastModel::kBlack, CContrastModel::kWhite})
     AddColumn(
-        PointEdit(s), PointSlider(s), nullptr, [this, s](int pos) { model_.OnSlider(s, pos); },
+        PointEdit(s), PointSlider(s),
+        s == CContrastModel::kBlack ? NewCaption(this, tr("Black"), kBlackCaption)
+                                    : NewCaption(this, tr("White"), kWhiteCaption), [this, s](int pos) { model_.OnSlider(s, pos); },
         [this, s](const QString& text) { return model_.OnEdit(s, text.toStdString()); });
 }
 

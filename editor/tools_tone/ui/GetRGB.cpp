@@ -17,6 +17,9 @@ class CSwatch : public QWidget {
  private:
   plat::ColorRef colour_;
 };
+
+constexpr int kRedCaption = 66942, kGreenCaption = 66943, kBlueCaption = 66944, kCommonCaption = 66945,
+              kTemperatureCaption = 66946;
 }  // namespace
 
 CGetRGB::CGetRGB(const AdjustDialogEnv& env, QWidget* parent)
@@ -24,7 +27,7 @@ CGetRGB::CGetRGB(const AdjustDialogEnv& env, QWidget* parent)
       temperature_(NewSlider(IDC_TEMPERATURE, Qt::Horizontal)),
       negative_(WithId(new QPushButton(tr("Negative"), this), IDC_NEGATIVE)) {
   using M = CColorAdjustModel;
-  SetValueIds(IDC_RED, IDC_RED_EDIT);
+  SetValueIds(IDC_RED, IDC_RED_EDIT, NewCaption(this, tr("Red"), kRedCaption));
   const int ids[3][2] = {{IDC_GREEN, IDC_GREEN_EDIT}, {IDC_BLUE, IDC_BLUE_EDIT}, {IDC_COMMON, IDC_COMMON_EDIT}};
   for (int i = 0; i < 3; ++i) {
     sliders_[i] = NewSlider(ids[i][0]);
@@ -32,11 +35,15 @@ CGetRGB::CGetRGB(const AdjustDialogEnv& env, QWidget* parent)
   }
   for (M::Channel c : {M::kGreen, M::kBlue})
     AddColumn(
-        edits_[c - 1], sliders_[c - 1], nullptr, [this, c](int pos) { model_.OnChannelSlider(c, pos); },
+        edits_[c - 1], sliders_[c - 1],
+        c == M::kGreen ? NewCaption(this, tr("Green"), kGreenCaption) : NewCaption(this, tr("Blue"), kBlueCaption), [this, c](int pos) { model_.OnChannelSlider(c, pos); },
         [this, c](const QString& t) { return model_.OnChannelEdit(c, t.toStdString()); });
   AddColumn(
-      edits_[2], sliders_[2], nullptr, [this](int pos) { model_.OnCommonSlider(pos); },
+      edits_[2], sliders_[2], NewCaption(this, tr("Common"), kCommonCaption), [this](int pos) { model_.OnCommonSlider(pos); },
       [this](const QString& t) { return model_.OnCommonEdit(t.toStdString()); });
+  QLabel* temperature = NewCaption(this, tr("Temperature"), kTemperatureCaption);
+  temperature->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  AddUnderPreview(temperature);
   AddUnderPreview(WithId(new CSwatch(0x0078F2, this), IDC_WARM));
   AddUnderPreview(temperature_, true);
   AddUnderPreview(WithId(new CSwatch(0xFFAA14, this), IDC_COLD));

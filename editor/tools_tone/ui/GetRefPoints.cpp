@@ -22,22 +22,26 @@ CGetRefPoints::CGetRefPoints(const CServices& services, const CProgramSettings& 
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   auto* grid = new QGridLayout(this);
-  // The points where they lie on the sheet, the middle left free.
+  // The points where they lie on the sheet, each under its name, the middle
+  // left free.
   const int cells[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+  const char* const names[8] = {"Top left",    "Top center",    "Top right",    "Center left",
+                                "Center right", "Bottom left", "Bottom center", "Bottom right"};
   for (int i = 0; i < 8; ++i) {
+    grid->addWidget(new QLabel(tr(names[i]), this), 2 * cells[i][1], cells[i][0]);
     edits_[i] = WithId(new QLineEdit(this), CRefPointsModel::kEditIds[i]);
     edits_[i]->setPlaceholderText(QString::fromLatin1(CRefPointsModel::kLabels[i]));
     edits_[i]->setToolTip(QString::fromLatin1(CRefPointsModel::kLabels[i]));
     edits_[i]->setMinimumWidth(110);
-    grid->addWidget(edits_[i], cells[i][1], cells[i][0]);
+    grid->addWidget(edits_[i], 2 * cells[i][1] + 1, cells[i][0]);
   }
   ok_ = WithId(new QPushButton(tr("OK"), this), 1);
   cancel_ = WithId(new QPushButton(tr("Cancel"), this), 2);
   DecorateButton(*ok_, 186);
   DecorateButton(*cancel_, 188);
   ok_->setDefault(true);
-  grid->addWidget(ok_, 3, 0);
-  grid->addWidget(cancel_, 3, 2);
+  grid->addWidget(ok_, 6, 0);
+  grid->addWidget(cancel_, 6, 2);
   connect(ok_, &QPushButton::clicked, this, &CGetRefPoints::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::close);
   if (viewport_) viewport_->installEventFilter(this);

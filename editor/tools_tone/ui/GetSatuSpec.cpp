@@ -3,9 +3,12 @@
 #include <QPainter>
 
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/ui/SectionImage.h"
 
 namespace {
+constexpr int kSaturationCaption = 66956, kCentreCaption = 66957, kWidthCaption = 66958;
+
 // The hue strip with the band of the dialog's values.
 class CHueStrip : public QWidget {
  public:
@@ -32,12 +35,14 @@ CGetSatuSpec::CGetSatuSpec(const AdjustDialogEnv& env, QWidget* parent)
       widthEdit_(NewEdit(IDC_WIDTH_EDIT)) {
   using M = CSatuSpecModel;
   ResetButton()->setText(tr("Neutral"));
+  SetValueIds(IDC_VALUE, IDC_VALUE_EDIT, NewCaption(this, tr("Saturation"), kSaturationCaption));
   AddSideControl(strip_);
   const std::pair<M::Slider, std::pair<QLineEdit*, CPaintedSliderCtrl*>> cols[2] = {{M::kCentre, {centreEdit_, centre_}},
                                                                                     {M::kWidth, {widthEdit_, width_}}};
   for (const auto& [s, c] : cols)
     AddColumn(
-        c.first, c.second, nullptr,
+        c.first, c.second,
+        s == M::kCentre ? NewCaption(this, tr("Hue"), kCentreCaption) : NewCaption(this, tr("Width"), kWidthCaption),
         [this, s = s](int pos) {
           model_.OnSlider(s, pos);
           strip_->repaint();

@@ -6,6 +6,10 @@
 #include "editor/shell/KalveroStrings.h"
 #include "platform/Prompter.h"
 
+namespace {
+const int kChannelCaptions[3] = {66947, 66948, 66949};
+}  // namespace
+
 CGrayScale::CGrayScale(const AdjustDialogEnv& env, QWidget* parent)
     : CAdjustDialog(env, tr("Black-and-White"), "BlackWhite", "Bild.htm", "SchwarzWeiss", parent) {
   const QString texts[3] = {tr("Red fixed"), tr("Green fixed"), tr("Blue fixed")};
@@ -20,12 +24,14 @@ CGrayScale::CGrayScale(const AdjustDialogEnv& env, QWidget* parent)
       }
     });
   }
-  SetValueIds(kSliderIds[0], kEditIds[0], fixed_[0]);
+  const QString channels[3] = {tr("Red"), tr("Green"), tr("Blue")};
+  SetValueIds(kSliderIds[0], kEditIds[0], fixed_[0], NewCaption(this, channels[0], kChannelCaptions[0]));
   ValueEdit()->setReadOnly(true);
   for (int c = 1; c < 3; ++c) {
     sliders_[c - 1] = NewSlider(kSliderIds[c]);
     edits_[c - 1] = NewEdit(kEditIds[c], true);
-    AddColumn(edits_[c - 1], sliders_[c - 1], fixed_[c], [this, c](int pos) { model_.OnSlider(c, pos); }, nullptr);
+    AddColumn(edits_[c - 1], sliders_[c - 1], fixed_[c], [this, c](int pos) { model_.OnSlider(c, pos); }, nullptr,
+              NewCaption(this, channels[c], kChannelCaptions[c]));
   }
 }
 

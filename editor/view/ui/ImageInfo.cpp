@@ -51,7 +51,7 @@ CImageInfo::CImageInfo(const char* path, QWidget* parent, const CProgramSettings
   setWindowTitle(QString::fromUtf8(kCaption));
   auto* grid = new QGridLayout(this);
   const auto label = [this](const char* text) { return new QLabel(tr(text), this); };
-  // Left: calendar, clock with the date under it, thumbnail.
+  // Left: calendar, clock with the captioned date under it, thumbnail.
   auto* left = new QVBoxLayout;
   calendar_->backColor = palette().color(QPalette::Button);
   SetControlId(calendar_, IDC_CALENDAR);
@@ -60,6 +60,7 @@ CImageInfo::CImageInfo(const char* path, QWidget* parent, const CProgramSettings
   clock_->Run(false);
   left->addWidget(calendar_);
   left->addWidget(clock_, 0, Qt::AlignHCenter);
+  left->addWidget(label("Date"), 0, Qt::AlignHCenter);
   left->addWidget(AddValue(IDC_DATE));
   SetControlId(thumb_, IDC_THUMB);
   thumb_->setFixedSize(kThumbBox, kThumbBox);
@@ -80,6 +81,7 @@ CImageInfo::CImageInfo(const char* path, QWidget* parent, const CProgramSettings
   size->addWidget(AddValue(IDC_WIDTH));
   size->addWidget(label("x"));
   size->addWidget(AddValue(IDC_HEIGHT));
+  grid->addWidget(label("Size"), row, 1);
   grid->addLayout(size, row++, 2);
   addRow("Camera", AddValue(IDC_MODEL));
   addRow("Manufacturer", AddValue(IDC_MAKE));

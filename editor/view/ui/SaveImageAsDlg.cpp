@@ -49,6 +49,7 @@
 #include "platform/SettingsStore.h"
 
 namespace {
+constexpr int kRecentCaption = 66953, kWantedCaption = 66954, kSavePathCaption = 66955;
 const char kPlacementKey[] = "SaveFile";
 const char kOptions[] = "Options";
 const char* const kFormats[] = {".jpg", ".jp2", ".png", ".tif", ".bmp"};
@@ -146,7 +147,8 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
       {cancel_, 2},                  {qLabel_, 878}};
   for (const auto& [w, id] : ids) SetControlId(w, id);
   const std::pair<int, const char*> labels[] = {
-      {1048, "Format"}, {1049, "Filename"}, {1050, "JPEG Quality"}, {1051, "JPEG Filesize"}, {883, "KB"}};
+      {1048, "Format"}, {1049, "Filename"}, {1050, "JPEG Quality"}, {1051, "JPEG Filesize"}, {883, "KB"},
+      {kRecentCaption, "Recent folders"}, {kWantedCaption, "Size"}, {kSavePathCaption, "Folder"}};
   for (const auto& [id, text] : labels) SetControlId(new QLabel(tr(text), this), id);
 
   model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
@@ -284,19 +286,20 @@ bool CSaveImageAsDlg::OnInitDialog() {
   const auto row = [this] { return Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0); };
   CreateRoot(LAYOUT_VERTICAL, 5, 0)
       << (Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0) << Item(IDC_TREE, 0, 0, 0, -1, -1) << Item(IDC_PREVIEW, 0, 0, 0, -1, -1))
-      << Item(IDC_RECENT, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
+      << (row() << Item(kRecentCaption, fixed, 0, 0, -1, -1) << Item(IDC_RECENT, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1))
       << (row() << Item(1049, fixed, 0, 0, -1, -1) << Item(IDC_NAME, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
                 << Item(IDC_BROWSE, fixed, 0, 0, -1, -1) << Item(1048, fixed, 0, 0, -1, -1)
                 << Item(IDC_FORMAT, fixed, 0, 0, -1, -1))
       << (row() << Item(1050, fixed, 0, 0, -1, -1) << Item(IDC_QUALITY_SLIDER, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
-                << Item(IDC_QUALITY_EDIT, fixed, 0, 0, -1, -1) << Item(878, fixed, 0, 0, -1, -1))
+                << Item(878, fixed, 0, 0, -1, -1) << Item(IDC_QUALITY_EDIT, fixed, 0, 0, -1, -1))
       << (row() << Item(1051, fixed, 0, 0, -1, -1) << Item(IDC_ESTIMATE, fixed, 0, 0, -1, -1)
                 << Item(IDC_SIZE, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1) << Item(IDC_ESTIMATE_AUTO, fixed, 0, 0, -1, -1))
-      << (row() << Item(IDC_SEARCH, fixed, 0, 0, -1, -1) << Item(IDC_WANTED, fixed, 0, 0, -1, -1)
+      << (row() << Item(IDC_SEARCH, fixed, 0, 0, -1, -1) << Item(kWantedCaption, fixed, 0, 0, -1, -1)
+                << Item(IDC_WANTED, fixed, 0, 0, -1, -1)
                 << Item(883, fixed, 0, 0, -1, -1) << Item(IDC_SEARCH_AUTO, fixed, 0, 0, -1, -1))
       << (row() << Item(IDC_CHANGE_DIR, fixed, 0, 0, -1, -1) << Item(IDC_NEW_FOLDER, fixed, 0, 0, -1, -1))
       << (row() << Item(IDC_DO_SAVE_PATH, fixed, 0, 0, -1, -1) << Item(IDC_PERMA_PATH, fixed, 0, 0, -1, -1)
-                << Item(IDC_SAVE_PATH, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1))
+                << Item(kSavePathCaption, fixed, 0, 0, -1, -1) << Item(IDC_SAVE_PATH, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1))
       << (row() << Item(IDC_OVERWRITE, fixed, 0, 0, -1, -1) << Item(IDC_PERMA_OVERWRITE, fixed, 0, 0, -1, -1))
       << (row() << Item(IDC_FTP, fixed, 0, 0, -1, -1) << Item(1, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1)
                 << Item(2, LAYOUT_FIXED_HEIGHT, 0, 0, -1, -1));

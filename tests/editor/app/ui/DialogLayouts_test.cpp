@@ -66,12 +66,6 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
   }
 }
 
-// Windows whose fields still lack captions, to be mended.
-const std::set<std::string> kCaptionsToCome{
-    "CCreateMosaic", "CDiaShowDlg",   "CFileFinder", "CGetCanvas",  "CGetColorCurves", "CGetContrast",
-    "CGetCopyMix",   "CGetPath",    "CGetRGB",      "CGetRefPoints", "CGetSatuSpec",  "CGetVerlauf",
-    "CGrayScale",    "CHotPixelDlg",  "CImageInfo",  "CMosaicParts", "CNameInput",  "CSaveImageAsDlg"};
-
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
   fs::create_directories(dir + "/program");
@@ -93,8 +87,7 @@ TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   appfix::CommandWalk walk(dir);
   ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
     if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
-    if (!kCaptionsToCome.count(w.metaObject()->className()))
-      for (const std::string& f : testenv::UnlabelledFields(w)) faults[appfix::WindowName(w)].push_back(f);
+    for (const std::string& f : testenv::UnlabelledFields(w)) faults[appfix::WindowName(w)].push_back(f);
     for (const std::string& f : testenv::GermanTexts(w, kGivenNames)) faults[appfix::WindowName(w)].push_back(f);
   }));
   frame.close();
