@@ -166,6 +166,10 @@ bool ModeStepHarmless(int error, int statResult, const struct stat& st, unsigned
 }
 }  // namespace
 
+bool ReserveFileSpace(int fd, uint64_t size) {
+  return size > 0 && size <= uint64_t(INT64_MAX) && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0;
+}
+
 bool SetWrittenMode(int fd, unsigned mode) {
   if (!Faulty(FileFault::kMode) && ::fchmod(fd, mode_t(mode)) == 0) return true;
   const int error = errno;

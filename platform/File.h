@@ -64,6 +64,12 @@ void ClearReplaceError();
 bool SetWrittenMode(int fd, unsigned mode);
 bool SetWrittenMode(const std::string& path, unsigned mode);
 
+// Keeps size bytes of the disk for a file about to be written from its
+// start, so that the file system places it in one go; the file's size stays
+// what is written. False where the file system can't or the disk has no
+// room: the writes then go as they would have.
+bool ReserveFileSpace(int fd, uint64_t size);
+
 // Whole-file helpers.
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes = size_t(1) << 31);
 bool FileExists(const std::string& path);

@@ -4,6 +4,10 @@
 // when set, else "<user config folder>/Orvalis Software". Integers are stored
 // as decimal text; a value that is missing, or not an integer where one is
 // read, gives the default. The file is its owner's alone (mode 0600).
+// Changes are written to the file on a thread of the registry's own, soon
+// after they are made: a rewrite syncs the file to the disk, which a busy
+// disk may hold for seconds. Flush and the destructor write on the caller's
+// thread.
 #include <memory>
 #include <string>
 
@@ -37,8 +41,12 @@ class Registry : public SettingsStore {
   bool Flush() override;
 
  private:
+  class Writer;
+  bool Written();
+
   std::string path_;
   std::unique_ptr<QSettings> s_;
+  std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "editor/browse/CameraReport.h"
@@ -29,16 +30,13 @@ bool SyncFolder(const std::string& folder) {
 
 std::string CCameraTargetFile::WriteReason(int error) const { return camerareason::NotWritten(target_, error); }
 
-uint64_t CCameraTargetFile::Written() const {
-  struct stat st {};
-  return Fd() >= 0 && ::fstat(Fd(), &st) == 0 ? uint64_t(st.st_size) : 0;
-}
-
 bool CCameraTargetFile::NoRoomFor(uint64_t size) const {
   struct statvfs vfs {};
   if (Fd() < 0 || ::fstatvfs(Fd(), &vfs) != 0) return false;
-  const uint64_t written = Written();
-  const uint64_t missing = size == kUnknown ? 1 : size > written ? size - written : 0;
+  // Blocks the file holds already (kept for it ahead) are room too.
+  struct stat st {};
+  const uint64_t held = ::fstat(Fd(), &st) == 0 ? std::max(uint64_t(st.st_size), uint64_t(st.st_blocks) * 512) : 0;
+  const uint64_t missing = size == kUnknown ? 1 : size > held ? size - held : 0;
   // The superuser may also fill the blocks kept back for it.
   const uint64_t blocks = ::geteuid() == 0 ? vfs.f_bfree : vfs.f_bavail;
   return missing > 0 && uint64_t(blocks) * vfs.f_frsize < missing;

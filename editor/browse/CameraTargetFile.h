@@ -36,8 +36,6 @@ class CCameraTargetFile {
   const std::string& Reason() const { return reason_; }
 
  private:
-  // The temporary's size; 0 when it can't be read.
-  uint64_t Written() const;
   bool NoRoomFor(uint64_t size) const;
 
   plat::File file_;

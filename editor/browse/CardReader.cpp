@@ -250,6 +250,7 @@ bool CCardReader::CopyFile(const std::string& source, const std::string& target)
     m_CopyError = out.Reason();
     return false;
   }
+  plat::ReserveFileSpace(out.Fd(), uint64_t(st.st_size));
   bool kernel = true;
   uint64_t copied = 0;
   for (const uint64_t size = uint64_t(st.st_size); copied < size;) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/shell/WriteFailure.h"
+#include "platform/File.h"
 #include "platform/WriterTemp.h"
 
 namespace {
@@ -60,6 +61,7 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
     ::close(in);
     return FailWriting(reason, target, err);
   }
+  plat::ReserveFileSpace(tmp.fd, uint64_t(st.st_size));
   std::vector<char> buf(1 << 20);
   for (;;) {
     const ssize_t n = ::read(in, buf.data(), buf.size());

@@ -11,6 +11,7 @@
 
 #include "editor/browse/CameraReport.h"
 #include "editor/shell/OptionCameraModel.h"
+#include "platform/File.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -265,6 +266,7 @@ bool CGPhotoCamera::DownloadTo(const std::string& folder, const std::string& nam
       return false;
     }
   }
+  if (announced != ~uint64_t(0)) plat::ReserveFileSpace(fd, announced);
   // libgphoto2 closes the descriptor it is given.
   const int own = ::dup(fd);
   CameraFile* file = nullptr;

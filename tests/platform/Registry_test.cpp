@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <QFile>
 #include <sys/stat.h>
@@ -100,4 +102,36 @@ TEST(Registry, FileIsOnlyTheOwners) {
       EXPECT_EQ(mode(), 0600u);
     }
   }
+}
+
+namespace {
+// Bytes this thread has handed to write calls so far.
+uint64_t BytesThisThreadWrote() {
+  const std::string io = FileText("/proc/thread-self/io");
+  const size_t at = io.find("wchar:");
+  return at == std::string::npos ? 0 : std::stoull(io.substr(at + 6));
+}
+}  // namespace
+
+// A rewrite of the file syncs it to the disk, which a busy disk may hold for
+// seconds: the thread that changes values (the window's) never writes it,
+// while its event loop runs, and the file still gets the changes.
+TEST(Registry, ChangesReachTheFileWithoutTheWritersThreadWriting) {
+  plat::Registry reg("Aside");
+  ASSERT_TRUE(reg.DeleteTree());
+  const std::string big(64 * 1024, 'x');
+  const uint64_t before = BytesThisThreadWrote();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(reg.WriteString("MainFrame", "State", big + std::to_string(i)));
+    ASSERT_TRUE(reg.WriteInt("MainFrame", "Maximized", i));
+    QCoreApplication::processEvents();
+  }
+  QElapsedTimer waited;
+  waited.start();
+  while (FileText(reg.FilePath()).find(big + "4") == std::string::npos && waited.elapsed() < 20000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const std::string text = FileText(reg.FilePath());
+  EXPECT_NE(text.find(big + "4"), std::string::npos);
+  EXPECT_NE(text.find("Maximized=4"), std::string::npos);
+  EXPECT_LT(BytesThisThreadWrote() - before, big.size());
 }
