@@ -1,13 +1,15 @@
 #include "platform/Registry.h"
 
 #include <QDir>
-#include <QEvent>
+#include <QMap>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
 
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,61 +22,29 @@ namespace {
 QString Key(const std::string& section, const std::string& key) {
   return QString::fromStdString(section) + QLatin1Char('/') + QString::fromStdString(key);
 }
-// Keeps its changes for the writer: QSettings would otherwise write them
-// from the event loop of the thread it lives in.
-class HeldSettings : public QSettings {
- public:
-  using QSettings::QSettings;
 
- protected:
-  bool event(QEvent* e) override { return e->type() == QEvent::UpdateRequest || QSettings::event(e); }
-};
+// An unquoted value with commas, written by hand, comes back as a list.
+QString Text(const QVariant& v) {
+  return v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+}
 }  // namespace
 
-// Objects of QSettings on one file share its changes: a new one on this
-// thread writes what the registry's object holds.
-class Registry::Writer {
- public:
-  explicit Writer(const QString& path) : path_(path), thread_([this] { Run(); }) {}
-  ~Writer() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-  }
-  void Poke() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      due_ = true;
-    }
-    wake_.notify_one();
-  }
-  // The last write failed.
-  bool Failed() const { return failed_.load(); }
+struct Registry::State {
+  mutable std::mutex mutex;  // values, changes, cleared, due, stop
+  QMap<QString, QVariant> values;
+  // Since the last write; no value: removed.
+  QMap<QString, std::optional<QVariant>> changes;
+  bool cleared = false;
+  std::mutex writing;  // one write of the file at a time
+  std::atomic<bool> failed{false};
+  std::condition_variable wake;
+  bool due = false, stop = false;
+  std::thread writer;
 
- private:
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [this] { return due_ || stop_; });
-      if (!due_) return;
-      due_ = false;
-      lock.unlock();
-      QSettings own(path_, QSettings::IniFormat);
-      own.sync();
-      failed_ = own.status() != QSettings::NoError;
-      lock.lock();
-    }
+  QVariant Get(const QString& key) const {
+    std::lock_guard<std::mutex> lock(mutex);
+    return values.value(key);
   }
-
-  const QString path_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool due_ = false, stop_ = false;
-  std::atomic<bool> failed_{false};
-  std::thread thread_;
 };
 
 std::string Registry::SettingsFolder() {
@@ -85,7 +55,7 @@ std::string Registry::SettingsFolder() {
   return dir.toStdString();
 }
 
-Registry::Registry(const std::string& app) {
+Registry::Registry(const std::string& app) : s_(std::make_unique<State>()) {
   const QString dir = QString::fromStdString(SettingsFolder());
   QDir().mkpath(dir);
   path_ = (dir + QLatin1Char('/') + QString::fromStdString(app) + QStringLiteral(".conf")).toStdString();
@@ -96,22 +66,73 @@ Registry::Registry(const std::string& app) {
     ::fchmod(fd, 0600);
     ::close(fd);
   }
-  s_ = std::make_unique<HeldSettings>(QString::fromStdString(path_), QSettings::IniFormat);
-  writer_ = std::make_unique<Writer>(QString::fromStdString(path_));
+  {
+    const QSettings file(QString::fromStdString(path_), QSettings::IniFormat);
+    for (const QString& key : file.allKeys()) s_->values.insert(key, file.value(key));
+  }
+  s_->writer = std::thread([this] { Run(); });
 }
 
 Registry::~Registry() {
-  writer_.reset();
-  s_->sync();
+  {
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    s_->stop = true;
+  }
+  s_->wake.notify_one();
+  s_->writer.join();
+  WriteChanges();
 }
 
-bool Registry::Written() {
-  writer_->Poke();
-  return s_->status() == QSettings::NoError && !writer_->Failed();
+void Registry::Run() {
+  std::unique_lock<std::mutex> lock(s_->mutex);
+  for (;;) {
+    s_->wake.wait(lock, [this] { return s_->due || s_->stop; });
+    if (!s_->due) return;
+    s_->due = false;
+    lock.unlock();
+    WriteChanges();
+    lock.lock();
+  }
+}
+
+bool Registry::WriteChanges() {
+  std::lock_guard<std::mutex> writing(s_->writing);
+  QMap<QString, std::optional<QVariant>> changes;
+  bool cleared = false;
+  {
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    changes.swap(s_->changes);
+    cleared = std::exchange(s_->cleared, false);
+  }
+  if (changes.isEmpty() && !cleared) return !s_->failed;
+  bool ok = false;
+  {
+    // QSettings merges the changes with the file as it is on the disk now
+    // and replaces it whole.
+    QSettings file(QString::fromStdString(path_), QSettings::IniFormat);
+    if (cleared) file.clear();
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+      if (it.value())
+        file.setValue(it.key(), *it.value());
+      else
+        file.remove(it.key());
+    }
+    file.sync();
+    ok = file.status() == QSettings::NoError;
+  }
+  if (!ok) {
+    // Kept for the next write, below what was changed since.
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+      if (!s_->changes.contains(it.key()) && !s_->cleared) s_->changes.insert(it.key(), it.value());
+    s_->cleared = s_->cleared || cleared;
+  }
+  s_->failed = !ok;
+  return ok;
 }
 
 int Registry::GetInt(const std::string& section, const std::string& key, int def) const {
-  const QVariant v = s_->value(Key(section, key));
+  const QVariant v = s_->Get(Key(section, key));
   if (!v.isValid()) return def;
   bool ok = false;
   const int n = v.toString().trimmed().toInt(&ok);
@@ -120,59 +141,65 @@ int Registry::GetInt(const std::string& section, const std::string& key, int def
 
 std::string Registry::GetString(const std::string& section, const std::string& key,
                                 const std::string& def) const {
-  const QVariant v = s_->value(Key(section, key));
-  if (!v.isValid()) return def;
-  // An unquoted value with commas, written by hand, comes back as a list.
-  if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(',')).toStdString();
-  return v.toString().toStdString();
-}
-
-bool Registry::WriteInt(const std::string& section, const std::string& key, int value) {
-  s_->setValue(Key(section, key), QString::number(value));
-  return Written();
-}
-
-bool Registry::WriteString(const std::string& section, const std::string& key,
-                           const std::string& value) {
-  s_->setValue(Key(section, key), QString::fromStdString(value));
-  return Written();
+  const QVariant v = s_->Get(Key(section, key));
+  return v.isValid() ? Text(v).toStdString() : def;
 }
 
 std::vector<uint8_t> Registry::GetBytes(const std::string& section, const std::string& key) const {
-  const QVariant v = s_->value(Key(section, key));
+  const QVariant v = s_->Get(Key(section, key));
   if (!v.isValid()) return {};
   const QByteArray b = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
   return std::vector<uint8_t>(b.begin(), b.end());
 }
 
+bool Registry::Write(const QString& key, const QVariant& value) {
+  {
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    s_->values.insert(key, value);
+    s_->changes.insert(key, value);
+    s_->due = true;
+  }
+  s_->wake.notify_one();
+  return !s_->failed;
+}
+
+bool Registry::WriteInt(const std::string& section, const std::string& key, int value) {
+  return Write(Key(section, key), QString::number(value));
+}
+
+bool Registry::WriteString(const std::string& section, const std::string& key,
+                           const std::string& value) {
+  return Write(Key(section, key), QString::fromStdString(value));
+}
+
 bool Registry::WriteBytes(const std::string& section, const std::string& key, const std::vector<uint8_t>& value) {
-  s_->setValue(Key(section, key), QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size())));
-  return Written();
+  return Write(Key(section, key),
+               QByteArray(reinterpret_cast<const char*>(value.data()), qsizetype(value.size())));
 }
 
 std::vector<SettingsStore::Value> Registry::AllValues() const {
   std::vector<Value> out;
-  for (const QString& group : s_->childGroups()) {
-    s_->beginGroup(group);
-    for (const QString& key : s_->childKeys()) {
-      const QVariant v = s_->value(key);
-      const QString text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(','))
-                                                                 : v.toString();
-      out.push_back({group.toStdString(), key.toStdString(), text.toStdString()});
-    }
-    s_->endGroup();
+  std::lock_guard<std::mutex> lock(s_->mutex);
+  for (auto it = s_->values.cbegin(); it != s_->values.cend(); ++it) {
+    // Values of a section: "section/key"; none above or below it.
+    const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+    if (slash <= 0 || it.key().indexOf(QLatin1Char('/'), slash + 1) >= 0) continue;
+    out.push_back({it.key().left(slash).toStdString(), it.key().mid(slash + 1).toStdString(),
+                   Text(it.value()).toStdString()});
   }
   return out;
 }
 
 bool Registry::DeleteTree() {
-  s_->clear();
+  {
+    std::lock_guard<std::mutex> lock(s_->mutex);
+    s_->values.clear();
+    s_->changes.clear();
+    s_->cleared = true;
+  }
   return Flush();
 }
 
-bool Registry::Flush() {
-  s_->sync();
-  return s_->status() == QSettings::NoError;
-}
+bool Registry::Flush() { return WriteChanges(); }
 
 }  // namespace plat

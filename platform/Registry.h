@@ -4,16 +4,18 @@
 // when set, else "<user config folder>/Orvalis Software". Integers are stored
 // as decimal text; a value that is missing, or not an integer where one is
 // read, gives the default. The file is its owner's alone (mode 0600).
-// Changes are written to the file on a thread of the registry's own, soon
-// after they are made: a rewrite syncs the file to the disk, which a busy
-// disk may hold for seconds. Flush and the destructor write on the caller's
-// thread.
+// The values are read from the file once and kept here; changes are
+// written to the file on a thread of the registry's own soon after they are
+// made (a rewrite syncs the file to the disk, which a busy disk may hold for
+// seconds), merged there with what other programs wrote meanwhile. Flush
+// writes on the caller's thread.
 #include <memory>
 #include <string>
 
 #include "platform/SettingsStore.h"
 
-class QSettings;
+class QString;
+class QVariant;
 
 namespace plat {
 
@@ -41,12 +43,15 @@ class Registry : public SettingsStore {
   bool Flush() override;
 
  private:
-  class Writer;
-  bool Written();
+  struct State;
+  bool Write(const QString& key, const QVariant& value);
+  // Writes the changes made since the last write; false when the file
+  // can't be written (the changes are kept for the next write).
+  bool WriteChanges();
+  void Run();
 
   std::string path_;
-  std::unique_ptr<QSettings> s_;
-  std::unique_ptr<Writer> writer_;
+  std::unique_ptr<State> s_;
 };
 
 }  // namespace plat

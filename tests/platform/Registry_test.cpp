@@ -135,3 +135,20 @@ TEST(Registry, ChangesReachTheFileWithoutTheWritersThreadWriting) {
   EXPECT_NE(text.find("Maximized=4"), std::string::npos);
   EXPECT_LT(BytesThisThreadWrote() - before, big.size());
 }
+
+// Two programs on one file: each writes its own changes over what the other
+// wrote meanwhile, and neither's are lost.
+TEST(Registry, TwoProgramsKeepEachOthersChanges) {
+  {
+    plat::Registry first("Shared"), second("Shared");
+    ASSERT_TRUE(first.DeleteTree());
+    ASSERT_TRUE(first.WriteInt("Options", "First", 1));
+    ASSERT_TRUE(first.Flush());
+    ASSERT_TRUE(second.WriteInt("Options", "Second", 2));
+    ASSERT_TRUE(second.Flush());
+    ASSERT_TRUE(first.WriteInt("Options", "First", 3));
+  }
+  const plat::Registry reopened("Shared");
+  EXPECT_EQ(reopened.GetInt("Options", "First", 0), 3);
+  EXPECT_EQ(reopened.GetInt("Options", "Second", 0), 2);
+}
