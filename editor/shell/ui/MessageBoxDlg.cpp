@@ -1,8 +1,11 @@
 #include "editor/shell/ui/MessageBoxDlg.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -106,6 +109,23 @@ int CMessageBoxDlg::TitleWidth(const QString& title) {
   QFont bold = QApplication::font();
   bold.setBold(true);
   return QFontMetrics(bold).horizontalAdvance(title) + kTitleBarRoom;
+}
+
+void CMessageBoxDlg::keyPressEvent(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Copy)) {
+    QApplication::clipboard()->setText(text_->text());
+    return;
+  }
+  if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
+    for (const auto& [answer, button] : buttons_) {
+      const QKeySequence letter = QKeySequence::mnemonic(button->text());
+      if (!letter.isEmpty() && letter[0].key() == Qt::Key(e->key())) {
+        button->click();
+        return;
+      }
+    }
+  }
+  QDialog::keyPressEvent(e);
 }
 
 void CMessageBoxDlg::showEvent(QShowEvent* e) {

@@ -33,6 +33,9 @@ class CMessageBoxDlg : public QDialog {
  protected:
   void showEvent(QShowEvent* e) override;
   bool event(QEvent* e) override;
+  // As the system's boxes: a button's underlined letter presses it without
+  // Alt, and Ctrl+C copies the text.
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void FitToScreen();

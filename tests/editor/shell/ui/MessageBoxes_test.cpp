@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
@@ -144,5 +145,41 @@ TEST(MessageBoxes, TextTallerThanTheScreenScrollsWithOkOnTheScreen) {
       EXPECT_TRUE(area.contains(okOnScreen) && QRect(QPoint(0, 0), box.size()).contains(QRect(ok->mapTo(&box, QPoint(0, 0)), ok->size())))
           << "OK at " << okOnScreen.x() << "," << okOnScreen.y();
     });
+  }
+}
+
+// A button's underlined letter answers the box without Alt, as the
+// system's boxes do; Ctrl+C copies the text and leaves the box open.
+TEST(MessageBoxes, ALetterPressesItsButtonAndCtrlCCopiesTheText) {
+  const struct {
+    unsigned type;
+    Qt::Key key;
+    int answer;
+  } cases[] = {
+      {plat::MB_YESNO, Qt::Key_N, plat::IDNO},
+      {plat::MB_YESNO, Qt::Key_Y, plat::IDYES},
+      {plat::MB_YESNOCANCEL, Qt::Key_N, plat::IDNO},
+      {plat::MB_YESNOCANCEL, Qt::Key_Y, plat::IDYES},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    QApplication::clipboard()->clear();
+    bool stillOpen = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+      stillOpen = box->isVisible();
+      QTest::keyClick(box, c.key);
+      // A box the letter left open is closed, so the case fails instead of waiting.
+      QTimer::singleShot(0, box, [box] { box->done(-1); });
+    });
+    plat::MessageRequest request;
+    request.text = "Delete the pictures?";
+    request.caption = "Kalvero";
+    request.type = c.type | plat::MB_ICONQUESTION;
+    EXPECT_EQ(CQtPrompter(nullptr).Ask(request), c.answer);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Delete the pictures?");
   }
 }
