@@ -11,3 +11,9 @@ bool CProgressThrottle::Due() {
   last_ = now;
   return true;
 }
+
+uint32_t CProgressThrottle::Remaining() const {
+  if (!clock_ || !shown_) return 0;
+  const uint32_t passed = clock_->TickCount() - last_;
+  return passed < interval_ ? interval_ - passed : 0;
+}

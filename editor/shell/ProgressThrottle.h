@@ -16,6 +16,8 @@ class CProgressThrottle {
   // True at the first call, after Reset, and once the interval has passed
   // since the last true; always true without a clock.
   bool Due();
+  // Milliseconds until the next call may be due (0: it is).
+  uint32_t Remaining() const;
   void Reset() { shown_ = false; }
 
  private:

@@ -15,6 +15,7 @@
 
 #include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraTreeCopy.h"
+#include "editor/browse/FolderWatch.h"
 #include "editor/browse/CardReader.h"
 #include "editor/browse/MountList.h"
 #include "editor/browse/OlympusSource.h"
@@ -384,7 +385,11 @@ void CCameraBar::OnCopyOrMove(bool move) {
 void CCameraBar::CopyOrMoveTo(const std::string& folder, bool move) {
   if (!IsFolder(folder)) return;
   CameraUse use(*this);
-  source_->CopyOrMoveTo(*list_, folder, move);
+  {
+    // A list showing the folder looks once, after the run, not beside it.
+    const CFolderWatch::Hold hold;
+    source_->CopyOrMoveTo(*list_, folder, move);
+  }
   if (env_.refreshFileList) env_.refreshFileList();
   if (move) Reopen();
 }

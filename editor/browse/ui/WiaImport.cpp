@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <optional>
 
 #include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraSource.h"
@@ -163,7 +162,9 @@ bool CWiaImport::Transfer(const std::string& target, bool erase) {
   progress.show();
   if (env_.watchProgress) env_.watchProgress(progress);
   CQtClock ownClock;
-  CProgressThrottle throttle(env_.clock ? env_.clock : &ownClock);
+  // Ten times a second: the bar and the name need no more, and each paint
+  // is the widgets' thread's work beside the copy.
+  CProgressThrottle throttle(env_.clock ? env_.clock : &ownClock, 100);
   // The run goes on a thread of its own, so that the camera and the disk
   // never wait for a paint. What it shows is passed to this thread without
   // waiting; what it asks waits for the answer. A Cancel reaches it
@@ -202,16 +203,15 @@ bool CWiaImport::Transfer(const std::string& target, bool erase) {
     return answer;
   };
   CQueuedStatusPanes status(env_.status, &progress);
-  // A list showing the folder is refreshed at the end, not as each picture
-  // arrives: its thumbnails would be made beside the copy.
-  std::optional<CFolderWatch::Hold> hold(std::in_place);
+  // A list showing the folder is refreshed once the summary is read, not as
+  // each picture arrives: its thumbnails would be made beside the copy.
+  const CFolderWatch::Hold hold;
   const bool all = RunAside([&] { return import_->Transfer(folder, chosen, erase, env_.prompter, &status); });
   QApplication::processEvents();  // what the run showed last
   import_->askReplace = nullptr;
   import_->onProgress = nullptr;
   import_->onStep = nullptr;
   progress.hide();
-  hold.reset();
   const CCameraReport& report = import_->Report();
   if (!all && report.tried == 0 && !import_->Cancelled())  // the camera went away
     NoCameraOn(camera_.port);

@@ -1,5 +1,7 @@
 #include "editor/shell/ui/MainStatusBar.h"
 
+#include <algorithm>
+
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QFrame>
@@ -88,6 +90,14 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
   panes_[kProgressPane]->setVisible(true);
   progress_ = new QProgressBar(panes_[kProgressPane]);
   progress_->setTextVisible(false);
+  progressDue_.setSingleShot(true);
+  connect(&progressDue_, &QTimer::timeout, this, [this] {
+    // The throttle's clock decides; the timer only wakes the check.
+    if (throttle_.Due())
+      ApplyProgress();
+    else
+      progressDue_.start(int(std::max<uint32_t>(1, throttle_.Remaining())));
+  });
   // As high as a text pane: a taller bar would grow the status bar when it
   // shows, and the view's refit on that resize would hide it again.
   progress_->setMaximumHeight(QFontMetrics(font()).height() + 2 * panes_[0]->frameWidth());
@@ -140,27 +150,40 @@ QColor CMainStatusBar::PaneTextColor(int pane) const { return Pane(pane) ? Pane(
 void CMainStatusBar::EnableProgress(bool on, int total, bool showText) {
   progress_->setRange(0, total > 0 ? total : 1);
   progress_->setValue(0);
+  progressValue_ = 0;
   progress_->setTextVisible(showText);
   progress_->setVisible(on);
 }
 
 void CMainStatusBar::SetProgress(int value) {
-  // QProgressBar repaints itself on each change it can show; the throttle decides here.
-  progress_->setUpdatesEnabled(false);
-  progress_->setValue(value);
-  progress_->setUpdatesEnabled(true);
+  progressValue_ = value;
   ShowChanges();
+}
+
+void CMainStatusBar::ApplyProgress() {
+  progressDue_.stop();
+  if (progress_->value() == progressValue_) return;
+  // QProgressBar repaints itself on each change it can show; the throttle
+  // decides here (enabling the updates again asks the event loop for one).
+  progress_->setUpdatesEnabled(false);
+  progress_->setValue(progressValue_);
+  progress_->setUpdatesEnabled(true);
 }
 
 void CMainStatusBar::SetClock(IClock* clock) { throttle_ = CProgressThrottle(clock ? clock : &ownClock_); }
 
 void CMainStatusBar::ShowChanges() {
-  if (throttle_.Due()) repaint();
+  if (throttle_.Due()) {
+    ApplyProgress();
+    repaint();
+  } else if (progress_->value() != progressValue_ && !progressDue_.isActive()) {
+    progressDue_.start(int(std::max<uint32_t>(1, throttle_.Remaining())));
+  }
 }
 
 bool CMainStatusBar::IsProgressOn() const { return !progress_->isHidden(); }
 
-int CMainStatusBar::Progress() const { return progress_->value(); }
+int CMainStatusBar::Progress() const { return progressValue_; }
 
 int CMainStatusBar::ProgressTotal() const { return progress_->maximum(); }
 

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QStatusBar>
 #include <QString>
+#include <QTimer>
 #include <array>
 
 #include "editor/shell/ProgressThrottle.h"
@@ -57,11 +58,17 @@ class CMainStatusBar : public QStatusBar {
 
  private:
   CStatusPane* Pane(int pane) const;
+  // Repaints what changed once the throttle's interval has passed; a bar
+  // value held back meanwhile is shown by the event loop at the interval's
+  // end.
   void ShowChanges();
+  void ApplyProgress();
 
   CQtClock ownClock_;
   CProgressThrottle throttle_{&ownClock_};
 
   std::array<CStatusPane*, kPaneCount> panes_{};
   QProgressBar* progress_ = nullptr;
+  int progressValue_ = 0;  // the job's; the bar shows it once due
+  QTimer progressDue_;
 };

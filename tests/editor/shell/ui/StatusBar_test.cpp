@@ -358,6 +358,40 @@ TEST_F(StatusBarTest, ChangesShowAcrossTheClocksWrap) {
   bar->SetClock(nullptr);
 }
 
+// A job on a thread of its own lets the event loop run between its
+// changes: the bar on the screen still changes at most once an interval,
+// and shows the job's last value when the interval ends.
+TEST_F(StatusBarTest, TheEventLoopPaintsTheBarAtMostOncePerInterval) {
+  StepClock clock;
+  bar->SetClock(&clock);
+  bar->EnableProgress(true, 100);
+  QProgressBar* shown = bar->findChild<QProgressBar*>();
+  ASSERT_TRUE(shown);
+  testenv::OnScreen(bar);
+  clock.now += CProgressThrottle::kIntervalMs;
+  bar->SetProgress(10);
+  const QImage atTen = testenv::OnScreen(shown);
+  for (int value = 11; value <= 90; ++value) {  // all within the interval
+    bar->SetProgress(value);
+    EXPECT_LE(testenv::MaxChannelDifference(testenv::OnScreen(shown), atTen), 2) << "repainted at " << value;
+  }
+  EXPECT_EQ(bar->Progress(), 90);
+  // The interval's end shows 90, as a bar of 90 shown at once does.
+  clock.now += CProgressThrottle::kIntervalMs;
+  QImage last;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    last = testenv::OnScreen(shown);
+    return testenv::MaxChannelDifference(last, atTen) > 2;
+  }));
+  clock.now += CProgressThrottle::kIntervalMs;
+  bar->SetProgress(90);
+  bar->SetProgress(89);
+  clock.now += CProgressThrottle::kIntervalMs;
+  bar->SetProgress(90);
+  EXPECT_LE(testenv::MaxChannelDifference(testenv::OnScreenAsIs(shown), last), 2);
+  bar->SetClock(nullptr);
+}
+
 // The job's bar on the screen follows the job, change after change.
 TEST_F(StatusBarTest, TheBarOnTheScreenFollowsTheJob) {
   StepClock clock;
