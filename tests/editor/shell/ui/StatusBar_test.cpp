@@ -46,6 +46,14 @@ class ViewWidget : public QWidget {
 
 class StatusBarTest : public ::testing::Test {
  protected:
+  // The job's bar on the screen, its throttle on clock.
+  QProgressBar* ShowJobBar(StepClock& clock) {
+    bar->SetClock(&clock);
+    bar->EnableProgress(true, 100);
+    testenv::OnScreen(bar);
+    return bar->findChild<QProgressBar*>();
+  }
+
   void SetUp() override {
     frame = std::make_unique<CMainFrame>(services, settings);
     bar = new CMainStatusBar;
@@ -363,11 +371,8 @@ TEST_F(StatusBarTest, ChangesShowAcrossTheClocksWrap) {
 // and shows the job's last value when the interval ends.
 TEST_F(StatusBarTest, TheEventLoopPaintsTheBarAtMostOncePerInterval) {
   StepClock clock;
-  bar->SetClock(&clock);
-  bar->EnableProgress(true, 100);
-  QProgressBar* shown = bar->findChild<QProgressBar*>();
+  QProgressBar* shown = ShowJobBar(clock);
   ASSERT_TRUE(shown);
-  testenv::OnScreen(bar);
   clock.now += CProgressThrottle::kIntervalMs;
   bar->SetProgress(10);
   const QImage atTen = testenv::OnScreen(shown);
@@ -395,11 +400,8 @@ TEST_F(StatusBarTest, TheEventLoopPaintsTheBarAtMostOncePerInterval) {
 // The job's bar on the screen follows the job, change after change.
 TEST_F(StatusBarTest, TheBarOnTheScreenFollowsTheJob) {
   StepClock clock;
-  bar->SetClock(&clock);
-  bar->EnableProgress(true, 100);
-  QProgressBar* shown = bar->findChild<QProgressBar*>();
+  QProgressBar* shown = ShowJobBar(clock);
   ASSERT_TRUE(shown);
-  testenv::OnScreen(bar);
   std::vector<QImage> at;
   for (int value : {10, 50, 90}) {
     clock.now += CProgressThrottle::kIntervalMs;
