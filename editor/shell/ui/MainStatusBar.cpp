@@ -90,15 +90,14 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
   panes_[kProgressPane]->setVisible(true);
   progress_ = new QProgressBar(panes_[kProgressPane]);
   progress_->setTextVisible(false);
-  progressDue_.setSingleShot(true);
-  connect(&progressDue_, &QTimer::timeout, this, [this] {
+  heldDue_.setSingleShot(true);
+  connect(&heldDue_, &QTimer::timeout, this, [this] {
     // The throttle's clock decides; the timer only wakes the check.
     if (throttle_.Due())
-      ApplyProgress();
+      ApplyHeld();
     else
-      progressDue_.start(int(std::max<uint32_t>(1, throttle_.Remaining())));
-  });
-  // As high as a text pane: a taller bar would grow the status bar when it
+      heldDue_.start(int(std::max<uint32_t>(1, throttle_.Remaining())));
+  });  // As high as a text pane: a taller bar would grow the status bar when it
   // shows, and the view's refit on that resize would hide it again.
   progress_->setMaximumHeight(QFontMetrics(font()).height() + 2 * panes_[0]->frameWidth());
   auto* layout = new QHBoxLayout(panes_[kProgressPane]);
@@ -116,13 +115,15 @@ CStatusPane* CMainStatusBar::Pane(int pane) const {
 int CMainStatusBar::PaneId(int pane) const { return Pane(pane) ? Pane(pane)->Id() : 0; }
 
 void CMainStatusBar::SetPaneText(int pane, const QString& text) {
-  if (CStatusPane* p = Pane(pane)) {
-    p->SetText(text);
-    ShowChanges();
-  }
+  if (!Pane(pane)) return;
+  heldTexts_[size_t(pane)] = text;
+  ShowChanges();
 }
 
-QString CMainStatusBar::PaneText(int pane) const { return Pane(pane) ? Pane(pane)->Text() : QString(); }
+QString CMainStatusBar::PaneText(int pane) const {
+  if (!Pane(pane)) return QString();
+  return heldTexts_[size_t(pane)] ? *heldTexts_[size_t(pane)] : Pane(pane)->Text();
+}
 
 void CMainStatusBar::SetPaneWidth(int pane, int width) {
   // The progress pane takes the room left over.
@@ -160,8 +161,13 @@ void CMainStatusBar::SetProgress(int value) {
   ShowChanges();
 }
 
-void CMainStatusBar::ApplyProgress() {
-  progressDue_.stop();
+void CMainStatusBar::ApplyHeld() {
+  heldDue_.stop();
+  for (int i = 0; i < kPaneCount; ++i) {
+    if (!heldTexts_[size_t(i)]) continue;
+    if (panes_[i]->Text() != *heldTexts_[size_t(i)]) panes_[i]->SetText(*heldTexts_[size_t(i)]);
+    heldTexts_[size_t(i)].reset();
+  }
   if (progress_->value() == progressValue_) return;
   // QProgressBar repaints itself on each change it can show; the throttle
   // decides here (enabling the updates again asks the event loop for one).
@@ -170,14 +176,14 @@ void CMainStatusBar::ApplyProgress() {
   progress_->setUpdatesEnabled(true);
 }
 
-void CMainStatusBar::SetClock(IClock* clock) { throttle_ = CProgressThrottle(clock ? clock : &ownClock_); }
+void CMainStatusBar::SetClock(IClock* clock) { throttle_ = CProgressThrottle(clock ? clock : &ownClock_, kRepaintMs); }
 
 void CMainStatusBar::ShowChanges() {
   if (throttle_.Due()) {
-    ApplyProgress();
+    ApplyHeld();
     repaint();
-  } else if (progress_->value() != progressValue_ && !progressDue_.isActive()) {
-    progressDue_.start(int(std::max<uint32_t>(1, throttle_.Remaining())));
+  } else if (!heldDue_.isActive()) {
+    heldDue_.start(int(std::max<uint32_t>(1, throttle_.Remaining())));
   }
 }
 

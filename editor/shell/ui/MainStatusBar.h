@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTimer>
 #include <array>
+#include <optional>
 
 #include "editor/shell/ProgressThrottle.h"
 #include "editor/shell/ui/QtClock.h"
@@ -53,22 +54,27 @@ class CMainStatusBar : public QStatusBar {
   // Width a text needs in a pane: measured with the bar's font, plus 2.
   int TextWidth(const QString& text) const;
 
-  // The clock of the repaint throttle (null: the bar's own).
+  // The clock of the repaint throttle (null: the bar's own). Changes show
+  // at most ten times a second: more is lost on the eye and costs the
+  // widgets' thread beside a running job.
+  static constexpr uint32_t kRepaintMs = 100;
   void SetClock(IClock* clock);
 
  private:
   CStatusPane* Pane(int pane) const;
-  // Repaints what changed once the throttle's interval has passed; a bar
-  // value held back meanwhile is shown by the event loop at the interval's
+  // Shows what changed once the throttle's interval has passed (repainted
+  // at once, for a job that keeps the event loop waiting); texts and a bar
+  // value held back meanwhile are shown by the event loop at the interval's
   // end.
   void ShowChanges();
-  void ApplyProgress();
+  void ApplyHeld();
 
   CQtClock ownClock_;
-  CProgressThrottle throttle_{&ownClock_};
+  CProgressThrottle throttle_{&ownClock_, kRepaintMs};
 
   std::array<CStatusPane*, kPaneCount> panes_{};
   QProgressBar* progress_ = nullptr;
   int progressValue_ = 0;  // the job's; the bar shows it once due
-  QTimer progressDue_;
+  std::array<std::optional<QString>, kPaneCount> heldTexts_;
+  QTimer heldDue_;
 };

@@ -116,7 +116,8 @@ TEST_F(StatusBarTest, TwelvePanes) {
 
 // A job that never returns to the event loop still sees its text and bar,
 // but the bar is not repainted for every change (a camera import makes
-// hundreds a second).
+// hundreds a second); what changed within the interval the event loop shows
+// at its end.
 TEST_F(StatusBarTest, ChangesShowAtOnceAtMostOncePerInterval) {
   StepClock clock;
   bar->SetClock(&clock);
@@ -131,14 +132,21 @@ TEST_F(StatusBarTest, ChangesShowAtOnceAtMostOncePerInterval) {
   clock.now += 10;
   bar->SetPaneText(7, "second.jpg");
   bar->SetProgress(60);
-  ASSERT_FALSE(same(painted(), first));
-  EXPECT_TRUE(same(testenv::OnScreenAsIs(bar), first)) << "repainted within the interval";
-  clock.now += CProgressThrottle::kIntervalMs;
+  EXPECT_EQ(bar->PaneText(7), "second.jpg");
+  EXPECT_TRUE(same(testenv::OnScreen(bar), first)) << "shown within the interval";
+  clock.now += CMainStatusBar::kRepaintMs;
   bar->SetProgress(61);
-  EXPECT_TRUE(same(testenv::OnScreenAsIs(bar), painted())) << "the text and bar of the interval are not shown";
+  EXPECT_FALSE(same(testenv::OnScreenAsIs(bar), first)) << "the text and bar of the interval are not shown";
+  EXPECT_TRUE(same(testenv::OnScreenAsIs(bar), painted()));
   clock.now += 1;
+  const QImage second = testenv::OnScreen(bar);
   bar->SetPaneText(7, "third.jpg");
-  EXPECT_TRUE(same(testenv::OnScreen(bar), painted())) << "the event loop shows what is pending";
+  EXPECT_EQ(bar->PaneText(7), "third.jpg");
+  EXPECT_TRUE(same(testenv::OnScreen(bar), second)) << "shown within the interval";
+  clock.now += CMainStatusBar::kRepaintMs;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !same(testenv::OnScreen(bar), second); }))
+      << "the event loop never showed what is held";
+  EXPECT_TRUE(same(testenv::OnScreen(bar), painted()));
   bar->SetClock(nullptr);
 }
 
@@ -358,7 +366,7 @@ TEST_F(StatusBarTest, ChangesShowAcrossTheClocksWrap) {
   testenv::OnScreen(bar);
   bar->SetPaneText(7, "before.jpg");
   const QImage before = bar->grab().toImage();
-  clock.now += CProgressThrottle::kIntervalMs;
+  clock.now += CMainStatusBar::kRepaintMs;
   bar->SetPaneText(7, "after.jpg");
   const QImage after = bar->grab().toImage();
   ASSERT_GT(testenv::MaxChannelDifference(before, after), 2);
@@ -373,7 +381,7 @@ TEST_F(StatusBarTest, TheEventLoopPaintsTheBarAtMostOncePerInterval) {
   StepClock clock;
   QProgressBar* shown = ShowJobBar(clock);
   ASSERT_TRUE(shown);
-  clock.now += CProgressThrottle::kIntervalMs;
+  clock.now += CMainStatusBar::kRepaintMs;
   bar->SetProgress(10);
   const QImage atTen = testenv::OnScreen(shown);
   for (int value = 11; value <= 90; ++value) {  // all within the interval
@@ -382,16 +390,16 @@ TEST_F(StatusBarTest, TheEventLoopPaintsTheBarAtMostOncePerInterval) {
   }
   EXPECT_EQ(bar->Progress(), 90);
   // The interval's end shows 90, as a bar of 90 shown at once does.
-  clock.now += CProgressThrottle::kIntervalMs;
+  clock.now += CMainStatusBar::kRepaintMs;
   QImage last;
   EXPECT_TRUE(QTest::qWaitFor([&] {
     last = testenv::OnScreen(shown);
     return testenv::MaxChannelDifference(last, atTen) > 2;
   }));
-  clock.now += CProgressThrottle::kIntervalMs;
+  clock.now += CMainStatusBar::kRepaintMs;
   bar->SetProgress(90);
   bar->SetProgress(89);
-  clock.now += CProgressThrottle::kIntervalMs;
+  clock.now += CMainStatusBar::kRepaintMs;
   bar->SetProgress(90);
   EXPECT_LE(testenv::MaxChannelDifference(testenv::OnScreenAsIs(shown), last), 2);
   bar->SetClock(nullptr);
@@ -404,7 +412,7 @@ TEST_F(StatusBarTest, TheBarOnTheScreenFollowsTheJob) {
   ASSERT_TRUE(shown);
   std::vector<QImage> at;
   for (int value : {10, 50, 90}) {
-    clock.now += CProgressThrottle::kIntervalMs;
+    clock.now += CMainStatusBar::kRepaintMs;
     bar->SetProgress(value);
     at.push_back(testenv::OnScreen(shown));
   }
