@@ -54,7 +54,10 @@ CCameraPreviews::CCameraPreviews(CCameraId camera, std::vector<CCameraImport::Pi
 CCameraPreviews::CCameraPreviews(std::unique_ptr<Fetcher> fetcher, int side, uint64_t maxWhole)
     : fetcher_(std::move(fetcher)), side_(side), maxWhole_(maxWhole), taken_(fetcher_->Rows(), 0) {}
 
-CCameraPreviews::~CCameraPreviews() { Stop(); }
+CCameraPreviews::~CCameraPreviews() {
+  Stop();
+  for (std::thread& t : decoders_) t.join();
+}
 
 void CCameraPreviews::Start(std::function<void()> ready) {
   if (thread_.joinable() || stop_) return;
@@ -62,9 +65,11 @@ void CCameraPreviews::Start(std::function<void()> ready) {
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
   const unsigned decoders = std::min({kMaxDecoders, cores - 1, unsigned(std::max<size_t>(1, taken_.size()))});
   // Below the user-interface thread, as the thumbnail worker's helpers.
+  decoding_ = decoders;
   for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] {
     CThumbThread::LowerThisThread();
     Decode();
+    --decoding_;
   });
   thread_ = std::thread([this] {
     CThumbThread::LowerThisThread();
@@ -88,9 +93,10 @@ void CCameraPreviews::Stop() {
     stop_ = true;
   }
   wake_.notify_all();
+  // The decoders touch no camera: they end on their own after the picture
+  // in hand, below the window's priority, which on a busy machine may take
+  // seconds the caller need not wait.
   if (thread_.joinable()) thread_.join();
-  for (std::thread& t : decoders_) t.join();
-  decoders_.clear();
 }
 
 int CCameraPreviews::NextRow() {

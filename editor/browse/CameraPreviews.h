@@ -63,8 +63,12 @@ class CCameraPreviews {
   void Prefer(const std::vector<int>& rows);
   // The results since the last call, in the order they were made.
   std::vector<Result> Take();
-  // Ends the running fetch and waits for the thread; the camera is free after it.
+  // Ends the running fetch and waits for the thread; the camera is free
+  // after it. Pictures being decoded then are dropped when done; the
+  // destructor waits for them.
   void Stop();
+  // Stopped, and no picture is being decoded any more.
+  bool Finished() const { return stop_ && decoding_ == 0; }
 
   // Test hook: runs on the thread before each row is fetched.
   std::function<void(int row)> beforeFetch;
@@ -96,6 +100,7 @@ class CCameraPreviews {
   bool fetched_ = false;        // under lock_: the fetching thread is done
   std::condition_variable wake_;
   std::atomic<bool> stop_{false};
+  std::atomic<unsigned> decoding_{0};  // decoders not yet returned
   std::thread thread_;
   std::vector<std::thread> decoders_;
 };

@@ -247,7 +247,12 @@ CCameraBar::CameraUse::~CameraUse() {
 
 void CCameraBar::StopPreviews() {
   if (feed_) feed_->Feed(nullptr);
-  previews_.reset();  // stops its threads
+  // The camera is free once Stop returns; the decoders below the window's
+  // priority are not waited for.
+  std::erase_if(retired_, [](const std::unique_ptr<CCameraPreviews>& p) { return p->Finished(); });
+  if (!previews_) return;
+  previews_->Stop();
+  retired_.push_back(std::move(previews_));
 }
 
 void CCameraBar::StartPreviews() {

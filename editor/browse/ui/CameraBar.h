@@ -10,6 +10,7 @@
 #include <QDockWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "editor/browse/CameraSource.h"
@@ -156,6 +157,8 @@ class CCameraBar : public QDockWidget {
   int kind_ = 0;
   int treeHeight_ = 200;
   std::unique_ptr<CCameraPreviews> previews_;
+  // Stopped, their decoders still ending; dropped once finished.
+  std::vector<std::unique_ptr<CCameraPreviews>> retired_;
   CPreviewFeed* feed_ = nullptr;
   std::vector<int> previewIndex_;  // the previews' row -> picture index
   std::vector<int> previewRow_;    // picture index -> the previews' row, -1 none
