@@ -9,7 +9,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include <fcntl.h>
@@ -32,8 +31,7 @@ QString Text(const QVariant& v) {
 struct Registry::State {
   mutable std::mutex mutex;  // values, changes, cleared, due, stop
   QMap<QString, QVariant> values;
-  // Since the last write; no value: removed.
-  QMap<QString, std::optional<QVariant>> changes;
+  QMap<QString, QVariant> changes;  // since the last write
   bool cleared = false;
   std::mutex writing;  // one write of the file at a time
   std::atomic<bool> failed{false};
@@ -97,7 +95,7 @@ void Registry::Run() {
 
 bool Registry::WriteChanges() {
   std::lock_guard<std::mutex> writing(s_->writing);
-  QMap<QString, std::optional<QVariant>> changes;
+  QMap<QString, QVariant> changes;
   bool cleared = false;
   {
     std::lock_guard<std::mutex> lock(s_->mutex);
@@ -111,12 +109,7 @@ bool Registry::WriteChanges() {
     // and replaces it whole.
     QSettings file(QString::fromStdString(path_), QSettings::IniFormat);
     if (cleared) file.clear();
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-      if (it.value())
-        file.setValue(it.key(), *it.value());
-      else
-        file.remove(it.key());
-    }
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) file.setValue(it.key(), it.value());
     file.sync();
     ok = file.status() == QSettings::NoError;
   }

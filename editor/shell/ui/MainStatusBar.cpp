@@ -91,13 +91,14 @@ CMainStatusBar::CMainStatusBar(QWidget* parent) : QStatusBar(parent) {
   progress_ = new QProgressBar(panes_[kProgressPane]);
   progress_->setTextVisible(false);
   heldDue_.setSingleShot(true);
+  // The throttle's clock decides; the timer only wakes the check.
   connect(&heldDue_, &QTimer::timeout, this, [this] {
-    // The throttle's clock decides; the timer only wakes the check.
     if (throttle_.Due())
       ApplyHeld();
     else
-      heldDue_.start(int(std::max<uint32_t>(1, throttle_.Remaining())));
-  });  // As high as a text pane: a taller bar would grow the status bar when it
+      WakeWhenDue();
+  });
+  // As high as a text pane: a taller bar would grow the status bar when it
   // shows, and the view's refit on that resize would hide it again.
   progress_->setMaximumHeight(QFontMetrics(font()).height() + 2 * panes_[0]->frameWidth());
   auto* layout = new QHBoxLayout(panes_[kProgressPane]);
@@ -183,9 +184,11 @@ void CMainStatusBar::ShowChanges() {
     ApplyHeld();
     repaint();
   } else if (!heldDue_.isActive()) {
-    heldDue_.start(int(std::max<uint32_t>(1, throttle_.Remaining())));
+    WakeWhenDue();
   }
 }
+
+void CMainStatusBar::WakeWhenDue() { heldDue_.start(int(std::max<uint32_t>(1, throttle_.Remaining()))); }
 
 bool CMainStatusBar::IsProgressOn() const { return !progress_->isHidden(); }
 

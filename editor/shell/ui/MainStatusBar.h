@@ -68,6 +68,7 @@ class CMainStatusBar : public QStatusBar {
   // end.
   void ShowChanges();
   void ApplyHeld();
+  void WakeWhenDue();
 
   CQtClock ownClock_;
   CProgressThrottle throttle_{&ownClock_, kRepaintMs};

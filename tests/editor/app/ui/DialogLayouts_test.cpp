@@ -8,6 +8,7 @@
 #include <QTest>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "editor/app/ui/MainFrame.h"
@@ -25,27 +26,37 @@ namespace fs = std::filesystem;
 const std::set<QString> kGivenNames{QStringLiteral("Kalvero"), QStringLiteral("Darken (Multiplikation)"),
                                     QStringLiteral("Imageoptimizer Zt519"), QStringLiteral("Bildinformationen")};
 
+// The main frame of a new user with the services the walk answers,
+// created on dir's program and data folders and shown.
+struct WalkedFrame {
+  explicit WalkedFrame(const std::string& dir) {
+    fs::create_directories(dir + "/program");
+    fs::create_directories(dir + "/data");
+    services.settings = &store;
+    services.prompter = &prompter;
+    services.files = &chooser;
+    frame = std::make_unique<CMainFrame>(services, settings);
+    frame->Create(CAppFolders(dir + "/program", dir + "/data"));
+    frame->show();
+  }
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  testenv::ScriptedChooser chooser;
+  CProgramSettings settings;
+  CServices services;
+  std::unique_ptr<CMainFrame> frame;
+};
+
 TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
   const std::string dir = testenv::TempFolder("dialog-layouts");
-  fs::create_directories(dir + "/program");
-  fs::create_directories(dir + "/data");
   std::map<std::string, std::vector<std::string>> faults;  // by window
   size_t seen = 0;
   for (const int language : {9, 7}) {
     SCOPED_TRACE(language);
     SelectToolbarLanguage(language);
-    testenv::RecordingStore store;
-    testenv::ScriptedPrompter prompter;
-    testenv::ScriptedChooser chooser;
-    CProgramSettings settings;
-    CServices services;
-    services.settings = &store;
-    services.prompter = &prompter;
-    services.files = &chooser;
-    auto frame = std::make_unique<CMainFrame>(services, settings);
-    frame->Create(CAppFolders(dir + "/program", dir + "/data"));
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    WalkedFrame walked(dir);
+    CMainFrame* frame = walked.frame.get();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     appfix::CommandWalk walk(dir);
     ASSERT_TRUE(walk.Run(*frame, [&](QWidget& w, const CommandInfo&) {
       // Qt's own dialogs (files, printers, colours) are not laid out here.
@@ -68,20 +79,9 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
 
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
-  fs::create_directories(dir + "/program");
-  fs::create_directories(dir + "/data");
   SelectToolbarLanguage(9);
-  testenv::RecordingStore store;
-  testenv::ScriptedPrompter prompter;
-  testenv::ScriptedChooser chooser;
-  CProgramSettings settings;
-  CServices services;
-  services.settings = &store;
-  services.prompter = &prompter;
-  services.files = &chooser;
-  CMainFrame frame(services, settings);
-  frame.Create(CAppFolders(dir + "/program", dir + "/data"));
-  frame.show();
+  WalkedFrame walked(dir);
+  CMainFrame& frame = *walked.frame;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   std::map<std::string, std::vector<std::string>> faults;
   appfix::CommandWalk walk(dir);
