@@ -4,6 +4,7 @@
 
 #include "editor/browse/ImageBytes.h"
 #include "editor/browse/ThumbThread.h"
+#include "imagelib/ops/RowParallel.h"
 
 namespace {
 constexpr unsigned kMaxDecoders = 4;
@@ -93,9 +94,9 @@ void CCameraPreviews::Stop() {
     stop_ = true;
   }
   wake_.notify_all();
-  // The decoders touch no camera: they end on their own after the picture
-  // in hand, below the window's priority, which on a busy machine may take
-  // seconds the caller need not wait.
+  // The decoders touch no camera: they drop the picture in hand and end on
+  // their own, below the window's priority, which on a busy machine may take
+  // a while the caller need not wait.
   if (thread_.joinable()) thread_.join();
 }
 
@@ -155,6 +156,14 @@ void CCameraPreviews::Run() {
 }
 
 void CCameraPreviews::Decode() {
+  // Stop ends the picture in hand too: on a busy machine its decode would
+  // take the CPU an import or a copy that follows needs.
+  struct StopSink : rastel::RowSink {
+    explicit StopSink(const std::atomic<bool>& s) : stop(s) {}
+    bool Stop() override { return stop; }
+    const std::atomic<bool>& stop;
+  } sink(stop_);
+  const rastel::RowSinkScope scope(&sink);
   for (;;) {
     Job job;
     {

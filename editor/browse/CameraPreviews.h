@@ -64,8 +64,8 @@ class CCameraPreviews {
   // The results since the last call, in the order they were made.
   std::vector<Result> Take();
   // Ends the running fetch and waits for the thread; the camera is free
-  // after it. Pictures being decoded then are dropped when done; the
-  // destructor waits for them.
+  // after it. The decodes in hand stop too (a JPEG within a few rows) and
+  // give nothing; the destructor waits for them.
   void Stop();
   // Stopped, and no picture is being decoded any more.
   bool Finished() const { return stop_ && decoding_ == 0; }

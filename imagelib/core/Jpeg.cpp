@@ -1,5 +1,6 @@
 #include "imagelib/core/Jpeg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdlib>
@@ -172,24 +173,33 @@ plat::HSection Decode(Decoder& d, CJpeg& self, int scale) {
   uint8_t* const bits = desc.bm.bits;
   const size_t bpl = size_t(desc.bm.widthBytes);
 
+  // A stop asked for through the thread's row sink ends the decoding; it is
+  // asked every 256 rows of the file, so a reduced decode stops as soon.
+  rastel::RowSink* const sink = rastel::CurrentRowSink();
+  const unsigned every = std::max(1u, 256u * c->scale_num / std::max(1u, c->scale_denom));
+  unsigned ask = 0;
+  const auto stopped = [&](unsigned y) {
+    if (!sink || y < ask) return false;
+    ask = y + every;
+    return sink->Stop();
+  };
   if (comps == 4) {
     d.row = static_cast<uint8_t*>(std::malloc(size_t(width) * 4));
     if (!d.row) return nullptr;
     const bool inverted = c->saw_Adobe_marker;
     while (c->output_scanline < c->output_height) {
       const unsigned y = c->output_scanline;
+      if (stopped(y)) return nullptr;
       JSAMPROW r = d.row;
       if (jpeg_read_scanlines(c, &r, 1) != 1) return nullptr;
       CmykToBgr(d.row, bits + size_t(height - 1 - int(y)) * bpl, unsigned(width), inverted);
     }
   } else {
     // Straight into the section: picture row i is stored row height-1-i.
-    // A stop asked for through the thread's row sink ends the decoding.
-    rastel::RowSink* sink = rastel::CurrentRowSink();
     JSAMPROW rows[16];
     while (c->output_scanline < c->output_height) {
       const unsigned y = c->output_scanline;
-      if (sink && y % 256 == 0 && sink->Stop()) return nullptr;
+      if (stopped(y)) return nullptr;
       unsigned n = c->output_height - y;
       if (n > 16) n = 16;
       for (unsigned k = 0; k < n; ++k) rows[k] = bits + size_t(height - 1 - int(y + k)) * bpl;

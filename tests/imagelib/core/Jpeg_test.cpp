@@ -9,6 +9,7 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Jpeg.h"
+#include "imagelib/ops/RowParallel.h"
 #include "tests/imagelib/core/CodecTestSupport.h"
 #include "tests/imagelib/core/CodecTestUtil.h"
 #include "tests/support/TestEnv.h"
@@ -158,6 +159,45 @@ TEST(Jpeg, ScaleRuleAndGreyscale) {
     EXPECT_EQ(pal[i].green, i);
     EXPECT_EQ(pal[i].blue, i);
   }
+}
+
+// The thread's row sink is asked at least every 256 rows of the file at
+// every scale, so a reduced decode (a preview) stops as soon as a whole one;
+// its no ends the decode without a picture.
+TEST(Jpeg, ARowSinkStopsTheDecodeWithin256RowsOfTheFileAtEveryScale) {
+  struct Sink : rastel::RowSink {
+    int asked = 0, stopAt = 0;  // 0: never
+    bool Stop() override { return ++asked == stopAt; }
+  };
+  CDib dib;
+  codectest::FillPattern(dib, 97, 2049);
+  CJpeg enc;
+  const std::vector<uint8_t> rgb = Blob(Stream(enc.SaveJPG_Mem(dib, 80)));
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files = {{"rgb", rgb}};
+  if (testenv::HaveTool(testenv::tools::kMagick)) {
+    const std::string tall = testenv::WriteTemp("tall.jpg", std::vector<uint8_t>(rgb.begin() + 4, rgb.end()));
+    std::vector<uint8_t> cmyk;
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, tall, "-colorspace", "CMYK", "jpg:-"}, &cmyk), 0);
+    files.push_back({"cmyk", Blob(cmyk)});
+  }
+  for (auto& [kind, blob] : files)
+    for (int scale : {1, 2, 4, 8}) {
+      SCOPED_TRACE(kind + " 1/" + std::to_string(scale));
+      Sink never;
+      {
+        const rastel::RowSinkScope scope(&never);
+        CJpeg j;
+        CDib d(j.LoadJPG_Mem(blob.data(), scale));
+        EXPECT_EQ(d.Height(), (2049 + scale - 1) / scale);
+      }
+      EXPECT_GE(never.asked, 2049 / 256);
+      Sink second;
+      second.stopAt = 2;
+      const rastel::RowSinkScope scope(&second);
+      CJpeg j;
+      EXPECT_EQ(j.LoadJPG_Mem(blob.data(), scale), nullptr);
+      EXPECT_EQ(second.asked, 2);
+    }
 }
 
 TEST(Jpeg, CmykIsConvertedToRgb) {
