@@ -9,18 +9,10 @@
 #   every 0.4 s) and Page Down, End, Page Up and Home move the list.
 # Each KALVERO binary given runs with fresh settings and data folders.
 #   tools/run-with-wm.sh bench/camerapane_compare.sh build/release/bin/kalvero [OTHER_KALVERO ...]
-# The fixture is made here (convert-im6.q16) and kept in $CAMERA_BENCH_DIR
-# (default /tmp/kalvero-camerapane); the files are warm after the first run.
+# The fixture: bench/camera_fixture.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-dir=${CAMERA_BENCH_DIR:-/tmp/kalvero-camerapane}
-folder=$dir/camera/DCIM/100
-mkdir -p "$folder" "$dir/tools"
-if [ ! -f "$folder/P1199.JPG" ]; then
-  convert-im6.q16 -size 4000x3000 xc:gray +noise Random -quality 88 "$folder/P1000.JPG"
-  for i in $(seq 1001 1199); do cp "$folder/P1000.JPG" "$folder/P$i.JPG"; done
-fi
-cat "$folder"/*.JPG > /dev/null  # warm
+. "$here/camera_fixture.sh"
 xping=$dir/tools/xping
 [ -x "$xping" ] || gcc -O2 -o "$xping" "$here/xping.c" -lX11
 

@@ -65,17 +65,18 @@ void CCameraPreviews::Start(std::function<void()> ready) {
   ready_ = std::move(ready);
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
   const unsigned decoders = std::min({kMaxDecoders, cores - 1, unsigned(std::max<size_t>(1, taken_.size()))});
-  // Below the user-interface thread, as the thumbnail worker's helpers.
+  // The decoders below the user-interface thread, as the thumbnail
+  // worker's helpers.
   decoding_ = decoders;
   for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] {
     CThumbThread::LowerThisThread();
     Decode();
     --decoding_;
   });
-  thread_ = std::thread([this] {
-    CThumbThread::LowerThisThread();
-    Run();
-  });
+  // The fetching thread mostly waits for the camera, and Stop waits for it:
+  // at the window's priority, so that on a busy machine the import or copy
+  // that follows gets the camera at once.
+  thread_ = std::thread([this] { Run(); });
 }
 
 void CCameraPreviews::Prefer(const std::vector<int>& rows) {

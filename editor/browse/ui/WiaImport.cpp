@@ -202,7 +202,7 @@ bool CWiaImport::Transfer(const std::string& target, bool erase) {
     onUi([&] { answer = AskReplaceBox(parent_, question, env_.runQuestion); });
     return answer;
   };
-  CQueuedStatusPanes status(env_.status, &progress);
+  CQueuedStatusPanes status(env_.status, &progress, env_.clock);
   // A list showing the folder is refreshed once the summary is read, not as
   // each picture arrives: its thumbnails would be made beside the copy.
   const CFolderWatch::Hold hold;

@@ -30,7 +30,7 @@ class CWiaImport {
     plat::Prompter* prompter = nullptr;
     IStatusPanes* status = nullptr;
     IWaitCursor* wait = nullptr;
-    IClock* clock = nullptr;  // paces the progress box (null: a clock of its own)
+    IClock* clock = nullptr;  // paces the progress box and the status bar (null: a clock of its own)
     std::function<std::vector<CCameraId>()> detect;  // null: libgphoto2's detection
     // Run the dialogs modally (null: exec); the dialog's result.
     std::function<int(CSelectItem& dialog)> runSelect;

@@ -461,11 +461,16 @@ TEST(WiaImport, ProgressBoxSaysWhatRunsAndCancelBeforeTheEraseKeepsTheOriginals)
     StatusPanes panes;
     run.env.status = &panes;
     run.Run(true);
-    // The status bar names each picture as it comes, from the widgets' thread.
+    // The status bar names the pictures as they come (at most ten a second:
+    // some, in order, and the last), from the widgets' thread.
     EXPECT_FALSE(panes.offThread);
     std::vector<std::string> named;
     for (const std::string& n : pictures) named.push_back(KalveroStrings().Get(122) + ": " + n);
-    EXPECT_EQ(panes.texts, named);
+    ASSERT_FALSE(panes.texts.empty());
+    EXPECT_EQ(panes.texts.back(), named.back());
+    size_t inOrder = 0;
+    for (const std::string& n : named) inOrder += inOrder < panes.texts.size() && panes.texts[inOrder] == n;
+    EXPECT_EQ(inOrder, panes.texts.size());
     EXPECT_TRUE(panes.restored);
     EXPECT_EQ(title, KalveroStrings().Get(122));
     EXPECT_TRUE(titleBar);
