@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the camera scripts: libgphoto2's "Directory Browse" camera on
 # $dir/camera holding 200 copies of an 8 MB 12-megapixel JPEG without an
 # EXIF thumbnail, made once (convert-im6.q16) in $CAMERA_BENCH_DIR (default

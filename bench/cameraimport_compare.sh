@@ -13,6 +13,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1 rounds=${2:-6}
+# shellcheck source=bench/camera_fixture.sh
 . "$here/camera_fixture.sh"
 maplog=$dir/tools/maplog
 [ -x "$maplog" ] || gcc -O2 -o "$maplog" "$here/maplog.c" -lX11

@@ -12,6 +12,7 @@
 # The fixture: bench/camera_fixture.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/camera_fixture.sh
 . "$here/camera_fixture.sh"
 xping=$dir/tools/xping
 [ -x "$xping" ] || gcc -O2 -o "$xping" "$here/xping.c" -lX11
