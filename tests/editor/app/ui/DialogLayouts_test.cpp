@@ -15,6 +15,7 @@
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "tests/editor/app/ui/CommandWalk.h"
+#include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/FieldLabels.h"
 #include "tests/support/LayoutCheck.h"
 #include "tests/support/ServiceFakes.h"
@@ -28,23 +29,16 @@ const std::set<QString> kGivenNames{QStringLiteral("Kalvero"), QStringLiteral("D
 
 // The main frame of a new user with the services the walk answers,
 // created on dir's program and data folders and shown.
-struct WalkedFrame {
+struct WalkedFrame : appfix::FrameOnFakes {
   explicit WalkedFrame(const std::string& dir) {
     fs::create_directories(dir + "/program");
     fs::create_directories(dir + "/data");
-    services.settings = &store;
-    services.prompter = &prompter;
     services.files = &chooser;
-    frame = std::make_unique<CMainFrame>(services, settings);
-    frame->Create(CAppFolders(dir + "/program", dir + "/data"));
+    Make(CAppFolders(dir + "/program", dir + "/data"));
     frame->show();
   }
-  testenv::RecordingStore store;
-  testenv::ScriptedPrompter prompter;
+  ~WalkedFrame() { frame.reset(); }  // before the chooser it uses
   testenv::ScriptedChooser chooser;
-  CProgramSettings settings;
-  CServices services;
-  std::unique_ptr<CMainFrame> frame;
 };
 
 TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
