@@ -108,7 +108,11 @@ bool ParseNumber(std::string_view text, double& out) {
   std::string buf;
   size_t i = 0;
   bool digits = false;
-  while (i < t.size() && t[i] >= '0' && t[i] <= '9') buf += t[i++], digits = true;
+  // The English thousands separator may follow any digit before the point.
+  while (i < t.size() && ((t[i] >= '0' && t[i] <= '9') || (t[i] == ',' && digits))) {
+    if (t[i] != ',') buf += t[i], digits = true;
+    ++i;
+  }
   if (i < t.size() && t[i] == '.') {
     buf += t[i++];
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') buf += t[i++], digits = true;

@@ -12,8 +12,8 @@
 
 namespace vbs {
 
-// A numeric text: blanks around, a sign, digits with one '.', an exponent
-// (E or D), or "&H"/"&O" digits. False when the text is not one.
+// A numeric text: blanks around, a sign, digits (thousands may be separated
+// by ',') with one '.', an exponent (E or D), or "&H"/"&O" digits. False when the text is not one.
 bool ParseNumber(std::string_view text, double& out);
 
 // Rounds half to even, as the language's conversions to whole numbers do.

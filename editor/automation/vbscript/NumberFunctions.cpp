@@ -162,7 +162,9 @@ Variant FormatNumeric(Args a, double scale, const char* prefix, const char* suff
   if (decimals < 0 || decimals > 255) Raise(kErrInvalidCall);
   std::string out = FormatFixed(v, decimals, Tristate(a, 2, true), Tristate(a, 3, false), Tristate(a, 4, true));
   if (*prefix) out.insert(out[0] == '-' || out[0] == '(' ? 1 : 0, prefix);
-  return Variant::String(out + suffix);
+  // The suffix stays inside the parentheses, as the prefix does.
+  out.insert(out.back() == ')' ? out.size() - 1 : out.size(), suffix);
+  return Variant::String(out);
 }
 
 // RGB: a colour as red + green * 256 + blue * 65536, each part at most 255.

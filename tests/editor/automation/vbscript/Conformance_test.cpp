@@ -86,6 +86,17 @@ const Case kLiterals[] = {
     {"r = \"gr\xC3\xBC\xC3\x9F\" & \" \" & 1", "gr\xC3\xBC\xC3\x9F 1", "String", 0},
 };
 
+// Number texts take the English (US) thousands separator before the point.
+const Case kNumberTexts[] = {
+    {"r = CDbl(\"1,234.5\")", "1234.5", "Double", 0},
+    {"r = CLng(\"1,000\")", "1000", "Long", 0},
+    {"r = IsNumeric(\"1,000\") & IsNumeric(\"-12,345,678.25\")", "TrueTrue", "String", 0},
+    {"r = \"1,000\" + 1", "1001", "Double", 0},
+    {"r = CInt(\"2,000\") = 2000", "True", "Boolean", 0},
+    {"r = IsNumeric(\"1,000x\")", "False", "Boolean", 0},
+    {"r = CDbl(\"1,000 x\")", "", "", 13},
+};
+
 // CDate and IsDate take the date forms of the English (US) locale.
 const Case kDateTexts[] = {
     {"r = CDate(\"2008/10/22 16:28:39\")", "10/22/2008 4:28:39 PM", "Date", 0},
@@ -354,6 +365,8 @@ const Case kArguments[] = {
     {"r = FormatNumber(1234.5, 2, , , 0)", "1234.50", "String", 0},
     {"r = FormatNumber(-0.5, , 0)", "-.50", "String", 0},
     {"r = FormatPercent(0.5, , , , 0) & FormatNumber(-1, 1, , -1)", "50.00%(1.0)", "String", 0},
+    {"r = FormatPercent(-0.05, 0, , -1)", "(5%)", "String", 0},
+    {"r = FormatPercent(-0.25, 1, , -1) & FormatCurrency(-5, 2, , -1)", "(25.0%)($5.00)", "String", 0},
     {"r = Replace(\"a-b-c\", \"-\", \"+\", , 1)", "a+b-c", "String", 0},
     {"r = Split(\"a b c\", , 2)(1)", "b c", "String", 0},
     {"r = Mid(\"abcdef\", 2, )", "bcdef", "String", 0},
@@ -420,6 +433,7 @@ void RunTable(const char* group, const Case* cases, size_t count) {
 
 TABLE(Coercion, kCoercion)
 TABLE(Literals, kLiterals)
+TABLE(NumberTexts, kNumberTexts)
 TABLE(Precedence, kPrecedence)
 TABLE(Logical, kLogical)
 TABLE(Comparison, kComparison)
@@ -436,7 +450,8 @@ TABLE(DateDisplay, kDateDisplay)
 
 std::vector<std::string> vbs::test::ConformanceSnippets() {
   std::vector<std::string> out;
-  for (auto table : {std::span<const Case>(kCoercion), std::span<const Case>(kLiterals), std::span<const Case>(kPrecedence),
+  for (auto table : {std::span<const Case>(kCoercion), std::span<const Case>(kLiterals), std::span<const Case>(kNumberTexts),
+                     std::span<const Case>(kPrecedence),
                      std::span<const Case>(kLogical), std::span<const Case>(kComparison), std::span<const Case>(kLoops),
                      std::span<const Case>(kBranches), std::span<const Case>(kArrays), std::span<const Case>(kProcedures),
                      std::span<const Case>(kErrors), std::span<const Case>(kArguments),
