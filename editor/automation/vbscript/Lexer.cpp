@@ -1,6 +1,8 @@
 #include "editor/automation/vbscript/Lexer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 
 #include "editor/automation/vbscript/Conversions.h"
@@ -52,118 +54,147 @@ void Lexer::SkipToLineEnd() {
   while (pos_ < text_.size() && !IsLineBreak(Peek())) Advance();
 }
 
-std::vector<Token> Lexer::Tokenize() {
-  bool space = true;
+Lexer::Lexer(std::string_view text, StopFlag stop) : text_(text), stop_(stop) {
   // A byte-order mark that editors put before UTF-8 text.
   if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
-  while (pos_ < text_.size()) {
-    char c = Peek();
-    int line = line_;
-    int column = column_;
-    if (IsSpace(c) || c == '\0') {
-      Advance();
-      space = true;
-      continue;
-    }
-    // A continuation: '_' after a blank, then only blanks to the line's end.
-    if (c == '_' && space) {
-      size_t p = pos_ + 1;
-      while (p < text_.size() && IsSpace(text_[p])) ++p;
-      if (p >= text_.size() || IsLineBreak(text_[p])) {
-        while (pos_ < p) Advance();
-        if (Peek() == '\r') Advance();
-        if (Peek() == '\n') Advance();
-        space = true;
-        continue;
-      }
-    }
-    if (IsLineBreak(c) || c == ':') {
-      Advance();
-      if (c == '\r' && Peek() == '\n') Advance();
-      if (c == ':') {
-        Add(TokenKind::Newline, line, column, space);
-        tokens_.back().colon = true;
-      } else if (tokens_.empty() || tokens_.back().kind != TokenKind::Newline || tokens_.back().colon) {
-        Add(TokenKind::Newline, line, column, space);
-      }
-      space = true;
-      continue;
-    }
-    if (c == '\'') {
-      SkipToLineEnd();
-      continue;
-    }
-    Token t;
-    t.line = line;
-    t.column = column;
-    t.spaceBefore = space;
-    space = false;
-    if (IsLetter(c)) {
-      size_t start = pos_;
-      while (IsNameChar(Peek())) Advance();
-      std::string_view name = text_.substr(start, pos_ - start);
-      if (name.size() > kMaxIdentifier) ThrowCompileError(kErrIdentifierTooLong, line, column);
-      t.kind = TokenKind::Identifier;
-      t.spelling = std::string(name);
-      t.text = Lower(name);
-      if (t.text == "rem") {
-        SkipToLineEnd();
-        continue;
-      }
-      tokens_.push_back(std::move(t));
-      continue;
-    }
-    if (IsDigit(c) || (c == '.' && IsDigit(Peek(1)))) {
-      ReadNumber(t);
-      tokens_.push_back(std::move(t));
-      continue;
-    }
-    if (c == '&' && (Peek(1) == 'h' || Peek(1) == 'H' || Peek(1) == 'o' || Peek(1) == 'O' ||
-                     (Peek(1) >= '0' && Peek(1) <= '7'))) {
-      ReadRadix(t);
-      tokens_.push_back(std::move(t));
-      continue;
-    }
-    if (c == '"') {
-      ReadString(t);
-      tokens_.push_back(std::move(t));
-      continue;
-    }
-    if (c == '#') {
-      ReadDate(t);
-      tokens_.push_back(std::move(t));
-      continue;
-    }
+}
+
+std::vector<Token> Lexer::Tokenize() {
+  while (!done_) Scan();
+  return {std::make_move_iterator(tokens_.begin()), std::make_move_iterator(tokens_.end())};
+}
+
+void Lexer::Check(std::string_view text, StopFlag stop) {
+  Lexer lexer(text, stop);
+  while (!lexer.done_) {
+    lexer.Scan();
+    while (lexer.tokens_.size() > 1) lexer.tokens_.pop_front();
+  }
+}
+
+bool Lexer::More() {
+  const size_t had = tokens_.size();
+  while (!done_ && tokens_.size() == had) Scan();
+  return tokens_.size() > had;
+}
+
+void Lexer::Drop(size_t count) {
+  if (tokens_.empty()) return;
+  count = std::min(count, tokens_.size() - 1);
+  tokens_.erase(tokens_.begin(), tokens_.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void Lexer::Scan() {
+  if (pos_ >= text_.size()) {
+    Add(TokenKind::Newline, line_, column_, true);
+    Add(TokenKind::End, line_, column_, true);
+    done_ = true;
+    return;
+  }
+  char c = Peek();
+  int line = line_;
+  int column = column_;
+  if (IsSpace(c) || c == '\0') {
     Advance();
-    switch (c) {
-      case '+': t.kind = TokenKind::Plus; break;
-      case '-': t.kind = TokenKind::Minus; break;
-      case '*': t.kind = TokenKind::Star; break;
-      case '/': t.kind = TokenKind::Slash; break;
-      case '\\': t.kind = TokenKind::Backslash; break;
-      case '^': t.kind = TokenKind::Caret; break;
-      case '&': t.kind = TokenKind::Ampersand; break;
-      case '(': t.kind = TokenKind::LParen; break;
-      case ')': t.kind = TokenKind::RParen; break;
-      case ',': t.kind = TokenKind::Comma; break;
-      case '.': t.kind = TokenKind::Dot; break;
-      case '=': t.kind = TokenKind::Equal; break;
-      case '<':
-        if (Peek() == '>') Advance(), t.kind = TokenKind::NotEqual;
-        else if (Peek() == '=') Advance(), t.kind = TokenKind::LessEqual;
-        else t.kind = TokenKind::Less;
-        break;
-      case '>':
-        if (Peek() == '=') Advance(), t.kind = TokenKind::GreaterEqual;
-        else t.kind = TokenKind::Greater;
-        break;
-      default: ThrowCompileError(kErrInvalidCharacter, line, column);
+    space_ = true;
+    return;
+  }
+  // A continuation: '_' after a blank, then only blanks to the line's end.
+  if (c == '_' && space_) {
+    size_t p = pos_ + 1;
+    while (p < text_.size() && IsSpace(text_[p])) ++p;
+    if (p >= text_.size() || IsLineBreak(text_[p])) {
+      while (pos_ < p) Advance();
+      if (Peek() == '\r') Advance();
+      if (Peek() == '\n') Advance();
+      space_ = true;
+      return;
+    }
+  }
+  if (IsLineBreak(c) || c == ':') {
+    Advance();
+    if (c == '\r' && Peek() == '\n') Advance();
+    if (c == ':') {
+      Add(TokenKind::Newline, line, column, space_);
+      tokens_.back().colon = true;
+    } else if (tokens_.empty() || tokens_.back().kind != TokenKind::Newline || tokens_.back().colon) {
+      Add(TokenKind::Newline, line, column, space_);
+    }
+    space_ = true;
+    return;
+  }
+  if (c == '\'') {
+    SkipToLineEnd();
+    return;
+  }
+  Token t;
+  t.line = line;
+  t.column = column;
+  t.spaceBefore = space_;
+  space_ = false;
+  if (IsLetter(c)) {
+    size_t start = pos_;
+    while (IsNameChar(Peek())) Advance();
+    std::string_view name = text_.substr(start, pos_ - start);
+    if (name.size() > kMaxIdentifier) ThrowCompileError(kErrIdentifierTooLong, line, column);
+    t.kind = TokenKind::Identifier;
+    t.spelling = std::string(name);
+    t.text = Lower(name);
+    if (t.text == "rem") {
+      SkipToLineEnd();
+      return;
     }
     tokens_.push_back(std::move(t));
+    return;
   }
-  Add(TokenKind::Newline, line_, column_, true);
-  Add(TokenKind::End, line_, column_, true);
-  return std::move(tokens_);
+  if (IsDigit(c) || (c == '.' && IsDigit(Peek(1)))) {
+    ReadNumber(t);
+    tokens_.push_back(std::move(t));
+    return;
+  }
+  if (c == '&' && (Peek(1) == 'h' || Peek(1) == 'H' || Peek(1) == 'o' || Peek(1) == 'O' ||
+                   (Peek(1) >= '0' && Peek(1) <= '7'))) {
+    ReadRadix(t);
+    tokens_.push_back(std::move(t));
+    return;
+  }
+  if (c == '"') {
+    ReadString(t);
+    tokens_.push_back(std::move(t));
+    return;
+  }
+  if (c == '#') {
+    ReadDate(t);
+    tokens_.push_back(std::move(t));
+    return;
+  }
+  Advance();
+  switch (c) {
+    case '+': t.kind = TokenKind::Plus; break;
+    case '-': t.kind = TokenKind::Minus; break;
+    case '*': t.kind = TokenKind::Star; break;
+    case '/': t.kind = TokenKind::Slash; break;
+    case '\\': t.kind = TokenKind::Backslash; break;
+    case '^': t.kind = TokenKind::Caret; break;
+    case '&': t.kind = TokenKind::Ampersand; break;
+    case '(': t.kind = TokenKind::LParen; break;
+    case ')': t.kind = TokenKind::RParen; break;
+    case ',': t.kind = TokenKind::Comma; break;
+    case '.': t.kind = TokenKind::Dot; break;
+    case '=': t.kind = TokenKind::Equal; break;
+    case '<':
+      if (Peek() == '>') Advance(), t.kind = TokenKind::NotEqual;
+      else if (Peek() == '=') Advance(), t.kind = TokenKind::LessEqual;
+      else t.kind = TokenKind::Less;
+      break;
+    case '>':
+      if (Peek() == '=') Advance(), t.kind = TokenKind::GreaterEqual;
+      else t.kind = TokenKind::Greater;
+      break;
+    default: ThrowCompileError(kErrInvalidCharacter, line, column);
+  }
+  tokens_.push_back(std::move(t));
+
 }
 
 void Lexer::ReadNumber(Token& t) {

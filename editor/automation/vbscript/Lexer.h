@@ -4,6 +4,7 @@
 // #date# literals, ' and Rem comments, " _" continuations, ':' separators.
 // A bad character, number or string throws CompileError at its position.
 #include <atomic>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -29,11 +30,23 @@ inline constexpr size_t kMaxIdentifier = 255;
 
 class Lexer {
 public:
-  explicit Lexer(std::string_view text, StopFlag stop = nullptr) : text_(text), stop_(stop) {}
+  explicit Lexer(std::string_view text, StopFlag stop = nullptr);
   // All tokens, ending with Newline and End.
   std::vector<Token> Tokenize();
+  // Reads the whole text for its first error, holding no tokens.
+  static void Check(std::string_view text, StopFlag stop = nullptr);
+
+  // Reading as tokens are needed: the tokens read and not dropped yet.
+  const std::deque<Token>& Tokens() const { return tokens_; }
+  // Reads on to the next token; false after End.
+  bool More();
+  // Forgets the first count tokens read, always keeping the last.
+  void Drop(size_t count);
 
 private:
+  // Reads one piece of text (a token, a blank, a comment); at the text's
+  // end Newline and End.
+  void Scan();
   char Peek(size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
   void Advance();
   void Add(TokenKind kind, int line, int column, bool space);
@@ -48,7 +61,9 @@ private:
   size_t pos_ = 0;
   int line_ = 1;
   int column_ = 1;
-  std::vector<Token> tokens_;
+  bool space_ = true;  // a blank (or the line start) before pos_
+  bool done_ = false;  // End is read
+  std::deque<Token> tokens_;
 };
 
 }  // namespace vbs

@@ -102,11 +102,30 @@ struct DepthGuard {
 
 }  // namespace
 
-Parser::Parser(std::string_view text, StopFlag stop) : stop_(stop), tokens_(Lexer(text, stop).Tokenize()) {}
+// The text is read twice: once for its first bad character, number or
+// string, so those come before any error of the statements as the text
+// has them, then token by token as the statements are read. Only the
+// tokens of the global statement being read (with its procedures) are held.
+Parser::Parser(std::string_view text, StopFlag stop) : stop_(stop), lexer_(text, stop) { Lexer::Check(text, stop); }
 
-const Token& Parser::Tok(size_t ahead) const {
-  size_t p = pos_ + ahead;
-  return p < tokens_.size() ? tokens_[p] : tokens_.back();
+const Token& Parser::At(size_t index) const {
+  const std::deque<Token>& tokens = lexer_.Tokens();
+  while (index - first_ >= tokens.size())
+    if (!lexer_.More()) break;
+  return index - first_ < tokens.size() ? tokens[index - first_] : tokens.back();
+}
+
+void Parser::Next() {
+  At(pos_ + 1);
+  if (pos_ + 1 - first_ < lexer_.Tokens().size()) ++pos_;
+}
+
+void Parser::DropRead() {
+  // The token before pos_ stays: a single-line statement list looks back.
+  if (pos_ > first_ + 1) {
+    lexer_.Drop(pos_ - 1 - first_);
+    first_ = pos_ - 1;
+  }
 }
 
 bool Parser::IsWord(const char* word, size_t ahead) const {
@@ -174,6 +193,7 @@ Block Parser::ParseBlock(std::initializer_list<const char*> terminators, BlockKi
     for (const char* t : terminators)
       if (IsWord(t)) return block;
     if (stop_ && stop_->load(std::memory_order_relaxed)) throw CompileStopped{};
+    if (kind == BlockKind::Global) DropRead();
     StmtPtr s = ParseStatement(kind);
     if (s) block.push_back(std::move(s));
   }
@@ -421,7 +441,7 @@ Block Parser::ParseSingleLine(BlockKind kind, bool stopAtElse, bool endIf) {
     StmtPtr s = ParseStatement(kind);
     if (s) block.push_back(std::move(s));
     // ParseStatement consumed the separator; a line break ends the list.
-    if (pos_ > 0 && tokens_[pos_ - 1].kind == TokenKind::Newline && !tokens_[pos_ - 1].colon) {
+    if (pos_ > first_ && At(pos_ - 1).kind == TokenKind::Newline && !At(pos_ - 1).colon) {
       --pos_;
       return block;
     }

@@ -27,10 +27,15 @@ public:
 private:
   enum class BlockKind { Global, Sub, Function, If, Select, For, Do, While };
 
-  const Token& Tok(size_t ahead = 0) const;
+  const Token& Tok(size_t ahead = 0) const { return At(pos_ + ahead); }
+  // The token of index (from the text's start; at least first_), reading
+  // on as needed; End past the text's end.
+  const Token& At(size_t index) const;
   bool IsWord(const char* word, size_t ahead = 0) const;
   bool AtStatementEnd() const;
-  void Next() { if (pos_ + 1 < tokens_.size()) ++pos_; }
+  void Next();
+  // Forgets the tokens read before the statement that starts at pos_.
+  void DropRead();
   [[noreturn]] void Fail(int number, const Token& at, std::string description = {}) const;
   void Expect(TokenKind kind, int number);
   void ExpectWord(const char* word, int number);
@@ -69,7 +74,8 @@ private:
   ExprPtr Omitted(const Token& at);
 
   StopFlag stop_;
-  std::vector<Token> tokens_;
+  mutable Lexer lexer_;
+  size_t first_ = 0;  // the index of lexer_.Tokens()[0]
   size_t pos_ = 0;
   int depth_ = 0;
   std::unique_ptr<Program> program_;
