@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 
@@ -16,6 +17,7 @@
 
 // The engine's own stack: a QJSEngine error made by an interrupt carries no
 // line.
+#include <private/qv4compileddata_p.h>
 #include <private/qv4debugging_p.h>
 #include <private/qv4engine_p.h>
 #include <private/qv4function_p.h>
@@ -157,10 +159,10 @@ constexpr int kUncaughtCode = 5022;  // any other error or thrown value
 constexpr int kRefusedCode = 2003;   // the host's own errors
 
 // QJSEngine compiles a text in one piece that an interrupt can't end, in a
-// time that grows with the square of its size (half a second for 512 KB
-// of array data, 75 s for 7.6 MB): a larger text is refused before it
+// time that grows with the square of an array literal's length (1.1 s for
+// 500 KB of numbers, 75 s for 7.6 MB): a larger text is refused before it
 // runs, so a Stop always acts within a second.
-constexpr size_t kMaxScriptBytes = size_t(512) << 10;
+constexpr size_t kMaxScriptBytes = size_t(256) << 10;
 constexpr int kTooLargeText = 67057;
 
 int CodeOf(const QString& name) {
@@ -173,11 +175,17 @@ int CodeOf(const QString& name) {
 // script's.
 const QString kBindingFile = QStringLiteral("kalvero-binding");
 
-// "function:line:column:file" of the innermost frame.
-int LineOfTrace(const QStringList& trace) {
-  if (trace.isEmpty()) return 0;
-  const QStringList parts = trace.front().split(QLatin1Char(':'));
+// "function:line:column:file" of a frame, the innermost first.
+int LineOfTrace(const QStringList& trace, qsizetype frame = 0) {
+  if (trace.size() <= frame) return 0;
+  const QStringList parts = trace[frame].split(QLatin1Char(':'));
   return parts.size() > 1 ? parts[1].toInt() : 0;
+}
+
+// The engine's error for a call that finds no room on the stack, raised
+// as the new frame starts (the frame gives no line of its own).
+bool IsStackOverflow(const QString& name, const QString& message) {
+  return name == QLatin1String("RangeError") && message.startsWith(QLatin1String("Maximum call stack size exceeded"));
 }
 
 // The engine makes the result of these string builders in one piece, so a
@@ -268,6 +276,42 @@ int FirstCodeLine(const std::string& text) {
   return 1;
 }
 
+// The innermost frame of the script's own text from frame on: the binding's
+// functions (a string builder's check, a member of many arguments) have a
+// file name, the script's text has none.
+const QV4::CppStackFrame* ScriptFrame(const QV4::CppStackFrame* frame) {
+  while (frame && (!frame->v4Function || !frame->v4Function->sourceFile().isEmpty())) frame = frame->parentFrame();
+  return frame;
+}
+
+// Whether a function's code has a line mark other than its first line's.
+bool GoesOnPastFirstLine(const QV4::CompiledData::Function& f) {
+  const QV4::CompiledData::CodeOffsetToLine* table = f.lineNumberTable();
+  for (quint32 i = 0; i < f.nLineNumbers; ++i)
+    if (std::abs(static_cast<qint32>(quint32(table[i].line))) != static_cast<qint32>(f.location.line())) return true;
+  return false;
+}
+
+// The line the innermost script frame runs, read without allocating; 0
+// when none is known. A frame's instruction offset is 0 until it first
+// stores one (a line's negative mark is its return). Compiled code stores
+// it only where it calls out: a frame that has not called yet gives its
+// function's first line. Keeping lines, the first mark a function passes
+// is its own first line, before its body's: a frame there (or not even
+// there) gives its caller's line, the call that made it.
+int RunningLine(const QV4::CppStackFrame* innermost, bool keepLines) {
+  for (const QV4::CppStackFrame* frame = ScriptFrame(innermost); frame;) {
+    const QV4::CppStackFrame* caller = ScriptFrame(frame->parentFrame());
+    const QV4::CompiledData::Function& code = *frame->v4Function->compiledFunction;
+    const int first = static_cast<int>(code.location.line());
+    const int line = frame->instructionPointer > 0 ? std::abs(frame->lineNumber()) : 0;
+    if (!keepLines) return line > 0 ? line : caller ? first : 0;
+    if (!caller || (line > 0 && (line != first || !GoesOnPastFirstLine(code)))) return line;
+    frame = caller;
+  }
+  return 0;
+}
+
 // The signal that makes the script thread read its own innermost frame's
 // line (a realtime signal nothing else here uses).
 const int kLineSignal = SIGRTMIN + 5;
@@ -282,17 +326,13 @@ thread_local CJsEngine* t_running = nullptr;
 void CJsEngine::OnLineSignal(int) {
   const int saved = errno;
   if (CJsEngine* e = t_running) {
-    // The binding's own functions (a string builder's check, a member of
-    // many arguments) have a file name; the script's text has none.
-    const QV4::CppStackFrame* frame = e->js_->handle()->currentStackFrame;
-    while (frame && (!frame->v4Function || !frame->v4Function->sourceFile().isEmpty())) frame = frame->parentFrame();
-    e->signalLine_.store(frame ? frame->lineNumber() : 0);
+    e->signalLine_.store(RunningLine(e->js_->handle()->currentStackFrame, e->keepLines_));
     sem_post(&e->lineTaken_);
   }
   errno = saved;
 }
 
-CJsEngine::CJsEngine(IScriptSite& site) : site_(site) {
+CJsEngine::CJsEngine(IScriptSite& site, bool keepLines) : site_(site), keepLines_(keepLines) {
   sem_init(&lineTaken_, 0, 0);
   static std::once_flag installed;
   std::call_once(installed, [] {
@@ -317,7 +357,7 @@ bool CJsEngine::Bind() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     js_ = std::make_unique<QJSEngine>();
-    js_->handle()->setDebugger(reinterpret_cast<QV4::Debugging::Debugger*>(new CLineKeeper));
+    if (keepLines_) js_->handle()->setDebugger(reinterpret_cast<QV4::Debugging::Debugger*>(new CLineKeeper));
   }
   bridge_ = std::make_unique<CJsBridge>(*this);
   QJSEngine::setObjectOwnership(bridge_.get(), QJSEngine::CppOwnership);
@@ -364,10 +404,13 @@ bool CJsEngine::Run(const std::string& text) {
     error.line = stopLine_.load() > 0 ? stopLine_.load() : firstLine_;
   } else if (result.isError()) {
     const QString name = result.property(QStringLiteral("name")).toString();
-    error.description = result.property(QStringLiteral("message")).toString().toStdString();
+    const QString message = result.property(QStringLiteral("message")).toString();
+    error.description = message.toStdString();
     error.code = CodeOf(name);
     error.source = error.code == 1002 ? "JavaScript compilation error" : "JavaScript runtime error";
-    error.line = result.property(QStringLiteral("lineNumber")).toInt();
+    // A call past the stack's end fails at the call's line, in the caller.
+    error.line = IsStackOverflow(name, message) ? LineOfTrace(trace, 1)
+                                                : result.property(QStringLiteral("lineNumber")).toInt();
     if (error.line <= 0) error.line = LineOfTrace(trace);
   } else {
     error.description = "Exception thrown and not caught: " + result.toString().toStdString();

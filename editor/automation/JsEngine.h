@@ -15,14 +15,18 @@ class CJsBridge;
 
 class CJsEngine : public IScriptEngine {
  public:
-  explicit CJsEngine(IScriptSite& site);
+  // keepLines: see CreateScriptEngine.
+  CJsEngine(IScriptSite& site, bool keepLines);
   ~CJsEngine() override;
 
   bool Run(const std::string& text) override;
   // Stops the script where it is, with the line it runs: during a member
   // call the call's line; otherwise the script thread is asked (by a
   // signal) for its innermost frame's line; before the text runs its first
-  // line of code.
+  // line of code. Compiled code stores a frame's line only where it calls
+  // out: a frame that has called nothing yet gives its function's first
+  // line. Keeping lines, a frame that has not passed its first line mark
+  // gives its caller's line.
   void Interrupt() override;
   int CurrentLine() override;
 
@@ -34,6 +38,7 @@ class CJsEngine : public IScriptEngine {
   static void OnLineSignal(int);
 
   IScriptSite& site_;
+  const bool keepLines_;
   std::unique_ptr<QJSEngine> js_;
   std::unique_ptr<CJsBridge> bridge_;
   std::mutex lock_;  // js_ and the run's thread against Interrupt from another thread

@@ -155,7 +155,7 @@ bool CScript::Run(const std::string& text, StatusProgress* progress) {
 }
 
 bool CScript::RunText(const std::string& text) {
-  std::unique_ptr<IScriptEngine> engine = CreateScriptEngine(programId_, *this);
+  std::unique_ptr<IScriptEngine> engine = CreateScriptEngine(programId_, *this, env.keepLines);
   if (!engine) return false;
   engine_ = engine.get();
   run_->Enter(engine_, [this] { m_Dialogs.StopAll(); });

@@ -6,11 +6,11 @@
 #include "editor/automation/VbsEngine.h"
 #include "editor/automation/vbscript/Errors.h"
 
-std::unique_ptr<IScriptEngine> CreateScriptEngine(const std::string& programId, IScriptSite& site) {
-  if (programId == "JScript") return std::make_unique<CJsEngine>(site);
+std::unique_ptr<IScriptEngine> CreateScriptEngine(const std::string& programId, IScriptSite& site, bool keepLines) {
+  if (programId == "JScript") return std::make_unique<CJsEngine>(site, keepLines);
   if (programId == "VBScript") return std::make_unique<CVbsEngine>(site);
   if (programId == "JScript.Encode")
-    return std::make_unique<CEncodedEngine>(std::make_unique<CJsEngine>(site), site, "JavaScript compilation error");
+    return std::make_unique<CEncodedEngine>(std::make_unique<CJsEngine>(site, keepLines), site, "JavaScript compilation error");
   if (programId == "VBScript.Encode")
     return std::make_unique<CEncodedEngine>(std::make_unique<CVbsEngine>(site), site, vbs::kCompileSource);
   return nullptr;

@@ -60,7 +60,11 @@ class IScriptEngine {
 
 // The engine for a program identifier ("JScript", "VBScript" and their
 // ".Encode" forms), or null. Call on the thread that will run it.
-std::unique_ptr<IScriptEngine> CreateScriptEngine(const std::string& programId, IScriptSite& site);
+// keepLines: JavaScript keeps the line it runs in every frame, so a Stop
+// names the exact line also in a loop that calls nothing; its code then
+// runs without the engine's compiler (see JsEngine.h).
+std::unique_ptr<IScriptEngine> CreateScriptEngine(const std::string& programId, IScriptSite& site,
+                                                  bool keepLines = false);
 // Whether CreateScriptEngine would give an engine for the identifier.
 bool HasScriptEngine(const std::string& programId);
 // The identifier the extension of path picks (".js" "JScript", ".vbs"

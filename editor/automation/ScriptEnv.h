@@ -61,4 +61,7 @@ struct ScriptEnv {
   size_t memoryLimit = size_t(1) << 30;
   // Fonts and the printer of the text and printing members; may be null.
   IScriptGraphics* graphics = nullptr;
+  // A Stop names the exact line JavaScript runs, at the cost of its
+  // compiled code (the script editor, where scripts are debugged).
+  bool keepLines = false;
 };

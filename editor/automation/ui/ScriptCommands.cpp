@@ -63,7 +63,9 @@ void RunScriptDialog(CToolFrame& frame) {
 
 void RunScriptEditor(CToolFrame& frame) {
   CScriptHostKit kit(frame);
-  CScript host(kit.Env());
+  ScriptEnv hostEnv = kit.Env();
+  hostEnv.keepLines = true;
+  CScript host(std::move(hostEnv));
   CKXScript::Env env;
   env.services = frame.Services();
   env.folders = &frame.Folders();

@@ -176,6 +176,8 @@ TEST(ScriptErrors, RuntimeErrorsAndThrownValuesKeepTheirLine) {
       {"var a = 1;\nnoSuchFunction();", "Src: JavaScript runtime error", 2, 5009},
       {"var a = 1;\n\nthrow 'mine';", "Src: JavaScript runtime error", 3, 5022},
       {"null.x = 1;", "Src: JavaScript runtime error", 1, 5002},
+      // The recursing call's line, not the line of the frame that found no room.
+      {"// c\nfunction r(n){\n  return r(n+1)+1;\n}\nr(0);\n", "Src: JavaScript runtime error", 3, 5029},
   };
   for (const auto& c : cases) {
     Host h;
@@ -259,11 +261,30 @@ TEST(ScriptRun, AStopReportsTheLineOfTheLoop) {
   }
 }
 
-// A Stop from the window while the script runs a loop that calls nothing
-// reports the loop's line: at the top level, and inside procedures that
-// called a member before or never do. The Stop comes once the program took
-// 30 ms of processor time after the script's one read of the clipboard:
-// the loop is all that is left to run then.
+// Stops the script once the program took 30 ms of processor time after
+// the script's one read of the clipboard: the loop is all that is left to
+// run then. The error text's last line.
+std::string LastLineOfAStopInTheLoop(Host& h, const char* engine, const char* text) {
+  QTimer poll;
+  double read = 0;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (ProgramCpuMs() - read < 30.0) return;
+    poll.stop();
+    h.script.Stop();
+  });
+  h.clipboard.onRead = [&] {
+    read = ProgramCpuMs();
+    poll.start(1);
+  };
+  EXPECT_FALSE(h.RunAs(engine, text));
+  const std::vector<std::string> lines = Lines(h.script.ErrorText());
+  if (lines.size() != 3u || lines[0] != "The script was stopped.") return "not stopped: " + h.script.ErrorText();
+  return lines[2];
+}
+
+// Keeping lines (the script editor), a Stop from the window while the
+// script runs a loop that calls nothing reports the loop's line: at the top
+// level, and inside procedures that called a member before or never do.
 TEST(ScriptRun, AStopDuringALoopWithoutCallsReportsTheLoopsLine) {
   const struct {
     const char* engine;
@@ -285,40 +306,75 @@ TEST(ScriptRun, AStopDuringALoopWithoutCallsReportsTheLoopsLine) {
   };
   for (const auto& c : cases) {
     Host h;
-    QTimer poll;
-    double read = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (ProgramCpuMs() - read < 30.0) return;
-      poll.stop();
-      h.script.Stop();
-    });
-    h.clipboard.onRead = [&] {
-      read = ProgramCpuMs();
-      poll.start(1);
-    };
-    EXPECT_FALSE(h.RunAs(c.engine, c.text));
-    const std::vector<std::string> lines = Lines(h.script.ErrorText());
-    ASSERT_EQ(lines.size(), 3u) << c.text;
-    EXPECT_EQ(lines[0], "The script was stopped.") << c.text;
-    EXPECT_EQ(lines[2], "Line:" + std::to_string(c.line) + " Error:2004 Scode:0") << c.text;
+    h.script.env.keepLines = true;
+    EXPECT_EQ(LastLineOfAStopInTheLoop(h, c.engine, c.text), "Line:" + std::to_string(c.line) + " Error:2004 Scode:0")
+        << c.text;
   }
 }
 
-// QJSEngine's compile can't be interrupted and grows with the square of
-// the text: a JavaScript text past 512 KB is refused before anything of it
-// runs, with a message that says why.
+// Keeping lines, a Stop while a loop calls a small helper names the line
+// that runs, the helper's body or the caller's line, never the helper's
+// first line, which a new frame passes before its body. Such a loop spends
+// most of its time entering and leaving the helper: ten Stops catch a
+// frame there.
+TEST(ScriptRun, AStopWhileALoopCallsAHelperNamesTheBodyOrTheCall) {
+  const char* text = "function px(x, y) {\n  return x + y;\n}\nKX_TextFromClipboard();\nvar s = 0;\nfor (var i = 0;; i++) s = px(i, s) % 11;\n";
+  for (int round = 0; round < 10; ++round) {
+    Host h;
+    h.script.env.keepLines = true;
+    const std::string line = LastLineOfAStopInTheLoop(h, "JScript", text);
+    EXPECT_TRUE(line == "Line:2 Error:2004 Scode:0" || line == "Line:6 Error:2004 Scode:0") << line;
+  }
+}
+
+// Compiled (outside the script editor) a frame stores its line only where
+// it calls out: a Stop in a loop that calls nothing names the line of the
+// frame's last call, or its function's first line when it has called
+// nothing yet; never a line outside the running function.
+TEST(ScriptRun, CompiledAStopInALoopNamesTheRunningFunctionsLine) {
+  const struct {
+    const char* text;
+    int line;
+  } cases[] = {
+      // At the top level a name is looked up by a call.
+      {"KX_TextFromClipboard();\nvar s = 0;\nfor (;;) { s++; }\n", 3},
+      {"function spin() {\n  var s = 0;\n  for (;;) { s++; }\n}\nKX_TextFromClipboard();\nspin();\n", 1},
+      {"function spin() {\n  KX_TextFromClipboard();\n  var s = 0;\n  while (true) { s += 2; }\n}\nspin();\n", 2},
+      {"function inner(n) {\n  for (;;) { n++; }\n}\nfunction outer() { inner(1); }\nKX_TextFromClipboard();\nouter();\n",
+       1},
+  };
+  for (const auto& c : cases) {
+    Host h;
+    EXPECT_EQ(LastLineOfAStopInTheLoop(h, "JScript", c.text), "Line:" + std::to_string(c.line) + " Error:2004 Scode:0")
+        << c.text;
+  }
+}
+
+// QJSEngine's compile can't be interrupted and grows with the square of an
+// array literal's length: a JavaScript text past 256 KB is refused before
+// anything of it runs, with a message that says why (300 KB of numbers take
+// about a second to compile).
 TEST(ScriptRun, AJavascriptTextPastTheSizeCapIsRefusedBeforeItRuns) {
-  std::string text = "KX_SetParam('ran');\nvar a = [\n";
-  for (int i = 0; text.size() < 600u << 10; ++i) text += "  [" + std::to_string(i) + ", 'name" + std::to_string(i) + "'],\n";
-  text += "0];\n";
-  Host h;
-  EXPECT_FALSE(h.Run(text));
-  EXPECT_EQ(h.script.m_Param, "");
-  const std::vector<std::string> lines = Lines(h.script.ErrorText());
-  ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
-  EXPECT_EQ(lines[0], "The script is too large for the JavaScript engine: 601 KB, at most 512 KB can be run. It was not run.");
-  EXPECT_EQ(lines[1], "Src: Kalvero");
-  EXPECT_EQ(lines[2], "Line:0 Error:2003 Scode:0");
+  const struct {
+    size_t size;
+    const char* message;
+  } cases[] = {
+      {600u << 10, "The script is too large for the JavaScript engine: 601 KB, at most 256 KB can be run. It was not run."},
+      {300u << 10, "The script is too large for the JavaScript engine: 301 KB, at most 256 KB can be run. It was not run."},
+  };
+  for (const auto& c : cases) {
+    std::string text = "KX_SetParam('ran');\nvar a = [\n";
+    for (int i = 0; text.size() < c.size; ++i) text += std::to_string(i) + ",";
+    text += "0];\n";
+    Host h;
+    EXPECT_FALSE(h.Run(text));
+    EXPECT_EQ(h.script.m_Param, "");
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
+    EXPECT_EQ(lines[0], c.message);
+    EXPECT_EQ(lines[1], "Src: Kalvero");
+    EXPECT_EQ(lines[2], "Line:0 Error:2003 Scode:0");
+  }
 }
 
 // A script that takes memory without end is stopped with "out of memory"
