@@ -1,9 +1,11 @@
 #include "platform/File.h"
 
 #include "platform/WriterTemp.h"
+#include "platform/WrittenCheck.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -30,6 +32,12 @@ bool Faulty(FileFault f) {
 bool Failed() {
   t_lastError = errno ? errno : EIO;
   return false;
+}
+
+// The same for a failed write on f.
+bool WriteFailed(std::FILE* f) {
+  errno = WriteErrorOf(::fileno(f), errno);
+  return Failed();
 }
 
 std::string FolderOf(const std::string& path) {
@@ -89,6 +97,8 @@ bool File::CreateReplacing(const std::string& path) {
     return false;
   }
   t_lastError = 0;
+  check_.reset(VolumeMayLoseWrites(fd) ? new WrittenCheck : nullptr);
+  pos_ = 0;
   newMode_ = st.st_mode & 07777;
   temp_ = temp;
   target_ = target;
@@ -98,21 +108,24 @@ bool File::CreateReplacing(const std::string& path) {
 
 bool File::Commit() {
   if (!f_ || temp_.empty()) return false;
-  bool ok = !failed_ && (std::fflush(f_) == 0 || Failed());
+  bool ok = !failed_ && (std::fflush(f_) == 0 || WriteFailed(f_));
   mode_t mode = mode_t(newMode_);
   struct stat st;
-  if (::stat(target_.c_str(), &st) == 0) {
-    // The data must be on disk before the rename replaces the old file.
-    ok = ok && ((!Faulty(FileFault::kSync) && ::fdatasync(::fileno(f_)) == 0) || Failed());
-    mode = st.st_mode & 07777;
-  } else {
-    ok = ok && (!Faulty(FileFault::kSync) || Failed());
-  }
+  const bool replaces = ::stat(target_.c_str(), &st) == 0;
+  if (replaces) mode = st.st_mode & 07777;
+  // The data must be on disk before the rename replaces the old file, or
+  // before it is read back.
+  if (replaces || check_)
+    ok = ok && ((!Faulty(FileFault::kSync) && ::fdatasync(::fileno(f_)) == 0) || WriteFailed(f_));
+  else ok = ok && (!Faulty(FileFault::kSync) || Failed());
   ok = ok && (SetWrittenMode(::fileno(f_), mode) || Failed());
+  const bool byOtherMeans = check_ && check_->Length() == 0 && Length() > 0;
   const bool closed = std::fclose(f_) == 0;
   if (!closed && ok) Failed();
   ok = closed && ok;
   f_ = nullptr;
+  if (ok && check_ && !byOtherMeans) ok = check_->Matches(temp_) || Failed();
+  check_.reset();
   if (ok) ok = (!Faulty(FileFault::kRename) && RenameWriterTemp(temp_, target_)) || Failed();
   if (!ok) RemoveWriterTemp(temp_);
   temp_.clear();
@@ -130,6 +143,7 @@ void File::Close() {
     temp_.clear();
   }
   target_.clear();
+  check_.reset();
 }
 
 size_t File::Read(void* buf, size_t n) {
@@ -142,12 +156,20 @@ bool File::Write(const void* buf, size_t n) {
   if (n == 0) return true;
   if ((!temp_.empty() && Faulty(FileFault::kWrite)) || std::fwrite(buf, 1, n, f_) != n) {
     failed_ = true;
-    return Failed();
+    return WriteFailed(f_);
+  }
+  if (check_) {
+    check_->Note(pos_, buf, n);
+    pos_ += n;
   }
   return true;
 }
 
-bool File::Seek(int64_t pos) { return f_ && pos >= 0 && ::fseeko(f_, off_t(pos), SEEK_SET) == 0; }
+bool File::Seek(int64_t pos) {
+  if (!f_ || pos < 0 || ::fseeko(f_, off_t(pos), SEEK_SET) != 0) return false;
+  pos_ = uint64_t(pos);
+  return true;
+}
 
 int64_t File::Position() const { return f_ ? int64_t(::ftello(f_)) : -1; }
 
@@ -165,6 +187,12 @@ bool ModeStepHarmless(int error, int statResult, const struct stat& st, unsigned
   return statResult == 0 && (st.st_mode & 07777) == (mode & 07777);
 }
 }  // namespace
+
+int WriteErrorOf(int fd, int error) {
+  if (error != EPERM && error != EACCES) return error;
+  struct statvfs vfs {};
+  return ::fstatvfs(fd, &vfs) == 0 && vfs.f_bavail == 0 ? ENOSPC : error;
+}
 
 bool ReserveFileSpace(int fd, uint64_t size) {
   return size > 0 && size <= uint64_t(INT64_MAX) && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0;

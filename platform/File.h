@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "platform/WrittenCheck.h"
 
 namespace plat {
 
@@ -20,7 +23,10 @@ class File {
   // Writes to a temporary file in the target's folder; Commit() renames it
   // over the target (keeping an existing target's permission bits). A target
   // that is a symbolic link is followed: the file it points at is replaced
-  // and the link stays.
+  // and the link stays. On a volume that may lose writes (see
+  // WrittenCheck.h) Commit() first reads the file back and fails with EIO
+  // unless it holds what Write() wrote; a file written only by other means
+  // (through Stream()) is not checked.
   bool CreateReplacing(const std::string& path);
   bool Commit();
   void Close();
@@ -42,6 +48,8 @@ class File {
   std::string target_;
   std::string temp_;
   bool failed_ = false;
+  std::unique_ptr<WrittenCheck> check_;  // set where the volume may lose writes
+  uint64_t pos_ = 0;                     // where the next Write() goes
   unsigned newMode_ = 0644;  // mode of a newly created file under the umask
 };
 
@@ -63,6 +71,12 @@ void ClearReplaceError();
 // failure. False with errno set for any other error.
 bool SetWrittenMode(int fd, unsigned mode);
 bool SetWrittenMode(const std::string& path, unsigned mode);
+
+// The errno to report for a write on fd that failed with error: a refusal
+// of permission, which a write on an open descriptor only gets from a volume
+// such as fusefat that answers so when it is full, is ENOSPC while the
+// volume has no room left (to ask while the file still holds its space).
+int WriteErrorOf(int fd, int error);
 
 // Keeps size bytes of the disk for a file about to be written from its
 // start, so that the file system places it in one go; the file's size stays

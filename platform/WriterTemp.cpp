@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <set>
@@ -75,17 +78,53 @@ bool LockFile(int fd, short type) {
   return ::fcntl(fd, F_OFD_SETLK, &l) == 0;
 }
 
+// The file system type of the mount that holds the open folder, as
+// /proc/self/mountinfo names it ("fuse.sshfs", "fuseblk"); "" when unknown.
+std::string MountType(int dirFd) {
+  struct stat st;
+  if (::fstat(dirFd, &st) != 0) return {};
+  std::FILE* f = std::fopen("/proc/self/mountinfo", "re");
+  if (!f) return {};
+  const std::string device = std::to_string(major(st.st_dev)) + ":" + std::to_string(minor(st.st_dev));
+  std::string type;
+  char line[4096];
+  while (type.empty() && std::fgets(line, sizeof line, f)) {
+    // "id parent major:minor root point options [optional...] - type source ..."
+    char id[32], parent[32], dev[64];
+    if (std::sscanf(line, "%31s %31s %63s", id, parent, dev) != 3 || device != dev) continue;
+    const char* dash = std::strstr(line, " - ");
+    char fstype[256];
+    if (dash && std::sscanf(dash + 3, "%255s", fstype) == 1) type = fstype;
+  }
+  std::fclose(f);
+  return type;
+}
+
+// A FUSE server of a disk in this machine (a block device, or a FAT card or
+// image through fusefat): every writer that can reach it runs here, where
+// the kernel keeps the locks as for any local disk.
+bool LocalDiskFuse(int dirFd) {
+  const std::string type = MountType(dirFd);
+  if (type == "fuseblk") return true;
+  static const char* const kLocal[] = {"fuse.fusefat", "fuse.fuse2fs", "fuse.fuse-ext2", "fuse.exfat",
+                                       "fuse.ntfs-3g", "fuse.lowntfs-3g"};
+  for (const char* local : kLocal)
+    if (type == local) return true;
+  return false;
+}
+
 // File systems whose locks may not reach other machines or are kept by a
 // user-space server: there a free lock proves nothing.
 bool LocksUnsure(int dirFd) {
   struct statfs sf;
   if (::fstatfs(dirFd, &sf) != 0) return true;
   switch (static_cast<uint64_t>(static_cast<uint32_t>(sf.f_type))) {
+    case 0x65735546:  // FUSE
+      return !LocalDiskFuse(dirFd);
     case 0x6969:      // NFS
     case 0x517B:      // SMB
     case 0xFF534D42:  // CIFS
     case 0xFE534D42:  // SMB2
-    case 0x65735546:  // FUSE
     case 0x01021997:  // 9p
     case 0x00C36400:  // Ceph
     case 0x5346414F:  // AFS

@@ -47,8 +47,9 @@ int WriterTempOwner(const std::string& fileName);
 bool WriterTempChecks(const std::string& fileName);
 
 // How old an unlocked temporary must be before the sweep removes it where
-// the lock proves nothing: on a network or user-space file system, when the
-// lock can't be taken, or when its name fails the check.
+// the lock proves nothing: on a network or user-space file system (not one
+// that serves a disk of this machine, such as fusefat), when the lock can't
+// be taken, or when its name fails the check.
 constexpr int64_t kUnsureTempAge = 24 * 60 * 60;
 
 struct SweepOptions {

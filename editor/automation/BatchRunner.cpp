@@ -64,6 +64,7 @@ std::string CopyToTemp(const std::string& src, const std::string& folder, const 
       const ssize_t w = ::write(fd, buf + done, size_t(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w == 0) errno = EIO;
+      if (w < 0) errno = plat::WriteErrorOf(fd, errno);
       ok = w > 0;
       done += w;
     }

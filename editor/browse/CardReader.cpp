@@ -52,6 +52,7 @@ ssize_t CopyBlock(int in, int out, size_t n, bool& kernel, bool& writing) {
     const ssize_t r = ::copy_file_range(in, nullptr, out, nullptr, n, 0);
     if (r >= 0) return r;
     if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
+      errno = plat::WriteErrorOf(out, errno);
       writing = WriteSideError(errno);
       return -1;
     }
@@ -66,7 +67,7 @@ ssize_t CopyBlock(int in, int out, size_t n, bool& kernel, bool& writing) {
     const ssize_t w = ::write(out, buffer.data() + written, size_t(r - written));
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
-      if (w == 0) errno = EIO;
+      errno = w == 0 ? EIO : plat::WriteErrorOf(out, errno);
       writing = true;
       return -1;
     }

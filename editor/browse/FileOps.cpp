@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "editor/shell/WriteFailure.h"
 #include "platform/File.h"
 #include "platform/WriterTemp.h"
+#include "platform/WrittenCheck.h"
 
 namespace {
 
@@ -62,6 +64,9 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
     return FailWriting(reason, target, err);
   }
   plat::ReserveFileSpace(tmp.fd, uint64_t(st.st_size));
+  // Where the volume may lose writes the copy is read back before it counts.
+  std::unique_ptr<plat::WrittenCheck> check(plat::VolumeMayLoseWrites(tmp.fd) ? new plat::WrittenCheck : nullptr);
+  uint64_t at = 0;
   std::vector<char> buf(1 << 20);
   for (;;) {
     const ssize_t n = ::read(in, buf.data(), buf.size());
@@ -76,10 +81,12 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
       const ssize_t w = ::write(tmp.fd, buf.data() + done, size_t(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w < 0) {
-        const int err = errno;
+        const int err = plat::WriteErrorOf(tmp.fd, errno);
         ::close(in);
         return FailWriting(reason, target, err);
       }
+      if (check) check->Note(at, buf.data() + done, size_t(w));
+      at += uint64_t(w);
       done += w;
     }
   }
@@ -89,10 +96,11 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
     const timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(tmp.fd, times);
   }
-  if (::fsync(tmp.fd) != 0) return FailWriting(reason, target, errno);
+  if (::fsync(tmp.fd) != 0) return FailWriting(reason, target, plat::WriteErrorOf(tmp.fd, errno));
   const int closed = ::close(tmp.fd);
   tmp.fd = -1;
   if (closed != 0) return FailWriting(reason, target, errno);
+  if (check && !check->Matches(tmp.path)) return FailWriting(reason, target, errno);
   if (!plat::RenameWriterTemp(tmp.path, target)) return FailWriting(reason, target, errno);
   tmp.path.clear();
   return true;

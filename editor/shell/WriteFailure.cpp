@@ -32,6 +32,13 @@ bool MountedReadOnly(const std::string& folder) {
   return ::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
 }
 
+// A volume with no room left, in a folder this process may write into: some
+// (fusefat) refuse a write there with EPERM.
+bool FullAndWritable(const std::string& folder) {
+  struct statvfs vfs;
+  return ::statvfs(folder.c_str(), &vfs) == 0 && vfs.f_bavail == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 std::string SystemErrorReason(int error) {
@@ -58,7 +65,9 @@ std::string WriteFailureReason(const std::string& path, int error) {
     case ENOSPC:
     case EDQUOT: return KalveroStrings().Get(IDS_DISK_FULL);
     case EACCES:
-    case EPERM: return KalveroStrings().Format(IDS_FOLDER_NOT_WRITABLE, {folder});
+    case EPERM:
+      if (FullAndWritable(folder)) return KalveroStrings().Get(IDS_DISK_FULL);
+      return KalveroStrings().Format(IDS_FOLDER_NOT_WRITABLE, {folder});
     default: return SystemErrorReason(error);
   }
 }

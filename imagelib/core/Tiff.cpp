@@ -45,10 +45,6 @@ tmsize_t FileRead(thandle_t h, void* buf, tmsize_t n) {
   return n < 0 ? -1 : tmsize_t(Out(h).Read(buf, size_t(n)));
 }
 
-tmsize_t FileWrite(thandle_t h, void* buf, tmsize_t n) {
-  return n >= 0 && Out(h).Write(buf, size_t(n)) ? n : -1;
-}
-
 toff_t FileSeek(thandle_t h, toff_t off, int whence) {
   std::FILE* f = Out(h).Stream();
   if (!f || ::fseeko(f, off_t(off), whence) != 0) return toff_t(-1);
@@ -57,12 +53,49 @@ toff_t FileSeek(thandle_t h, toff_t off, int whence) {
 
 int FileClose(thandle_t) { return 0; }
 
-toff_t FileSize(thandle_t h) {
-  std::FILE* f = Out(h).Stream();
-  if (!f || std::fflush(f) != 0) return 0;
-  const int64_t n = Out(h).Length();
-  return n < 0 ? 0 : toff_t(n);
+// A file written through libtiff's client interface into memory: libtiff
+// writes the directory last and then goes back to the header, a pattern some
+// file systems lose, so the finished file goes out front to back in one go.
+struct MemoryTarget {
+  std::vector<uint8_t> data;
+  uint64_t pos = 0;
+};
+
+MemoryTarget& Target(thandle_t h) { return *static_cast<MemoryTarget*>(h); }
+
+tmsize_t TargetRead(thandle_t h, void* buf, tmsize_t n) {
+  MemoryTarget& m = Target(h);
+  if (n < 0) return -1;
+  const uint64_t left = m.pos < m.data.size() ? m.data.size() - m.pos : 0;
+  const size_t got = size_t(std::min<uint64_t>(left, uint64_t(n)));
+  if (got) std::memcpy(buf, m.data.data() + m.pos, got);
+  m.pos += got;
+  return tmsize_t(got);
 }
+
+tmsize_t TargetWrite(thandle_t h, void* buf, tmsize_t n) {
+  MemoryTarget& m = Target(h);
+  if (n < 0 || m.pos > SIZE_MAX - uint64_t(n)) return -1;
+  try {
+    if (m.pos + uint64_t(n) > m.data.size()) m.data.resize(size_t(m.pos + uint64_t(n)));
+  } catch (...) {
+    return -1;
+  }
+  if (n) std::memcpy(m.data.data() + m.pos, buf, size_t(n));
+  m.pos += uint64_t(n);
+  return n;
+}
+
+toff_t TargetSeek(thandle_t h, toff_t off, int whence) {
+  MemoryTarget& m = Target(h);
+  const int64_t base = whence == SEEK_CUR ? int64_t(m.pos) : whence == SEEK_END ? int64_t(m.data.size()) : 0;
+  const int64_t to = base + int64_t(off);
+  if (to < 0) return toff_t(-1);
+  m.pos = uint64_t(to);
+  return toff_t(to);
+}
+
+toff_t TargetSize(thandle_t h) { return toff_t(Target(h).data.size()); }
 
 int NoMap(thandle_t, void**, toff_t*) { return 0; }
 void NoUnmap(thandle_t, void*, toff_t) {}
@@ -231,13 +264,13 @@ int CTiff::SaveTIF(plat::HSection section, const char* path) {
     if (!plat::QuerySection(section, &ds) || ds.bm.bitsPixel != 24) return 0;
     const int w = ds.bm.width, rows = ds.bm.height;
 
-    // Written straight into the temporary file beside the target.
-    plat::File out;
-    if (!CTargetFile::Open(out, path)) return 0;
+    // Made in memory (about the size of the pixels), then written as a whole.
+    MemoryTarget out;
+    out.data.reserve(size_t(w) * 3 * size_t(rows) + 4096);
     TIFFOpenOptions* opts = lib.TIFFOpenOptionsAlloc();
     if (!opts) return 0;
-    TiffPtr t(lib.TIFFClientOpenExt(path, "w", &out, FileRead, FileWrite, FileSeek, FileClose, FileSize, NoMap,
-                                NoUnmap, opts));
+    TiffPtr t(lib.TIFFClientOpenExt(path, "w", &out, TargetRead, TargetWrite, TargetSeek, FileClose, TargetSize,
+                                    NoMap, NoUnmap, opts));
     lib.TIFFOpenOptionsFree(opts);
     if (!t) return 0;
     TIFF* tf = t.get();
@@ -268,7 +301,7 @@ int CTiff::SaveTIF(plat::HSection section, const char* path) {
     }
     if (!lib.TIFFFlush(tf)) return 0;
     t.reset();
-    return out.Commit() ? 1 : 0;
+    return CTargetFile::WriteWhole(path, out.data.data(), out.data.size()) ? 1 : 0;
   } catch (...) {
     return 0;
   }

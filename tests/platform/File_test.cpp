@@ -184,6 +184,43 @@ TEST(File, FiveSavesOntoAFatVolume) {
   EXPECT_EQ(EntryCount(disk.Path()), 1u);
 }
 
+// fusefat answers every write of this pattern (a header, the data, a record
+// past the end, then the gap before it filled) with success and loses the
+// gap's bytes; a header rewritten at the start it keeps. The commit reads
+// the file back: a file that is not what was written replaces nothing.
+TEST(File, OnAFatVolumeOnlyAFileThatReadsBackWholeIsCommitted) {
+  testenv::FatDisk disk("file-fat-check");
+  KALVERO_REQUIRE_FAT(disk);
+  const std::string data(200000, 'd'), tail(6, 't'), gap(114, 'g');
+  const auto write = [&](const std::string& path, bool leaveGap) {
+    plat::File f;
+    const bool ok = f.CreateReplacing(path) && f.Write("HEAD0000", 8) && f.Write(data.data(), data.size());
+    const int64_t end = 8 + int64_t(data.size());
+    if (!ok || !(leaveGap ? f.Seek(end + int64_t(gap.size())) && f.Write(tail.data(), tail.size()) && f.Seek(end) &&
+                                f.Write(gap.data(), gap.size())
+                          : f.Write(gap.data(), gap.size()) && f.Write(tail.data(), tail.size())))
+      return false;
+    return f.Seek(4) && f.Write("1234", 4) && f.Commit();
+  };
+  const std::string whole = "HEAD1234" + data + gap + tail;
+  for (const std::string& dir : {Folder("file-check-local"), disk.Path()}) {
+    const std::string p = dir + "/made.bin", old = dir + "/old.bin";
+    ASSERT_TRUE(Replace(old, "old picture"));
+    ASSERT_TRUE(write(p, false)) << dir << ": " << std::strerror(plat::LastReplaceError());
+    EXPECT_TRUE(Text(p) == whole) << dir;
+    const bool kept = write(old, true);
+    if (dir == disk.Path()) {
+      EXPECT_FALSE(kept) << "the volume lost the gap and the save said so";
+      EXPECT_EQ(plat::LastReplaceError(), EIO);
+      EXPECT_TRUE(Text(old) == "old picture") << Text(old).size() << " bytes";
+    } else {
+      EXPECT_TRUE(kept);
+      EXPECT_TRUE(Text(old) == whole);
+    }
+    EXPECT_EQ(EntryCount(dir), 2u) << dir;
+  }
+}
+
 TEST(File, WholeFilesAndExtensions) {
   const std::string p = Folder("whole") + "/w.TXT";
   ASSERT_TRUE(Replace(p, "12345"));

@@ -231,7 +231,9 @@ TEST(WriterTemp, LocksLastUntilTheRenameAndNoLonger) {
 // FAT through FUSE has no O_TMPFILE and no links: temporaries are made by
 // name (O_EXCL) and locked at once. A free lock proves nothing on FUSE, so
 // the sweep takes only what nobody holds and is old, the clock injected.
-TEST(WriterTemp, OnAFatVolumeTemporariesAreMadeByNameAndTheSweepWaits) {
+// fusefat serves a disk of this machine: its locks prove as a local disk's,
+// and a killed writer's young temporaries go at the next sweep.
+TEST(WriterTemp, OnAFatVolumeTemporariesAreMadeByNameAndSweptOnceTheirWriterEnded) {
   testenv::FatDisk disk("temps-fat");
   KALVERO_REQUIRE_FAT(disk);
   const std::string dir = disk.Path();
@@ -240,13 +242,13 @@ TEST(WriterTemp, OnAFatVolumeTemporariesAreMadeByNameAndTheSweepWaits) {
   ASSERT_GE(fd, 0) << std::strerror(errno);
   ::close(fd);
   EXPECT_TRUE(plat::WriterTempChecks(NameOf(held))) << held;
-  const std::vector<std::string> left = LeftByEndedWriter(dir, {"gone.jpg"});
-  ASSERT_EQ(left.size(), 1u);
+  const std::vector<std::string> left = LeftByEndedWriter(dir, {"gone.jpg", "batch.tif"});
+  ASSERT_EQ(left.size(), 2u);
   const int64_t now = int64_t(std::time(nullptr));
-  EXPECT_EQ(plat::SweepTemps(dir, {now, false}), 0) << "fresh ones stay where locks prove nothing";
-  EXPECT_EQ(plat::SweepTemps(dir, {now + plat::kUnsureTempAge + 60, false}), 1);
+  EXPECT_EQ(plat::SweepTemps(dir, {now, false}), 2) << "a killed writer's fresh ones go";
+  EXPECT_EQ(plat::SweepTemps(dir, {now + plat::kUnsureTempAge + 60, false}), 0) << "a held one stays, however old";
   EXPECT_TRUE(fs::exists(held));
-  EXPECT_FALSE(fs::exists(left[0]));
+  for (const std::string& path : left) EXPECT_FALSE(fs::exists(path)) << path;
   EXPECT_TRUE(plat::RemoveWriterTemp(held));
   EXPECT_TRUE(testenv::EntryNames(dir).empty());
 }

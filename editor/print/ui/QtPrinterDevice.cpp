@@ -1,7 +1,9 @@
 #include "editor/print/ui/QtPrinterDevice.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -119,14 +121,16 @@ void CQtPrinterDevice::PresetFile(QPrinter& printer) const {
   printer.setOutputFileName(QDir(folder).filePath(name));
 }
 
-bool CQtPrinterDevice::TargetAccepted(const QPrinter& printer) const {
-  if (printer.outputFormat() != QPrinter::PdfFormat) return true;
-  const std::string file = printer.outputFileName().toStdString();
+bool CQtPrinterDevice::FileAccepted(const std::string& file) const {
   std::string why;
   if (printtarget::CanWrite(file, &why)) return true;
   plat::MessageBox(m_Prompter, KalveroStrings().Format(kCannotWriteMessage, {file, why}), "",
                    plat::MB_OK | plat::MB_ICONWARNING);
   return false;
+}
+
+bool CQtPrinterDevice::TargetAccepted(const QPrinter& printer) const {
+  return printer.outputFormat() != QPrinter::PdfFormat || FileAccepted(printer.outputFileName().toStdString());
 }
 
 bool CQtPrinterDevice::RunDialog(QPrinter& printer) const {
@@ -135,6 +139,17 @@ bool CQtPrinterDevice::RunDialog(QPrinter& printer) const {
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  // The dialog's own check of the file would refuse it in Qt's words: the
+  // file field (enabled while printing to a file) is checked here first,
+  // and only a file that can be written goes on to the dialog's checks.
+  auto* buttons = dialog.findChild<QDialogButtonBox*>();
+  auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+  if (buttons && field && QObject::disconnect(buttons, &QDialogButtonBox::accepted, &dialog, nullptr)) {
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&dialog, field, this] {
+      if (field->isEnabled() && !FileAccepted(field->text().toStdString())) return;
+      if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields")) dialog.accept();
+    });
+  }
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -61,6 +61,8 @@ class CQtPrinterDevice : public IPrinterDevice {
   // True for a printer; for a PDF file, whether it can be written (else
   // the reason is shown).
   bool TargetAccepted(const QPrinter& printer) const;
+  // Whether the PDF file can be written; else the reason is shown.
+  bool FileAccepted(const std::string& file) const;
   bool RunDialog(QPrinter& printer) const;
 
   plat::SettingsStore* m_Settings;

@@ -42,12 +42,15 @@ const QString kToFile = QStringLiteral("Print to File (PDF)");
 
 // Answers every print dialog that opens while it lives: notes the printer
 // entry and the file the dialog showed first, picks print to file, types
-// the next of names and presses Print. The dialog's own refusal boxes are
-// noted and closed, and the dialog is answered again. Without a name left
-// the dialog is cancelled.
+// the next of names and presses Print. A refusal (a box of the dialog's
+// own, or the program's message through prompter) is noted, and the dialog
+// is answered again. Without a name left the dialog is cancelled.
 class DialogUser : public QObject {
  public:
-  explicit DialogUser(std::vector<std::string> names) : names_(std::move(names)) { qApp->installEventFilter(this); }
+  explicit DialogUser(std::vector<std::string> names, testenv::ScriptedPrompter* prompter = nullptr)
+      : names_(std::move(names)), prompter_(prompter) {
+    qApp->installEventFilter(this);
+  }
   ~DialogUser() override { qApp->removeEventFilter(this); }
   std::vector<std::string> entries, presets, refusals;
 
@@ -80,9 +83,16 @@ class DialogUser : public QObject {
     if (toFile < 0 || next_ >= names_.size()) return d.reject();
     printers->setCurrentIndex(toFile);
     file->setText(QString::fromStdString(names_[next_++]));
+    const size_t asked = prompter_ ? prompter_->asked.size() : 0;
     buttons->button(QDialogButtonBox::Ok)->click();
+    if (prompter_ && prompter_->asked.size() > asked) {
+      refusals.push_back(prompter_->asked.back().text);
+      prompter_->asked.pop_back();
+      if (dialog_) QTimer::singleShot(0, dialog_, [this] { Answer(*dialog_, false); });
+    }
   }
   std::vector<std::string> names_;
+  testenv::ScriptedPrompter* prompter_;
   size_t next_ = 0;
   QPointer<QPrintDialog> dialog_;
 };
@@ -145,7 +155,7 @@ TEST(PrintToFile, PosterThroughTheDialogRefusingWhatCannotBeWritten) {
   const std::string regular = testenv::TempPath("plain-file");
   testenv::WriteBytes(regular, {'x'});
   const std::string pdf = env.out + "/poster.pdf";
-  DialogUser user({env.out + "/missing/poster.pdf", regular + "/poster.pdf", pdf, pdf});
+  DialogUser user({env.out + "/missing/poster.pdf", regular + "/poster.pdf", pdf, pdf}, &env.prompter);
   CPrinterOutput* ed = CPrinterOutput::Open(env.services, env.folders, env.program, nullptr);
   ASSERT_TRUE(ed) << "the print dialog offers a PDF file";
   ASSERT_EQ(user.entries.size(), 1u);
@@ -154,7 +164,7 @@ TEST(PrintToFile, PosterThroughTheDialogRefusingWhatCannotBeWritten) {
     EXPECT_EQ(fs::path(user.presets[0]).filename(), CQtPrinterDevice::kDefaultFileName);
   }
   ASSERT_EQ(user.refusals.size(), 2u) << "a missing folder and a path through a file";
-  for (const std::string& r : user.refusals) EXPECT_NE(r.find("not writable"), std::string::npos) << r;
+  for (const std::string& r : user.refusals) EXPECT_NE(r.find("\" cannot be written:\nThe folder <"), std::string::npos) << r;
   EXPECT_EQ(env.store.GetString("Options", CQtPrinterDevice::kFolderKey, ""), env.out);
 
   // Two sheets across; one picture crosses the middle.

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,6 +18,8 @@
 
 #include "editor/print/PrinterSetup.h"
 #include "editor/print/ui/QtPrinterDevice.h"
+#include "tests/support/ScratchDisk.h"
+#include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -143,4 +152,52 @@ TEST(QtPrinterDevice, PdfPrinterCapabilitiesAndStoredSetup) {
   EXPECT_FALSE(fresh.Select(prt.c_str()));
   EXPECT_TRUE(fresh.Data().DevMode.has_value());
   EXPECT_FALSE(fresh.ReadDeviceCaps());
+}
+
+// A file typed into the print dialog that can't be written (its folder is
+// missing, its disk read-only) is refused in the program's words, not the
+// dialog's own, and the dialog stays open for another name.
+TEST(QtPrinterDevice, TheDialogRefusesAFileItCannotWriteInTheProgramsWords) {
+  testenv::ScratchDisk disk("print-dialog-disk");
+  const bool readOnly = disk.Mounted() && disk.MakeReadOnly();
+  const std::string missing = testenv::TempDir() + "/no such folder";
+  struct Case {
+    std::string file, why;
+  } cases[] = {{missing + "/a.pdf", "The folder <" + missing + "> does not exist."},
+               {disk.Path() + "/a.pdf", "The file system is mounted read-only."}};
+  for (const Case& c : cases) {
+    if (c.why.find("read-only") != std::string::npos && !readOnly) continue;
+    SCOPED_TRACE(c.file);
+    testenv::ScriptedPrompter prompter;
+    CQtPrinterDevice device(nullptr, &prompter);
+    std::vector<std::string> dialogTexts;
+    int shown = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        dialogTexts.push_back(box->text().toStdString());
+        box->reject();
+      } else if (auto* dlg = qobject_cast<QPrintDialog*>(modal); dlg && shown++ == 0) {
+        auto* field = dlg->findChild<QLineEdit*>(QStringLiteral("filename"));
+        auto* buttons = dlg->findChild<QDialogButtonBox*>();
+        if (!field || !buttons) return dlg->reject();
+        field->setText(QString::fromStdString(c.file));
+        // Clicked after this round: a box the click opens is answered by the next.
+        QTimer::singleShot(0, buttons->button(QDialogButtonBox::Ok), &QPushButton::click);
+      } else if (dlg) {
+        dlg->reject();
+      }
+    });
+    user.start(0);
+    PrinterData data;
+    EXPECT_FALSE(device.Select(data));
+    user.stop();
+    EXPECT_EQ(shown, 2) << "the dialog stays open after the refusal";
+    EXPECT_TRUE(dialogTexts.empty()) << dialogTexts.front();
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text,
+              "The PDF file \"" + c.file + "\" cannot be written:\n" + c.why + "\nPlease choose another file.");
+  }
+  if (!readOnly) KALVERO_SKIP(testenv::SkipKind::kSystem) << "no read-only disk: " << disk.Why();
 }
