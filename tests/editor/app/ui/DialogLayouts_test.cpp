@@ -95,8 +95,8 @@ TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   }
 }
 
-// An editable list's line keeps the first letter of an entry as typed, on
-// every page: nothing completes it to the entry.
+// An editable list's line keeps the first letter of an entry as typed when
+// the user moves on, on every page: nothing completes it to the entry.
 TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
   const std::string dir = testenv::TempFolder("dialog-typing");
   SelectToolbarLanguage(9);
@@ -114,6 +114,7 @@ TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
       box->setFocus();
       box->lineEdit()->selectAll();
       QTest::keyClicks(box->lineEdit(), entry.left(1));
+      QTest::keyClick(box->lineEdit(), Qt::Key_Tab);  // on to the next field
       if (box->lineEdit()->text() != entry.left(1))
         faults.push_back(appfix::WindowName(w) + ": typed \"" + entry.left(1).toStdString() + "\", shows \"" +
                          box->lineEdit()->text().toStdString() + "\"");
