@@ -140,6 +140,40 @@ TEST_F(FrameWithPicture, EveryWayOfClosingAToolEndsWindowTickAndExclusion) {
   Item(32972)->trigger();
 }
 
+// A tool closed while its own input waits in the picture (Measure distance,
+// Marker's Execute): the input ends and the window goes, once.
+TEST_F(FrameWithPicture, ClosingAToolWhileItsInputWaitsEndsBoth) {
+  const struct {
+    int id;
+    QString title, button;
+  } rows[] = {{32972, QStringLiteral("Measuring"), QStringLiteral("Measure distance")},
+              {33115, QStringLiteral("Marker"), QStringLiteral("Execute")}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.title.toStdString());
+    Item(row.id)->trigger();
+    QWidget* w = WindowTitled(row.title);
+    ASSERT_NE(w, nullptr);
+    QPushButton* start = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+      if (b->text() == row.button) start = b;
+    ASSERT_NE(start, nullptr);
+    bool waited = false, stillWaiting = false;
+    QTimer::singleShot(0, frame, [&] {
+      waited = CInteraction::AnyRunning();
+      w->windowHandle()->close();
+      QTimer::singleShot(0, frame, [&] {
+        stillWaiting = CInteraction::AnyRunning();
+        if (stillWaiting) QTest::keyClick(frame->ViewWidget(), Qt::Key_Escape);
+      });
+    });
+    QTest::mouseClick(start, Qt::LeftButton);  // returns once the input has ended
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(stillWaiting) << "the input went on after the close";
+    EXPECT_EQ(WindowsTitled(row.title), 0);
+    EXPECT_FALSE(Item(row.id)->isChecked());
+  }
+}
+
 // White balance and Rotate freely wait for input in the picture: the menu
 // bar opens its menus meanwhile, and a chosen command ends the waiting
 // input unapplied and then runs.
