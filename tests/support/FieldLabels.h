@@ -1,8 +1,12 @@
 #pragma once
 // Words a user reads next to a window's fields: every edit field, spin box,
-// combo box and slider has a caption beside it (on its left) or above it,
+// combo box, slider and value button (a push button that shows a value,
+// such as a colour swatch, instead of a text or a pictogram with its
+// tooltip) has a caption beside it (on its
+// left) or above it,
 // and an English window shows no German words beyond the names given.
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -29,6 +33,9 @@ inline bool IsField(const QWidget* w) {
     if (qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QTabBar*>(p) ||
         qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QComboBox*>(p))
       return false;
+  // A pictogram command button has its words in the tooltip.
+  if (const auto* b = qobject_cast<const QPushButton*>(w))
+    return b->text().trimmed().isEmpty() && b->toolTip().isEmpty() && !b->isCheckable();
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
          qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSlider*>(w);
 }

@@ -9,6 +9,7 @@
 
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
+#include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
 // A count edit whose arrows add or take one but never go below 2.
@@ -39,7 +40,7 @@ CAVISplitter::CAVISplitter(QWidget* parent, const plat::SettingsStore* store, pl
   grid->addWidget(new QLabel(tr("Vertical"), this), 1, 0);
   grid->addWidget(rows_, 1, 1);
   speed_ = WithId(new QComboBox(this), 998);
-  speed_->setEditable(true);
+  MakeTypedCombo(*speed_);
   for (const char* s : CAviSplitterModel::kSpeeds) speed_->addItem(QString::fromLatin1(s));
   speed_->setCurrentText(ToQ(model_.speed));
   grid->addWidget(new QLabel(tr("AVI-Speed (1/sec)"), this), 2, 0);

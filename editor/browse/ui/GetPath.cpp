@@ -79,9 +79,7 @@ CGetPath::CGetPath(QWidget* parent, plat::SettingsStore& store, std::vector<std:
   // A folder may also be typed (or pasted); the tree follows what is typed
   // and the line follows the tree. No completion writes into the line
   // behind the user's back.
-  combo_->setEditable(true);
-  combo_->setInsertPolicy(QComboBox::NoInsert);
-  combo_->setCompleter(nullptr);
+  MakeTypedCombo(*combo_);
   combo_->lineEdit()->installEventFilter(this);
   // The combo box would take a listed folder matching the line when it loses
   // the focus, closing the dialog; only a choice in its list chooses.

@@ -60,7 +60,7 @@ COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(pa
   cameraLabel_ = new QLabel(QString::fromStdString(KalveroStrings().Get(IDS_CAMERA_PORT)));
   g->addWidget(cameraLabel_, 11, 0, 1, 2);
   cameraPort_ = WithId(new QComboBox, kCameraPortId);
-  cameraPort_->setEditable(true);  // a port of one's own, e.g. "disk:/media/card"
+  MakeTypedCombo(*cameraPort_);  // a port of one's own, e.g. "disk:/media/card"
   cameraPort_->addItem(QString::fromStdString(KalveroStrings().Get(IDS_CAMERA_FIRST_FOUND)), QString());
   for (const CCameraChoice& c : COptionCameraModel::ListCameras())
     cameraPort_->addItem(QString::fromStdString(c.label), QString::fromStdString(c.value));

@@ -1,9 +1,12 @@
 #include "editor/shell/ui/WaitForMessage.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+
+#include "editor/shell/ui/MenuChoice.h"
 
 namespace {
 
@@ -68,6 +71,15 @@ bool CWaitForMessage::Run() {
 bool CWaitForMessage::eventFilter(QObject* watched, QEvent* event) {
   if (!waiting_) return QObject::eventFilter(watched, event);
   const QEvent::Type type = event->type();
+  QAction* chosen = nullptr;
+  switch (TakeMenuInput(watched, event, chosen)) {
+    case MenuInput::Pass: return false;
+    case MenuInput::Chosen:
+      Finish(false);
+      TriggerLater(chosen);
+      return true;
+    case MenuInput::None: break;
+  }
   if (type == awaited_) {
     Finish(true);
     return true;

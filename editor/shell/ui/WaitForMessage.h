@@ -1,8 +1,9 @@
 #pragma once
 // Waiting for one kind of event while the user picks something, e.g. a
 // click on the image. While it waits, user input (mouse, keys, wheel,
-// touch, tablet, context menus, shortcuts) reaches no window; paint,
-// timers and every other event go on. The awaited event ends the wait with
+// touch, tablet, context menus, shortcuts) reaches no window but the menus
+// (a command chosen there ends the wait with false and runs afterwards);
+// paint, timers and every other event go on. The awaited event ends the wait with
 // true and is swallowed too; Esc ends it with false when allowed. A cursor
 // given is shown meanwhile (set again on every mouse move) and taken back
 // at the end.

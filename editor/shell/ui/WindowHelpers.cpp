@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDialog>
 #include <QFont>
 #include <QFontMetrics>
@@ -130,6 +131,12 @@ void DecorateButtonFromCommand(QAbstractButton& button, int commandId) {
 void DecorateCheckButton(QAbstractButton& button, bool checked) { DecorateTwoState(button, checked, 1115, 1116); }
 
 void DecorateRadioButton(QAbstractButton& button, bool checked) { DecorateTwoState(button, checked, 1114, 1113); }
+
+void MakeTypedCombo(QComboBox& box) {
+  box.setEditable(true);
+  box.setInsertPolicy(QComboBox::NoInsert);
+  box.setCompleter(nullptr);
+}
 
 OkCancel AddOkCancelButtons(QDialog& dialog, QBoxLayout& row, bool okAccepts) {
   auto* ok = new QPushButton(QDialog::tr("OK"), &dialog);

@@ -6,6 +6,7 @@
 
 class QAbstractButton;
 class QBoxLayout;
+class QComboBox;
 class QDialog;
 class QPushButton;
 class QFont;
@@ -57,3 +58,8 @@ void DecorateButtonFromCommand(QAbstractButton& button, int commandId);
 void DecorateCheckButton(QAbstractButton& button, bool checked);
 // Checkable, checked as given, with bitmaps 1114 (off) and 1113 (on).
 void DecorateRadioButton(QAbstractButton& button, bool checked);
+
+// Makes box an editable drop-down whose line holds what is typed: nothing
+// completed from the list, nothing added to it. A list entry is taken only
+// when chosen from the list.
+void MakeTypedCombo(QComboBox& box);

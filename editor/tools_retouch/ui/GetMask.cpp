@@ -17,6 +17,7 @@
 
 namespace {
 // The hint under the list, its texts.
+constexpr int kColourCaptionId = 1151;
 constexpr int kHintId = 66924, kNoPictures = 66922, kChooseFirst = 66923;
 
 constexpr int kThumb = 160;
@@ -118,6 +119,7 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
       Invalidate();
     });
   NewCaption(this, tr("Transparency"), 1011);
+  NewCaption(this, tr("Color"), kColourCaptionId);
   DecorateButton(*path_, 516);  // before the layout reads its size
   hint_->setWordWrap(true);
   hint_->setFixedWidth(list_->width());
@@ -171,7 +173,7 @@ void CGetMask::BuildLayout() {
   CPaneRef turns = Pane(LAYOUT_VERTICAL, LAYOUT_FIXED_WIDTH, 3, 0, 0);
   for (int i = 0; i < 4; ++i) turns << Item(IDC_ROT0 + i, fixed, 0, 0, -1, -1);
   turns << Item(IDC_MIRROR_H, fixed, 0, 0, -1, -1) << Item(IDC_MIRROR_V, fixed, 0, 0, -1, -1)
-        << Item(IDC_COLOR, fixed, 0, 0, -1, -1);
+        << Item(kColourCaptionId, fixed, 0, 0, -1, -1) << Item(IDC_COLOR, fixed, 0, 0, -1, -1);
   CPaneRef buttons = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
   for (int id : {int(IDC_PATH), 1, 2}) buttons << Item(id, fixed, 0, 0, -1, -1);
   CreateRoot(LAYOUT_VERTICAL, 5, 0)

@@ -63,9 +63,8 @@ class CMarker::Sample : public QPushButton {
 };
 
 CMarker::CMarker(IViewSurface& surface, plat::SettingsStore& store, IHelp* help, QWidget* parent)
-    : QDialog(parent), surface_(surface), store_(store), help_(help) {
+    : CToolDialog(parent), surface_(surface), store_(store), help_(help) {
   setWindowTitle(QStringLiteral("Marker"));
-  setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   auto* typeBox = WithId(new QGroupBox(QStringLiteral("Type"), this), 1048);
   auto* typeLayout = new QVBoxLayout(typeBox);
@@ -158,6 +157,7 @@ void CMarker::keyPressEvent(QKeyEvent* event) {
 
 int CMarker::Execute() {
   if (running_ || closed_) return 0;
+  const Busy busy(*this);
   running_ = true;
   struct Done {
     bool& flag;
@@ -179,7 +179,7 @@ int CMarker::Execute() {
     doc.ScreenToImage(b);
   } else if (v.type == marker::kCircle || v.type == marker::kSquare) {
     const QCursor cross(Qt::CrossCursor);
-    if (!WaitForMessage(QEvent::MouseButtonPress, &cross, true)) return 0;
+    if (!WaitForMessage(QEvent::MouseButtonPress, &cross, true) || closed_) return 0;
     const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
     unsigned mode = v.type == marker::kCircle ? unsigned(CSelTracker::ModeChord) : 0u;
     if (!ctrl) mode |= CSelTracker::ModeRatio;
@@ -193,16 +193,12 @@ int CMarker::Execute() {
   } else {
     return 0;
   }
+  if (closed_) return 0;
   if (!DrawMarker(doc, v, a, b, shape, KalveroStrings().Get(kMarker.undoTextId).c_str(), &strokes_)) return 0;
   if (doc.onChanged) doc.onChanged(false);
   surface_.Viewport()->update();
   if (onDrawn) onDrawn();
   return 1;
-}
-
-void CMarker::closeEvent(QCloseEvent* event) {
-  Shutdown();
-  QDialog::closeEvent(event);
 }
 
 void CMarker::Shutdown() {

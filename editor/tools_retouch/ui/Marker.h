@@ -5,11 +5,11 @@
 // held when the input starts) and writes it into the image with one undo
 // entry "Marker". Enter in the view reaches Execute (IMarkerKeyTarget).
 // Closing writes the "Marker*" settings.
-#include <QDialog>
 #include <functional>
 
 #include "editor/tools_retouch/MarkerPainter.h"
 #include "editor/tools_retouch/ui/MarkerStrokes.h"
+#include "editor/tools_retouch/ui/ToolDialog.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ViewSurface.h"
 #include "platform/SettingsStore.h"
@@ -20,7 +20,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 
-class CMarker : public QDialog, public IMarkerKeyTarget {
+class CMarker : public CToolDialog, public IMarkerKeyTarget {
  public:
   CMarker(IViewSurface& surface, plat::SettingsStore& store, IHelp* help, QWidget* parent = nullptr);
   ~CMarker() override;
@@ -36,15 +36,12 @@ class CMarker : public QDialog, public IMarkerKeyTarget {
   std::function<void()> onDrawn;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  // Esc closes the tool (not just hides it).
-  void reject() override { close(); }
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
   class Sample;
   void ReadDialog();
-  void Shutdown();
+  void Shutdown() override;
 
   IViewSurface& surface_;
   plat::SettingsStore& store_;

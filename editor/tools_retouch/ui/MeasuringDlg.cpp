@@ -81,7 +81,7 @@ QImage LabelImage(const std::string& text, int size) {
 
 CMeasuringDlg::CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, plat::Prompter* prompter, IHelp* help,
                              QWidget* parent)
-    : QDialog(parent),
+    : CToolDialog(parent),
       surface_(surface),
       doc_(surface.Document()),
       port_(surface.Viewport()),
@@ -89,13 +89,12 @@ CMeasuringDlg::CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, 
       prompter_(prompter),
       help_(help) {
   setWindowTitle(QStringLiteral("Measuring"));
-  setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
 
   mouse_ = ReadOnly(this, 1011);
   define_ = PushCheck(this, "Define scale", 738, 0);
   unit_ = WithId(new QComboBox(this), 854);
-  unit_->setEditable(true);
+  MakeTypedCombo(*unit_);
   for (const char* u : measuring::kUnits) unit_->addItem(QString::fromUtf8(u));
   scale_ = WithId(new QLineEdit(this), 863);
   textSize_ = WithId(new QScrollBar(Qt::Horizontal, this), 1095);
@@ -132,10 +131,17 @@ CMeasuringDlg::CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, 
   g->addWidget(plane_, row, 0);
   g->addWidget(planeText_, row++, 1, 1, 2);
 
-  connect(define_, &QPushButton::clicked, this, [this] { DefineScale(); });
-  connect(distance_, &QPushButton::clicked, this, [this] { MeasureDistance(); });
-  connect(angle_, &QPushButton::clicked, this, [this] { MeasureAngle(); });
-  connect(plane_, &QPushButton::clicked, this, [this] { MeasurePlane(); });
+  // Each input: a close meanwhile ends it, and nothing more happens.
+  const auto input = [this](void (CMeasuringDlg::*measure)()) {
+    return [this, measure] {
+      const Busy busy(*this);
+      (this->*measure)();
+    };
+  };
+  connect(define_, &QPushButton::clicked, this, input(&CMeasuringDlg::DefineScale));
+  connect(distance_, &QPushButton::clicked, this, input(&CMeasuringDlg::MeasureDistance));
+  connect(angle_, &QPushButton::clicked, this, input(&CMeasuringDlg::MeasureAngle));
+  connect(plane_, &QPushButton::clicked, this, input(&CMeasuringDlg::MeasurePlane));
   connect(unit_, &QComboBox::activated, this, [this](int i) {
     model_.unit = unit_->itemText(i).toStdString();
     unit_->setEditText(unit_->itemText(i));
@@ -350,11 +356,6 @@ void CMeasuringDlg::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
-}
-
-void CMeasuringDlg::closeEvent(QCloseEvent* event) {
-  Shutdown();
-  QDialog::closeEvent(event);
 }
 
 void CMeasuringDlg::Shutdown() {

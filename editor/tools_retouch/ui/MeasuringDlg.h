@@ -5,13 +5,13 @@
 // ".inf" side file and, with a label size, draws the dashed measuring lines
 // and a dropped result label into the image (one undo entry "Measuring"
 // per dialog). The view's mouse position shows beside "Mouse:".
-#include <QDialog>
 #include <QImage>
 #include <QPointer>
 #include <functional>
 #include <string>
 
 #include "editor/tools_retouch/Measuring.h"
+#include "editor/tools_retouch/ui/ToolDialog.h"
 #include "editor/view/ui/ViewSurface.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -25,7 +25,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 
-class CMeasuringDlg : public QDialog {
+class CMeasuringDlg : public CToolDialog {
  public:
   CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, plat::Prompter* prompter, IHelp* help,
                 QWidget* parent = nullptr);
@@ -54,9 +54,6 @@ class CMeasuringDlg : public QDialog {
   QLineEdit* ResultEdit(int id) const;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
-  // Esc closes the tool (not just hides it).
-  void reject() override { close(); }
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -67,7 +64,7 @@ class CMeasuringDlg : public QDialog {
   // The result label of text: drawn, dropped and copied into the image.
   void OfferLabel(const std::string& text, bool afterRelease);
   void Refresh();
-  void Shutdown();
+  void Shutdown() override;
 
   IViewSurface& surface_;
   // Kept apart: at the program's end the widget may go before the tool.

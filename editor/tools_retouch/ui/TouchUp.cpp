@@ -73,7 +73,7 @@ class CTouchUp::Preview : public QWidget {
 
 CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::string& clonePath, const CDib* tile,
                    QWidget* parent)
-    : QDialog(parent),
+    : CToolDialog(parent),
       surface_(surface),
       doc_(surface.Document()),
       port_(surface.Viewport()),
@@ -82,7 +82,6 @@ CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::strin
       engine_(surface.Document()) {
   SetHelpTopic(this, "Bild.htm", "Retusche");
   setWindowTitle(QStringLiteral("Touch up"));
-  setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
   if (tile && tile->Adr()) tile_ = SectionToImage(*tile);
 
@@ -193,13 +192,6 @@ CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::strin
 CTouchUp::~CTouchUp() { Shutdown(); }
 
 CTouchUp* CTouchUp::Instance() { return g_touchUp; }
-
-void CTouchUp::closeEvent(QCloseEvent* event) {
-  Shutdown();
-  // Not QDialog's handler: it calls reject(), which is close() here and is
-  // refused while closing, and then keeps the window open.
-  event->accept();
-}
 
 void CTouchUp::Shutdown() {
   restTimer_.stop();
@@ -366,6 +358,7 @@ void CTouchUp::ShowValues() {
 
 void CTouchUp::DefineBrush() {
   if (!port_) return;
+  const Busy busy(*this);
   CChildView& doc = doc_;
   preview_ = false;
   MoveCursorTo(QPoint(-1, -1), false);
@@ -373,6 +366,7 @@ void CTouchUp::DefineBrush() {
   CPolyTracker tracker(surface_);
   const plat::Rect bounds = doc.m_Geom.GetImageRectOnScreen();
   const int done = tracker.Track(nullptr, &bounds);
+  if (closed_) return;  // closed meanwhile
   surface_.SetOverlay(this);
   if (!done || tracker.m_poly.IsEmpty()) return;
   CPoly2D poly(tracker.m_poly);

@@ -4,7 +4,6 @@
 // CModelessRegistry); the brush cursor and the clone preview are the
 // view's overlay. Opening pushes one undo entry "Touchup" for every stroke
 // made while the tool is open; closing writes the "Retu*" settings.
-#include <QDialog>
 #include <QPoint>
 #include <QPointer>
 #include <QTimer>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "editor/tools_retouch/TouchUpEngine.h"
+#include "editor/tools_retouch/ui/ToolDialog.h"
 #include "editor/view/ViewModes.h"
 #include "editor/view/ui/ViewSurface.h"
 
@@ -21,7 +21,7 @@ class QCheckBox;
 class QLineEdit;
 class QScrollBar;
 
-class CTouchUp : public QDialog, public IViewInputTool, public IViewOverlay {
+class CTouchUp : public CToolDialog, public IViewInputTool, public IViewOverlay {
  public:
   // clonePath: the program's clone-source path (read at opening, set with
   // every new reference). tile: the background of the clone preview (may
@@ -53,11 +53,6 @@ class CTouchUp : public QDialog, public IViewInputTool, public IViewOverlay {
   // The size as the dialog sets it (mask, edit, previews, cursor).
   void SetBrushSize(int size);
 
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  // Esc closes the tool (not just hides it).
-  void reject() override { close(); }
-
  private:
   class Preview;
   plat::Point ToImage(plat::Point client) const;
@@ -68,7 +63,7 @@ class CTouchUp : public QDialog, public IViewInputTool, public IViewOverlay {
   void Repaint(const plat::Rect& imageRect);
   void OptionsChanged();
   void ShowValues();
-  void Shutdown();
+  void Shutdown() override;
   QImage BrushImage() const;
   QImage CloneImage(QSize size) const;
 

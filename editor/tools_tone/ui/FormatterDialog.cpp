@@ -57,10 +57,7 @@ CFormatterDialog::CFormatterDialog(const CServices& services, CProgramSettings* 
   width_->setToolTip(tr("Landscape"));
   height_->setToolTip(tr("Portrait"));
   dpi_->setToolTip(tr("DPI"));
-  for (QComboBox* b : {width_, height_, dpi_}) {
-    b->setEditable(true);
-    b->setInsertPolicy(QComboBox::NoInsert);
-  }
+  for (QComboBox* b : {width_, height_, dpi_}) MakeTypedCombo(*b);
   for (const auto& c : kCaptions) {
     QLabel* caption = NewCaption(this, tr(c.text), c.id);
     caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -23,7 +23,7 @@ CGetResize::CGetResize(const CServices& services, QWidget* parent)
   SetHelpTopic(this, "Umformen.htm", "GroesseVeraendern");
   setWindowTitle(tr("Resize image"));
   for (QComboBox* b : {width_, height_}) {
-    b->setEditable(true);
+    MakeTypedCombo(*b);
     for (const char* s : kSizes) b->addItem(s);
   }
   for (const char* f : kScaleFilterNames) filter_->addItem(f);

@@ -23,10 +23,7 @@ CGetScale::CGetScale(CDib* image, const IPhotoFormats& formats, QWidget* parent)
       dpi_(new QComboBox(this)) {
   SetHelpTopic(this, "Umformen.htm", "Skalieren");
   setWindowTitle(tr("Scale"));
-  for (QComboBox* b : {width_, height_, dpi_}) {
-    b->setEditable(true);
-    b->setInsertPolicy(QComboBox::NoInsert);
-  }
+  for (QComboBox* b : {width_, height_, dpi_}) MakeTypedCombo(*b);
   for (const PhotoFormat& f : formats_) {
     width_->addItem(QString::fromStdString(f.name));
     height_->addItem(QString::fromStdString(f.name));

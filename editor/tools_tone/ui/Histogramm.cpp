@@ -1,7 +1,10 @@
 #include "editor/tools_tone/ui/Histogramm.h"
 
 #include <QPainter>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
+#include <algorithm>
 
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/HelpKey.h"
@@ -38,8 +41,53 @@ class CHistogramm::Panel : public QWidget {
   CHistogramModel::Channel channel_;
 };
 
+namespace {
+
+// The tabs in their channel's colour (grey, light red, light green, light
+// blue), painted here: styles draw tabs in their own palette. The active
+// tab's label is bold.
+class ChannelTabBar : public QTabBar {
+ public:
+  explicit ChannelTabBar(QWidget* parent) : QTabBar(parent) {}
+
+ protected:
+  QSize tabSizeHint(int index) const override {
+    const QSize plain = QTabBar::tabSizeHint(index);
+    QFont bold = font();
+    bold.setBold(true);
+    const int extra = QFontMetrics(bold).horizontalAdvance(tabText(index)) -
+                      fontMetrics().horizontalAdvance(tabText(index));
+    return plain + QSize(std::max(0, extra), 0);
+  }
+  void paintEvent(QPaintEvent*) override {
+    static const QColor kColours[4] = {QColor(0xC0, 0xC0, 0xC0), QColor(0xFF, 0xC0, 0xC0),
+                                       QColor(0xC0, 0xFF, 0xC0), QColor(0xC0, 0xC0, 0xFF)};
+    QStylePainter p(this);
+    for (int i = 0; i < count(); ++i) {
+      QStyleOptionTab opt;
+      initStyleOption(&opt, i);
+      p.drawControl(QStyle::CE_TabBarTabShape, opt);
+      if (i < 4) p.fillRect(opt.rect.adjusted(2, 0, -2, -2), kColours[i]);
+      QFont f = font();
+      f.setBold(i == currentIndex());
+      p.setFont(f);
+      opt.palette.setColor(QPalette::WindowText, Qt::black);
+      opt.palette.setColor(QPalette::ButtonText, Qt::black);
+      p.drawControl(QStyle::CE_TabBarTabLabel, opt);
+    }
+  }
+};
+
+// QTabWidget::setTabBar is protected.
+class ChannelTabs : public QTabWidget {
+ public:
+  explicit ChannelTabs(QWidget* parent) : QTabWidget(parent) { setTabBar(new ChannelTabBar(this)); }
+};
+
+}  // namespace
+
 CHistogramm::CHistogramm(QWidget* parent)
-    : CDockPane(QStringLiteral("Histogram"), kId, parent), tabs_(WithId(new QTabWidget(this), IDC_TABS)) {
+    : CDockPane(QStringLiteral("Histogram"), kId, parent), tabs_(WithId(new ChannelTabs(this), IDC_TABS)) {
   SetHelpTopic(this, "Hauptfenster.htm", "panes");
   tabs_->setTabPosition(QTabWidget::South);
   tabs_->setMovable(false);
@@ -50,9 +98,6 @@ CHistogramm::CHistogramm(QWidget* parent)
     panels_[c] = WithId(new Panel(*this, CHistogramModel::Channel(c), tabs_), ids[c]);
     tabs_->addTab(panels_[c], QString::fromLatin1(names[c]));
   }
-  QFont bold = tabs_->tabBar()->font();
-  bold.setBold(true);
-  tabs_->tabBar()->setFont(bold);
   setWidget(tabs_);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int i) {
     if (i >= 0 && i < 4) panels_[i]->update();

@@ -1,13 +1,18 @@
 #include "editor/view/ui/Interaction.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
+#include <algorithm>
+#include <vector>
 
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/MenuChoice.h"
 #include "editor/view/ui/ViewFrame.h"
 #include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/view/ChildView.h"
@@ -15,6 +20,10 @@
 namespace {
 
 CInteraction* g_running = nullptr;
+// The interactions in their loops, innermost last, and the command chosen
+// from a menu meanwhile: it runs once the outermost has returned.
+std::vector<CInteraction*> g_waiting;
+QPointer<QAction> g_chosen;
 
 bool IsInput(QEvent::Type t) {
   switch (t) {
@@ -64,6 +73,10 @@ CInteraction::~CInteraction() {
 
 bool CInteraction::AnyRunning() { return g_running != nullptr; }
 
+void CInteraction::CancelRunning() {
+  for (CInteraction* i : g_waiting) i->Finish(0);
+}
+
 bool CInteraction::Begin() {
   if (g_running || !view_) return false;
   g_running = this;
@@ -78,8 +91,14 @@ bool CInteraction::Begin() {
 int CInteraction::Exec() {
   QEventLoop loop;
   loop_ = &loop;
-  loop.exec();
+  g_waiting.push_back(this);
+  if (!finished_) loop.exec();
+  g_waiting.erase(std::find(g_waiting.begin(), g_waiting.end(), this));
   loop_ = nullptr;
+  if (g_waiting.empty() && g_chosen) {
+    TriggerLater(g_chosen);
+    g_chosen = nullptr;
+  }
   return result_;
 }
 
@@ -113,6 +132,15 @@ bool CInteraction::eventFilter(QObject* watched, QEvent* event) {
   if (!active_ || !IsInput(event->type()) || !watched->isWidgetType()) return false;
   // Input for the interaction's dialogs passes.
   if (dialog_) return false;
+  QAction* chosen = nullptr;
+  switch (TakeMenuInput(watched, event, chosen)) {
+    case MenuInput::Pass: return false;
+    case MenuInput::Chosen:
+      g_chosen = chosen;
+      CancelRunning();
+      return true;
+    case MenuInput::None: break;
+  }
   // Keys go to the interaction wherever the focus is; the mouse only from
   // the view.
   // A key the interaction takes is no shortcut of the frame's.

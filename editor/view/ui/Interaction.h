@@ -4,7 +4,9 @@
 // to the interaction and holds other windows' input back, a local event
 // loop for the blocking call, and a canvas image painted as the view's
 // overlay. Paint and timer events of every window go on. One interaction
-// runs at a time; a second start is refused.
+// runs at a time; a second start is refused. The menus stay usable: a
+// command chosen from one cancels the interaction and runs once it has
+// returned.
 #include <QImage>
 #include <QObject>
 #include <QPoint>
@@ -24,6 +26,8 @@ class CInteraction : public QObject, public IViewOverlay {
   CInteraction& operator=(const CInteraction&) = delete;
 
   static bool AnyRunning();
+  // Ends the running interaction as cancelled (Escape); nothing without one.
+  static void CancelRunning();
 
  protected:
   explicit CInteraction(IViewSurface& surface);

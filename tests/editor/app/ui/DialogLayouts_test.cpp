@@ -2,9 +2,12 @@
 // no control past its parent's edge, none on top of a sibling, no caption
 // wider or taller than its control, on every page of their tabs, in English
 // and in German. And the words: no field without a caption, no German in the
-// English windows.
+// English windows. And what is typed into an editable list stays as typed.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <filesystem>
 #include <map>
@@ -90,4 +93,44 @@ TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
     for (const std::string& f : list) all += "\n  " + f;
     ADD_FAILURE() << window << all;
   }
+}
+
+// An editable list's line keeps the first letter of an entry as typed when
+// the user moves on, on every page: nothing completes it to the entry.
+TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
+  const std::string dir = testenv::TempFolder("dialog-typing");
+  SelectToolbarLanguage(9);
+  WalkedFrame walked(dir);
+  CMainFrame& frame = *walked.frame;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  std::vector<std::string> faults;
+  size_t tried = 0;
+  const auto tryPage = [&](QWidget& w) {
+    for (QComboBox* box : w.findChildren<QComboBox*>()) {
+      if (!box->isVisible() || !box->isEnabled() || !box->isEditable() || box->count() == 0) continue;
+      const QString entry = box->itemText(box->count() - 1);
+      if (entry.isEmpty()) continue;
+      ++tried;
+      box->setFocus();
+      box->lineEdit()->selectAll();
+      QTest::keyClicks(box->lineEdit(), entry.left(1));
+      QTest::keyClick(box->lineEdit(), Qt::Key_Tab);  // on to the next field
+      if (box->lineEdit()->text() != entry.left(1))
+        faults.push_back(appfix::WindowName(w) + ": typed \"" + entry.left(1).toStdString() + "\", shows \"" +
+                         box->lineEdit()->text().toStdString() + "\"");
+    }
+  };
+  appfix::CommandWalk walk(dir);
+  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
+    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+    tryPage(w);
+    for (QTabWidget* tabs : w.findChildren<QTabWidget*>())
+      for (int i = 0; tabs->isVisible() && i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        tryPage(w);
+      }
+  }));
+  frame.close();
+  EXPECT_GT(tried, 5u);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
 }

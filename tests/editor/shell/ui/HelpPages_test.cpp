@@ -287,11 +287,11 @@ TEST(HelpPages, F1OpensTheDeclaredTopicOfEveryKindOfWindow) {
 // declares a topic, or takes its owner's.
 TEST(HelpPages, EveryDialogAndPaneHasAHelpTopic) {
   const QRegularExpression cls(
-      QStringLiteral("class (\\w+) : public (?:QDialog|CResizableDialog|QDockWidget|CDockPane)\\b"));
+      QStringLiteral("class (\\w+) : public (?:QDialog|CResizableDialog|CToolDialog|QDockWidget|CDockPane)\\b"));
   // Bases, and the thumbnail browser shared with the viewer, whose Kalvero
   // subclass declares the topic.
-  const std::set<QString> bases{QStringLiteral("CResizableDialog"), QStringLiteral("CDockPane"),
-                                QStringLiteral("CFullScreenBrowser")};
+  const std::set<QString> bases{QStringLiteral("CResizableDialog"), QStringLiteral("CToolDialog"),
+                                QStringLiteral("CDockPane"), QStringLiteral("CFullScreenBrowser")};
   const QStringList wired{QStringLiteral("Key_F1"), QStringLiteral("helpRequested"), QStringLiteral("SetHelpTopic("),
                           QStringLiteral("InheritHelpTopic(")};
   int checked = 0;

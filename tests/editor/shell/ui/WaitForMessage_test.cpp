@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -99,4 +103,35 @@ TEST(WaitForMessage, EventDrivenForm) {
   EXPECT_TRUE(result);
   EXPECT_FALSE(wait.IsWaiting());
   EXPECT_EQ(w.presses, 0);
+}
+
+// A click on the menu bar is not the awaited click: the menu opens, and a
+// command chosen in it ends the wait with false and runs afterwards.
+TEST(WaitForMessage, TheMenusOpenAndAChosenCommandEndsTheWait) {
+  QMainWindow frame;
+  QMenu* menu = frame.menuBar()->addMenu(QStringLiteral("Extras"));
+  QAction* item = menu->addAction(QStringLiteral("Measuring"));
+  int triggered = 0;
+  QObject::connect(item, &QAction::triggered, [&] { ++triggered; });
+  frame.setCentralWidget(new QWidget);
+  frame.resize(300, 200);
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  bool opened = false;
+  int triggeredDuringWait = -1;
+  QTimer::singleShot(0, [&] {
+    QMenuBar* bar = frame.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
+    opened = QTest::qWaitFor([&] { return menu->isVisible(); }, 3000);
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+    triggeredDuringWait = triggered;
+    if (!opened) PostKey(&frame, Qt::Key_Escape);  // ends the wait all the same
+  });
+  EXPECT_FALSE(WaitForMessage(QEvent::MouseButtonPress, nullptr, true));
+  EXPECT_TRUE(opened) << "the menu did not open";
+  EXPECT_EQ(triggeredDuringWait, 0) << "the command ran inside the wait";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return triggered == 1; }, 3000)) << "the chosen command did not run";
+  EXPECT_FALSE(menu->isVisible());
 }

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -197,6 +198,29 @@ TEST(HistogramPane, FedByThePreviewAndEmptyWithoutImage) {
   pane.hide();
   pane.ViewImage(&env.image);
   EXPECT_EQ(pane.Model().MaxOf(CHistogramModel::Blue), 1u);
+}
+
+// The tabs as painted: grey, light red, light green, light blue, whichever
+// is active.
+TEST(HistogramPane, TabsShowTheirChannelColours) {
+  CHistogramm pane;
+  pane.resize(300, 200);
+  pane.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+  const QRgb colours[4] = {qRgb(0xC0, 0xC0, 0xC0), qRgb(0xFF, 0xC0, 0xC0), qRgb(0xC0, 0xFF, 0xC0),
+                           qRgb(0xC0, 0xC0, 0xFF)};
+  QTabBar* bar = pane.Tabs()->tabBar();
+  for (int active : {0, 2}) {
+    pane.Tabs()->setCurrentIndex(active);
+    const QImage shot = bar->grab().toImage();
+    for (int i = 0; i < 4; ++i) {
+      const QRect r = bar->tabRect(i);
+      // Beside the letter, half way down the tab.
+      const QPoint at(r.left() + 5, r.center().y());
+      EXPECT_EQ(shot.pixel(at * shot.devicePixelRatio()) & 0xFFFFFF, colours[i] & 0xFFFFFF)
+          << "tab " << i << " with tab " << active << " active";
+    }
+  }
 }
 
 TEST(GetWhiteBalanceDlg, PickRegionAndReset) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <fstream>
 
 #include "editor/tools_tone/FormatterFormats.h"
@@ -80,4 +81,25 @@ TEST(GeometryDialogLayout, ScaleOfAPictureWithoutResolutionStartsAt72Dpi) {
   CGetScale own(&image, formats, nullptr);
   EXPECT_EQ(own.DpiBox()->currentText(), QStringLiteral("300"));
   EXPECT_EQ(own.WidthBox()->currentText(), QStringLiteral("6.1"));
+}
+
+// A typed width stays as typed, though a print format begins with it; the
+// height and the resolution follow it.
+TEST(GeometryDialogLayout, ScaleKeepsATypedWidthThatBeginsAFormat) {
+  CDib image;
+  ASSERT_TRUE(image.Create(3000, 2000, 24));
+  image.m_DpiX = image.m_DpiY = 300;
+  CFixedProviderFormats formats;  // "20 x 30" among them
+  CGetScale dlg(&image, formats, nullptr);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  QLineEdit* width = dlg.WidthBox()->lineEdit();
+  width->setFocus();
+  width->selectAll();
+  QTest::keyClicks(width, QStringLiteral("20"));
+  QTest::keyClick(width, Qt::Key_Tab);
+  EXPECT_EQ(dlg.WidthBox()->currentText(), QStringLiteral("20"));
+  EXPECT_EQ(dlg.HeightBox()->currentText(), QStringLiteral("13.3"));
+  EXPECT_EQ(dlg.DpiBox()->currentText(), QStringLiteral("381"));
+  dlg.reject();
 }
