@@ -5,7 +5,9 @@
 // English windows.
 #include <gtest/gtest.h>
 
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTest>
 #include <filesystem>
 #include <map>
@@ -32,7 +34,7 @@ const std::set<QString> kGivenNames{QStringLiteral("Kalvero"), QStringLiteral("D
 // The button Return presses in window w: the focused button, when it
 // answers Return, else the dialog's default one; null when none.
 QPushButton* ReturnButton(QWidget& w) {
-  auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+  auto* focused = qobject_cast<QPushButton*>(w.focusWidget());
   if (focused && focused->window() == &w && focused->autoDefault()) return focused;
   for (QPushButton* b : w.findChildren<QPushButton*>())
     if (b->isDefault() && b->isVisible()) return b;
@@ -116,6 +118,9 @@ TEST(DialogLayouts, ReturnPressesOkInEveryWindowWithOne) {
   appfix::CommandWalk walk(dir);
   ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
     if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+    // Return types a new line in a text of several lines.
+    QWidget* focus = w.focusWidget();
+    if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)) return;
     auto* ok = qobject_cast<QPushButton*>(FindControl(&w, 1));
     if (!ok || !ok->isVisible()) return;
     QPushButton* pressed = ReturnButton(w);
