@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/view/ui/ViewFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
+#include "editor/shell/ui/WaitForMessage.h"
 #include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/view/Clipboard.h"
 #include "editor/view/Crop.h"
@@ -365,12 +367,43 @@ int RunRedEye(CChildViewWidget& view) {
   return ok;
 }
 
+namespace {
+
+// Swallows the right releases sent to a widget while it lives.
+class RightReleaseSink : public QObject {
+ public:
+  explicit RightReleaseSink(QWidget* w) : w_(w) { w_->installEventFilter(this); }
+  ~RightReleaseSink() override { w_->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    return e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
+  }
+
+ private:
+  QWidget* w_;
+};
+
+// The right release that confirmed the rotation, the user's own or the one
+// the tool posted, belongs to it: the view opens no context menu for it.
+void TakeConfirmingRelease(QWidget* port) {
+  if (QGuiApplication::mouseButtons() & Qt::RightButton) {
+    WaitForMessage(QEvent::MouseButtonRelease, nullptr, false);
+    return;
+  }
+  RightReleaseSink sink(port);
+  QCoreApplication::sendPostedEvents(port, QEvent::MouseButtonRelease);
+}
+
+}  // namespace
+
 int RunRotateFreely(CChildViewWidget& view) {
   CChildView& doc = view.Document();
   if (!doc.HasImage()) return 0;
   view.viewport()->repaint();
   double angle = 0;
   if (!FreeRotate() || !FreeRotate()(view, angle)) return 0;
+  TakeConfirmingRelease(view.viewport());
   return Rotate(doc, angle, doc.Settings(), WorkerEnv(doc));
 }
 

@@ -133,7 +133,7 @@ TEST(GetCanvas, ReturnInATypedEditAppliesTheMargins) {
     left->selectAll();
     QTest::keyClicks(left, "15");
     // Anything Return opens besides is noted and closed.
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, dlg, [&, dlg] {
       if (QWidget* w = QApplication::activeModalWidget(); w && w != dlg) {
         otherWindows << w->windowTitle();
         w->close();

@@ -78,6 +78,8 @@ TEST_F(CommandsFixture, CropBandStartsWhereTheButtonWentDown) {
     QCursor::setPos(port->mapToGlobal(p));
     testenv::SendMouse(port, QEvent::MouseMove, p, Qt::LeftButton);
   };
+  ViewCropState().m_dCropRatio = 0;
+  ViewCropState().m_bCtrlAtCommand = false;
   widget->Input().Router().SetMode(viewmode::kCrop);
   QCursor::setPos(port->mapToGlobal(origin + QPoint(160, 140)));
   testenv::Later([&] {
