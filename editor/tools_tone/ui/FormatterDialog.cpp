@@ -69,6 +69,7 @@ CFormatterDialog::CFormatterDialog(const CServices& services, CProgramSettings* 
   preview_->setMinimumSize(200, 150);
   preview_->installEventFilter(this);
   resize(520, 460);
+  ok_->setDefault(true);  // Return in a field confirms
   connect(ok_, &QPushButton::clicked, this, &CFormatterDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &CFormatterDialog::reject);
   connect(width_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) {

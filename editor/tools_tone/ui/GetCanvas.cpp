@@ -92,6 +92,8 @@ CGetCanvas::CGetCanvas(const CServices& services, const CProgramSettings* progra
     if (view_.redo) view_.redo();
     Reattach();
   });
+  // Return in an edit confirms, as in the other tool dialogs.
+  ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &CGetCanvas::accept);
   connect(close_, &QPushButton::clicked, this, &CGetCanvas::reject);
 }

@@ -125,6 +125,7 @@ CImageInfo::CImageInfo(const char* path, QWidget* parent, const CProgramSettings
   auto* exportHtml = new QPushButton(tr("Export HTML"), this);
   auto* cancel = new QPushButton(tr("Cancel"), this);
   SetControlId(ok, 1);
+  ok->setDefault(true);  // Return in a field saves, not the picture's button
   SetControlId(exportHtml, IDC_EXPORT);
   SetControlId(cancel, 2);
   DecorateButton(*ok, 186);

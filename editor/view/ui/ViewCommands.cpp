@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/view/ui/ViewFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
+#include "editor/shell/ui/WaitForMessage.h"
 #include "editor/view/ui/StatusBarUpdate.h"
 #include "editor/view/Clipboard.h"
 #include "editor/view/Crop.h"
@@ -92,25 +94,29 @@ void ReleaseModeCapture(CChildViewWidget& view) {
   router.m_bCaptured = false;
 }
 
+// The band starts where the button went down, however far the mouse has
+// moved since.
+QPoint PressPoint(const ViewEvent& e) { return {e.pos.x, e.pos.y}; }
+
 // Left press in modes 2, 3 and 6.
 class CCropMode : public IViewModeHandler {
  public:
-  void OnModeLButtonDown(CChildView&, IViewActions& actions, const ViewEvent&) override {
+  void OnModeLButtonDown(CChildView&, IViewActions& actions, const ViewEvent& e) override {
     auto* widget = dynamic_cast<CChildViewWidget*>(actions.Surface());
-    if (widget) RunCrop(*widget, ViewCropState().m_dCropRatio, MakeCropEnv(widget->Document()));
+    if (widget) RunCrop(*widget, ViewCropState().m_dCropRatio, MakeCropEnv(widget->Document()), PressPoint(e));
   }
 };
 class CCopySelectionMode : public IViewModeHandler {
  public:
-  void OnModeLButtonDown(CChildView&, IViewActions& actions, const ViewEvent&) override {
-    if (auto* widget = dynamic_cast<CChildViewWidget*>(actions.Surface())) RunCopySelection(*widget);
+  void OnModeLButtonDown(CChildView&, IViewActions& actions, const ViewEvent& e) override {
+    if (auto* widget = dynamic_cast<CChildViewWidget*>(actions.Surface())) RunCopySelection(*widget, PressPoint(e));
   }
 };
 class CLosslessMode : public IViewModeHandler {
  public:
-  void OnModeLButtonDown(CChildView&, IViewActions& actions, const ViewEvent&) override {
+  void OnModeLButtonDown(CChildView&, IViewActions& actions, const ViewEvent& e) override {
     auto* widget = dynamic_cast<CChildViewWidget*>(actions.Surface());
-    if (widget) RunCutLossless(*widget, ViewCropState().m_dCropRatio, MakeCropEnv(widget->Document()));
+    if (widget) RunCutLossless(*widget, ViewCropState().m_dCropRatio, MakeCropEnv(widget->Document()), PressPoint(e));
   }
 };
 
@@ -235,7 +241,7 @@ void DrawPaste(QPainter& dc, const plat::Rect* rect, void* data) {
 
 }  // namespace
 
-int RunCrop(CChildViewWidget& view, double ratio, const CropEnv& env) {
+int RunCrop(CChildViewWidget& view, double ratio, const CropEnv& env, std::optional<QPoint> start) {
   CChildView& doc = view.Document();
   CropState& state = ViewCropState();
   ReleaseModeCapture(view);
@@ -247,7 +253,7 @@ int RunCrop(CChildViewWidget& view, double ratio, const CropEnv& env) {
   const unsigned mode = ratio != 0 ? unsigned(CSelTracker::ModeRatio) : 0u;
   if (state.m_bCtrlAtCommand) {
     tracker.m_rect = CtrlStartRect(v, ratio);
-  } else if (!tracker.TrackRubberBand(&v, mode)) {
+  } else if (!tracker.TrackRubberBand(&v, mode, start)) {
     EndCrop(doc, state, env);
     return 0;
   }
@@ -259,7 +265,7 @@ int RunCrop(CChildViewWidget& view, double ratio, const CropEnv& env) {
   return ApplyCrop(doc, state, tracker.m_rect, tracker.m_bCtrlConfirm != 0, doc.Settings(), env);
 }
 
-int RunCutLossless(CChildViewWidget& view, double ratio, const CropEnv& env) {
+int RunCutLossless(CChildViewWidget& view, double ratio, const CropEnv& env, std::optional<QPoint> start) {
   CChildView& doc = view.Document();
   ReleaseModeCapture(view);
   doc.m_nMode = viewmode::kLosslessCut;
@@ -268,7 +274,7 @@ int RunCutLossless(CChildViewWidget& view, double ratio, const CropEnv& env) {
   CSelTracker tracker(view);
   tracker.m_dRatio = ratio;
   const unsigned mode = CSelTracker::ModeGrid | (ratio != 0 ? unsigned(CSelTracker::ModeRatio) : 0u);
-  bool tracked = tracker.TrackRubberBand(&v, mode) != 0;
+  bool tracked = tracker.TrackRubberBand(&v, mode, start) != 0;
   if (tracked) {
     tracker.m_nMarginDpi = doc.m_Image.m_DpiX;
     tracked = tracker.Track(&v, mode) != 0;
@@ -281,14 +287,14 @@ int RunCutLossless(CChildViewWidget& view, double ratio, const CropEnv& env) {
   return CutLosslessTracked(doc, tracker.m_rect, env);
 }
 
-int RunCopySelection(CChildViewWidget& view) {
+int RunCopySelection(CChildViewWidget& view, std::optional<QPoint> start) {
   CChildView& doc = view.Document();
   IClipboard* clipboard = doc.Services().clipboard;
   ReleaseModeCapture(view);
   const plat::Rect v = VisibleImage(view);
   CSelTracker tracker(view);
   int ok = 0;
-  if (clipboard && tracker.TrackRubberBand(&v, 0) && tracker.Track(&v, 0)) {
+  if (clipboard && tracker.TrackRubberBand(&v, 0, start) && tracker.Track(&v, 0)) {
     g_wait.Begin();
     plat::Rect r = tracker.m_rect;
     doc.m_Geom.ScreenToImage(r);
@@ -361,12 +367,43 @@ int RunRedEye(CChildViewWidget& view) {
   return ok;
 }
 
+namespace {
+
+// Swallows the right releases sent to a widget while it lives.
+class RightReleaseSink : public QObject {
+ public:
+  explicit RightReleaseSink(QWidget* w) : w_(w) { w_->installEventFilter(this); }
+  ~RightReleaseSink() override { w_->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    return e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
+  }
+
+ private:
+  QWidget* w_;
+};
+
+// The right release that confirmed the rotation, the user's own or the one
+// the tool posted, belongs to it: the view opens no context menu for it.
+void TakeConfirmingRelease(QWidget* port) {
+  if (QGuiApplication::mouseButtons() & Qt::RightButton) {
+    WaitForMessage(QEvent::MouseButtonRelease, nullptr, false);
+    return;
+  }
+  RightReleaseSink sink(port);
+  QCoreApplication::sendPostedEvents(port, QEvent::MouseButtonRelease);
+}
+
+}  // namespace
+
 int RunRotateFreely(CChildViewWidget& view) {
   CChildView& doc = view.Document();
   if (!doc.HasImage()) return 0;
   view.viewport()->repaint();
   double angle = 0;
   if (!FreeRotate() || !FreeRotate()(view, angle)) return 0;
+  TakeConfirmingRelease(view.viewport());
   return Rotate(doc, angle, doc.Settings(), WorkerEnv(doc));
 }
 

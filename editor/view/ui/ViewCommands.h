@@ -6,7 +6,10 @@
 // handlers of modes 2, 3 and 6 are registered by RegisterViewCommands.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include <QPoint>
 
 class CChildViewWidget;
 class IProviderFormats;
@@ -26,9 +29,9 @@ void SetProviderFormatsSource(ProviderFormatsSource source);
 std::unique_ptr<IProviderFormats> OpenProviderFormats(const std::string& iniPath);
 
 // The interactive parts, on the widget (also for tests).
-int RunCrop(CChildViewWidget& view, double ratio, const CropEnv& env);
-int RunCutLossless(CChildViewWidget& view, double ratio, const CropEnv& env);
-int RunCopySelection(CChildViewWidget& view);
+int RunCrop(CChildViewWidget& view, double ratio, const CropEnv& env, std::optional<QPoint> start = {});
+int RunCutLossless(CChildViewWidget& view, double ratio, const CropEnv& env, std::optional<QPoint> start = {});
+int RunCopySelection(CChildViewWidget& view, std::optional<QPoint> start = {});
 int RunPaste(CChildViewWidget& view);
 int RunRedEye(CChildViewWidget& view);
 int RunRotateFreely(CChildViewWidget& view);

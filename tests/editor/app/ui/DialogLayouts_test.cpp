@@ -2,12 +2,16 @@
 // no control past its parent's edge, none on top of a sibling, no caption
 // wider or taller than its control, on every page of their tabs, in English
 // and in German. And the words: no field without a caption, no German in the
-// English windows. And what is typed into an editable list stays as typed.
+// English windows. And what is typed into an editable list stays as typed,
+// and Return presses OK.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <filesystem>
 #include <map>
@@ -17,6 +21,7 @@
 #include "editor/app/ui/MainFrame.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/ToolbarTexts.h"
+#include "editor/shell/ui/ControlIds.h"
 #include "tests/editor/app/ui/CommandWalk.h"
 #include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/FieldLabels.h"
@@ -29,6 +34,16 @@ namespace fs = std::filesystem;
 // Names the program shows as they are in every language.
 const std::set<QString> kGivenNames{QStringLiteral("Kalvero"), QStringLiteral("Darken (Multiplikation)"),
                                     QStringLiteral("Imageoptimizer Zt519"), QStringLiteral("Bildinformationen")};
+
+// The button Return presses in window w: the focused button, when it
+// answers Return, else the dialog's default one; null when none.
+QPushButton* ReturnButton(QWidget& w) {
+  auto* focused = qobject_cast<QPushButton*>(w.focusWidget());
+  if (focused && focused->window() == &w && focused->autoDefault()) return focused;
+  for (QPushButton* b : w.findChildren<QPushButton*>())
+    if (b->isDefault() && b->isVisible()) return b;
+  return nullptr;
+}
 
 // The main frame of a new user with the services the walk answers,
 // created on dir's program and data folders and shown.
@@ -132,5 +147,30 @@ TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
   }));
   frame.close();
   EXPECT_GT(tried, 5u);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// In every window with an OK button, Return in its first field presses OK,
+// never a button that opens something else.
+TEST(DialogLayouts, ReturnPressesOkInEveryWindowWithOne) {
+  const std::string dir = testenv::TempFolder("dialog-return");
+  SelectToolbarLanguage(9);
+  WalkedFrame walked(dir);
+  CMainFrame& frame = *walked.frame;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  std::vector<std::string> faults;
+  appfix::CommandWalk walk(dir);
+  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
+    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+    // Return types a new line in a text of several lines.
+    QWidget* focus = w.focusWidget();
+    if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)) return;
+    auto* ok = qobject_cast<QPushButton*>(FindControl(&w, 1));
+    if (!ok || !ok->isVisible()) return;
+    QPushButton* pressed = ReturnButton(w);
+    if (pressed != ok)
+      faults.push_back(appfix::WindowName(w) + ": " + (pressed ? pressed->text().toStdString() : "nothing"));
+  }));
+  frame.close();
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }

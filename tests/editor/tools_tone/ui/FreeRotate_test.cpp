@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/tools_tone/ui/FreeRotate.h"
+#include "editor/tools_tone/ui/GeometryCommands.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/ui/ChildViewWidget.h"
+#include "editor/view/ui/ViewCommands.h"
+#include "editor/view/ui/ViewInput.h"
 #include "tests/support/FakeViewSurface.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/ViewEvents.h"
@@ -187,4 +193,51 @@ TEST_F(FreeRotateFixture, StatusLineTellsHowToConfirm) {
   EXPECT_EQ(tool.Run(), 0);
   EXPECT_EQ(during, "Right click: apply, Esc: cancel");
   EXPECT_EQ(doc->m_strStatusLine, "");
+}
+
+// Rotating freely on the real view, confirmed by a typed angle or a line:
+// the image turns, and no context menu opens at the end; the user's own
+// right click afterwards still opens it.
+TEST_F(FreeRotateFixture, ConfirmingOnTheViewOpensNoContextMenu) {
+  RegisterGeometryCommands();
+  CChildViewWidget widget(*doc, nullptr);
+  widget.resize(400, 300);
+  widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  QMenu menu;
+  menu.addAction("Undo");
+  widget.Input().contextMenu = [&](const ViewEvent& e) {
+    menu.popup(widget.viewport()->mapToGlobal(QPoint(e.pos.x, e.pos.y)));
+  };
+  QWidget* port = widget.viewport();
+  for (const bool typed : {true, false}) {
+    SCOPED_TRACE(typed ? "typed" : "line");
+    ASSERT_TRUE(doc->m_Image.Create(200, 150, 24));
+    Later([&] {
+      if (typed) {
+        TypeAngle("90");
+        Key(port, Qt::Key_Tab);
+        return;
+      }
+      Later([&] {
+        Press(port, {100, 100});
+        Release(port, {100, 100});
+        Move(port, {300, 100});
+        Press(port, {300, 100});
+        Release(port, {300, 100});
+      });
+      Key(port, Qt::Key_L);
+    });
+    EXPECT_EQ(RunRotateFreely(widget), 1);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    if (typed) {
+      EXPECT_EQ(doc->m_Image.Width(), 150);
+    }
+    EXPECT_FALSE(menu.isVisible());
+    menu.hide();
+  }
+  Press(port, {50, 50}, Qt::RightButton);
+  Release(port, {50, 50}, Qt::RightButton);
+  EXPECT_TRUE(menu.isVisible());
+  menu.hide();
 }

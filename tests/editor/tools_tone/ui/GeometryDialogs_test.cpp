@@ -113,3 +113,37 @@ TEST(GetCanvas, ExecuteUndoThenOkAppliesAgain) {
   EXPECT_EQ(refreshed, 3);
   EXPECT_EQ(env.store.GetInt("Options", "Canvas", -1), 10);
 }
+
+// Typed margins confirmed with Return in the edit extend the image, the way
+// OK does; Return opens no other window.
+TEST(GetCanvas, ReturnInATypedEditAppliesTheMargins) {
+  Env env;
+  CImageDocument doc;
+  undofix::ToDib(geofix::Smooth(100, 50), doc.m_Image);
+  CanvasViewHooks hooks;
+  hooks.doc = &doc;
+  hooks.refreshOrFit = [] {};
+  QStringList otherWindows;
+  QTimer::singleShot(0, [&] {
+    auto* dlg = qobject_cast<CGetCanvas*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    QTest::keyClicks(dlg->Edit(CCanvasModel::Sum), "10");
+    QLineEdit* left = dlg->Edit(CCanvasModel::Left);
+    left->setFocus();
+    left->selectAll();
+    QTest::keyClicks(left, "15");
+    // Anything Return opens besides is noted and closed.
+    QTimer::singleShot(0, dlg, [&, dlg] {
+      if (QWidget* w = QApplication::activeModalWidget(); w && w != dlg) {
+        otherWindows << w->windowTitle();
+        w->close();
+      }
+    });
+    QTest::keyClick(left, Qt::Key_Return);
+    if (dlg->isVisible()) dlg->reject();
+  });
+  EXPECT_EQ(OnExtendCanvas(env.services, &env.program, hooks, nullptr), 1);
+  EXPECT_TRUE(otherWindows.isEmpty()) << otherWindows.join(", ").toStdString();
+  EXPECT_EQ(doc.m_Image.Width(), 125);
+  EXPECT_EQ(doc.m_Image.Lines(), 70);
+}

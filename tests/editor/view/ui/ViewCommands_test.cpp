@@ -2,6 +2,7 @@
 // widget's key routing, and a Ctrl crop confirmed with the right button.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QTest>
 
 #include "editor/view/Crop.h"
@@ -65,6 +66,31 @@ TEST_F(CommandsFixture, CtrlCropStartsFromTheLargestRectangleAndCrops) {
   EXPECT_EQ(doc->m_Undo.UndoCount(), 1);
   EXPECT_EQ(doc->m_nMode, 0);
   EXPECT_FALSE(state.m_bCtrlAtCommand);
+}
+
+// A quick drag: by the time the crop starts the mouse has moved on from
+// where the button went down; the band still starts at the press.
+TEST_F(CommandsFixture, CropBandStartsWhereTheButtonWentDown) {
+  const plat::Rect v = doc->m_Geom.GetImageRectOnScreen();
+  QWidget* port = widget->viewport();
+  const QPoint origin(v.left, v.top), down = origin + QPoint(100, 100), end = origin + QPoint(300, 250);
+  auto moveTo = [&](QPoint p) {
+    QCursor::setPos(port->mapToGlobal(p));
+    testenv::SendMouse(port, QEvent::MouseMove, p, Qt::LeftButton);
+  };
+  ViewCropState().m_dCropRatio = 0;
+  ViewCropState().m_bCtrlAtCommand = false;
+  widget->Input().Router().SetMode(viewmode::kCrop);
+  QCursor::setPos(port->mapToGlobal(origin + QPoint(160, 140)));
+  testenv::Later([&] {
+    moveTo(end);
+    testenv::Release(port, end);
+    testenv::Later([&] { testenv::Press(port, origin + QPoint(200, 180), Qt::RightButton); });
+  });
+  testenv::Press(port, down);
+  EXPECT_EQ(doc->m_Image.Width(), 200);
+  EXPECT_EQ(doc->m_Image.Lines(), 150);
+  EXPECT_EQ(doc->m_Undo.UndoCount(), 1);
 }
 
 }  // namespace
