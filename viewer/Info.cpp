@@ -25,7 +25,7 @@ constexpr const char* kKeys[][2] = {
 };
 
 constexpr const char* kCall[] = {
-    "call: Kvshow /home/user/show.txt /t4",
+    "call: Kvshow list /t4",
     "<list> is the name of a file, that contains the names of all images to show. without this "
     "parameter, all .txt files are presented for selection.",
     "the value behind </t[0..60]> defines the delay between two images in seconds",

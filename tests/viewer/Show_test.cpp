@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -14,6 +15,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestPictures.h"
 #include "viewer/Control.h"
+#include "viewer/Info.h"
 #include "viewer/ShowDlg.h"
 
 namespace {
@@ -372,3 +374,12 @@ TEST_F(ShowFixture, TheKeyboardComesBackToTheShowWhenTheControlWindowCloses) {
 }
 
 }  // namespace
+
+// The information window explains the call in the program's own words.
+TEST(ShowInfo, ShowsTheKeysAndTheCallAsWritten) {
+  CInfo info;
+  QStringList shown;
+  for (const QLabel* label : info.findChildren<QLabel*>()) shown << label->text();
+  for (const char* text : {"call: Kvshow list /t4", "Quit Slideshow", "This Program is Part of Kalvero"})
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
+}
