@@ -12,12 +12,16 @@
 #include <QApplication>
 #include <QTreeWidget>
 #include <algorithm>
+#include <filesystem>
 
 #include "editor/shell/IniFile.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/EditList.h"
 #include "editor/app/ui/MainFrame.h"
+#include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/FileShellList.h"
+#include "imagelib/core/Dib.h"
 #include "editor/shell/ui/OptionCamera.h"
 #include "editor/shell/ui/OptionMisc.h"
 #include "editor/shell/ui/OptionPath.h"
@@ -179,6 +183,28 @@ TEST(OptionsDlg, CameraPortGroupAndSliderLabels) {
   EXPECT_EQ(f.store.GetInt("Options", "OlymposPort", -1), 2);
 }
 
+// The port group as the user sees it: the slider and each of its labels, the
+// chosen one and the others, are painted otherwise once the group is off.
+TEST(OptionsDlg, CameraPortGroupLooksDisabledWhenOff) {
+  DialogFixture f("dlg-cam-look");
+  f.store.values[{"Options", "Camera"}] = "2";
+  f.store.values[{"Options", "OlymposPort"}] = "1";
+  COptionsDlg dlg(f.ctx);
+  dlg.show();
+  dlg.Tabs()->setCurrentWidget(dlg.Camera());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  const int ids[] = {625, 961, 965, 968};  // the slider, a label, the chosen label, a label
+  std::vector<QImage> on;
+  for (int id : ids) on.push_back(FindControl(dlg.Camera(), id)->grab().toImage());
+  dlg.Camera()->Radio(3)->click();
+  for (size_t i = 0; i < std::size(ids); ++i) {
+    SCOPED_TRACE(ids[i]);
+    QWidget* w = FindControl(dlg.Camera(), ids[i]);
+    ASSERT_FALSE(w->isEnabled());
+    EXPECT_NE(w->grab().toImage(), on[i]);
+  }
+}
+
 // The Camera page says what each choice is here and lists libgphoto2's
 // cameras and ports for "CameraPort", the first camera found first.
 TEST(OptionsDlg, CameraPageNamesTheChoicesAndListsTheCameras) {
@@ -283,4 +309,49 @@ TEST(OptionsDlg, FileSettingsCommandOfTheFrame) {
   frame.OnCommand(32872);
   EXPECT_TRUE(seen);
   EXPECT_EQ(settings.JPEGQual, 100);
+}
+
+// "Imagesize in thumbnails" turned off acts at OK: the file list's cells
+// lose their captions (the file type in dark red) without showing the
+// folder again.
+TEST(OptionsDlg, CaptionsOfTheFileListFollowTheSettingAtOk) {
+  const std::string dir = testenv::TempFolder("frame-captions");
+  std::filesystem::create_directories(dir + "/photos");
+  CDib picture;
+  ASSERT_TRUE(picture.Create(200, 150, 24));
+  picture.Clear(plat::Rgb(40, 160, 60));
+  ASSERT_TRUE(picture.SaveFile((dir + "/photos/a.jpg").c_str()));
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  CServices services;
+  services.settings = &store;
+  services.prompter = &prompter;
+  CProgramSettings settings;
+  settings.BorderText = -1;
+  CMainFrame frame(services, settings);
+  ASSERT_TRUE(frame.Create(CAppFolders(dir + "/program", dir + "/data")));
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  CFileShellList* list = frame.ComputerList()->List();
+  list->DisplayFolder((dir + "/photos").c_str());
+  const auto captionInk = [&] {
+    const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) n += shot.pixel(x, y) == qRgb(128, 0, 0);
+    return n;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return captionInk() > 0; }, 10000)) << "no caption drawn";
+  QTimer::singleShot(0, [&]() {
+    auto* dlg = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    auto* captions = qobject_cast<QComboBox*>(dlg->Misc()->Grid()->EditorOf(7));
+    ASSERT_NE(captions, nullptr);
+    captions->setCurrentIndex(1);
+    emit captions->activated(1);  // "No", as chosen by the user
+    dlg->accept();
+  });
+  frame.OnCommand(32872);
+  EXPECT_EQ(settings.BorderText, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return captionInk() == 0; }, 3000)) << "the old captions stay";
 }
