@@ -76,6 +76,10 @@ class CFrameFollower : public QObject {
  public:
   CFrameFollower(QWidget* dialog, std::string key, plat::Rect outer, QMargins used, bool fit = false)
       : QObject(dialog), dialog_(dialog), key_(std::move(key)), outer_(outer), used_(used), fit_(fit) {
+    // The last placement asked for holds: one asked before is dropped.
+    for (QObject* o : dialog->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly))
+      static_cast<CFrameFollower*>(o)->Finish();
+    setObjectName(kName);
     dialog->installEventFilter(this);
   }
 
@@ -111,8 +115,11 @@ class CFrameFollower : public QObject {
   }
 
  private:
+  static constexpr const char* kName = "kalveroFrameFollower";
+
   void Finish() {
-    dialog_->removeEventFilter(this);
+    if (dialog_) dialog_->removeEventFilter(this);
+    setObjectName(QString());
     deleteLater();
   }
 

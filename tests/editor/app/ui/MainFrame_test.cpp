@@ -143,7 +143,7 @@ TEST(MainFrame, EveryToolBarButtonHasATooltip) {
   bool zt519 = false;
   for (const QToolBar* bar : on.frame->findChildren<QToolBar*>()) {
     for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
-      if (!button->isVisible() || button->objectName() == QStringLiteral("qt_toolbar_ext_button")) continue;
+      if (button->objectName() == QStringLiteral("qt_toolbar_ext_button")) continue;
       ++buttons;
       zt519 = zt519 || button->text() == QStringLiteral("Zt519");
       EXPECT_FALSE(button->toolTip().isEmpty()) << bar->windowTitle().toStdString() << ": "

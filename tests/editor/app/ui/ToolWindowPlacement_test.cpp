@@ -163,8 +163,8 @@ TEST(ToolWindowPlacement, EveryWindowOfTheCommandTableOpensOverTheViewOnTheScree
 // Every window that keeps its place, moved by the user and then opened five
 // times more, comes back where it was moved: the frame's place is what is
 // kept and what is given back. A window keeps its place in the settings
-// when it wrote a "<key>Left" and "<key>Top" pair on closing; these keep it
-// for the run.
+// when it wrote a "<key>Left" and "<key>Top" pair on closing (windows of one
+// key come back where the last of them was); these keep it for the run.
 TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOverSixOpens) {
   const std::set<std::string> keptForTheRun{"COptionsDlg", "CBatchDialog", "CKeyboardMapDlg"};
   const std::string dir = testenv::TempFolder("window-keeps");
@@ -181,8 +181,10 @@ TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOv
   struct Window {
     int command;
     std::string className;
-    QRect moved;  // its frame where the user moved it
+    QRect moved;      // its frame where the user moved it
+    std::string key;  // of its place; windows of one key share it
     int largest = 0;
+    QRect worst;
     int opens = 1;
   };
   std::map<std::string, Window> moved, kept;
@@ -190,7 +192,7 @@ TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOv
   // what it wrote on closing.
   std::string last;
   size_t mark = 0;
-  const auto wrotePlace = [&] {
+  const auto placeKey = [&]() -> std::string {
     std::set<std::string> left, top;
     for (size_t i = mark; i < store.writes.size(); ++i) {
       const std::string& key = store.writes[i].key;
@@ -198,10 +200,19 @@ TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOv
       if (key.size() > 4 && key.ends_with("Left")) left.insert(key.substr(0, key.size() - 4));
       if (key.size() > 3 && key.ends_with("Top")) top.insert(key.substr(0, key.size() - 3));
     }
-    return std::any_of(left.begin(), left.end(), [&](const std::string& k) { return top.count(k) > 0; });
+    for (const std::string& k : left)
+      if (top.count(k)) return k;
+    return keptForTheRun.count(moved[last].className) ? moved[last].className : std::string();
   };
+  // Where a window of each key was closed last: where the next one opens.
+  std::map<std::string, QRect> placeOfKey;
   const auto closed = [&] {
-    if (!last.empty() && (wrotePlace() || keptForTheRun.count(moved[last].className))) kept[last] = moved[last];
+    if (last.empty()) return;
+    if (const std::string key = placeKey(); !key.empty()) {
+      kept[last] = moved[last];
+      kept[last].key = key;
+      placeOfKey[key] = moved[last].moved;
+    }
     last.clear();
   };
   appfix::CommandWalk first(dir);
@@ -212,7 +223,7 @@ TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOv
     const QPoint by(at.right() + 40 <= area.right() ? 40 : -40, at.bottom() + 30 <= area.bottom() ? 30 : -30);
     w.move(at.topLeft() + by);
     const std::string name = appfix::WindowName(w);
-    moved[name] = {command.id, w.metaObject()->className(), SettledFrame(w)};
+    moved[name] = {command.id, w.metaObject()->className(), SettledFrame(w), {}, 0, {}, 1};
     last = name;
     mark = store.writes.size();
   }));
@@ -225,11 +236,14 @@ TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOv
     ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
       const auto it = kept.find(appfix::WindowName(w));
       if (it == kept.end()) return;
-      const QRect at = SettledFrame(w), was = it->second.moved;
+      QRect& was = placeOfKey[it->second.key];
+      const QRect at = SettledFrame(w);
       const int change = std::max({std::abs(at.left() - was.left()), std::abs(at.top() - was.top()),
                                    std::abs(at.width() - was.width()), std::abs(at.height() - was.height())});
+      if (change > it->second.largest) it->second.worst = at;
       it->second.largest = std::max(it->second.largest, change);
       ++it->second.opens;
+      was = at;
     }));
   }
   EXPECT_GT(kept.size(), 20u);
@@ -240,7 +254,8 @@ TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOv
     if (w.opens != 6 || w.largest > 2)
       ADD_FAILURE() << name << " of " << w.command << ": " << w.opens << " opens, largest change " << w.largest
                     << " px, moved to " << w.moved.x() << "," << w.moved.y() << " " << w.moved.width() << "x"
-                    << w.moved.height();
+                    << w.moved.height() << ", at worst " << w.worst.x() << "," << w.worst.y() << " "
+                    << w.worst.width() << "x" << w.worst.height();
   }
   std::cout << "Windows that keep their place (the screen's area " << area.width() << "x" << area.height() << "):"
             << table << std::endl;
