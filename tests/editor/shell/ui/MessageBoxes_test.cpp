@@ -247,7 +247,8 @@ TEST(MessageBoxes, F1OpensTheHelpOfTheWindowThatAsked) {
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
-      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_F1);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_F1);
       QTimer::singleShot(0, box, [box] { box->done(-1); });
     });
     CQtPrompter(nullptr).Ask(request);

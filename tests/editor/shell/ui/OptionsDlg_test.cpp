@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -334,14 +335,25 @@ TEST(OptionsDlg, CaptionsOfTheFileListFollowTheSettingAtOk) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   CFileShellList* list = frame.ComputerList()->List();
   list->DisplayFolder((dir + "/photos").c_str());
-  const auto captionInk = [&] {
-    const QImage shot = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // Pixels of the type caption (dark red) and of the picture (green) in view.
+  const auto ink = [&](auto&& of) {
+    // As on the screen: what the list last painted.
+    const QPoint at = list->viewport()->mapToGlobal(QPoint(0, 0));
+    const QImage shot = list->screen()
+                            ->grabWindow(0, at.x(), at.y(), list->viewport()->width(), list->viewport()->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
     int n = 0;
     for (int y = 0; y < shot.height(); ++y)
-      for (int x = 0; x < shot.width(); ++x) n += shot.pixel(x, y) == qRgb(128, 0, 0);
+      for (int x = 0; x < shot.width(); ++x) n += of(QColor(shot.pixel(x, y)));
     return n;
   };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return captionInk() > 0; }, 10000)) << "no caption drawn";
+  const auto captionInk = [&] { return ink([](const QColor& c) { return c == QColor(128, 0, 0); }); };
+  const auto pictureInk = [&] {
+    return ink([](const QColor& c) { return std::abs(c.red() - 40) + std::abs(c.green() - 160) + std::abs(c.blue() - 60) < 30; });
+  };
+  // The thumbnail itself, not the placeholder drawn while it is made.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return captionInk() > 0 && pictureInk() > 1000; }, 10000)) << "no thumbnail drawn";
   QTimer::singleShot(0, [&]() {
     auto* dlg = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
     if (!dlg) return;
