@@ -175,12 +175,12 @@ void PlaceFrame(QWidget* window, QRect rect, const std::string& key) {
     r = KeepRectInside(r, {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
   }
   // The client area lies inside the window's own frame. Before the window
-  // is framed, the frame last seen on a window of key (else the owner's)
-  // stands for it, and the window is placed again once it has its own.
+  // is framed, the frame last seen on a window of key stands for it, and
+  // the window is placed again once it has its own.
   QMargins frame = ShownFrame(window);
   if (frame.isNull()) {
     const auto known = KnownFrames().find(key);
-    frame = known != KnownFrames().end() ? known->second : ExpectedFrame(OwnerMain(window));
+    if (known != KnownFrames().end()) frame = known->second;
     new CFrameFollower(window, key, r, frame);
   }
   PlaceOuter(window, r, frame);

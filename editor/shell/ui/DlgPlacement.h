@@ -25,8 +25,8 @@ void SaveDlgPlacement(const QWidget* dialog, const std::string& key, plat::Setti
 QRect FramePlace(const QWidget* window);
 // Puts the window's outer rectangle at r, moved onto the available area of
 // the primary screen (KeepRectInside). Not framed yet, the window is placed
-// with the frame last seen on a window of key (else its owner's) and
-// placed again once it has its own.
+// with the frame last seen on a window of key (else none) and placed again
+// once it has its own.
 void PlaceFrame(QWidget* window, QRect r, const std::string& key);
 // A window that keeps its place for the run, not in the settings: it opens
 // where a window of key was last shown in this run, else over the view

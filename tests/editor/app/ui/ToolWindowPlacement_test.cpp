@@ -219,8 +219,12 @@ TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOv
   ASSERT_TRUE(first.Run(frame, [&](QWidget& w, const CommandInfo& command) {
     closed();
     const QRect at = SettledFrame(w);
-    // Dragged by its title bar, towards where the screen has room.
-    const QPoint by(at.right() + 40 <= area.right() ? 40 : -40, at.bottom() + 30 <= area.bottom() ? 30 : -30);
+    // Dragged by its title bar, towards where the screen has room (kept on it).
+    const auto step = [](int low, int high, int lowest, int highest, int d) {
+      return high + d <= highest ? d : low - d >= lowest ? -d : 0;
+    };
+    const QPoint by(step(at.left(), at.right(), area.left(), area.right(), 40),
+                    step(at.top(), at.bottom(), area.top(), area.bottom(), 30));
     w.move(at.topLeft() + by);
     const std::string name = appfix::WindowName(w);
     moved[name] = {command.id, w.metaObject()->className(), SettledFrame(w), {}, 0, {}, 1};

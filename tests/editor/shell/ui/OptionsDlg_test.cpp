@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +21,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/EditList.h"
+#include "editor/shell/ui/Looks.h"
 #include "editor/app/ui/MainFrame.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/FileShellList.h"
@@ -184,26 +187,37 @@ TEST(OptionsDlg, CameraPortGroupAndSliderLabels) {
   EXPECT_EQ(f.store.GetInt("Options", "OlymposPort", -1), 2);
 }
 
-// The port group as the user sees it: the slider and each of its labels, the
-// chosen one and the others, are painted otherwise once the group is off.
+// The port group as the user sees it, in every look: the slider and each of
+// its labels, the chosen one and the others, are painted otherwise once the
+// group is off.
 TEST(OptionsDlg, CameraPortGroupLooksDisabledWhenOff) {
-  DialogFixture f("dlg-cam-look");
-  f.store.values[{"Options", "Camera"}] = "2";
-  f.store.values[{"Options", "OlymposPort"}] = "1";
-  COptionsDlg dlg(f.ctx);
-  dlg.show();
-  dlg.Tabs()->setCurrentWidget(dlg.Camera());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-  const int ids[] = {625, 961, 965, 968};  // the slider, a label, the chosen label, a label
-  std::vector<QImage> on;
-  for (int id : ids) on.push_back(FindControl(dlg.Camera(), id)->grab().toImage());
-  dlg.Camera()->Radio(3)->click();
-  for (size_t i = 0; i < std::size(ids); ++i) {
-    SCOPED_TRACE(ids[i]);
-    QWidget* w = FindControl(dlg.Camera(), ids[i]);
-    ASSERT_FALSE(w->isEnabled());
-    EXPECT_NE(w->grab().toImage(), on[i]);
+  const QString style = QApplication::style()->name();
+  const QPalette palette = QApplication::palette();
+  for (const int look : {33208, 33210, 33212, 33214}) {
+    SCOPED_TRACE(look);
+    ApplyLook(look);
+    DialogFixture f("dlg-cam-look");
+    f.store.values[{"Options", "Camera"}] = "2";
+    f.store.values[{"Options", "OlymposPort"}] = "1";
+    COptionsDlg dlg(f.ctx);
+    dlg.show();
+    dlg.Tabs()->setCurrentWidget(dlg.Camera());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const int ids[] = {625, 961, 965, 968};  // the slider, a label, the chosen label, a label
+    std::vector<QImage> on;
+    for (int id : ids) on.push_back(FindControl(dlg.Camera(), id)->grab().toImage());
+    dlg.Camera()->Radio(3)->click();
+    // The base look's disabled handle is a pattern of the button's colour
+    // on the window's, which are one colour there: its labels tell.
+    for (size_t i = look == 33208 ? 1 : 0; i < std::size(ids); ++i) {
+      SCOPED_TRACE(ids[i]);
+      QWidget* w = FindControl(dlg.Camera(), ids[i]);
+      ASSERT_FALSE(w->isEnabled());
+      EXPECT_NE(w->grab().toImage(), on[i]);
+    }
   }
+  QApplication::setStyle(QStyleFactory::create(style));
+  QApplication::setPalette(palette);
 }
 
 // The Camera page says what each choice is here and lists libgphoto2's
