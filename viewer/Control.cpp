@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "editor/shell/ui/DlgPlacement.h"
 #include "platform/SettingsStore.h"
 #include "viewer/Info.h"
 #include "viewer/ShowDlg.h"
@@ -67,8 +68,9 @@ CControl::CControl(CShowDlg* show, plat::SettingsStore* settings)
 
 CControl::~CControl() {
   if (settings_) {
-    settings_->WriteInt("Options", std::string(kPlaceKey) + "Left", frameGeometry().left());
-    settings_->WriteInt("Options", std::string(kPlaceKey) + "Top", frameGeometry().top());
+    const QRect frame = FramePlace(this);
+    settings_->WriteInt("Options", std::string(kPlaceKey) + "Left", frame.left());
+    settings_->WriteInt("Options", std::string(kPlaceKey) + "Top", frame.top());
   }
 }
 
@@ -115,8 +117,10 @@ bool CControl::Init() {
   connect(sharpenBar_, &QScrollBar::valueChanged, this, &CControl::OnSharpen);
 
   if (settings_) {
-    move(settings_->GetInt("Options", std::string(kPlaceKey) + "Left", 0),
-         settings_->GetInt("Options", std::string(kPlaceKey) + "Top", 0));
+    const QPoint at(settings_->GetInt("Options", std::string(kPlaceKey) + "Left", 0),
+                    settings_->GetInt("Options", std::string(kPlaceKey) + "Top", 0));
+    adjustSize();
+    PlaceToolWindow(this, *settings_, kPlaceKey, at);
   }
   return true;
 }

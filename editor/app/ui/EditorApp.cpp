@@ -50,6 +50,11 @@ void CEditorApp::LoadLanguageModule(int language) {
     QCoreApplication::removeTranslator(&translator_);
     translatorInstalled_ = false;
   }
+  // Qt's own texts (its dialogs' buttons and columns, the file types'
+  // names) in the program's language: the system's locale only where it
+  // speaks that language.
+  const QLocale::Language wanted = language == 7 ? QLocale::German : QLocale::English;
+  QLocale::setDefault(QLocale::system().language() == wanted ? QLocale::system() : QLocale(wanted));
   if (language == 7 && translator_.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     translatorInstalled_ = QCoreApplication::installTranslator(&translator_);
 }

@@ -373,6 +373,7 @@ void CMainFrame::RebuildToolbar(CMainToolBar* bar) {
       // Shows as its text and never greyed; a click runs the command when it is enabled.
       button->setText(QString::fromStdString(KalveroStrings().Get(519)));
       button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      button->setToolTip(action->toolTip());  // the command's, as on every other button
       connect(button, &QToolButton::clicked, this, [this, action] {
         if (action->isEnabled()) OnCommand(CommandId(action));
       });

@@ -1,6 +1,8 @@
 // File/Settings of the main frame.
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/FileShellList.h"
+#include "editor/browse/ui/ThumbCellDelegate.h"
 #include "editor/print/ProviderList.h"
 #include "editor/view/ui/ViewFrame.h"
 #include "editor/app/ui/MainFrame.h"
@@ -34,6 +36,9 @@ void CMainFrame::OnFileSettings() {
     if (CComputerList* list = GetComputerList()) {
       list->SaveSelection();
       list->RestoreSelection();
+      // The cells drawn before (captions, sharpening) are drawn again.
+      list->Cells()->Clear();
+      list->List()->viewport()->update();
     }
   };
   COptionsDlg dlg(ctx, this);

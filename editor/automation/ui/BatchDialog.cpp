@@ -163,7 +163,7 @@ CBatchDialog::CBatchDialog(QWidget* parent, BatchDialogEnv env)
   root->addLayout(top, 1);
   root->addLayout(endRow);
   resize(760, 460);
-  PlaceOverView(this);
+  KeepPlaceForTheRun(this, "Batch");
 }
 
 CBatchDialog::~CBatchDialog() { CloseUndo(); }

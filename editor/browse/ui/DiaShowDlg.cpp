@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -52,6 +53,10 @@ CDiaShowDlg* CDiaShowDlg::Instance() { return g_Instance; }
 CDiaShowDlg* CDiaShowDlg::Open(QWidget* parent, const Context& context) {
   if (!g_Instance) {
     g_Instance = new CDiaShowDlg(parent, context);
+    // Kept above the program's windows as one of its group, but minimised
+    // alone: a window transient for the main window takes it along.
+    g_Instance->winId();
+    if (QWindow* window = g_Instance->windowHandle()) window->setTransientParent(nullptr);
     g_Instance->show();
   }
   return g_Instance;
@@ -177,19 +182,15 @@ bool CDiaShowDlg::OnInitDialog() {
   seconds_->setText(QString::number(delay));
   sharpen_->setValue(s ? s->GetInt(kOptions, "DiaSharpen", 0) : 0);
   sharpenText_->setText(QString::number(sharpen_->value()));
-  if (!s || s->GetInt(kOptions, "DiaShowLeft", INT_MIN) == INT_MIN)  // first use: over the main window
+  if (!s || s->GetInt(kOptions, "DiaShowLeft", INT_MIN) == INT_MIN) {  // first use: over the main window
     QTimer::singleShot(0, this, [this] { PlaceOverView(this) || CenterOnOwner(this); });
-  if (s) {
-    const QRect r = frameGeometry();
+  } else {
+    const QRect r = FramePlace(this);
     const int left = s->GetInt(kOptions, "DiaShowLeft", r.left());
     const int top = s->GetInt(kOptions, "DiaShowTop", r.top());
     const int right = s->GetInt(kOptions, "DiaShowRight", r.left() + r.width());
     const int bottom = s->GetInt(kOptions, "DiaShowBottom", r.top() + r.height());
-    if (right > left && bottom > top) {
-      move(left, top);
-      resize(std::max(minimumWidth(), right - left - (r.width() - width())),
-             std::max(minimumHeight(), bottom - top - (r.height() - height())));
-    }
+    if (right > left && bottom > top) PlaceFrame(this, QRect(left, top, right - left, bottom - top), "DiaShow");
   }
   const QFontMetrics fm(list_->font());
   list_->setGridSize(QSize(ctx_.thumbWidth + 8, ctx_.thumbWidth + fm.height() + 8));
@@ -202,7 +203,7 @@ void CDiaShowDlg::OnDestroy() {
   destroyed_ = true;
   if (ctx_.broadcast) ctx_.broadcast->Remove(this);
   if (plat::SettingsStore* s = ctx_.settings) {
-    const QRect r = frameGeometry();
+    const QRect r = FramePlace(this);
     s->WriteInt(kOptions, "DiaShowLeft", r.left());
     s->WriteInt(kOptions, "DiaShowTop", r.top());
     s->WriteInt(kOptions, "DiaShowRight", r.left() + r.width());

@@ -202,11 +202,14 @@ QMargins CIndexPrint::FrameMargins() const {
 
 bool CIndexPrint::FitWindow() {
   if (!setup_.ReadDeviceCaps() || setup_.horzSize <= 0 || setup_.vertSize <= 0) return false;
-  const QRect over = viewWindow_ ? QRect(viewWindow_->mapToGlobal(QPoint(0, 0)), viewWindow_->size()) : QRect();
+  const QMargins frame = FrameMargins();
+  // The window's frame, title bar included, lies on the view: the client
+  // area inside it.
+  const QRect over =
+      viewWindow_ ? QRect(viewWindow_->mapToGlobal(QPoint(0, 0)), viewWindow_->size()).marginsRemoved(frame) : QRect();
   QScreen* screen = viewWindow_ ? viewWindow_->screen() : QGuiApplication::primaryScreen();
   const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
   auto* toolbar = findChild<QToolBar*>();
-  const QMargins frame = FrameMargins();
   const Fit f = FitOnScreen(over, avail, frame, toolbar->sizeHint(), bar_->sizeHint().width(), setup_.horzSize,
                             setup_.vertSize);
   preview_->setFixedSize(f.preview);

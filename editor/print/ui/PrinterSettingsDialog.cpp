@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "editor/print/ProfileFile.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/print/ui/PrinterOutputDraw.h"
 #include "editor/shell/FileHelpers.h"
@@ -82,7 +83,7 @@ PrinterSettingsDialog::PrinterSettingsDialog(std::string folder, plat::SettingsS
   if (settings_) {
     const int l = settings_->GetInt(kOptions, "PrtConfLeft", 0), t = settings_->GetInt(kOptions, "PrtConfTop", 0);
     const int r = settings_->GetInt(kOptions, "PrtConfRight", 0), b = settings_->GetInt(kOptions, "PrtConfBottom", 0);
-    if (r > l && b > t) setGeometry(l, t, r - l, b - t);
+    if (r > l && b > t) PlaceFrame(this, QRect(l, t, r - l, b - t), "PrtConf");
   }
 }
 
@@ -165,7 +166,7 @@ void PrinterSettingsDialog::accept() {
 
 void PrinterSettingsDialog::done(int result) {
   if (settings_) {
-    const QRect g = geometry();
+    const QRect g = FramePlace(this);
     settings_->WriteInt(kOptions, "PrtConfLeft", g.left());
     settings_->WriteInt(kOptions, "PrtConfTop", g.top());
     settings_->WriteInt(kOptions, "PrtConfRight", g.left() + g.width());

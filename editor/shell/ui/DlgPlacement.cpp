@@ -52,7 +52,7 @@ const QMainWindow* OwnerMain(const QWidget* w) {
 QRect Global(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
 plat::Rect OuterRect(const QWidget* w) {
-  const QRect r = w->geometry().marginsAdded(ShownFrame(w));
+  const QRect r = FramePlace(w);
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
@@ -76,6 +76,10 @@ class CFrameFollower : public QObject {
  public:
   CFrameFollower(QWidget* dialog, std::string key, plat::Rect outer, QMargins used, bool fit = false)
       : QObject(dialog), dialog_(dialog), key_(std::move(key)), outer_(outer), used_(used), fit_(fit) {
+    // The last placement asked for holds: one asked before is dropped.
+    for (QObject* o : dialog->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly))
+      static_cast<CFrameFollower*>(o)->Finish();
+    setObjectName(kName);
     dialog->installEventFilter(this);
   }
 
@@ -111,8 +115,11 @@ class CFrameFollower : public QObject {
   }
 
  private:
+  static constexpr const char* kName = "kalveroFrameFollower";
+
   void Finish() {
-    dialog_->removeEventFilter(this);
+    if (dialog_) dialog_->removeEventFilter(this);
+    setObjectName(QString());
     deleteLater();
   }
 
@@ -150,22 +157,74 @@ void RestoreDlgPlacement(QWidget* dialog, const std::string& key, const plat::Se
     PlaceOverView(dialog);
     return;
   }
-  plat::Rect r = ReadDlgPlacement(store, key, OuterRect(dialog));
+  const plat::Rect r = ReadDlgPlacement(store, key, OuterRect(dialog));
+  PlaceFrame(dialog, QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), key);
+}
+
+QRect FramePlace(const QWidget* window) {
+  // Hidden (closing), the widget's own note of its frame is all there is.
+  const QMargins frame = ShownFrame(window);
+  return frame.isNull() ? window->frameGeometry() : window->geometry().marginsAdded(frame);
+}
+
+void PlaceFrame(QWidget* window, QRect rect, const std::string& key) {
+  if (!window) return;
+  plat::Rect r{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
     r = KeepRectInside(r, {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
   }
-  // The stored rectangle is the outer one: the client area lies inside the
-  // dialog's own frame. Before the dialog is framed, the frame it had when
-  // last shown stands for it, and the dialog is placed again once it has
-  // its own.
-  QMargins frame = ShownFrame(dialog);
+  // The client area lies inside the window's own frame. Before the window
+  // is framed, the frame last seen on a window of key stands for it, and
+  // the window is placed again once it has its own.
+  QMargins frame = ShownFrame(window);
   if (frame.isNull()) {
     const auto known = KnownFrames().find(key);
     if (known != KnownFrames().end()) frame = known->second;
-    new CFrameFollower(dialog, key, r, frame);
+    new CFrameFollower(window, key, r, frame);
   }
-  PlaceOuter(dialog, r, frame);
+  PlaceOuter(window, r, frame);
+}
+
+namespace {
+
+std::map<std::string, QRect>& RunPlaces() {
+  static std::map<std::string, QRect> places;
+  return places;
+}
+
+// Notes the window's place under its key whenever it is shown framed and
+// moves or changes its size.
+class CPlaceNoter : public QObject {
+ public:
+  CPlaceNoter(QWidget* window, std::string key) : QObject(window), window_(window), key_(std::move(key)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if (watched == window_ && (t == QEvent::Move || t == QEvent::Resize || t == QEvent::Show) &&
+        !ShownFrame(window_).isNull() && !(window_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+      RunPlaces()[key_] = FramePlace(window_);
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  std::string key_;
+};
+
+}  // namespace
+
+void KeepPlaceForTheRun(QWidget* window, const std::string& key) {
+  if (!window) return;
+  const auto known = RunPlaces().find(key);
+  if (known != RunPlaces().end())
+    PlaceFrame(window, known->second, key);
+  else
+    PlaceOverView(window);
+  new CPlaceNoter(window, key);
 }
 
 void SaveDlgPlacement(const QWidget* dialog, const std::string& key, plat::SettingsStore& store) {

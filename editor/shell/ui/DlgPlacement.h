@@ -18,6 +18,21 @@ class SettingsStore;
 void RestoreDlgPlacement(QWidget* dialog, const std::string& key, const plat::SettingsStore& store);
 void SaveDlgPlacement(const QWidget* dialog, const std::string& key, plat::SettingsStore& store);
 
+// The one rule of every window that keeps its place: the frame's rectangle
+// (outer, screen pixels) is stored, and given back as the frame's.
+// FramePlace: the window's outer rectangle, its frame included once the
+// window manager framed it.
+QRect FramePlace(const QWidget* window);
+// Puts the window's outer rectangle at r, moved onto the available area of
+// the primary screen (KeepRectInside). Not framed yet, the window is placed
+// with the frame last seen on a window of key (else none) and placed again
+// once it has its own.
+void PlaceFrame(QWidget* window, QRect r, const std::string& key);
+// A window that keeps its place for the run, not in the settings: it opens
+// where a window of key was last shown in this run, else over the view
+// (PlaceOverView), and its place is noted while it is shown.
+void KeepPlaceForTheRun(QWidget* window, const std::string& key);
+
 // Opens the window over its owner's view: its outer top-left corner at the
 // view's (the owner main window's central widget), wholly inside the
 // screen's available area and, where it fits, clear of the owner's menu

@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "editor/shell/ui/DlgPlacement.h"
+
 CHelpWindow::CHelpWindow(QWidget* owner) : QTextBrowser(owner), home_(owner), owner_(owner) {
   setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("Kalvero Help"));
@@ -40,7 +42,10 @@ void CHelpWindow::ComeForward() {
   if (modal == this) modal = nullptr;
   QWidget* asker = modal ? modal : QApplication::activeWindow();
   SetOwner(modal ? modal : home_.data());
-  if (auto* dialog = qobject_cast<QDialog*>(asker)) PlaceBeside(*dialog);
+  if (auto* dialog = qobject_cast<QDialog*>(asker))
+    PlaceBeside(*dialog);
+  else if (!placed_ && !isVisible())
+    PlaceOverView(this);  // asked by the main window: over its view, clear of its bars
   if (isMinimized())
     showNormal();
   else

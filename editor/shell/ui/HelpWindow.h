@@ -9,7 +9,8 @@
 // by a dialog it covers (or before it was shown), it moves beside that
 // dialog: to its right, else to its left where the screen has room,
 // narrowing to the room down to a readable width, else against the
-// screen's edge on the wider side.
+// screen's edge on the wider side. First asked by a window that is not a
+// dialog, it opens over the main window's view, clear of its bars.
 #include <QPointer>
 #include <QTextBrowser>
 

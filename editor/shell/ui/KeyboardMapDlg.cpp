@@ -14,6 +14,7 @@
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/DlgPlacement.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ CKeyboardMapDlg::CKeyboardMapDlg(const CCommandTable& table, IHelp* help, QWidge
   connect(category_, &QComboBox::currentIndexChanged, this, &CKeyboardMapDlg::Fill);
   Fill();
   resize(520, 560);
+  KeepPlaceForTheRun(this, "KeyboardMap");
 }
 
 void CKeyboardMapDlg::Fill() {

@@ -14,6 +14,9 @@ QPalette Tinted(QColor window, QColor button, QColor highlight, QColor highlight
   p.setColor(QPalette::Button, button);
   p.setColor(QPalette::Highlight, highlight);
   p.setColor(QPalette::HighlightedText, highlightedText);
+  // Disabled controls lose the highlight's colour: a grey of the window's.
+  p.setColor(QPalette::Disabled, QPalette::Highlight, window.darker(125));
+  p.setColor(QPalette::Disabled, QPalette::HighlightedText, p.color(QPalette::Disabled, QPalette::WindowText));
   return p;
 }
 

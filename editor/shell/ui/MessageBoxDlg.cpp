@@ -112,6 +112,16 @@ int CMessageBoxDlg::TitleWidth(const QString& title) {
 }
 
 void CMessageBoxDlg::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+    // No topic of its own: the asking window's F1, handled as it would be
+    // there.
+    QWidget* asker = asker_ ? asker_.data() : parentWidget();
+    if (asker) {
+      QKeyEvent help(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+      QCoreApplication::sendEvent(asker, &help);
+    }
+    return;
+  }
   if (e->matches(QKeySequence::Copy)) {
     QApplication::clipboard()->setText(text_->text());
     return;

@@ -5,6 +5,7 @@
 // area: a text too long for it scrolls, the buttons stay in view.
 #include <QDialog>
 #include <QMargins>
+#include <QPointer>
 #include <map>
 
 #include "platform/Prompter.h"
@@ -29,6 +30,10 @@ class CMessageBoxDlg : public QDialog {
   // The width a title bar needs for the title: the text in a bold face of
   // the application's font and room for the frame's icon and buttons.
   static int TitleWidth(const QString& title);
+  // F1 in the box goes to asker (the widget that had the focus when the box
+  // was asked for): the help that widget's window opens. Without one it goes
+  // to the box's parent.
+  void SetAsker(QWidget* asker) { asker_ = asker; }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -40,6 +45,7 @@ class CMessageBoxDlg : public QDialog {
  private:
   void FitToScreen();
 
+  QPointer<QWidget> asker_;
   QMargins fittedFrame_;
   int answer_;
   QLabel* icon_ = nullptr;

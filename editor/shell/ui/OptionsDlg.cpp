@@ -52,7 +52,7 @@ COptionsDlg::COptionsDlg(COptionsContext& ctx, QWidget* parent)
   v->addWidget(tabs_, 1);
   v->addWidget(buttons);
   resize(560, 600);
-  PlaceOverView(this);
+  KeepPlaceForTheRun(this, "Options");
 }
 
 const char* COptionsDlg::HelpAnchor() const {

@@ -48,9 +48,11 @@ bool SliderLabels::Select(int index) {
     l->setFont(current ? bold_ : normal_);
     QPalette p = l->palette();
     const QPalette base = slider_->palette();
-    p.setColor(QPalette::Window, current ? base.color(QPalette::Highlight) : base.color(QPalette::Button));
-    p.setColor(QPalette::WindowText,
-               current ? base.color(QPalette::HighlightedText) : base.color(QPalette::ButtonText));
+    // Each colour group of its own, so a disabled label looks disabled.
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+      p.setColor(g, QPalette::Window, base.color(g, current ? QPalette::Highlight : QPalette::Button));
+      p.setColor(g, QPalette::WindowText, base.color(g, current ? QPalette::HighlightedText : QPalette::ButtonText));
+    }
     l->setPalette(p);
   }
   return true;

@@ -207,8 +207,8 @@ void CMarker::Shutdown() {
   if (closed_) return;
   closed_ = true;
   ReadDialog();
-  values_.left = pos().x();
-  values_.top = pos().y();
+  values_.left = FramePlace(this).left();
+  values_.top = FramePlace(this).top();
   CToolSettings settings(store_, 0);
   kMarker.Save(values_, settings);
   if (onClosed) onClosed();

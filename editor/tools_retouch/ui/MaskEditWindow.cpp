@@ -16,6 +16,7 @@
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/WindowRects.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/tools_tone/ui/ColorRangeBase.h"
 #include "editor/tools_tone/ui/GetLightRange.h"
@@ -332,8 +333,9 @@ void CMaskEditWindow::closeEvent(QCloseEvent* e) {
   model_->Close();
   view_.viewport()->update();
   if (plat::SettingsStore* s = doc_.Services().settings) {
-    s->WriteInt("Options", "MaskEditLeft", x());
-    s->WriteInt("Options", "MaskEditTop", y());
+    const QRect frame = FramePlace(this);
+    s->WriteInt("Options", "MaskEditLeft", frame.left());
+    s->WriteInt("Options", "MaskEditTop", frame.top());
   }
   if (g_window == this) g_window = nullptr;
   deleteLater();

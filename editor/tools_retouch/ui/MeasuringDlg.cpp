@@ -364,8 +364,8 @@ void CMeasuringDlg::Shutdown() {
   if (closed_) return;
   closed_ = true;
   if (port_) port_->removeEventFilter(this);
-  values_.left = pos().x();
-  values_.top = pos().y();
+  values_.left = FramePlace(this).left();
+  values_.top = FramePlace(this).top();
   SaveMeasuringSettings(store_, values_);
   model_.m_ShowMouseText = nullptr;
   if (onClosed) onClosed();

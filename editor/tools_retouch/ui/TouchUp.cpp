@@ -200,8 +200,8 @@ void CTouchUp::Shutdown() {
   if (closed_) return;
   closed_ = true;
   if (port_) surface_.SetOverlay(nullptr);
-  engine_.values.left = pos().x();
-  engine_.values.top = pos().y();
+  engine_.values.left = FramePlace(this).left();
+  engine_.values.top = FramePlace(this).top();
   SaveTouchUpSettings(store_, TouchUpSettings{engine_.values, engine_.polygon});
   doc_.m_nMode = viewmode::kNormal;
   if (port_) UpdateViewCursor(surface_);

@@ -41,6 +41,7 @@ class CommandWalk {
   }
 
   std::set<std::string> seen;
+  std::set<int> only;  // when not empty, the commands run
 
   // False when the picture cannot be written or opened.
   bool Run(CMainFrame& frame, const Look& look) {
@@ -48,6 +49,7 @@ class CommandWalk {
       // Commands that end the program; scanning, whose library loads the
       // machine's backends.
       if (info.handler == "exit" || info.handler == "-" || info.id == 32970) continue;
+      if (!only.empty() && !only.count(info.id)) continue;
       if (!frame.ActiveView()->HasImage() || frame.ActiveView()->m_szPath != file_) {
         if (!std::filesystem::exists(file_) && !picture_.SaveFile(file_.c_str())) return false;
         frame.ActiveView()->m_Modified = false;

@@ -6,7 +6,9 @@
 #include <QDockWidget>
 #include <QFileSystemModel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QSettings>
 #include <QTreeView>
 #include <QKeyEvent>
@@ -404,4 +406,20 @@ TEST_F(AppRun, GermanToolbarsAndQtTexts) {
   app->Frame()->close();
   app->ExitInstance(0);
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// Qt's texts that no translation holds, the names of file types, follow the
+// program's language too, whatever the system's locale.
+TEST_F(AppRun, FileTypeNamesFollowTheLanguage) {
+  testenv::RecordingStore store;
+  store.WriteInt("Options", "Language", 7);
+  auto app = Start(store);
+  const QString empty = QMimeDatabase().mimeTypeForName(QStringLiteral("application/x-zerosize")).comment();
+  app->LoadLanguageModule(9);
+  const QString english = QMimeDatabase().mimeTypeForName(QStringLiteral("application/x-zerosize")).comment();
+  app->Frame()->close();
+  app->ExitInstance(0);
+  QLocale::setDefault(QLocale::system());
+  EXPECT_EQ(empty, QStringLiteral("Leeres Dokument"));
+  EXPECT_EQ(english.toLower(), QStringLiteral("empty document"));
 }

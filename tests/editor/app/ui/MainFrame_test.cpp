@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 
 #include "editor/browse/ui/ComputerList.h"
@@ -126,4 +129,27 @@ TEST(MainFrame, SaveAsUnderANewNameNamesTheNewFileInTheStatusBar) {
     EXPECT_EQ(std::filesystem::last_write_time(file), oldTime) << "Save wrote over the old file";
     EXPECT_FALSE(frame.ActiveView()->m_Modified);
   }
+}
+
+// Every button of the tool bars names its command in a tooltip, the text
+// buttons ("Zt519") as the picture buttons.
+TEST(MainFrame, EveryToolBarButtonHasATooltip) {
+  const std::string dir = testenv::TempFolder("bar-tips");
+  appfix::FrameOnFakes on;
+  ASSERT_TRUE(on.Make(CAppFolders(dir + "/program", dir + "/data")));
+  on.frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(on.frame.get()));
+  int buttons = 0;
+  bool zt519 = false;
+  for (const QToolBar* bar : on.frame->findChildren<QToolBar*>()) {
+    for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
+      if (button->objectName() == QStringLiteral("qt_toolbar_ext_button")) continue;
+      ++buttons;
+      zt519 = zt519 || button->text() == QStringLiteral("Zt519");
+      EXPECT_FALSE(button->toolTip().isEmpty()) << bar->windowTitle().toStdString() << ": "
+                                                << button->text().toStdString();
+    }
+  }
+  EXPECT_GT(buttons, 20);
+  EXPECT_TRUE(zt519);
 }

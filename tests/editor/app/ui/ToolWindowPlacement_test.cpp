@@ -11,8 +11,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <set>
 
 #include "editor/app/ui/MainFrame.h"
+#include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/tools_retouch/ui/MaskEditWindow.h"
 #include "editor/view/ChildView.h"
@@ -153,4 +158,136 @@ TEST(ToolWindowPlacement, EveryWindowOfTheCommandTableOpensOverTheViewOnTheScree
   EXPECT_GT(walk.seen.size(), 40u);
   for (const std::string& f : faults)
     ADD_FAILURE() << f << " (the screen's area " << area.width() << "x" << area.height() << ")";
+}
+
+// Every window that keeps its place, moved by the user and then opened five
+// times more, comes back where it was moved: the frame's place is what is
+// kept and what is given back. A window keeps its place in the settings
+// when it wrote a "<key>Left" and "<key>Top" pair on closing (windows of one
+// key come back where the last of them was); these keep it for the run.
+TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOverSixOpens) {
+  const std::set<std::string> keptForTheRun{"COptionsDlg", "CBatchDialog", "CKeyboardMapDlg"};
+  const std::string dir = testenv::TempFolder("window-keeps");
+  appfix::FrameOnFakes on;
+  testenv::ScriptedChooser chooser;
+  on.services.files = &chooser;
+  ASSERT_TRUE(on.Make(CAppFolders(dir + "/program", dir + "/data")));
+  CMainFrame& frame = *on.frame;
+  testenv::RecordingStore& store = on.store;
+  frame.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  const QRect area = frame.screen()->availableGeometry();
+
+  struct Window {
+    int command;
+    std::string className;
+    QRect moved;      // its frame where the user moved it
+    std::string key;  // of its place; windows of one key share it
+    int largest = 0;
+    QRect worst;
+    int opens = 1;
+  };
+  std::map<std::string, Window> moved, kept;
+  // The window looked at last and the settings written since its look:
+  // what it wrote on closing.
+  std::string last;
+  size_t mark = 0;
+  const auto placeKey = [&]() -> std::string {
+    std::set<std::string> left, top;
+    for (size_t i = mark; i < store.writes.size(); ++i) {
+      const std::string& key = store.writes[i].key;
+      if (store.writes[i].section != "Options") continue;
+      if (key.size() > 4 && key.ends_with("Left")) left.insert(key.substr(0, key.size() - 4));
+      if (key.size() > 3 && key.ends_with("Top")) top.insert(key.substr(0, key.size() - 3));
+    }
+    for (const std::string& k : left)
+      if (top.count(k)) return k;
+    return keptForTheRun.count(moved[last].className) ? moved[last].className : std::string();
+  };
+  // Where a window of each key was closed last: where the next one opens.
+  std::map<std::string, QRect> placeOfKey;
+  const auto closed = [&] {
+    if (last.empty()) return;
+    if (const std::string key = placeKey(); !key.empty()) {
+      kept[last] = moved[last];
+      kept[last].key = key;
+      placeOfKey[key] = moved[last].moved;
+    }
+    last.clear();
+  };
+  appfix::CommandWalk first(dir);
+  ASSERT_TRUE(first.Run(frame, [&](QWidget& w, const CommandInfo& command) {
+    closed();
+    const QRect at = SettledFrame(w);
+    // Dragged by its title bar, towards where the screen has room (kept on it).
+    const auto step = [](int low, int high, int lowest, int highest, int d) {
+      return high + d <= highest ? d : low - d >= lowest ? -d : 0;
+    };
+    const QPoint by(step(at.left(), at.right(), area.left(), area.right(), 40),
+                    step(at.top(), at.bottom(), area.top(), area.bottom(), 30));
+    w.move(at.topLeft() + by);
+    const std::string name = appfix::WindowName(w);
+    moved[name] = {command.id, w.metaObject()->className(), SettledFrame(w), {}, 0, {}, 1};
+    last = name;
+    mark = store.writes.size();
+  }));
+  closed();
+  std::set<int> commands;
+  for (const auto& [name, w] : kept) commands.insert(w.command);
+  for (int round = 1; round < 6; ++round) {
+    appfix::CommandWalk walk(dir);
+    walk.only = commands;
+    ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
+      const auto it = kept.find(appfix::WindowName(w));
+      if (it == kept.end()) return;
+      QRect& was = placeOfKey[it->second.key];
+      const QRect at = SettledFrame(w);
+      const int change = std::max({std::abs(at.left() - was.left()), std::abs(at.top() - was.top()),
+                                   std::abs(at.width() - was.width()), std::abs(at.height() - was.height())});
+      if (change > it->second.largest) it->second.worst = at;
+      it->second.largest = std::max(it->second.largest, change);
+      ++it->second.opens;
+      was = at;
+    }));
+  }
+  EXPECT_GT(kept.size(), 20u);
+  std::string table;
+  for (const auto& [name, w] : kept) {
+    table += "\n  " + name + " (" + std::to_string(w.command) + "): " + std::to_string(w.opens) +
+             " opens, largest change " + std::to_string(w.largest) + " px";
+    if (w.opens != 6 || w.largest > 2)
+      ADD_FAILURE() << name << " of " << w.command << ": " << w.opens << " opens, largest change " << w.largest
+                    << " px, moved to " << w.moved.x() << "," << w.moved.y() << " " << w.moved.width() << "x"
+                    << w.moved.height() << ", at worst " << w.worst.x() << "," << w.worst.y() << " "
+                    << w.worst.width() << "x" << w.worst.height();
+  }
+  std::cout << "Windows that keep their place (the screen's area " << area.width() << "x" << area.height() << "):"
+            << table << std::endl;
+}
+
+// Minimising the slide-show window leaves the main window as it was.
+TEST(ToolWindowPlacement, TheSlideShowWindowIsMinimisedAlone) {
+  const std::string dir = testenv::TempFolder("slides-minimise");
+  const std::string file = dir + "/p.png";
+  ASSERT_TRUE(appfix::WritePicture(file, 320, 240, plat::Rgb(90, 140, 60)));
+  appfix::FrameOnFakes on;
+  ASSERT_TRUE(on.Make(CAppFolders(dir + "/program", dir + "/data")));
+  CMainFrame& frame = *on.frame;
+  frame.showMaximized();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  ASSERT_EQ(frame.ActiveView()->OpenImage(file.c_str()), 1);
+  frame.OnCommand(33024);
+  CDiaShowDlg* slides = CDiaShowDlg::Instance();
+  ASSERT_NE(slides, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(slides));
+  (void)SettledFrame(*slides);
+  slides->showMinimized();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return slides->isMinimized(); }, 3000));
+  // The window manager minimises a window's transients' owner with them at once.
+  EXPECT_FALSE(QTest::qWaitFor([&] { return frame.isMinimized() || !frame.windowHandle()->isExposed(); }, 1000))
+      << "the main window was minimised with the slide-show window";
+  slides->showNormal();
+  slides->close();
+  QApplication::processEvents();
+  frame.ActiveView()->m_Modified = false;
 }

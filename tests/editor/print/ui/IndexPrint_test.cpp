@@ -327,6 +327,9 @@ TEST(IndexPrintScreen, OpensOnTheScreenWithItsToolbarWhole) {
   EXPECT_TRUE(Inside(avail, f->frameGeometry()))
       << "window " << f->frameGeometry().x() << "," << f->frameGeometry().y() << " " << f->frameGeometry().width()
       << "x" << f->frameGeometry().height() << " on " << avail.width() << "x" << avail.height();
+  // Its frame, title bar included, on the view, not over what lies above it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return f->frameGeometry().top() >= view.geometry().top(); }, 3000))
+      << "the title bar at " << f->frameGeometry().top() << ", the view at " << view.geometry().top();
   auto* bar = f->findChild<QToolBar*>();
   ASSERT_TRUE(bar);
   if (bar->sizeHint().width() <= avail.width() - 20) {
@@ -411,9 +414,9 @@ TEST(IndexPrintScreen, FilePrintIndexTakesTheOneFileSelectedInTheList) {
   frame->close();
 }
 
-// The window's frame lies on the screen; under a window manager its client
-// area (toolbar and page) starts at the view's top-left corner, framed as
-// the view's window is. CI runs this under openbox as well.
+// The window's frame lies on the screen; under a window manager the frame,
+// title bar included, starts at the view's top-left corner: nothing of it
+// over the bars above the view. CI runs this under openbox as well.
 TEST(IndexPrintScreen, ClientAreaOverTheViewWhenFramed) {
   Env env;
   const bool framed =
@@ -447,8 +450,8 @@ TEST(IndexPrintScreen, ClientAreaOverTheViewWhenFramed) {
   const std::string where = "client area at " + std::to_string(client.x()) + "," + std::to_string(client.y()) +
                             ", the view at " + std::to_string(corner.x()) + "," + std::to_string(corner.y()) +
                             ", frame at " + std::to_string(frame.x()) + "," + std::to_string(frame.y());
-  EXPECT_NEAR(client.top(), corner.y(), 1) << where;
+  EXPECT_NEAR(frame.top(), corner.y(), 1) << where;
   // Moved left only as far as its whole toolbar needs to stay on the screen.
-  if (frame.right() < avail.right() - 1) EXPECT_NEAR(client.left(), corner.x(), 1) << where;
-  else EXPECT_LE(client.left(), corner.x()) << where;
+  if (frame.right() < avail.right() - 1) EXPECT_NEAR(frame.left(), corner.x(), 1) << where;
+  else EXPECT_LE(frame.left(), corner.x()) << where;
 }

@@ -1,16 +1,19 @@
 // The help window in front of the window that asked for it, modal dialogs
-// included. Runs on the offscreen platform and, in CI, under a real X server
+// included, and over the view of a main window that asked. Runs on the offscreen platform and, in CI, under a real X server
 // with a window manager, where the screen itself must show the window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <cstring>
 
 #include "editor/shell/ui/HelpKey.h"
@@ -401,4 +404,30 @@ TEST(HelpWindow, StaysUsableOverTheOuterDialogWhenTheInnerOneCloses) {
   outer.exec();
   EXPECT_TRUE(ran);
   qApp->removeEventFilter(&key);
+}
+
+// Asked by the main window, the help opens over its view, clear of its menu
+// bar and tool bar, on the screen.
+TEST(HelpWindow, OpensOverTheViewOfTheMainWindowThatAsked) {
+  QMainWindow main;
+  main.menuBar()->addMenu(QStringLiteral("File"));
+  main.addToolBar(QStringLiteral("Bar"))->addAction(QStringLiteral("Open"));
+  main.setCentralWidget(new QWidget);
+  main.resize(1000, 700);
+  main.show();
+  ASSERT_TRUE(BecomesActive(&main));
+  CHelpWindow help(&main);
+  ASSERT_TRUE(help.ShowPage(QString::fromStdString(kHelp + "/Hauptfenster.htm"), QString()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+  const QRect bars = QRect(main.menuBar()->mapToGlobal(QPoint(0, 0)), main.menuBar()->size()) |
+                     QRect(main.findChild<QToolBar*>()->mapToGlobal(QPoint(0, 0)), main.findChild<QToolBar*>()->size());
+  const QRect view(main.centralWidget()->mapToGlobal(QPoint(0, 0)), main.centralWidget()->size());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QRect at = help.frameGeometry();
+        return !at.intersects(bars) && at.intersects(view) && help.screen()->availableGeometry().contains(at) &&
+               (!RealScreen() || at != help.geometry());
+      },
+      5000))
+      << "at " << help.frameGeometry().x() << "," << help.frameGeometry().y();
 }

@@ -1,7 +1,8 @@
 // The program's message boxes as the user sees them: under a window
 // manager the title bar shows the whole title however short the text, and
 // a box with a text taller than the screen stays within the screen's
-// available area with its buttons on it.
+// available area with its buttons on it; F1 in a box opens the asking
+// window's help.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -10,6 +11,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -18,6 +21,9 @@
 #include <functional>
 #include <map>
 
+#include "editor/shell/HelpTopic.h"
+#include "editor/shell/IHelp.h"
+#include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/QtPrompter.h"
 #include "tests/support/TestEnv.h"
 
@@ -182,4 +188,72 @@ TEST(MessageBoxes, ALetterPressesItsButtonAndCtrlCCopiesTheText) {
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Delete the pictures?");
   }
+}
+
+namespace {
+
+struct ShownTopics : IHelp {
+  std::vector<std::string> shown;
+  bool ShowTopic(const std::string& page, const std::string& anchor) override {
+    shown.push_back(page + "#" + anchor);
+    return true;
+  }
+};
+
+// A window that opens its help on F1 itself, as most dialogs do.
+class OwnHelpDialog : public QDialog {
+ public:
+  explicit OwnHelpDialog(IHelp* help) : help_(help) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->key() == Qt::Key_F1) {
+      CHelpTopic(help_, "Own.htm", "Here");
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  }
+
+ private:
+  IHelp* help_;
+};
+
+}  // namespace
+
+// F1 in a box asked by the program-wide prompter (no parent of its own)
+// opens the help of the window that asked: a topic declared on it, or the
+// help its own F1 opens.
+TEST(MessageBoxes, F1OpensTheHelpOfTheWindowThatAsked) {
+  ShownTopics help;
+  CHelpKey key(&help);
+  qApp->installEventFilter(&key);
+  OwnHelpDialog own(&help);
+  QDialog declared;
+  SetHelpTopic(&declared, "Declared.htm", "There");
+  const struct {
+    QDialog* asker;
+    const char* topic;
+  } cases[] = {{&own, "Own.htm#Here"}, {&declared, "Declared.htm#There"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.topic);
+    help.shown.clear();
+    auto* field = new QLineEdit(c.asker);  // where the focus is when it asks
+    c.asker->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(c.asker));
+    field->setFocus();
+    plat::MessageRequest request;
+    request.text = "Overwrite the file?";
+    request.type = plat::MB_YESNO | plat::MB_ICONQUESTION;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_F1);
+      QTimer::singleShot(0, box, [box] { box->done(-1); });
+    });
+    CQtPrompter(nullptr).Ask(request);
+    EXPECT_EQ(help.shown, std::vector<std::string>{c.topic});
+    c.asker->hide();
+  }
+  qApp->removeEventFilter(&key);
 }

@@ -4,20 +4,28 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
 #include <QTreeWidget>
 #include <algorithm>
+#include <filesystem>
 
 #include "editor/shell/IniFile.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/EditList.h"
+#include "editor/shell/ui/Looks.h"
 #include "editor/app/ui/MainFrame.h"
+#include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/FileShellList.h"
+#include "imagelib/core/Dib.h"
 #include "editor/shell/ui/OptionCamera.h"
 #include "editor/shell/ui/OptionMisc.h"
 #include "editor/shell/ui/OptionPath.h"
@@ -179,6 +187,39 @@ TEST(OptionsDlg, CameraPortGroupAndSliderLabels) {
   EXPECT_EQ(f.store.GetInt("Options", "OlymposPort", -1), 2);
 }
 
+// The port group as the user sees it, in every look: the slider and each of
+// its labels, the chosen one and the others, are painted otherwise once the
+// group is off.
+TEST(OptionsDlg, CameraPortGroupLooksDisabledWhenOff) {
+  const QString style = QApplication::style()->name();
+  const QPalette palette = QApplication::palette();
+  for (const int look : {33208, 33210, 33212, 33214}) {
+    SCOPED_TRACE(look);
+    ApplyLook(look);
+    DialogFixture f("dlg-cam-look");
+    f.store.values[{"Options", "Camera"}] = "2";
+    f.store.values[{"Options", "OlymposPort"}] = "1";
+    COptionsDlg dlg(f.ctx);
+    dlg.show();
+    dlg.Tabs()->setCurrentWidget(dlg.Camera());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    const int ids[] = {625, 961, 965, 968};  // the slider, a label, the chosen label, a label
+    std::vector<QImage> on;
+    for (int id : ids) on.push_back(FindControl(dlg.Camera(), id)->grab().toImage());
+    dlg.Camera()->Radio(3)->click();
+    // The base look's disabled handle is a pattern of the button's colour
+    // on the window's, which are one colour there: its labels tell.
+    for (size_t i = look == 33208 ? 1 : 0; i < std::size(ids); ++i) {
+      SCOPED_TRACE(ids[i]);
+      QWidget* w = FindControl(dlg.Camera(), ids[i]);
+      ASSERT_FALSE(w->isEnabled());
+      EXPECT_NE(w->grab().toImage(), on[i]);
+    }
+  }
+  QApplication::setStyle(QStyleFactory::create(style));
+  QApplication::setPalette(palette);
+}
+
 // The Camera page says what each choice is here and lists libgphoto2's
 // cameras and ports for "CameraPort", the first camera found first.
 TEST(OptionsDlg, CameraPageNamesTheChoicesAndListsTheCameras) {
@@ -283,4 +324,60 @@ TEST(OptionsDlg, FileSettingsCommandOfTheFrame) {
   frame.OnCommand(32872);
   EXPECT_TRUE(seen);
   EXPECT_EQ(settings.JPEGQual, 100);
+}
+
+// "Imagesize in thumbnails" turned off acts at OK: the file list's cells
+// lose their captions (the file type in dark red) without showing the
+// folder again.
+TEST(OptionsDlg, CaptionsOfTheFileListFollowTheSettingAtOk) {
+  const std::string dir = testenv::TempFolder("frame-captions");
+  std::filesystem::create_directories(dir + "/photos");
+  CDib picture;
+  ASSERT_TRUE(picture.Create(200, 150, 24));
+  picture.Clear(plat::Rgb(40, 160, 60));
+  ASSERT_TRUE(picture.SaveFile((dir + "/photos/a.jpg").c_str()));
+  testenv::RecordingStore store;
+  testenv::ScriptedPrompter prompter;
+  CServices services;
+  services.settings = &store;
+  services.prompter = &prompter;
+  CProgramSettings settings;
+  settings.BorderText = -1;
+  CMainFrame frame(services, settings);
+  ASSERT_TRUE(frame.Create(CAppFolders(dir + "/program", dir + "/data")));
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  CFileShellList* list = frame.ComputerList()->List();
+  list->DisplayFolder((dir + "/photos").c_str());
+  // Pixels of the type caption (dark red) and of the picture (green) in view.
+  const auto ink = [&](auto&& of) {
+    // As on the screen: what the list last painted.
+    const QPoint at = list->viewport()->mapToGlobal(QPoint(0, 0));
+    const QImage shot = list->screen()
+                            ->grabWindow(0, at.x(), at.y(), list->viewport()->width(), list->viewport()->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) n += of(QColor(shot.pixel(x, y)));
+    return n;
+  };
+  const auto captionInk = [&] { return ink([](const QColor& c) { return c == QColor(128, 0, 0); }); };
+  const auto pictureInk = [&] {
+    return ink([](const QColor& c) { return std::abs(c.red() - 40) + std::abs(c.green() - 160) + std::abs(c.blue() - 60) < 30; });
+  };
+  // The thumbnail itself, not the placeholder drawn while it is made.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return captionInk() > 0 && pictureInk() > 1000; }, 10000)) << "no thumbnail drawn";
+  QTimer::singleShot(0, [&]() {
+    auto* dlg = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+    if (!dlg) return;
+    auto* captions = qobject_cast<QComboBox*>(dlg->Misc()->Grid()->EditorOf(7));
+    ASSERT_NE(captions, nullptr);
+    captions->setCurrentIndex(1);
+    emit captions->activated(1);  // "No", as chosen by the user
+    dlg->accept();
+  });
+  frame.OnCommand(32872);
+  EXPECT_EQ(settings.BorderText, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return captionInk() == 0; }, 3000)) << "the old captions stay";
 }
