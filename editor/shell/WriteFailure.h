@@ -5,8 +5,8 @@
 // failed write.
 #include <string>
 
-// The reason alone: a missing folder, a read-only file system, something
-// other than a file, a read-only file, no permission for the folder, a full
+// The reason alone: a missing folder, a read-only file system, a folder
+// of the path's name (named), something other than a file, a read-only file, no permission for the folder, a full
 // disk, else what the system reports. path is the file that failed (or one
 // beside it); error is the errno of the failed step (0 when none is known).
 std::string WriteFailureReason(const std::string& path, int error);

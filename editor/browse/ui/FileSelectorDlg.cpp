@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "editor/browse/FileTypeText.h"
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/NameSortProxy.h"
 #include "platform/Prompter.h"
@@ -33,6 +35,16 @@ const char kColumnKey[] = "FileSelectorCW";
 constexpr int kColumns = 4;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The list's Type column (FileTypeText). A child of the dialog made after
+// the list's model, so it outlives the model's reading thread.
+class SelectorTypes : public QObject, public QFileIconProvider {
+ public:
+  explicit SelectorTypes(QObject* parent) : QObject(parent) {}
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QFileIconProvider::type(info) : Q(FileTypeText(info.filePath().toStdString()));
+  }
+};
 }  // namespace
 
 CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
@@ -66,6 +78,7 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
   SetControlId(ok_, 1);
   SetControlId(cancel_, 2);
 
+  files_->setIconProvider(new SelectorTypes(this));
   files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
   files_->setNameFilterDisables(false);
   list_->setModel(listed_);

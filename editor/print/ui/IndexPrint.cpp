@@ -381,6 +381,7 @@ CIndexPrint::Result CIndexPrint::Print() {
   if (!printer || model_.images.empty()) return kNothing;
   const IndexLayout l = CurrentLayout();
   if (l.pages <= 0) return kNothing;
+  if (!device_.MayReplaceFiles(program_.SinglePrint != 0, l.pages)) return kNothing;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (!progress_) progress_ = new ProgressDialog(this);
   std::string error;
@@ -457,6 +458,10 @@ void CIndexPrint::closeEvent(QCloseEvent* e) { e->accept(); }
 void CIndexPrint::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F1 && services_.help) {
     services_.help->ShowTopic("Indexdruck.htm", "");
+    return;
+  }
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
     return;
   }
   QMainWindow::keyPressEvent(e);

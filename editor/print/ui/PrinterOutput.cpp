@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "editor/print/PrintJob.h"
 #include "editor/print/ui/PosterPages.h"
 #include "editor/print/ui/PrinterOutputDraw.h"
 #include "editor/print/ui/PrinterOutputView.h"
@@ -148,6 +149,8 @@ bool CPrinterOutput::AddImage(const std::string& path, const plat::Point* point)
 CPrintJobRun::Result CPrinterOutput::Print() {
   if (printing_ || !device_.Printer()) return CPrintJobRun::kNothing;
   if (model_->Empty()) return CPrintJobRun::kNothing;
+  if (!device_.MayReplaceFiles(program_.SinglePrint != 0, int(printjob::Sheets(model_->Layout()).size())))
+    return CPrintJobRun::kNothing;
   printing_ = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (!progress_) progress_ = new ProgressDialog(this);
