@@ -24,6 +24,7 @@
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/FontHeight.h"
 #include "editor/shell/ui/HelpKey.h"
+#include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetFont.h"
 #include "imagelib/ops/Dib24Work.h"
@@ -88,7 +89,7 @@ CIndexPrint* CIndexPrint::Instance() { return g_Index; }
 
 CIndexPrint::CIndexPrint(const CServices& services, const CAppFolders& folders, const CProgramSettings& program,
                          WindowBroadcast* broadcast, QWidget* viewWindow)
-    : QMainWindow(viewWindow, Qt::Window),
+    : QMainWindow(viewWindow, kOwnedWindow),
       services_(services),
       folders_(folders),
       program_(program),

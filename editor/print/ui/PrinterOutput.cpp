@@ -16,6 +16,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/HelpKey.h"
+#include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetLabeling.h"
 
@@ -59,7 +60,7 @@ CPrinterOutput* CPrinterOutput::Instance() { return g_Instance; }
 
 CPrinterOutput::CPrinterOutput(const CServices& services, const CAppFolders& folders, const CProgramSettings& program,
                                QWidget* viewWindow)
-    : QWidget(viewWindow, Qt::Window),
+    : QWidget(viewWindow, kOwnedWindow),
       services_(services),
       folders_(folders),
       program_(program),

@@ -1,6 +1,7 @@
 #pragma once
 // Small window utilities the dialogs share.
 #include <QSize>
+#include <Qt>
 #include <QString>
 #include <string>
 
@@ -57,3 +58,9 @@ void DecorateButtonFromCommand(QAbstractButton& button, int commandId);
 void DecorateCheckButton(QAbstractButton& button, bool checked);
 // Checkable, checked as given, with bitmaps 1114 (off) and 1113 (on).
 void DecorateRadioButton(QAbstractButton& button, bool checked);
+
+// A window of its own that the window manager keeps above its owner (the
+// parent's window): framed like a main window, with minimise, maximise and
+// close buttons.
+inline constexpr Qt::WindowFlags kOwnedWindow = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -25,6 +26,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/WidgetAtPoint.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
@@ -451,4 +453,32 @@ TEST(IndexPrintScreen, ClientAreaOverTheViewWhenFramed) {
   // Moved left only as far as its whole toolbar needs to stay on the screen.
   if (frame.right() < avail.right() - 1) EXPECT_NEAR(client.left(), corner.x(), 1) << where;
   else EXPECT_LE(client.left(), corner.x()) << where;
+}
+
+// The index print stays above the window it was opened from when that
+// window is clicked (where a window manager stacks them), and Escape
+// closes it.
+TEST(IndexPrintScreen, KeptAboveItsOwnerAndClosedByEscape) {
+  Env env;
+  QWidget owner;
+  owner.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(20, 40, -20, -20));
+  auto* view = new QWidget(&owner);
+  view->setGeometry(owner.width() / 3, 0, owner.width() * 2 / 3, owner.height());
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  CIndexPrint* f = CIndexPrint::Open(env.services, env.folders, env.program, nullptr, view);
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  if (QGuiApplication::platformName() == QStringLiteral("xcb") && qEnvironmentVariableIsSet("KALVERO_TEST_WM")) {
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    const QPoint inside = f->geometry().center();
+    QWidget* seen = WidgetAtScreenPoint(inside);
+    EXPECT_TRUE(seen && seen->window() == f) << "the owner came over it";
+  }
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  QTest::keyClick(f, Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(CIndexPrint::Instance(), nullptr);
 }
