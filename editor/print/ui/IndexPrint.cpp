@@ -176,8 +176,11 @@ CIndexPrint::Fit CIndexPrint::FitOnScreen(const QRect& over, const QRect& screen
   } else {
     f.preview = QSize(int(int64_t(availH) * pageWmm / pageHmm), availH);
   }
-  // The toolbar whole, as far as the screen allows.
-  const int width = std::max(f.preview.width() + scrollW, std::min(toolbar.width(), room.width()));
+  // The toolbar whole, as far as the screen allows right of the view's left
+  // edge: the window stays beside the panes left of the view (the file list
+  // that files are dragged from); a longer toolbar shows its overflow arrow.
+  const int beside = over.isValid() ? room.right() + 1 - area.left() : room.width();
+  const int width = std::max(f.preview.width() + scrollW, std::min(toolbar.width(), beside));
   f.client = QRect(area.topLeft(), QSize(width, toolbar.height() + f.preview.height()));
   if (f.client.right() > room.right()) f.client.moveRight(room.right());
   if (f.client.bottom() > room.bottom()) f.client.moveBottom(room.bottom());

@@ -297,15 +297,21 @@ TEST(IndexPrintScreen, FitTable) {
       {"no view window", QRect(), QSize(1280, 30), screen},
       {"a toolbar wider than the screen", QRect(0, 0, 1000, 700), QSize(2000, 30), QRect(0, 0, 1024, 768)},
       {"a screen with a panel", QRect(100, 100, 1400, 780), QSize(1280, 30), QRect(0, 32, 1600, 868)},
+      {"a toolbar wider than the room right of the panes", QRect(778, 90, 822, 790), QSize(1376, 30), screen},
   };
   for (const Case& c : cases) {
     const CIndexPrint::Fit f = CIndexPrint::FitOnScreen(c.over, c.screen, frame, c.toolbar, 16, 210, 297);
     const QRect room = c.screen.marginsRemoved(frame);
     EXPECT_TRUE(Inside(room, f.client)) << c.what;
-    EXPECT_EQ(f.client.width(), std::max(f.preview.width() + 16, std::min(c.toolbar.width(), room.width()))) << c.what;
+    const QRect area = c.over.isValid() ? c.over.intersected(room) : room;
+    // Beside the panes left of the view, never over them.
+    const int beside = c.over.isValid() ? room.right() + 1 - area.left() : room.width();
+    EXPECT_EQ(f.client.width(), std::max(f.preview.width() + 16, std::min(c.toolbar.width(), beside))) << c.what;
+    if (c.over.isValid()) {
+      EXPECT_GE(f.client.left(), area.left()) << c.what << ": over the panes";
+    }
     EXPECT_EQ(f.client.height(), f.preview.height() + 30) << c.what;
     EXPECT_NEAR(double(f.preview.width()) / f.preview.height(), 210.0 / 297, 0.01) << c.what;
-    const QRect area = c.over.isValid() ? c.over.intersected(room) : room;
     EXPECT_GE(f.preview.height(), area.height() - 30 - 1) << c.what << ": the page fills the height";
     EXPECT_LE(f.preview.height(), area.height() - 30) << c.what;
   }
@@ -331,7 +337,8 @@ TEST(IndexPrintScreen, OpensOnTheScreenWithItsToolbarWhole) {
       << "x" << f->frameGeometry().height() << " on " << avail.width() << "x" << avail.height();
   auto* bar = f->findChild<QToolBar*>();
   ASSERT_TRUE(bar);
-  if (bar->sizeHint().width() <= avail.width() - 20) {
+  // Whole where it fits right of the view's left edge.
+  if (bar->sizeHint().width() <= avail.right() + 1 - view.geometry().left() - 20) {
     for (QAction* a : bar->actions()) {
       if (a->isSeparator()) continue;
       QWidget* w = bar->widgetForAction(a);
