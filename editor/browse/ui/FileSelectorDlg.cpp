@@ -123,6 +123,10 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
         tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
     });
   });
+  // Without a width of its own the name column takes the longest name.
+  connect(files_, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (!nameWidthKept_) QTimer::singleShot(0, list_, [this] { list_->resizeColumnToContents(0); });
+  });
   connect(tree_, &QTreeView::expanded, this, [this] { keepInView_ = false; });
   connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     keepInView_ = false;
@@ -154,6 +158,7 @@ bool CFileSelectorDlg::OnInitDialog() {
   for (int c = 0; c < kColumns && env_.store; ++c) {
     const int w = env_.store->GetInt("Options", kColumnKey + std::to_string(c), 0) & 0xFFFF;
     if (w) list_->setColumnWidth(c, w);
+    if (w && c == 0) nameWidthKept_ = true;
   }
   list_->setSelectionMode(model.multiple ? QAbstractItemView::ExtendedSelection
                                          : QAbstractItemView::SingleSelection);

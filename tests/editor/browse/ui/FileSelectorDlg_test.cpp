@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QMimeDatabase>
 #include <QTimer>
 #include <map>
@@ -165,6 +166,18 @@ TEST(FileSelectorDlg, TypeColumnNamesWhatTheFileIs) {
   EXPECT_TRUE(WaitFor(read)) << types["show.dia"];
   EXPECT_EQ(types["photo.jpg"], jpeg);
   EXPECT_EQ(types["fake.jpg"], "JPG File");
+}
+
+// Without a stored width the name column is as wide as the longest name,
+// so no name is cut short.
+TEST(FileSelectorDlg, NameColumnTakesTheLongestName) {
+  const std::string longest = "Canon_40D_holiday_in_the_mountains_2008.dia";
+  const std::string dir = Folder("widths", {"a.dia", longest});
+  Selector s(".dia", dir);
+  s.Open();
+  const QFontMetrics fm(s.dlg->List()->font());
+  EXPECT_TRUE(WaitFor([&] { return s.dlg->List()->columnWidth(0) > fm.horizontalAdvance(QString::fromStdString(longest)); }))
+      << s.dlg->List()->columnWidth(0);
 }
 
 // The list shows the names in the program's one order (NameOrder.h): under
