@@ -61,6 +61,8 @@ packages=(
   openbox x11-utils wmctrl
   # the window's answer to pings in bench/camerapane_compare.sh (bench/xping.c)
   libx11-dev
+  # the X server's stacking of the windows under a drop (WidgetAtPoint.cpp)
+  libxcb1-dev
   # file-type registration: xdg-mime, update-desktop-database, desktop-file-validate
   xdg-utils
   desktop-file-utils

@@ -69,8 +69,10 @@ unsigned MessageBoxType(uint32_t style) {
   return buttons | (icon <= plat::MB_ICONINFORMATION ? icon : 0);
 }
 
+// A third text (VBScript's MsgBox title) replaces the program's title.
 V MessageBoxMember(CScript& h, const A& a) {
-  return V::Long(plat::MessageBox(h.env.services.prompter, a.s(0), h.env.programTitle, MessageBoxType(a.u(1))));
+  const std::string& title = a.s(2).empty() ? h.env.programTitle : a.s(2);
+  return V::Long(plat::MessageBox(h.env.services.prompter, a.s(0), title, MessageBoxType(a.u(1))));
 }
 
 V GetImageName(CScript& h, const A& a) {

@@ -82,13 +82,14 @@ class CKalveroItem : public vbs::ScriptObject {
 };
 
 // MsgBox(prompt[, buttons[, title ...]]): the box of KX_MessageBox, with
-// the program's title.
+// the title given (the program's title without one).
 vbs::Variant MsgBox(IScriptSite& site, std::span<vbs::Variant> a) {
   static const ScriptMember* box = FindMember("KX_MessageBox");
   ScriptArgs values;
   values.values.push_back(ScriptValue::Text(a[0].IsNull() ? std::string() : vbs::ToString(a[0])));
   const uint32_t style = vbs::lib::Has(a, 1) && !a[1].IsEmpty() ? static_cast<uint32_t>(vbs::ToLong(a[1])) : 0;
   values.values.push_back({ScriptKind::ULong, style, 0, {}});
+  if (vbs::lib::Has(a, 2) && !a[2].IsNull()) values.values.push_back(ScriptValue::Text(vbs::ToString(a[2])));
   return vbs::Variant::Integer(static_cast<int16_t>(site.CallMember(*box, values).number));
 }
 

@@ -334,7 +334,8 @@ void CThumbCache::DropDamagedLocked(const std::string& key) {
   if (!m_Remade.insert(key).second) m_Failed.insert(key);
 }
 
-std::unique_ptr<CDib> CThumbCache::GetThumb(const char* path, int& width, int& height) {
+std::unique_ptr<CDib> CThumbCache::GetThumb(const char* path, int& width, int& height, bool* sizeKnown) {
+  if (sizeKnown) *sizeKnown = false;
   std::string key;
   if (!MakeKey(path, key)) return nullptr;
   std::vector<uint8_t> blob;
@@ -359,7 +360,10 @@ std::unique_ptr<CDib> CThumbCache::GetThumb(const char* path, int& width, int& h
   if (hit) {
     CJpeg codec;  // decoding outside the lock
     auto dib = std::make_unique<CDib>(codec.LoadJPG_Mem(blob.data(), 1));
-    if (dib->m_hBitmap && dib->Convert(24)) return dib;
+    if (dib->m_hBitmap && dib->Convert(24)) {
+      if (sizeKnown) *sizeKnown = true;
+      return dib;
+    }
     Locked lock(*this);
     SyncLocked();
     auto it = m_Index.find(key);
@@ -377,6 +381,7 @@ std::unique_ptr<CDib> CThumbCache::GetThumb(const char* path, int& width, int& h
   int w = 0, h = 0;
   if (CDib::GetSize(path, w, h) && w > 0 && h > 0) {
     width = w, height = h;
+    if (sizeKnown) *sizeKnown = true;
   } else {
     width = 160, height = 120;
   }

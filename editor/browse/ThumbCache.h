@@ -70,8 +70,9 @@ class CThumbCache : public CDib24Work {
   // placeholder is returned (Kvshow: an image without pixels). A file whose
   // thumbnail could not be made gives the "cannot be read" picture and is not
   // queued again until it changes; a record that fails its check is dropped
-  // and made again. Null when the file has no key.
-  std::unique_ptr<CDib> GetThumb(const char* path, int& width, int& height);
+  // and made again. Null when the file has no key. A size not read from the
+  // file (160 x 120 when its header can't be read) clears sizeKnown.
+  std::unique_ptr<CDib> GetThumb(const char* path, int& width, int& height, bool* sizeKnown = nullptr);
   void Request(const char* path);
   // Stores a thumbnail (worker threads); 1 when stored or already present.
   int Append(const ThumbRequest& request);

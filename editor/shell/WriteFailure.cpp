@@ -19,6 +19,7 @@ enum : int {
   IDS_DISK_FULL = 66214,
   IDS_READ_ONLY_FILE_SYSTEM = 66215,
   IDS_SYSTEM_ERROR = 66216,
+  IDS_IS_A_FOLDER = 66217,
 };
 
 std::string FolderOf(const std::string& path) {
@@ -57,6 +58,8 @@ std::string WriteFailureReason(const std::string& path, int error) {
   // Before the file's own bits: on such a mount every file refuses writes.
   if (error == EROFS || MountedReadOnly(folder)) return KalveroStrings().Get(IDS_READ_ONLY_FILE_SYSTEM);
   if (::stat(path.c_str(), &st) == 0) {
+    // Named: the message may be about another file (a copy's source).
+    if (S_ISDIR(st.st_mode)) return KalveroStrings().Format(IDS_IS_A_FOLDER, {path});
     if (!S_ISREG(st.st_mode)) return KalveroStrings().Get(IDS_NOT_A_FILE);
     // The mode bits count for the superuser too, as for the write itself.
     if ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) return KalveroStrings().Get(IDS_FILE_READ_ONLY);

@@ -5,10 +5,11 @@
 // failed write.
 #include <string>
 
-// The reason alone: a missing folder, a read-only file system, something
-// other than a file, a read-only file, a full disk (also for a refused
-// permission in a folder that may be written, on a volume with no room
-// left), no permission for the folder, else what the system reports. path is the file that failed (or one
+// The reason alone: a missing folder, a read-only file system, a folder
+// of the path's name (named), something other than a file, a read-only
+// file, a full disk (also for a refused permission in a folder that may be
+// written, on a volume with no room left), no permission for the folder,
+// else what the system reports. path is the file that failed (or one
 // beside it); error is the errno of the failed step (0 when none is known).
 std::string WriteFailureReason(const std::string& path, int error);
 

@@ -116,6 +116,11 @@ std::vector<CComputerList::DropHook>& DropHooks() {
   return hooks;
 }
 
+std::vector<CComputerList::DragHook>& DragHooks() {
+  static std::vector<CComputerList::DragHook> hooks;
+  return hooks;
+}
+
 QEvent::Type OpenEvent() {
   static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
   return type;
@@ -378,6 +383,8 @@ void CComputerList::OnItemSelected(int item) {
 
 void CComputerList::AddDropHook(DropHook hook) { DropHooks().push_back(std::move(hook)); }
 
+void CComputerList::AddDragHook(DragHook hook) { DragHooks().push_back(std::move(hook)); }
+
 void CComputerList::BeginDrag(int item) {
   const Env& env = Environment();
   if (env.editToolOpen && env.editToolOpen()) return;
@@ -385,6 +392,7 @@ void CComputerList::BeginDrag(int item) {
   if (path.empty()) return;
   CDragLabel label;
   if (const QImage picture = ListThumbnail(path); !picture.isNull()) label.CreateFromImage(picture);
+  for (const DragHook& hook : DragHooks()) hook(label);
   QPoint point = QCursor::pos();
   QWidget* target = label.Drag(list_, point);
   if (target) OnDrop(target, point, path, label.Label().size());

@@ -20,6 +20,7 @@
 #include "editor/shell/ui/DockPane.h"
 
 class CComputerTree;
+class CDragLabel;
 class CFullScreenView;
 class CMultiView;
 class CPaneListView;
@@ -105,6 +106,10 @@ class CComputerList : public CDockPane {
   using DropHook = std::function<bool(QWidget* target, QPoint point, const std::string& dragged,
                                       const std::vector<std::string>& selected, QSize picture)>;
   static void AddDropHook(DropHook hook);
+  // Windows that show where a drop would go: each hook may give the drag
+  // label its drop target and insertion-point callback before a drag.
+  using DragHook = std::function<void(CDragLabel& label)>;
+  static void AddDragHook(DragHook hook);
   // The drop of dragged on target (what a finished drag does).
   void OnDrop(QWidget* target, QPoint point, const std::string& dragged, QSize picture);
   // Starts a drag of the item (a CDragLabel run).

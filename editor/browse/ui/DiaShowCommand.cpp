@@ -6,6 +6,7 @@
 #include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/browse/ui/SlideListView.h"
 #include "editor/browse/ui/BrowseFrame.h"
+#include "editor/shell/ui/DragLabel.h"
 #include "editor/shell/ui/MainStatusPanes.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 
@@ -20,6 +21,18 @@ bool DropOnSlideList(QWidget* target, QPoint point, const std::string&, const st
   dlg->InsertAt(selected, dlg->List()->viewport()->mapFromGlobal(point));
   dlg->AddItems();
   return true;
+}
+
+// While the dialog is open, a drag from the file list shows the insertion
+// line over its list.
+void ShowInsertPoint(CDragLabel& label) {
+  QPointer<CDiaShowDlg> dlg = CDiaShowDlg::Instance();
+  if (!dlg) return;
+  label.dropTarget = dlg->List()->viewport();
+  label.callback = [dlg](QPoint& p) {
+    if (dlg) dlg->GetInsertPoint(p);
+    else p = QPoint(-1, -1);
+  };
 }
 
 }  // namespace
@@ -41,7 +54,8 @@ void OnDiaShowCommand(CBrowseFrame& frame) {
   ctx.currentFolder = [] { return std::string(GetCurrentFolder()); };
   // The cells come from the file list's cache and repaint on its worker's
   // "KX_NEWTHUMBS".
-  static const bool hooked = (CComputerList::AddDropHook(&DropOnSlideList), true);
+  static const bool hooked =
+      (CComputerList::AddDropHook(&DropOnSlideList), CComputerList::AddDragHook(&ShowInsertPoint), true);
   (void)hooked;
   QPointer<CComputerList> pane = frame.ComputerList();
   if (pane) {

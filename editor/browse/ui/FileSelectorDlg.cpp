@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -16,6 +17,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "editor/browse/FileTypeText.h"
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/NameSortProxy.h"
 #include "platform/Prompter.h"
@@ -33,6 +35,16 @@ const char kColumnKey[] = "FileSelectorCW";
 constexpr int kColumns = 4;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The list's Type column (FileTypeText). A child of the dialog made after
+// the list's model, so it outlives the model's reading thread.
+class SelectorTypes : public QObject, public QFileIconProvider {
+ public:
+  explicit SelectorTypes(QObject* parent) : QObject(parent) {}
+  QString type(const QFileInfo& info) const override {
+    return info.isDir() ? QFileIconProvider::type(info) : Q(FileTypeText(info.filePath().toStdString()));
+  }
+};
 }  // namespace
 
 CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
@@ -66,6 +78,7 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
   SetControlId(ok_, 1);
   SetControlId(cancel_, 2);
 
+  files_->setIconProvider(new SelectorTypes(this));
   files_->setFilter(QDir::Files | QDir::NoDotAndDotDot);
   files_->setNameFilterDisables(false);
   list_->setModel(listed_);
@@ -110,6 +123,10 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
         tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
     });
   });
+  // Without a width of its own the name column takes the longest name.
+  connect(files_, &QFileSystemModel::directoryLoaded, this, [this] {
+    if (!nameWidthKept_) QTimer::singleShot(0, list_, [this] { list_->resizeColumnToContents(0); });
+  });
   connect(tree_, &QTreeView::expanded, this, [this] { keepInView_ = false; });
   connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
     keepInView_ = false;
@@ -141,6 +158,7 @@ bool CFileSelectorDlg::OnInitDialog() {
   for (int c = 0; c < kColumns && env_.store; ++c) {
     const int w = env_.store->GetInt("Options", kColumnKey + std::to_string(c), 0) & 0xFFFF;
     if (w) list_->setColumnWidth(c, w);
+    if (w && c == 0) nameWidthKept_ = true;
   }
   list_->setSelectionMode(model.multiple ? QAbstractItemView::ExtendedSelection
                                          : QAbstractItemView::SingleSelection);

@@ -100,4 +100,5 @@ class CFileSelectorDlg : public CResizableDialog {
   QPushButton* cancel_;
   bool initialised_ = false;
   bool keepInView_ = false;
+  bool nameWidthKept_ = false;  // "FileSelectorCW0" was set
 };

@@ -87,7 +87,8 @@ int CThumbTiles::MakeCaptionThumbnail(CDib& tile, const char* path, CThumbCache&
                                       const ImageDateText& dateText) {
   if (!tile.Copy(tile_)) return 0;
   int w = 0, h = 0;
-  std::unique_ptr<CDib> t = cache.GetThumb(path, w, h);
+  bool sizeKnown = false;
+  std::unique_ptr<CDib> t = cache.GetThumb(path, w, h, &sizeKnown);
   if (width) *width = w;
   if (height) *height = h;
   if (!t) return 0;
@@ -105,8 +106,9 @@ int CThumbTiles::MakeCaptionThumbnail(CDib& tile, const char* path, CThumbCache&
   if (!t) return 0;
   DrawFramedInset(tile, *t);
   if (!captions) return 1;
-  char size[32];
-  std::snprintf(size, sizeof size, "%dx%d", w, h);
+  // A picture whose size can't be read shows none.
+  char size[32] = "";
+  if (sizeKnown) std::snprintf(size, sizeof size, "%dx%d", w, h);
   const std::string s = size, x = ExtensionCaption(path);
   const std::string d = dateText ? dateText(path) : std::string();
   const int ls = int(s.size()), lx = int(x.size()), ld = int(d.size());

@@ -24,6 +24,7 @@
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/FontHeight.h"
 #include "editor/shell/ui/HelpKey.h"
+#include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetFont.h"
 #include "imagelib/ops/Dib24Work.h"
@@ -88,7 +89,7 @@ CIndexPrint* CIndexPrint::Instance() { return g_Index; }
 
 CIndexPrint::CIndexPrint(const CServices& services, const CAppFolders& folders, const CProgramSettings& program,
                          WindowBroadcast* broadcast, QWidget* viewWindow)
-    : QMainWindow(viewWindow, Qt::Window),
+    : QMainWindow(viewWindow, kOwnedWindow),
       services_(services),
       folders_(folders),
       program_(program),
@@ -175,8 +176,11 @@ CIndexPrint::Fit CIndexPrint::FitOnScreen(const QRect& over, const QRect& screen
   } else {
     f.preview = QSize(int(int64_t(availH) * pageWmm / pageHmm), availH);
   }
-  // The toolbar whole, as far as the screen allows.
-  const int width = std::max(f.preview.width() + scrollW, std::min(toolbar.width(), room.width()));
+  // The toolbar whole, as far as the screen allows right of the view's left
+  // edge: the window stays beside the panes left of the view (the file list
+  // that files are dragged from); a longer toolbar shows its overflow arrow.
+  const int beside = over.isValid() ? room.right() + 1 - area.left() : room.width();
+  const int width = std::max(f.preview.width() + scrollW, std::min(toolbar.width(), beside));
   f.client = QRect(area.topLeft(), QSize(width, toolbar.height() + f.preview.height()));
   if (f.client.right() > room.right()) f.client.moveRight(room.right());
   if (f.client.bottom() > room.bottom()) f.client.moveBottom(room.bottom());
@@ -384,6 +388,7 @@ CIndexPrint::Result CIndexPrint::Print() {
   if (!printer || model_.images.empty()) return kNothing;
   const IndexLayout l = CurrentLayout();
   if (l.pages <= 0) return kNothing;
+  if (!device_.MayReplaceFiles(program_.SinglePrint != 0, l.pages)) return kNothing;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (!progress_) progress_ = new ProgressDialog(this);
   std::string error;
@@ -460,6 +465,10 @@ void CIndexPrint::closeEvent(QCloseEvent* e) { e->accept(); }
 void CIndexPrint::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_F1 && services_.help) {
     services_.help->ShowTopic("Indexdruck.htm", "");
+    return;
+  }
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    close();
     return;
   }
   QMainWindow::keyPressEvent(e);

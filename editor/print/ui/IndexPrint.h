@@ -37,8 +37,10 @@ class CIndexPrint : public QMainWindow {
   ~CIndexPrint() override;
 
   // Where the window goes: one page fitted into the view window's part of
-  // the screen (the client area inside frame), the toolbar whole, and the
-  // window moved onto the screen where it would leave it.
+  // the screen (the client area inside frame), the toolbar whole as far as
+  // the screen right of the view's left edge allows (the window never
+  // reaches over the panes left of the view), and the window moved onto the
+  // screen where it would leave it.
   struct Fit {
     QSize preview;
     QRect client;  // the window's client area, screen coordinates

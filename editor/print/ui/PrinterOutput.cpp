@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "editor/print/PrintJob.h"
 #include "editor/print/ui/PosterPages.h"
 #include "editor/print/ui/PrinterOutputDraw.h"
 #include "editor/print/ui/PrinterOutputView.h"
@@ -15,6 +16,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/HelpKey.h"
+#include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetLabeling.h"
 
@@ -58,7 +60,7 @@ CPrinterOutput* CPrinterOutput::Instance() { return g_Instance; }
 
 CPrinterOutput::CPrinterOutput(const CServices& services, const CAppFolders& folders, const CProgramSettings& program,
                                QWidget* viewWindow)
-    : QWidget(viewWindow, Qt::Window),
+    : QWidget(viewWindow, kOwnedWindow),
       services_(services),
       folders_(folders),
       program_(program),
@@ -148,6 +150,8 @@ bool CPrinterOutput::AddImage(const std::string& path, const plat::Point* point)
 CPrintJobRun::Result CPrinterOutput::Print() {
   if (printing_ || !device_.Printer()) return CPrintJobRun::kNothing;
   if (model_->Empty()) return CPrintJobRun::kNothing;
+  if (!device_.MayReplaceFiles(program_.SinglePrint != 0, int(printjob::Sheets(model_->Layout()).size())))
+    return CPrintJobRun::kNothing;
   printing_ = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (!progress_) progress_ = new ProgressDialog(this);

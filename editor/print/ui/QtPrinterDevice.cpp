@@ -2,17 +2,23 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cmath>
 
+#include "editor/print/PrintJob.h"
 #include "editor/print/PrintTarget.h"
+#include "editor/shell/FileHelpers.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/KalveroStrings.h"
 #include "platform/Prompter.h"
@@ -133,8 +139,52 @@ bool CQtPrinterDevice::TargetAccepted(const QPrinter& printer) const {
   return printer.outputFormat() != QPrinter::PdfFormat || FileAccepted(printer.outputFileName().toStdString());
 }
 
+bool CQtPrinterDevice::MayReplaceFiles(bool single, int sheets) const {
+  if (!m_Device || m_Device->outputFormat() != QPrinter::PdfFormat) return true;
+  const std::string base = m_Device->outputFileName().toStdString();
+  const int files = single && sheets > 1 ? sheets : 1;
+  for (int n = 1; n <= files; ++n) {
+    const std::string file = files > 1 ? printjob::SheetFileName(base, n) : base;
+    if (QFileInfo::exists(QString::fromStdString(file))) return ConfirmOverwrite(file, m_Prompter) == plat::IDYES;
+  }
+  return true;
+}
+
+namespace {
+
+// The print dialog's own question about an existing file is answered Yes
+// unseen: the file is asked about when a job is about to replace it.
+class OverwriteAnswer : public QObject {
+ public:
+  explicit OverwriteAnswer(QWidget& dialog) : dialog_(dialog) { qApp->installEventFilter(this); }
+  ~OverwriteAnswer() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    auto* box = e->type() == QEvent::Show ? qobject_cast<QMessageBox*>(watched) : nullptr;
+    if (box && Inside(box) && box->standardButtons() == (QMessageBox::Yes | QMessageBox::No)) {
+      box->setAttribute(Qt::WA_DontShowOnScreen);
+      QTimer::singleShot(0, box, [box] {
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool Inside(const QWidget* w) const {
+    for (; w; w = w->parentWidget())
+      if (w == &dialog_) return true;
+    return false;
+  }
+  QWidget& dialog_;
+};
+
+}  // namespace
+
 bool CQtPrinterDevice::RunDialog(QPrinter& printer) const {
   QPrintDialog dialog(&printer);
+  OverwriteAnswer answer(dialog);
   SetHelpTopic(&dialog, m_HelpPage.c_str(), "");
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);

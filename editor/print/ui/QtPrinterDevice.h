@@ -49,6 +49,11 @@ class CQtPrinterDevice : public IPrinterDevice {
 
   // The chosen printer (null without one), for painting.
   QPrinter* Printer() const { return m_Device.get(); }
+  // Before a job on a PDF file: the files it will write (one per sheet when
+  // single and sheets > 1) that exist already are asked about, the first of
+  // them (ConfirmOverwrite); false when the user keeps it. True for a
+  // printer and for new files.
+  bool MayReplaceFiles(bool single, int sheets) const;
 
   static void Configure(QPrinter& printer, const PrinterData& data);
   static void Capture(const QPrinter& printer, PrinterData* data);

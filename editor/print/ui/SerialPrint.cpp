@@ -147,6 +147,7 @@ CSerialPrint::Result CSerialPrint::Print() {
   const int files = int(model_.files.size()), slotCount = int(model_.Slots().size());
   const int pages = CSerialPrintModel::Pages(files, model_.copies, slotCount);
   if (pages <= 0) return kNothing;
+  if (!device_.MayReplaceFiles(program_.SinglePrint != 0, pages)) return kNothing;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (!progress_) progress_ = new ProgressDialog(this);
   const int hr = setup_.horzRes, vr = setup_.vertRes;

@@ -6,8 +6,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
+
+#include "editor/shell/ui/WidgetAtPoint.h"
 
 namespace {
 
@@ -27,46 +31,58 @@ void EtchedEdge(QImage& img) {
   frame(r.adjusted(1, 1, -1, -1), light, shadow);  // inner raised
 }
 
-// The label's window: the label and the insertion line, half transparent.
+// The screen under r; parts off every screen stay black. Null when no
+// screen can be read.
+QImage GrabScreen(const QRect& r) {
+  QImage out(r.size(), QImage::Format_RGB32);
+  out.fill(Qt::black);
+  bool any = false;
+  QPainter p(&out);
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const QRect g = screen->geometry(), part = g.intersected(r);
+    if (part.isEmpty()) continue;
+    const QPixmap shot = screen->grabWindow(0, part.x() - g.x(), part.y() - g.y(), part.width(), part.height());
+    if (shot.isNull()) continue;
+    p.drawPixmap(part.topLeft() - r.topLeft(), shot);
+    any = true;
+  }
+  p.end();
+  return any ? out : QImage();
+}
+
+// Half the background, half the label, byte by byte.
+QImage Mix(const QImage& background, const QImage& label) {
+  QImage out = label.convertToFormat(QImage::Format_RGB32);
+  if (background.size() != label.size()) return out;
+  for (int y = 0; y < out.height(); ++y) {
+    auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(background.constScanLine(y));
+    for (int x = 0; x < out.width(); ++x)
+      d[x] = qRgb((qRed(b[x]) + qRed(d[x])) >> 1, (qGreen(b[x]) + qGreen(d[x])) >> 1,
+                  (qBlue(b[x]) + qBlue(d[x])) >> 1);
+  }
+  return out;
+}
+
+// The label's window: the picture composed for it.
 class LabelWindow : public QWidget {
  public:
-  explicit LabelWindow(const QImage& label)
-      : QWidget(nullptr, Qt::FramelessWindowHint | Qt::ToolTip | Qt::WindowTransparentForInput), label_(label) {
+  explicit LabelWindow(QSize size)
+      : QWidget(nullptr, Qt::FramelessWindowHint | Qt::ToolTip | Qt::WindowTransparentForInput) {
+    setObjectName(QString::fromLatin1(CDragLabel::kWindowName));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setWindowOpacity(0.5);
-    resize(label.size().expandedTo(QSize(1, 1)));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(size.expandedTo(QSize(1, 1)));
   }
-  int lineX = -1;
+  QImage picture;
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.drawImage(0, 0, label_);
-    if (lineX < 0) return;
-    const QColor cols[6] = {Qt::red, Qt::red, Qt::yellow, Qt::yellow, Qt::red, Qt::red};
-    for (int i = 0; i < 6; ++i)
-      if (lineX + i >= 0 && lineX + i < width()) {
-        p.setPen(cols[i]);
-        p.drawLine(lineX + i, 0, lineX + i, height() - 1);
-      }
+    p.drawImage(0, 0, picture);
   }
-
- private:
-  QImage label_;
 };
-
-// The widget under a screen point, passing over the label's own window.
-QWidget* WidgetUnder(const QPoint& p, const QWidget* label) {
-  const QWidgetList tops = QApplication::topLevelWidgets();
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    QWidget* w = *it;
-    if (w == label || !w->isVisible() || !w->geometry().contains(p)) continue;
-    QWidget* child = w->childAt(w->mapFromGlobal(p));
-    return child ? child : w;
-  }
-  return nullptr;
-}
 
 }  // namespace
 
@@ -78,21 +94,72 @@ class CDragLabel::Loop : public QObject {
   bool dropped = false;
   QPoint dropPoint;
 
+  // The label centred on p, over the screen under it: the part it
+  // covered already comes from the background kept then.
   void MoveTo(const QPoint& p) {
-    const QPoint topLeft = p - QPoint(window_.width() / 2, window_.height() / 2);
-    window_.move(topLeft);
-    window_.lineX = -1;
-    QWidget* under = WidgetUnder(p, &window_);
-    if (owner_.callback && owner_.dropTarget && under == owner_.dropTarget) {
-      QPoint local = owner_.dropTarget->mapFromGlobal(p);
+    const QRect n(p - QPoint(window_.width() / 2, window_.height() / 2), window_.size());
+    const QRect u = placed_ ? shown_.united(n) : n;
+    QImage under = owner_.grabScreen ? owner_.grabScreen(u) : GrabScreen(u);
+    if (!under.isNull() && under.size() == u.size()) {
+      under = under.convertToFormat(QImage::Format_RGB32);
+      if (placed_ && !background_.isNull()) {
+        QPainter restore(&under);
+        restore.drawImage(shown_.topLeft() - u.topLeft(), background_);
+      }
+      background_ = under.copy(n.translated(-u.topLeft()));
+    } else {
+      background_ = QImage();
+    }
+    point_ = p;
+    Show(n);
+  }
+
+  // The scroll window repainted under the label: its new pixels into the
+  // background.
+  void Refresh(QWidget* w) {
+    if (background_.isNull() || !placed_) return;
+    const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QRect part = area.intersected(shown_);
+    if (part.isEmpty()) return;
+    QPainter p(&background_);
+    p.drawPixmap(part.topLeft() - shown_.topLeft(), w->grab(part.translated(-area.topLeft())));
+    p.end();
+    Show(shown_);
+  }
+
+ private:
+  // Label and background mixed half and half (the plain label without a
+  // background), the insertion line over it.
+  void Show(const QRect& n) {
+    const QImage& label = owner_.label_;
+    QImage picture = label.isNull() ? QImage() : background_.isNull() ? label.convertToFormat(QImage::Format_RGB32)
+                                                                      : Mix(background_, label);
+    if (picture.isNull()) {
+      picture = QImage(window_.size(), QImage::Format_RGB32);
+      picture.fill(Qt::white);
+    }
+    owner_.lineX_ = -1;
+    if (owner_.callback && owner_.dropTarget && WidgetAtScreenPoint(point_, &window_) == owner_.dropTarget) {
+      QPoint local = owner_.dropTarget->mapFromGlobal(point_);
       owner_.callback(local);
-      if (local.x() >= 0) {
-        const int x = local.x() - topLeft.x();
-        if (x >= -5 && x < window_.width()) window_.lineX = x;
+      if (local.x() >= 0 && local.x() - n.left() > -6 && local.x() - n.left() < n.width())
+        owner_.lineX_ = local.x() - n.left();
+    }
+    if (owner_.lineX_ != -1) {
+      const QRgb red = qRgb(255, 0, 0), yellow = qRgb(255, 255, 0);
+      const QRgb columns[6] = {red, red, yellow, yellow, red, red};
+      for (int i = 0; i < 6; ++i) {
+        const int x = owner_.lineX_ + i;
+        if (x < 0 || x >= picture.width()) continue;
+        for (int y = 0; y < picture.height(); ++y) picture.setPixel(x, y, columns[i]);
       }
     }
-    owner_.lineX_ = window_.lineX;
-    window_.update();
+    window_.picture = picture;
+    window_.move(n.topLeft());
+    if (!window_.isVisible()) window_.show();
+    window_.repaint();
+    shown_ = n;
+    placed_ = true;
   }
 
  protected:
@@ -149,12 +216,17 @@ class CDragLabel::Loop : public QObject {
       if (s.key == key && owner_.scrollWindow) {
         owner_.scrollWindow->verticalScrollBar()->triggerAction(s.action);
         owner_.scrollWindow->viewport()->repaint();
+        Refresh(owner_.scrollWindow->viewport());
       }
   }
 
   CDragLabel& owner_;
   bool right_;
   LabelWindow& window_;
+  QRect shown_;        // where the label is, screen coordinates
+  QImage background_;  // the screen under it before it came there
+  QPoint point_;
+  bool placed_ = false;
 };
 
 CDragLabel::CDragLabel() = default;
@@ -189,9 +261,8 @@ QWidget* CDragLabel::Drag(QWidget* source, QPoint& point) {
   const bool right = QGuiApplication::mouseButtons() & Qt::RightButton;
   source->setFocus();
   source->grabMouse();
-  LabelWindow window(label_);
+  LabelWindow window(label_.size());
   Loop loop(*this, right, window);
-  window.show();
   loop.MoveTo(point);
   qApp->installEventFilter(&loop);
   loop.loop.exec();
@@ -200,5 +271,5 @@ QWidget* CDragLabel::Drag(QWidget* source, QPoint& point) {
   source->releaseMouse();
   if (!loop.dropped) return nullptr;
   point = loop.dropPoint;
-  return WidgetUnder(point, &window);
+  return WidgetAtScreenPoint(point, &window);
 }

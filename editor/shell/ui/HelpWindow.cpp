@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QUrl>
 #include <QWindow>
@@ -95,6 +96,13 @@ void CHelpWindow::PlaceBeside(QWidget& dialog, bool again) {
 
 bool CHelpWindow::event(QEvent* e) {
   switch (e->type()) {
+    case QEvent::KeyPress:
+      if (static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+          static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+        close();
+        return true;
+      }
+      break;
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::Resize:

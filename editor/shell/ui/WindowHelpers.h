@@ -1,6 +1,7 @@
 #pragma once
 // Small window utilities the dialogs share.
 #include <QSize>
+#include <Qt>
 #include <QString>
 #include <string>
 
@@ -63,3 +64,9 @@ void DecorateRadioButton(QAbstractButton& button, bool checked);
 // completed from the list, nothing added to it. A list entry is taken only
 // when chosen from the list.
 void MakeTypedCombo(QComboBox& box);
+
+// A window of its own that the window manager keeps above its owner (the
+// parent's window): framed like a main window, with minimise, maximise and
+// close buttons.
+inline constexpr Qt::WindowFlags kOwnedWindow = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;

@@ -147,19 +147,22 @@ TEST(VbsBinding, MsgBoxGoesThroughThePrompterLikeKxMessageBox) {
     unsigned asked;
     int answer;
     const char* result;
+    const char* caption;  // the title given, else the program's
   } cases[] = {
-      {"MsgBox(\"Sure?\")", plat::MB_OK, plat::IDOK, "1"},
-      {"MsgBox(\"Sure?\", vbOKCancel)", plat::MB_OKCANCEL, plat::IDCANCEL, "2"},
+      {"MsgBox(\"Sure?\")", plat::MB_OK, plat::IDOK, "1", "Kalvero"},
+      {"MsgBox(\"Sure?\", vbOKCancel)", plat::MB_OKCANCEL, plat::IDCANCEL, "2", "Kalvero"},
       {"MsgBox(\"Sure?\", vbAbortRetryIgnore + vbCritical)", plat::MB_ABORTRETRYIGNORE | plat::MB_ICONERROR,
-       plat::IDIGNORE, "5"},
+       plat::IDIGNORE, "5", "Kalvero"},
       {"MsgBox(\"Sure?\", vbYesNo + vbQuestion + vbDefaultButton2, \"Title\")",
-       plat::MB_YESNO | plat::MB_ICONQUESTION, plat::IDNO, "7"},
+       plat::MB_YESNO | plat::MB_ICONQUESTION, plat::IDNO, "7", "Title"},
       {"MsgBox(\"Sure?\", vbYesNoCancel + vbExclamation) = vbYes", plat::MB_YESNOCANCEL | plat::MB_ICONWARNING,
-       plat::IDYES, "True"},
+       plat::IDYES, "True", "Kalvero"},
       {"MsgBox(\"Sure?\", vbRetryCancel + vbInformation + vbSystemModal)",
-       plat::MB_RETRYCANCEL | plat::MB_ICONINFORMATION, plat::IDRETRY, "4"},
+       plat::MB_RETRYCANCEL | plat::MB_ICONINFORMATION, plat::IDRETRY, "4", "Kalvero"},
       // Buttons left out: the default.
-      {"MsgBox(\"Sure?\", , \"Title\")", plat::MB_OK, plat::IDOK, "1"},
+      {"MsgBox(\"Sure?\", , \"Title\")", plat::MB_OK, plat::IDOK, "1", "Title"},
+      // A number as the title reads as its text.
+      {"MsgBox(\"Sure?\", vbOKOnly, 42)", plat::MB_OK, plat::IDOK, "1", "42"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
@@ -169,7 +172,7 @@ TEST(VbsBinding, MsgBoxGoesThroughThePrompterLikeKxMessageBox) {
     ASSERT_EQ(h.prompter.asked.size(), 1u);
     EXPECT_EQ(h.prompter.asked[0].type, c.asked);
     EXPECT_EQ(h.prompter.asked[0].text, "Sure?");
-    EXPECT_EQ(h.prompter.asked[0].caption, "Kalvero");
+    EXPECT_EQ(h.prompter.asked[0].caption, c.caption);
     EXPECT_EQ(h.script.m_Param, c.result);
   }
   // A statement call shows the box as well, also with the buttons left out.
@@ -179,6 +182,12 @@ TEST(VbsBinding, MsgBoxGoesThroughThePrompterLikeKxMessageBox) {
   EXPECT_EQ(statement.prompter.asked[0].text, "Done");
   EXPECT_EQ(statement.prompter.asked[1].text, "Again");
   EXPECT_EQ(statement.prompter.asked[1].type, plat::MB_OK);
+  EXPECT_EQ(statement.prompter.asked[1].caption, "Title");
+  // JavaScript's KX_MessageBox keeps the program's title.
+  Host js;
+  ASSERT_TRUE(js.RunAs("JScript", "KX_MessageBox(\"Hi\", 0);")) << js.script.ErrorText();
+  ASSERT_EQ(js.prompter.asked.size(), 1u);
+  EXPECT_EQ(js.prompter.asked[0].caption, "Kalvero");
 }
 
 TEST(VbsBinding, InputBoxAsksThePrompterForText) {

@@ -297,6 +297,25 @@ TEST(CopyMoveSelected, AFullOrReadOnlyDiskIsNamedAsSuch) {
   }
 }
 
+// A folder where the copy would go: the message names that folder as the
+// cause, not the source, and both stay.
+TEST(CopyMoveSelected, AFolderInTheWayIsNamedAsTheCause) {
+  for (const bool move : {false, true}) {
+    const std::string src = MakeFolder("infolder", {"a.jpg"});
+    const std::string target = MakeFolder("folderdest", {});
+    fs::create_directory(target + "/a.jpg");
+    Pane pane(src);
+    pane.ops.SelectAllItems(true);
+    pane.askAnswers = {1};
+    pane.ops.CopyMoveSelected(target, move);
+    ASSERT_EQ(pane.prompter.asked.size(), 1u);
+    EXPECT_EQ(pane.prompter.asked[0].text, "The file <" + src + "/a.jpg> could not be " +
+                                               (move ? "moved" : "copied") + ":\n<" + target + "/a.jpg> is a folder.");
+    EXPECT_EQ(Text(src + "/a.jpg"), "a.jpg");
+    EXPECT_TRUE(fs::is_directory(target + "/a.jpg"));
+  }
+}
+
 TEST(DeleteSelected, TheItemAfterTheDeletedBlockIsSelected) {
   const std::string dir = MakeFolder("del", {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg", "6.jpg"});
   Pane pane(dir);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QMimeDatabase>
 #include <QTimer>
+#include <map>
 
 #include "editor/browse/ui/FullScreenView.h"
 
@@ -134,6 +138,46 @@ TEST(FileSelectorDlg, ListsFilterFilesOnlyAndImagesByContent) {
     EXPECT_EQ(s.dlg->ImagesButton()->isEnabled(), c.images);
     EXPECT_EQ(s.dlg->windowTitle(), "File-selection");
   }
+}
+
+// The Type column says what a file is: the desktop's name of its type when
+// the content bears it out, else the extension's ("DIA File": the desktop
+// knows ".dia" only as another program's diagrams).
+TEST(FileSelectorDlg, TypeColumnNamesWhatTheFileIs) {
+  const std::string corpus = testenv::CorpusDir();
+  if (corpus.empty()) KALVERO_SKIP(testenv::SkipKind::kCorpus) << "no corpus";
+  const std::string dir = Folder("types", {});
+  testenv::WriteBytes(dir + "/show.dia", {'/', 'p', '/', 'a', '.', 'j', 'p', 'g', '\n'});
+  testenv::WriteBytes(dir + "/fake.jpg", {'t', 'e', 'x', 't', '\n'});
+  testenv::WriteBytes(dir + "/photo.jpg", testenv::ReadBytes(corpus + "/jpeg/camera/exif-samples/Canon_40D.jpg"));
+  const std::string jpeg = QMimeDatabase().mimeTypeForName(QStringLiteral("image/jpeg")).comment().toStdString();
+  Selector s(".dia|.jpg", dir);
+  s.Open();
+  ASSERT_EQ(s.Listed(), (Names{"fake.jpg", "photo.jpg", "show.dia"}));
+  std::map<std::string, std::string> types;
+  const auto read = [&] {
+    const QAbstractItemModel* m = s.dlg->List()->model();
+    const QModelIndex root = s.dlg->List()->rootIndex();
+    types.clear();
+    for (int r = 0; r < m->rowCount(root); ++r)
+      types[m->index(r, 0, root).data().toString().toStdString()] = m->index(r, 2, root).data().toString().toStdString();
+    return types["show.dia"] == "DIA File";
+  };
+  EXPECT_TRUE(WaitFor(read)) << types["show.dia"];
+  EXPECT_EQ(types["photo.jpg"], jpeg);
+  EXPECT_EQ(types["fake.jpg"], "JPG File");
+}
+
+// Without a stored width the name column is as wide as the longest name,
+// so no name is cut short.
+TEST(FileSelectorDlg, NameColumnTakesTheLongestName) {
+  const std::string longest = "Canon_40D_holiday_in_the_mountains_2008.dia";
+  const std::string dir = Folder("widths", {"a.dia", longest});
+  Selector s(".dia", dir);
+  s.Open();
+  const QFontMetrics fm(s.dlg->List()->font());
+  EXPECT_TRUE(WaitFor([&] { return s.dlg->List()->columnWidth(0) > fm.horizontalAdvance(QString::fromStdString(longest)); }))
+      << s.dlg->List()->columnWidth(0);
 }
 
 // The list shows the names in the program's one order (NameOrder.h): under

@@ -177,6 +177,30 @@ TEST_F(ThumbTilesTest, CaptionsMakeRoomAndFollowTheLengthRules) {
   EXPECT_EQ(plain.bottom - plain.top, 150);  // no room made
 }
 
+// A file whose size can't be read shows no size (not the placeholder's
+// 160x120); its type still shows. A picture cut short keeps the size its
+// header gives.
+TEST_F(ThumbTilesTest, NoSizeCaptionWhereTheSizeIsNotKnown) {
+  const std::string broken = testenv::TempPath("broken.jpg");
+  ASSERT_TRUE(testenv::WriteBytes(broken, std::vector<uint8_t>(600, 0x5A)));
+  auto img = fixtures::Plain(304, 300, 0x336699);
+  const std::string whole = SaveBmp("cut.bmp", *img);
+  std::vector<uint8_t> bytes = testenv::ReadBytes(whole);
+  bytes.resize(bytes.size() / 2);
+  const std::string cut = testenv::TempPath("cut-short.bmp");
+  ASSERT_TRUE(testenv::WriteBytes(cut, bytes));
+  FilledCache empty("unknown", 160, 120, {});
+  CDib tile;
+  int w = 0, h = 0;
+  auto date = [](const char*) { return std::string(); };
+  ASSERT_EQ(tiles.MakeCaptionThumbnail(tile, broken.c_str(), empty.cache, &w, &h, date), 1);
+  EXPECT_EQ(Count(tile, 0x000000, {3, 3, 3 + 6 * 7, 10}), 0) << "a size is shown";
+  EXPECT_GT(Count(tile, 0x000080, {160 - 18 - 3, 3, 157, 10}), 0) << "JPG";
+  ASSERT_EQ(tiles.MakeCaptionThumbnail(tile, cut.c_str(), empty.cache, &w, &h, date), 1);
+  EXPECT_EQ(w, 304);
+  EXPECT_GT(Count(tile, 0x000000, {3, 3, 3 + 6 * 7, 10}), 0) << "304x300";
+}
+
 TEST_F(ThumbTilesTest, TiledThumbnailSitsOnTheBackground) {
   auto img = fixtures::Plain(200, 100, 0x336699);
   const std::string path = SaveBmp("tiled.bmp", *img);

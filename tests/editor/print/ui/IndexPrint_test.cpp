@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QItemSelectionModel>
@@ -25,6 +26,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/WidgetAtPoint.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
@@ -295,15 +297,21 @@ TEST(IndexPrintScreen, FitTable) {
       {"no view window", QRect(), QSize(1280, 30), screen},
       {"a toolbar wider than the screen", QRect(0, 0, 1000, 700), QSize(2000, 30), QRect(0, 0, 1024, 768)},
       {"a screen with a panel", QRect(100, 100, 1400, 780), QSize(1280, 30), QRect(0, 32, 1600, 868)},
+      {"a toolbar wider than the room right of the panes", QRect(778, 90, 822, 790), QSize(1376, 30), screen},
   };
   for (const Case& c : cases) {
     const CIndexPrint::Fit f = CIndexPrint::FitOnScreen(c.over, c.screen, frame, c.toolbar, 16, 210, 297);
     const QRect room = c.screen.marginsRemoved(frame);
     EXPECT_TRUE(Inside(room, f.client)) << c.what;
-    EXPECT_EQ(f.client.width(), std::max(f.preview.width() + 16, std::min(c.toolbar.width(), room.width()))) << c.what;
+    const QRect area = c.over.isValid() ? c.over.intersected(room) : room;
+    // Beside the panes left of the view, never over them.
+    const int beside = c.over.isValid() ? room.right() + 1 - area.left() : room.width();
+    EXPECT_EQ(f.client.width(), std::max(f.preview.width() + 16, std::min(c.toolbar.width(), beside))) << c.what;
+    if (c.over.isValid()) {
+      EXPECT_GE(f.client.left(), area.left()) << c.what << ": over the panes";
+    }
     EXPECT_EQ(f.client.height(), f.preview.height() + 30) << c.what;
     EXPECT_NEAR(double(f.preview.width()) / f.preview.height(), 210.0 / 297, 0.01) << c.what;
-    const QRect area = c.over.isValid() ? c.over.intersected(room) : room;
     EXPECT_GE(f.preview.height(), area.height() - 30 - 1) << c.what << ": the page fills the height";
     EXPECT_LE(f.preview.height(), area.height() - 30) << c.what;
   }
@@ -332,7 +340,8 @@ TEST(IndexPrintScreen, OpensOnTheScreenWithItsToolbarWhole) {
       << "the title bar at " << f->frameGeometry().top() << ", the view at " << view.geometry().top();
   auto* bar = f->findChild<QToolBar*>();
   ASSERT_TRUE(bar);
-  if (bar->sizeHint().width() <= avail.width() - 20) {
+  // Whole where it fits right of the view's left edge.
+  if (bar->sizeHint().width() <= avail.right() + 1 - view.geometry().left() - 20) {
     for (QAction* a : bar->actions()) {
       if (a->isSeparator()) continue;
       QWidget* w = bar->widgetForAction(a);
@@ -454,4 +463,32 @@ TEST(IndexPrintScreen, ClientAreaOverTheViewWhenFramed) {
   // Moved left only as far as its whole toolbar needs to stay on the screen.
   if (frame.right() < avail.right() - 1) EXPECT_NEAR(frame.left(), corner.x(), 1) << where;
   else EXPECT_LE(frame.left(), corner.x()) << where;
+}
+
+// The index print stays above the window it was opened from when that
+// window is clicked (where a window manager stacks them), and Escape
+// closes it.
+TEST(IndexPrintScreen, KeptAboveItsOwnerAndClosedByEscape) {
+  Env env;
+  QWidget owner;
+  owner.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(20, 40, -20, -20));
+  auto* view = new QWidget(&owner);
+  view->setGeometry(owner.width() / 3, 0, owner.width() * 2 / 3, owner.height());
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  CIndexPrint* f = CIndexPrint::Open(env.services, env.folders, env.program, nullptr, view);
+  ASSERT_TRUE(f);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+  if (QGuiApplication::platformName() == QStringLiteral("xcb") && qEnvironmentVariableIsSet("KALVERO_TEST_WM")) {
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    const QPoint inside = f->geometry().center();
+    QWidget* seen = WidgetAtScreenPoint(inside);
+    EXPECT_TRUE(seen && seen->window() == f) << "the owner came over it";
+  }
+  f->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+  QTest::keyClick(f, Qt::Key_Escape);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(CIndexPrint::Instance(), nullptr);
 }

@@ -44,7 +44,8 @@ const QString kToFile = QStringLiteral("Print to File (PDF)");
 // entry and the file the dialog showed first, picks print to file, types
 // the next of names and presses Print. A refusal (a box of the dialog's
 // own, or the program's message through prompter) is noted, and the dialog
-// is answered again. Without a name left the dialog is cancelled.
+// is answered again. Without a name left the dialog is cancelled. Boxes
+// never put on the screen are not seen.
 class DialogUser : public QObject {
  public:
   explicit DialogUser(std::vector<std::string> names, testenv::ScriptedPrompter* prompter = nullptr)
@@ -59,7 +60,7 @@ class DialogUser : public QObject {
     if (auto* d = qobject_cast<QPrintDialog*>(o)) {
       dialog_ = d;
       QTimer::singleShot(0, d, [this, d] { Answer(*d, true); });
-    } else if (auto* box = qobject_cast<QMessageBox*>(o)) {
+    } else if (auto* box = qobject_cast<QMessageBox*>(o); box && !box->testAttribute(Qt::WA_DontShowOnScreen)) {
       QTimer::singleShot(0, box, [this, box] {
         refusals.push_back(box->text().toStdString());
         box->accept();
@@ -332,6 +333,49 @@ TEST(PrintToFile, IndexAndSerialPrintsThroughTheDialog) {
   }
 }
 
+// A PDF file that exists is asked about when a job is to replace it, not
+// when the layout editor or the index print opens; kept, it stays as it was.
+TEST(PrintToFile, AFileThereIsAskedAboutWhenPrintingNotWhenTheWindowOpens) {
+  KALVERO_REQUIRE_TOOL("pdfinfo");
+  Env env;
+  const std::string pdf = env.out + "/there.pdf";
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  const std::string question =
+      "The file <there.pdf> already exists in directory:\n<" + env.out + ">.\ndo you want to overwrite it ?";
+  for (const bool index : {false, true}) {
+    SCOPED_TRACE(index ? "index print" : "layout editor");
+    ASSERT_TRUE(testenv::WriteBytes(pdf, old));
+    env.prompter.asked.clear();
+    DialogUser user({pdf});
+    const auto print = [&] {
+      return index ? CIndexPrint::Instance()->Print() == CIndexPrint::kDone
+                   : CPrinterOutput::Instance()->Print() == CPrintJobRun::kDone;
+    };
+    if (index) {
+      CIndexPrint* f = CIndexPrint::Open(env.services, env.folders, env.program, nullptr, nullptr);
+      ASSERT_TRUE(f);
+      f->AddImages({Solid("there.bmp", 300, 200, 0x00FF00)});
+    } else {
+      CPrinterOutput* ed = CPrinterOutput::Open(env.services, env.folders, env.program, nullptr);
+      ASSERT_TRUE(ed);
+      ASSERT_TRUE(ed->AddImage(Solid("there.bmp", 300, 200, 0x00FF00)));
+    }
+    EXPECT_TRUE(user.refusals.empty()) << user.refusals.front();
+    EXPECT_TRUE(env.prompter.asked.empty()) << "asked on opening";
+    env.prompter.answers = {plat::IDNO};
+    EXPECT_FALSE(print());
+    ASSERT_EQ(env.prompter.asked.size(), 1u);
+    EXPECT_EQ(env.prompter.asked[0].text, question);
+    EXPECT_EQ(testenv::ReadBytes(pdf), old);
+    env.prompter.answers = {plat::IDYES};
+    EXPECT_TRUE(print());
+    EXPECT_EQ(env.prompter.asked.size(), 2u);
+    EXPECT_EQ(pdftest::Pages(pdf), 1);
+    delete CIndexPrint::Instance();
+    delete CPrinterOutput::Instance();
+  }
+}
+
 TEST(PrintToFile, AnAnswerThatCannotBeWrittenIsRefusedWithItsReason) {
   const std::string regular = testenv::TempPath("not-a-folder");
   testenv::WriteBytes(regular, {'x'});
@@ -341,7 +385,7 @@ TEST(PrintToFile, AnAnswerThatCannotBeWrittenIsRefusedWithItsReason) {
     std::string file, why;
   } cases[] = {{testenv::TempDir() + "/no such folder/a.pdf", "The folder <" + testenv::TempDir() + "/no such folder> does not exist."},
                {regular + "/a.pdf", "The folder <" + regular + "> does not exist."},
-               {testenv::TempDir(), "This is not a file (a folder or a device)."}};
+               {testenv::TempDir(), "<" + testenv::TempDir() + "> is a folder."}};
   for (const Case& c : cases) {
     CQtPrinterDevice device(&store, &prompter);
     device.SetChooser([&](QPrinter& p) {
@@ -416,9 +460,13 @@ TEST(PrintToFile, AFullOrReadOnlyDiskIsNamedAsSuch) {
       } else {
         ASSERT_TRUE(ed);
         ASSERT_TRUE(ed->AddImage(Solid("full.bmp", 300, 200, 0x336699)));
+        // The file there is asked about first.
+        const size_t overwrite = file == old ? 1 : 0;
+        if (overwrite) env.prompter.answers = {plat::IDYES};
         EXPECT_EQ(ed->Print(), CPrintJobRun::kFailed);
-        ASSERT_EQ(env.prompter.asked.size(), 1u);
-        EXPECT_EQ(env.prompter.asked[0].text, "Printing sheet 1 failed: the file " + file + " cannot be written (" + why + ")");
+        ASSERT_EQ(env.prompter.asked.size(), 1u + overwrite);
+        EXPECT_EQ(env.prompter.asked[overwrite].text,
+                  "Printing sheet 1 failed: the file " + file + " cannot be written (" + why + ")");
       }
       delete CPrinterOutput::Instance();
       CQtPrinterDevice::SetDefaultChooser({});

@@ -361,6 +361,7 @@ TEST(PrinterOutput, AnExistingPdfStaysAsItWasAfterACheckARefusalOrACancel) {
     env.program.SinglePrint = single;
     ed->afterBand = [&] { ed->findChild<ProgressDialog*>()->CancelButton()->click(); };
     env.prompter.asked.clear();
+    env.prompter.answers = {plat::IDYES};  // the file there may be replaced
     EXPECT_EQ(ed->Print(), CPrintJobRun::kCancelled) << single;
     EXPECT_EQ(testenv::ReadBytes(env.pdf), old) << single;
     EXPECT_EQ(leftovers(), std::vector<std::string>{}) << single;
@@ -368,6 +369,7 @@ TEST(PrinterOutput, AnExistingPdfStaysAsItWasAfterACheckARefusalOrACancel) {
   // A print that ends replaces it with the whole document.
   ed->afterBand = nullptr;
   env.program.SinglePrint = 0;
+  env.prompter.answers = {plat::IDYES};
   ASSERT_EQ(ed->Print(), CPrintJobRun::kDone);
   EXPECT_EQ(PdfPages(env.pdf), 1);
   EXPECT_EQ(leftovers(), std::vector<std::string>{});

@@ -212,6 +212,20 @@ TEST(HelpWindow, ComesForwardAgainWhenAskedAgain) {
   EXPECT_EQ(help.Window()->verticalScrollBar()->value(), 0);
 }
 
+// Escape closes the help window; asked again it comes back.
+TEST(HelpWindow, EscapeClosesIt) {
+  QWidget main;
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  CQtHelp help(kHelp, &main);
+  ASSERT_TRUE(help.ShowTopic("Bild.htm", ""));
+  ASSERT_TRUE(BecomesActive(help.Window()));
+  QTest::keyClick(help.Window(), Qt::Key_Escape);
+  EXPECT_FALSE(help.Window()->isVisible());
+  ASSERT_TRUE(help.ShowTopic("Bild.htm", ""));
+  EXPECT_TRUE(help.Window()->isVisible());
+}
+
 // F1 in a dialog opens the help beside it, not over it: to its right where
 // the screen has room (narrowed to the room), else to its left, else
 // against the screen's edge; a help window already clear of the dialog
