@@ -93,10 +93,11 @@ QString RealPath(const QString& cleaned) {
   for (QString head = cleaned, tail;;) {
     const QString real = QFileInfo(head).canonicalFilePath();
     if (!real.isEmpty()) return QDir::cleanPath(real + tail);
+    // Up to "" past the root, which has no real path.
     const int slash = head.lastIndexOf('/');
-    if (slash < 0 || head == "/") return cleaned;
+    if (slash < 0) return cleaned;
     tail = head.mid(slash) + tail;
-    head = slash == 0 ? QString("/") : head.left(slash);
+    head = head.left(slash);
   }
 }
 

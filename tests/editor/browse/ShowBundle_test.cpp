@@ -326,7 +326,7 @@ TEST_F(ShowFixture, TheRootAndTheSystemsFoldersAreRefused) {
                {"/usr", true},        {"/etc", true},           {"/var", true},
                {"/opt", true},        {"/boot", true},          {"/tmp/../bin", true},
                {"/usr/local/shows", true}, {"/proc/self", true}, {toRoot, true},
-               {toRoot + "/etc", true},    {"/tmp", false},      {"/var/tmp", false},
+               {toRoot + "/etc", true},    {toRoot + "/usr/new-shows", true}, {"/tmp", false},      {"/var/tmp", false},
                {"/opt/shows", false},      {"/media", false},    {base + "/out", false}};
   const std::vector<std::string> slides = Slides(1, 10);
   for (const auto& c : cases) {
@@ -457,6 +457,20 @@ TEST(ShowBundle, TheFolderWriterFollowsNoLink) {
     if (c.toFolder) EXPECT_TRUE(testenv::EntryNames(outside).empty());
     else EXPECT_EQ(testenv::ReadBytes(outside), outsideBytes);
   }
+}
+
+// A folder typed that is not there yet, with its missing folders above it
+// and a slash at its end, is made for the show.
+TEST(ShowBundle, AMissingFolderIsMadeForTheShow) {
+  const std::string base = testenv::TempFolder("show-new");
+  const std::string src = MakeFile(base + "/src/a.jpg", 300);
+  CShowBundle bundle;
+  ASSERT_TRUE(bundle.Make({{src}, "Holiday", 4, 0, {}}, {{"kvshow", src, {}, true}}));
+  std::vector<std::string> failures;
+  WriteShowFolder(bundle, base + "/new/deeper/", {}, failures);
+  EXPECT_TRUE(failures.empty()) << failures.front();
+  EXPECT_TRUE(SameFile(src, base + "/new/deeper/Holiday/a.jpg"));
+  EXPECT_TRUE(SameFile(src, base + "/new/deeper/kvshow"));
 }
 
 // A show that can't be written into its folder takes away the files and
