@@ -10,12 +10,12 @@ std::string MacroFileName(const std::string& name) {
 }
 
 std::string UserMacroPath(const CAppFolders& folders, const std::string& name) {
-  return folders.DataFolder() + "/" + MacroFileName(name);
+  return folders.DataFile(MacroFileName(name));
 }
 
 std::string MacroPath(const CAppFolders& folders, const std::string& name) {
   const std::string user = UserMacroPath(folders, name);
   struct stat st;
   if (stat(user.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return user;
-  return folders.ProgramFolder() + "/" + MacroFileName(name);
+  return folders.ProgramFile(MacroFileName(name));
 }

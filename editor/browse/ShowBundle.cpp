@@ -1,5 +1,8 @@
 #include "editor/browse/ShowBundle.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -11,10 +14,13 @@
 
 #include "editor/browse/ShowRuntime.h"
 #include "editor/shell/FileHelpers.h"
+#include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WriteFailure.h"
 #include "platform/File.h"
 
 namespace {
+
+constexpr int kLinkTo = 62106;
 
 bool HasControlChar(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
@@ -30,13 +36,16 @@ std::string ShellQuoted(const std::string& s) {
   return out + "\"";
 }
 
+// Where a copy failed: reading the source or writing into the show.
+enum class Copied { kDone, kSourceFailed, kTargetFailed };
+
 // The show's files are written beside their targets and renamed over them
 // when whole, so a full disk never leaves a cut file of an earlier show.
-bool CopyFileReplacing(const std::string& from, const std::string& to, std::string* reason) {
+Copied CopyFileReplacing(const std::string& from, const std::string& to, std::string* reason) {
   plat::File in;
   if (!in.OpenRead(from)) {
     *reason = SystemErrorReason(errno);
-    return false;
+    return Copied::kSourceFailed;
   }
   plat::File out;
   plat::ClearReplaceError();
@@ -48,7 +57,7 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, std::stri
     if (n == 0) {
       if (std::ferror(in.Stream())) {
         *reason = SystemErrorReason(errno);
-        return false;
+        return Copied::kSourceFailed;
       }
       break;
     }
@@ -56,7 +65,7 @@ bool CopyFileReplacing(const std::string& from, const std::string& to, std::stri
   }
   if (ok) ok = out.Commit();
   if (!ok) *reason = WriteFailureReason(to, plat::LastReplaceError());
-  return ok;
+  return ok ? Copied::kDone : Copied::kTargetFailed;
 }
 
 bool WriteText(const std::string& to, const std::string& text, std::string* reason) {
@@ -66,6 +75,130 @@ bool WriteText(const std::string& to, const std::string& text, std::string* reas
   if (!ok) *reason = WriteFailureReason(to, plat::LastReplaceError());
   return ok;
 }
+
+std::string LinkTarget(const std::string& path) {
+  return QFileInfo(QString::fromStdString(path)).symLinkTarget().toStdString();
+}
+
+std::string LinkReason(const std::string& path) { return KalveroStrings().Format(kLinkTo, {LinkTarget(path)}); }
+
+// The path with its "." and ".." taken out, absolute.
+QString Cleaned(const std::string& path) {
+  return QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(path)));
+}
+
+// The real path: that of the deepest folder on the way that exists, with
+// the rest of the path after it.
+QString RealPath(const QString& cleaned) {
+  for (QString head = cleaned, tail;;) {
+    const QString real = QFileInfo(head).canonicalFilePath();
+    if (!real.isEmpty()) return QDir::cleanPath(real + tail);
+    // Up to "" past the root, which has no real path.
+    const int slash = head.lastIndexOf('/');
+    if (slash < 0) return cleaned;
+    tail = head.mid(slash) + tail;
+    head = head.left(slash);
+  }
+}
+
+// The show's writing into one folder: the folders and files it made, so a
+// failed run can take them away again.
+class FolderRun {
+ public:
+  explicit FolderRun(std::string root) : root_(std::move(root)) {
+    while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+  }
+
+  // Makes the folders of rel (a '/'-separated path below the root; the
+  // root too when missing); none of them may be a link. False with the
+  // failing folder in *where and the reason.
+  bool MakeFolders(const std::string& rel, std::string* where, std::string* reason) {
+    if (!MakeRoot(reason)) {
+      *where = root_;
+      return false;
+    }
+    std::string path = root_;
+    size_t start = 0;
+    while (start < rel.size()) {
+      const size_t slash = rel.find('/', start);
+      const std::string part = rel.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      path += "/" + part;
+      *where = rel.substr(0, slash);
+      struct stat st {};
+      if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+          *reason = LinkReason(path);
+          return false;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+          *reason = WriteFailureReason(path + "/" + part, ENOTDIR);
+          return false;
+        }
+      } else if (::mkdir(path.c_str(), 0777) == 0) {
+        made_.push_back(path);
+      } else {
+        *reason = WriteFailureReason(path, errno);
+        return false;
+      }
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    return true;
+  }
+
+  // Before a file is written: false (a link) with the reason; a file that
+  // is not there yet is noted.
+  bool Before(const std::string& file, std::string* reason) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) {
+      made_.push_back(file);
+      return true;
+    }
+    if (!S_ISLNK(st.st_mode)) return true;
+    *reason = LinkReason(file);
+    return false;
+  }
+
+  // Takes away what this run made, the deepest first.
+  void Undo() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+      if (::unlink(it->c_str()) != 0 && errno == EISDIR) ::rmdir(it->c_str());
+    }
+    made_.clear();
+  }
+
+ private:
+  // The root and the folders missing on the way to it; the root's path
+  // may go through links, it is the folder the user chose.
+  bool MakeRoot(std::string* reason) {
+    if (rootMade_) return true;
+    std::vector<std::string> missing;
+    std::string dir = root_;
+    struct stat st {};
+    while (!dir.empty() && ::stat(dir.c_str(), &st) != 0) {
+      missing.push_back(dir);
+      const size_t slash = dir.rfind('/');
+      dir = slash == std::string::npos || slash == 0 ? std::string() : dir.substr(0, slash);
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      if (::mkdir(it->c_str(), 0777) != 0) {
+        *reason = WriteFailureReason(*it, errno);
+        return false;
+      }
+      made_.push_back(*it);
+    }
+    if (::stat(root_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      *reason = WriteFailureReason(root_ + "/.", ENOTDIR);
+      return false;
+    }
+    rootMade_ = true;
+    return true;
+  }
+
+  std::string root_;
+  std::vector<std::string> made_;  // in the order made
+  bool rootMade_ = false;
+};
 
 }  // namespace
 
@@ -174,24 +307,75 @@ bool CShowBundle::Make(const ShowInput& input, const std::vector<ShowEntry>& run
   return true;
 }
 
+bool IsSystemFolder(const std::string& folder) {
+  // The folders themselves, and the trees that are the system's all through.
+  static const char* const kFolders[] = {"/", "/opt", "/run", "/srv", "/var", "/var/cache", "/var/lib", "/var/log"};
+  static const char* const kTrees[] = {"/bin", "/boot", "/dev", "/etc", "/lib", "/lib32", "/lib64",
+                                       "/libx32", "/proc", "/sbin", "/sys", "/usr"};
+  const QString cleaned = Cleaned(folder);
+  const QStringList given = {cleaned, RealPath(cleaned)};
+  const auto matches = [&](const char* system, bool tree) {
+    for (const QString& s : {QString(system), RealPath(system)})
+      for (const QString& f : given)
+        if (f == s || (tree && f.startsWith(s + '/'))) return true;
+    return false;
+  };
+  return std::any_of(std::begin(kFolders), std::end(kFolders), [&](const char* s) { return matches(s, false); }) ||
+         std::any_of(std::begin(kTrees), std::end(kTrees), [&](const char* s) { return matches(s, true); });
+}
+
+std::vector<ShowLink> ShowLinks(const CShowBundle& bundle, const std::string& folder) {
+  std::vector<ShowLink> links;
+  std::set<std::string> seen;
+  for (const ShowEntry& e : bundle.Entries()) {
+    // Every folder on the way and the file itself.
+    for (size_t end = e.path.find('/');; end = e.path.find('/', end + 1)) {
+      const std::string rel = e.path.substr(0, end);
+      if (seen.insert(rel).second) {
+        const std::string path = folder + "/" + rel;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) links.push_back({rel, LinkTarget(path)});
+      }
+      if (end == std::string::npos) break;
+    }
+  }
+  return links;
+}
+
 void WriteShowFolder(const CShowBundle& bundle, const std::string& folder, const ShowProgress& progress,
                      std::vector<std::string>& failures) {
-  const QDir root(QString::fromStdString(folder));
+  FolderRun run(folder);
   size_t index = 0;
   for (const ShowEntry& e : bundle.Entries()) {
     if (progress) progress(index, e.path);
     ++index;
-    const std::string target = root.filePath(QString::fromStdString(e.path)).toStdString();
-    const std::string dir = QFileInfo(QString::fromStdString(target)).path().toStdString();
-    std::string reason;
-    bool ok = CreateDirectoryPath(dir);
-    if (!ok) reason = WriteFailureReason(dir, errno);
-    if (ok) ok = e.source.empty() ? WriteText(target, e.text, &reason) : CopyFileReplacing(e.source, target, &reason);
+    const size_t slash = e.path.rfind('/');
+    const std::string target = (folder.empty() || folder.back() != '/' ? folder + "/" : folder) + e.path;
+    std::string where = e.path, reason;
+    bool ok = run.MakeFolders(slash == std::string::npos ? std::string() : e.path.substr(0, slash), &where, &reason);
+    if (ok) {
+      where = e.path;
+      ok = run.Before(target, &reason);
+    }
+    if (ok && !e.source.empty()) {
+      const Copied copied = CopyFileReplacing(e.source, target, &reason);
+      if (copied == Copied::kSourceFailed) {
+        failures.push_back(e.source + ": " + reason);
+        continue;
+      }
+      ok = copied == Copied::kDone;
+    } else if (ok) {
+      ok = WriteText(target, e.text, &reason);
+    }
     // A file system that keeps no modes (FAT) still takes the launcher.
     if (ok && e.executable && !plat::SetWrittenMode(target, 0755)) {
       reason = WriteFailureReason(target, errno);
       ok = false;
     }
-    if (!ok) failures.push_back((e.source.empty() ? e.path : e.source) + ": " + reason);
+    if (!ok) {
+      failures.push_back(where + ": " + reason);
+      run.Undo();
+      return;
+    }
   }
 }

@@ -86,8 +86,26 @@ class CShowBundle {
 // Entries() and its path. May be empty.
 using ShowProgress = std::function<void(size_t index, const std::string& path)>;
 
+// True for the root of the file system and the system's own folders (its
+// programs, libraries, settings, devices), by the path as given and by its
+// real path: a show there would put its "lib" among the system's.
+bool IsSystemFolder(const std::string& folder);
+
+// A symbolic link below folder where the plan puts a folder or a file:
+// its path relative to folder and the absolute path it points at.
+struct ShowLink {
+  std::string path;
+  std::string target;
+};
+std::vector<ShowLink> ShowLinks(const CShowBundle& bundle, const std::string& folder);
+
 // Writes the plan below folder: missing folders made, files copied over
-// existing ones, texts written, the executable ones with mode 0755. Every
-// failure ("<path>: <reason>") is appended to failures; the rest is written.
+// existing ones, texts written, the executable ones with mode 0755. A source
+// that can't be read is named in failures ("<source>: <reason>") and the
+// rest is written. Nothing is written through a symbolic link below folder.
+// A file or folder that can't be written into folder (a full or read-only
+// disk, no permission, a link) is named in failures ("<path in the show>:
+// <reason>") and ends the writing: the files and folders this call made
+// are removed again, what was there before stays.
 void WriteShowFolder(const CShowBundle& bundle, const std::string& folder, const ShowProgress& progress,
                      std::vector<std::string>& failures);

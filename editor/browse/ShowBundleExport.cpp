@@ -1,5 +1,8 @@
 #include "editor/browse/ShowBundleExport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <climits>
@@ -19,11 +22,16 @@ namespace {
 constexpr int kIncompleteShow = 62101;
 constexpr int kShowWritten = 62102;
 constexpr int kFolderHoldsShow = 62103;
+constexpr int kSystemFolder = 62105;
+constexpr int kLinkTo = 62106;
+constexpr int kFolderHoldsLinks = 62107;
 
-// The folder the chooser starts in: one the user can write into.
+// The folder the chooser starts in: one the user can write into (by the
+// rights the writing will have).
 std::string StartFolder(const std::string& wanted) {
   const QFileInfo dir(QString::fromStdString(wanted));
-  if (!wanted.empty() && dir.isDir() && dir.isWritable()) return wanted;
+  if (!wanted.empty() && dir.isDir() && ::faccessat(AT_FDCWD, wanted.c_str(), W_OK | X_OK, AT_EACCESS) == 0)
+    return wanted;
   return QDir::homePath().toStdString();
 }
 
@@ -83,6 +91,10 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
                         plat::IDYES;
   std::string folder;
   if (!disc && !ctx.ask->ChooseFolder(strings.Get(369), StartFolder(ctx.startFolder), &folder)) return ShowExportResult::Cancelled;
+  if (!disc && IsSystemFolder(folder)) {
+    plat::MessageBox(ctx.prompter, strings.Format(kSystemFolder, {folder}), {}, plat::MB_OK | plat::MB_ICONERROR);
+    return ShowExportResult::Failed;
+  }
 
   const uint64_t mb = bytes / 1048576;
   std::string name;
@@ -103,6 +115,14 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
   }
 
   if (!disc) {
+    std::vector<std::string> links;
+    for (const ShowLink& link : ShowLinks(bundle, folder))
+      links.push_back(link.path + ": " + strings.Format(kLinkTo, {link.target}));
+    if (!links.empty()) {
+      plat::MessageBox(ctx.prompter, strings.Format(kFolderHoldsLinks, {folder, MessageLines(links)}), {},
+                       plat::MB_OK | plat::MB_ICONERROR);
+      return ShowExportResult::Failed;
+    }
     const std::vector<std::string> taken = TakenRootNames(bundle, folder);
     if (!taken.empty() &&
         plat::MessageBox(ctx.prompter, strings.Format(kFolderHoldsShow, {folder, CommaList(taken)}), {},

@@ -42,10 +42,15 @@ enum class ShowExportResult { Nothing, Cancelled, Folder, Disc, Failed };
 
 // Runs the command on the slides with the dialog's seconds and sharpening
 // texts (atoi). Nothing happens for an empty list or without kvshow in the
-// program folder. A chosen folder that holds any of the show's root names
-// already is written into only when the user says Yes (string 62103).
-// Folder mode writes what it can and names the folder and the first
-// failures in one message (string 62101) at the end; disc mode ends with string 574
+// program folder. The root of the file system and the system's folders
+// are refused as the show's folder (string 62105), as is a folder with a
+// symbolic link where the show puts a folder or file (62107, naming each
+// link and its target). A chosen folder that holds any of the show's root
+// names already is written into only when the user says Yes (string 62103).
+// Folder mode writes what it can read and names the folder and the first
+// failures in one message (string 62101) at the end; a file it can't write
+// into the folder ends it and takes away what it made (WriteShowFolder).
+// Disc mode ends with string 574
 // and the reason on a failure. A whole show ends with string 62102 naming
 // where it went: the folder, the image file or the recorder. The name
 // prompt's figure is the megabytes the show holds (CShowBundle::Bytes).

@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "editor/print/ProfileFile.h"
+#include "editor/shell/AppFolders.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/TextIO.h"
 #include "imagelib/core/Jpeg.h"
@@ -128,7 +129,7 @@ void CPrintLayout::RemoveAll() {
 
 bool CPrintLayout::IsSideFile(const std::string& path) const {
   const std::string name = FileNamePart(path);
-  return IsSideFileName(name) && path == m_SideFolder + "/" + name;
+  return IsSideFileName(name) && path == PathInFolder(m_SideFolder, name);
 }
 
 void CPrintLayout::DeleteSideFile(const CPrintElement& e) const {
@@ -140,7 +141,8 @@ bool CPrintLayout::CreateSideFile(const void* bytes, size_t size, std::string* p
   for (int tries = 0; tries < kNameTries; ++tries, ++number) {
     char name[16];
     std::snprintf(name, sizeof name, "PE_%08X.txt", unsigned(number));
-    const std::string full = m_SideFolder + "/" + name;
+    const std::string full = PathInFolder(m_SideFolder, name);
+    if (full.empty()) return false;
     const int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;

@@ -33,14 +33,19 @@ CAppFolders::CAppFolders(std::string programFolder, std::string dataFolder)
 
 CAppFolders CAppFolders::FromEnvironment(const std::string& programFolder) {
   QString data = qEnvironmentVariable("KALVERO_DATA_DIR");
-  if (data.isEmpty())
-    data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kalvero");
+  if (data.isEmpty()) {
+    // No home: no data folder, rather than one at the root.
+    const QString shared = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!shared.isEmpty()) data = shared + QStringLiteral("/Kalvero");
+  }
+  // A relative folder is taken from where the program starts.
+  if (!data.isEmpty()) data = QDir(data).absolutePath();
   return CAppFolders(programFolder, data.toStdString());
 }
 
 bool CAppFolders::Seed() const {
   const QString data = QString::fromStdString(data_);
-  if (!QDir().mkpath(data)) return false;
+  if (!HasDataFolder() || !QDir().mkpath(data)) return false;
   bool ok = true;
   for (const char* name : kSeededFiles) {
     const QString src = QString::fromStdString(ProgramFile(name));
@@ -58,25 +63,32 @@ bool CAppFolders::Seed() const {
   return ok;
 }
 
-std::string CAppFolders::ProgramFile(const std::string& name) const { return program_ + "/" + name; }
-std::string CAppFolders::KalveroIni() const { return data_ + "/Kalvero.ini"; }
-std::string CAppFolders::KXEditIni() const { return data_ + "/KXEdit.ini"; }
-std::string CAppFolders::KXScriptIni() const { return data_ + "/KXScript.ini"; }
-std::string CAppFolders::ScriptFolder() const { return data_ + "/" + kScriptFolder; }
-std::string CAppFolders::RegistryExport() const { return data_ + "/Kalvero.reg"; }
-std::string CAppFolders::DefaultPrinterSetup() const { return data_ + "/Default.prt"; }
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.front() != '/') return "";
+  return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
+bool CAppFolders::HasDataFolder() const { return !data_.empty() && data_.front() == '/'; }
+std::string CAppFolders::ProgramFile(const std::string& name) const { return PathInFolder(program_, name); }
+std::string CAppFolders::DataFile(const std::string& name) const { return PathInFolder(data_, name); }
+std::string CAppFolders::KalveroIni() const { return DataFile("Kalvero.ini"); }
+std::string CAppFolders::KXEditIni() const { return DataFile("KXEdit.ini"); }
+std::string CAppFolders::KXScriptIni() const { return DataFile("KXScript.ini"); }
+std::string CAppFolders::ScriptFolder() const { return DataFile(kScriptFolder); }
+std::string CAppFolders::RegistryExport() const { return DataFile("Kalvero.reg"); }
+std::string CAppFolders::DefaultPrinterSetup() const { return DataFile("Default.prt"); }
 std::string CAppFolders::PrintLayoutFile(const std::string& name) const {
   const size_t slash = name.rfind('/');
   std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
   if (file.empty() || file == "." || file == "..") return "";
   const bool hasExtension = file.size() > 4 && strcasecmp(file.c_str() + file.size() - 4, ".kpg") == 0;
-  return data_ + "/" + file + (hasExtension ? "" : ".KPG");
+  return DataFile(file + (hasExtension ? "" : ".KPG"));
 }
-std::string CAppFolders::PrintTextFolder() const { return data_; }
-std::string CAppFolders::WallPaper() const { return data_ + "/WallPaper.bmp"; }
+std::string CAppFolders::PrintTextFolder() const { return HasDataFolder() ? data_ : ""; }
+std::string CAppFolders::WallPaper() const { return DataFile("WallPaper.bmp"); }
 
-std::string CAppFolders::GalleryIni() const { return program_ + "/Gallery.ini"; }
-std::string CAppFolders::TempMailFolder() const { return data_ + "/tempmail"; }
-std::string CAppFolders::ThumbnailFolder() const { return data_ + "/ThumbNails"; }
-std::string CAppFolders::SlideShowList() const { return data_ + "/kxdiatmp.txt"; }
-std::string CAppFolders::CalibrationFolder() const { return data_; }
+std::string CAppFolders::GalleryIni() const { return ProgramFile("Gallery.ini"); }
+std::string CAppFolders::TempMailFolder() const { return DataFile("tempmail"); }
+std::string CAppFolders::ThumbnailFolder() const { return DataFile("ThumbNails"); }
+std::string CAppFolders::SlideShowList() const { return DataFile("kxdiatmp.txt"); }
+std::string CAppFolders::CalibrationFolder() const { return HasDataFolder() ? data_ : ""; }

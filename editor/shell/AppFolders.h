@@ -1,8 +1,14 @@
 #pragma once
 // The program folder (the executable's, read-only) and the per-user data
 // folder where everything the program writes lives. Each file the program
-// writes has one accessor here; no other code builds these paths.
+// writes has one accessor here; no other code builds these paths. A folder
+// that is unset or relative (a frame before its folders are known) gives
+// "" for each of its paths, so a write there fails instead of landing in
+// the root of the file system or in the current folder.
 #include <string>
+
+// folder + "/" + name; "" when folder is empty or relative.
+std::string PathInFolder(const std::string& folder, const std::string& name);
 
 class CAppFolders {
  public:
@@ -10,6 +16,8 @@ class CAppFolders {
   // The data folder is KALVERO_DATA_DIR when set, else
   // "$XDG_DATA_HOME/Kalvero".
   static CAppFolders FromEnvironment(const std::string& programFolder);
+  // Whether the data folder is set (absolute).
+  bool HasDataFolder() const;
 
   const std::string& ProgramFolder() const { return program_; }
   const std::string& DataFolder() const { return data_; }
@@ -19,6 +27,7 @@ class CAppFolders {
   bool Seed() const;
 
   std::string ProgramFile(const std::string& name) const;  // read-only files
+  std::string DataFile(const std::string& name) const;     // a file of the data folder
   std::string KalveroIni() const;
   std::string KXEditIni() const;
   std::string KXScriptIni() const;

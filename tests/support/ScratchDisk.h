@@ -51,7 +51,11 @@ class ScratchDisk {
     struct statvfs vfs {};
     return full && ::statvfs(path_.c_str(), &vfs) == 0 && vfs.f_bfree == 0;
   }
-  bool MakeReadOnly() { return ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+  // Only the disk's own mount: without it the remount would take the file
+  // system that holds the folder.
+  bool MakeReadOnly() {
+    return mounted_ && ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
 
  private:
   std::string path_;

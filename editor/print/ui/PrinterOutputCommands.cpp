@@ -82,8 +82,8 @@ CPrinterOutput* OpenEditor(CToolFrame& frame) {
 // The view's image with its EXIF as a JPEG of quality 100 in a new file of
 // the data folder; "" when it can't be written.
 std::string SaveTempCopy(CChildView& view, const CToolFrame& frame) {
-  std::string name = frame.Folders().DataFolder() + "/TempPrt-XXXXXX.jpg";
-  const int fd = ::mkstemps(name.data(), 4);
+  std::string name = frame.Folders().DataFile("TempPrt-XXXXXX.jpg");
+  const int fd = name.empty() ? -1 : ::mkstemps(name.data(), 4);
   if (fd < 0) return std::string();
   ::close(fd);
   CDib copy;

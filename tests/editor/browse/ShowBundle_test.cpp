@@ -21,6 +21,7 @@
 #include "editor/browse/ShowRuntime.h"
 #include "imagelib/core/Dib.h"
 #include "editor/shell/KalveroStrings.h"
+#include "tests/support/NoRootOverride.h"
 #include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -280,35 +281,83 @@ TEST_F(ShowFixture, FolderModeNamesEveryFailure) {
 }
 
 TEST_F(ShowFixture, FolderStepStartsWhereTheUserCanWrite) {
-  const std::string list = testenv::TempFolder("liste");
+  const std::string list = testenv::TempFolder("liste"), home = QDir::homePath().toStdString();
+  // A folder the user may look into but not write into, by its mode and
+  // by its disk.
+  const std::string locked = testenv::TempFolder("liste-locked");
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  testenv::ScratchDisk disk("liste-ro", "64k");
+  const std::string readOnly = disk.Mounted() && disk.MakeReadOnly() ? disk.Path() : std::string();
   const struct {
     std::string given;
     std::string start;
-  } cases[] = {{list, list}, {"", QDir::homePath().toStdString()}, {base + "/gone", QDir::homePath().toStdString()}};
+  } cases[] = {{list, list}, {"", home}, {base + "/gone", home}, {locked, home}, {readOnly, home}};
+  const std::vector<std::string> slides = Slides(1, 10);
   for (const auto& c : cases) {
     ctx.startFolder = c.given;
     ask.starts.clear();
-    EXPECT_EQ(WriteShowBundle(ctx, Slides(1, 10), "4", "0"), ShowExportResult::Cancelled);
+    {
+      testenv::NoRootOverride asUser;
+      EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Cancelled);
+    }
     ASSERT_EQ(ask.starts.size(), 1u);
     EXPECT_EQ(ask.starts[0], c.start) << c.given;
   }
 }
 
+// The root of the file system and the system's folders, by their paths and
+// through links, are refused before the show's name is asked; folders
+// beside them are not. (The name prompt cancels, so a folder let through
+// is not written into.)
+TEST_F(ShowFixture, TheRootAndTheSystemsFoldersAreRefused) {
+  struct CancelName : FakeAsk {
+    bool AskText(const std::string& prompt, std::string* text) override {
+      FakeAsk::AskText(prompt, text);
+      return false;
+    }
+  } cancelName;
+  ctx.ask = &cancelName;
+  const std::string toRoot = base + "/to-root";
+  ASSERT_TRUE(QFile::link("/", QString::fromStdString(toRoot)));
+  const struct {
+    std::string folder;
+    bool refused;
+  } cases[] = {{"/", true},           {"/lib", true},           {"/usr/lib/x86_64-linux-gnu", true},
+               {"/usr", true},        {"/etc", true},           {"/var", true},
+               {"/opt", true},        {"/boot", true},          {"/tmp/../bin", true},
+               {"/usr/local/shows", true}, {"/proc/self", true}, {toRoot, true},
+               {toRoot + "/etc", true},    {toRoot + "/usr/new-shows", true}, {"/tmp", false},      {"/var/tmp", false},
+               {"/opt/shows", false},      {"/media", false},    {base + "/out", false}};
+  const std::vector<std::string> slides = Slides(1, 10);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    prompter.asked.clear();
+    cancelName.prompts.clear();
+    cancelName.folder = c.folder;
+    EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), c.refused ? ShowExportResult::Failed : ShowExportResult::Cancelled);
+    EXPECT_EQ(cancelName.prompts.size(), c.refused ? 0u : 1u);
+    if (c.refused) {
+      ASSERT_EQ(prompter.asked.size(), 1u);
+      EXPECT_EQ(prompter.asked[0].text,
+                c.folder + " is the root or a system folder of the computer.\nThe dia-show is not written there.");
+    } else {
+      EXPECT_TRUE(prompter.asked.empty());
+    }
+  }
+}
+
 TEST_F(ShowFixture, AsksBeforeWritingIntoAFolderHoldingTheShowsNames) {
   const std::vector<std::string> slides = Slides(1, 1000);
-  // "lib" a link into another folder, as "/lib" is on the system; the
-  // show's own list; an empty folder.
-  const std::string system = base + "/system", linked = base + "/linked", listed = base + "/listed",
-                    empty = base + "/empty";
-  for (const std::string& d : {system, linked, listed, empty}) QDir().mkpath(QString::fromStdString(d));
-  ASSERT_TRUE(QFile::link(QString::fromStdString(system), QString::fromStdString(linked + "/lib")));
+  // A folder "lib" of the user's; the show's own list; an empty folder.
+  const std::string withLib = base + "/withlib", listed = base + "/listed", empty = base + "/empty";
+  for (const std::string& d : {withLib + "/lib", listed, empty}) QDir().mkpath(QString::fromStdString(d));
   MakeFile(listed + "/Holiday.txt", 5);
   const struct {
     std::string folder;
     const char* names;  // named in the question; null: no question
     int answer;
     ShowExportResult result;
-  } cases[] = {{linked, "lib", plat::IDNO, ShowExportResult::Cancelled},
+  } cases[] = {{withLib, "lib", plat::IDNO, ShowExportResult::Cancelled},
                {listed, "Holiday.txt", plat::IDCANCEL, ShowExportResult::Cancelled},
                {listed, "Holiday.txt", plat::IDYES, ShowExportResult::Folder},
                {empty, nullptr, 0, ShowExportResult::Folder}};
@@ -331,8 +380,136 @@ TEST_F(ShowFixture, AsksBeforeWritingIntoAFolderHoldingTheShowsNames) {
     EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder + "/Holiday/a.jpg")), written);
     EXPECT_EQ(QFileInfo::exists(QString::fromStdString(c.folder + "/kvshow")), written);
   }
-  EXPECT_TRUE(QDir(QString::fromStdString(system)).isEmpty());
+  EXPECT_TRUE(QDir(QString::fromStdString(withLib + "/lib")).isEmpty());
   EXPECT_EQ(testenv::ReadBytes(listed + "/Holiday.txt").size(), testenv::ReadBytes(empty + "/Holiday.txt").size());
+}
+
+// A link where the show puts its picture folder or a file is refused,
+// named with its target, before anything is written or asked.
+TEST_F(ShowFixture, ALinkInTheChosenFolderIsRefused) {
+  const std::vector<std::string> slides = Slides(1, 1000);
+  const std::string folder = base + "/linked", pictures = base + "/pictures";
+  for (const std::string& d : {folder, pictures}) QDir().mkpath(QString::fromStdString(d));
+  const std::string outside = MakeFile(base + "/outside.bin", 10);
+  const std::vector<uint8_t> outsideBytes = testenv::ReadBytes(outside);
+  ASSERT_TRUE(QFile::link(QString::fromStdString(pictures), QString::fromStdString(folder + "/Holiday")));
+  ASSERT_TRUE(QFile::link(QString::fromStdString(outside), QString::fromStdString(folder + "/kvshow")));
+  ask.folder = folder;
+  prompter.answers = {plat::IDYES};  // to any question
+  EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, folder + " holds links where the dia-show puts its files:\nHoliday: a link to " +
+                                        pictures + "\nkvshow: a link to " + outside +
+                                        "\nThe dia-show is not written through links.");
+  EXPECT_EQ(testenv::EntryNames(folder), (std::set<std::string>{"Holiday", "kvshow"}));
+  EXPECT_TRUE(testenv::EntryNames(pictures).empty());
+  EXPECT_EQ(testenv::ReadBytes(outside), outsideBytes);
+}
+
+// The folder writer itself goes through no link below its folder, at any
+// depth, for a folder or a file: it names the link and takes away what it
+// had written, leaving the folder as it was.
+TEST(ShowBundle, TheFolderWriterFollowsNoLink) {
+  const std::string base = testenv::TempFolder("show-links");
+  const std::string src = MakeFile(base + "/src/a.jpg", 3000);
+  const std::vector<ShowEntry> runtime = {{"kvshow", src, {}, true},
+                                          {"lib/libx.so.1", src, {}, false},
+                                          {"plugins/platforms/libqxcb.so", src, {}, false}};
+  CShowBundle bundle;
+  ASSERT_TRUE(bundle.Make({{src}, "Holiday", 4, 0, {}}, runtime));
+  const auto tree = [](const std::string& dir) {
+    std::map<std::string, std::string> out;  // path -> link target or bytes
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+      const std::string p = e.path().string();
+      out[p] = e.is_symlink() ? "-> " + std::filesystem::read_symlink(e.path()).string()
+               : e.is_regular_file() ? Text(testenv::ReadBytes(p)) : "/";
+    }
+    return out;
+  };
+  const struct {
+    const char* link;
+    const char* realFolder;  // made by the user before
+    bool toFolder;
+  } cases[] = {{"lib", "", true},
+               {"plugins/platforms", "plugins", true},
+               {"lib/libx.so.1", "lib", false},
+               {"Holiday.sh", "", false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    const std::string folder = base + "/out" + std::to_string(++n), outside = base + "/outside" + std::to_string(n);
+    QDir().mkpath(QString::fromStdString(folder + "/" + c.realFolder));
+    if (c.toFolder) QDir().mkpath(QString::fromStdString(outside));
+    else MakeFile(outside, 10);
+    ASSERT_TRUE(QFile::link(QString::fromStdString(outside), QString::fromStdString(folder + "/" + c.link)));
+    const auto before = tree(folder);
+    const std::vector<uint8_t> outsideBytes = c.toFolder ? std::vector<uint8_t>() : testenv::ReadBytes(outside);
+
+    const std::vector<ShowLink> links = ShowLinks(bundle, folder);
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].path, c.link);
+    EXPECT_EQ(links[0].target, outside);
+    std::vector<std::string> failures;
+    WriteShowFolder(bundle, folder, {}, failures);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], std::string(c.link) + ": a link to " + outside);
+    EXPECT_EQ(tree(folder), before);
+    if (c.toFolder) EXPECT_TRUE(testenv::EntryNames(outside).empty());
+    else EXPECT_EQ(testenv::ReadBytes(outside), outsideBytes);
+  }
+}
+
+// A folder typed that is not there yet, with its missing folders above it
+// and a slash at its end, is made for the show.
+TEST(ShowBundle, AMissingFolderIsMadeForTheShow) {
+  const std::string base = testenv::TempFolder("show-new");
+  const std::string src = MakeFile(base + "/src/a.jpg", 300);
+  CShowBundle bundle;
+  ASSERT_TRUE(bundle.Make({{src}, "Holiday", 4, 0, {}}, {{"kvshow", src, {}, true}}));
+  std::vector<std::string> failures;
+  WriteShowFolder(bundle, base + "/new/deeper/", {}, failures);
+  EXPECT_TRUE(failures.empty()) << failures.front();
+  EXPECT_TRUE(SameFile(src, base + "/new/deeper/Holiday/a.jpg"));
+  EXPECT_TRUE(SameFile(src, base + "/new/deeper/kvshow"));
+}
+
+// A show that can't be written into its folder takes away the files and
+// folders that run made, and only those; a folder that can't be made is
+// named once, with the reason.
+TEST_F(ShowFixture, AFailedShowTakesAwayWhatItMade) {
+  testenv::ScratchDisk disk("show-undo", "64k");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string out = disk.Path() + "/out";
+  // The user's own: a file and an empty "lib".
+  QDir().mkpath(QString::fromStdString(out + "/lib"));
+  MakeFile(out + "/keep.txt", 100);
+  ask.folder = out;
+  prompter.answers = {plat::IDYES};  // into the folder holding "lib"
+  // Two pictures fit, the viewer does not.
+  EXPECT_EQ(WriteShowBundle(ctx, Slides(2, 20000), "4", "0"), ShowExportResult::Failed);
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  EXPECT_EQ(prompter.asked[1].text, "The dia-show is not complete:\n" + out + "\nkvshow: The disk is full.");
+  EXPECT_EQ(testenv::EntryNames(disk.Path()), std::set<std::string>{"out"});
+  EXPECT_EQ(testenv::EntryNames(out), (std::set<std::string>{"keep.txt", "lib"}));
+  EXPECT_TRUE(testenv::EntryNames(out + "/lib").empty());
+  EXPECT_EQ(testenv::ReadBytes(out + "/keep.txt").size(), 100u);
+
+  // A folder the user can't write into: the show's folder is named once.
+  const std::string locked = base + "/locked";
+  QDir().mkpath(QString::fromStdString(locked));
+  ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+  prompter.asked.clear();
+  ask.folder = locked;
+  const std::vector<std::string> slides = Slides(3, 100);
+  {
+    testenv::NoRootOverride asUser;
+    EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
+  }
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, "The dia-show is not complete:\n" + locked +
+                                        "\nHoliday: There is no permission to write into the folder <" + locked +
+                                        ">.");
+  EXPECT_TRUE(testenv::EntryNames(locked).empty());
 }
 
 TEST_F(ShowFixture, AFailureNamesTheFolderFirstAndFitsTheScreen) {

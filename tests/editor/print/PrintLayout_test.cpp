@@ -120,6 +120,21 @@ TEST(PrinterSetup, SectionsRoundTripAndDamagedRecords) {
   EXPECT_FALSE(fresh.Data().DevMode.has_value());
 }
 
+// A layout whose side folder is unset or relative takes no file for its
+// own, so removing an element never removes a file at the root or in the
+// current folder.
+TEST(PrintLayout, WithoutASideFolderNoFileIsASideFile) {
+  Printer p;
+  for (const char* side : {"", "data"}) {
+    SCOPED_TRACE(side);
+    const CPrintLayout layout(p.setup, side, nullptr);
+    EXPECT_FALSE(layout.IsSideFile("/PE_0000ABCD.txt"));
+    EXPECT_FALSE(layout.IsSideFile("data/PE_0000ABCD.txt"));
+  }
+  const std::string dir = SideFolder();
+  EXPECT_TRUE(CPrintLayout(p.setup, dir, nullptr).IsSideFile(dir + "/PE_0000ABCD.txt"));
+}
+
 TEST(PrintLayout, WithoutTheFlagOnlyThePrinterAndAnEmptyPortraitPage) {
   Printer p;
   CPrintLayout layout(p.setup, SideFolder(), nullptr);

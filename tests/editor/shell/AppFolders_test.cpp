@@ -33,6 +33,31 @@ TEST(AppFolders, DataFolderComesFromTheEnvironment) {
   EXPECT_EQ(f.PrintTextFolder(), data);
 }
 
+// A frame before its folders are known, or folders given relative: every
+// path is empty, so a write fails instead of landing in the root of the
+// file system or in the current folder.
+TEST(AppFolders, AnUnsetOrRelativeFolderGivesNoPaths) {
+  for (const auto& [program, data] : {std::pair<std::string, std::string>{"", ""}, {"bin", "data"}}) {
+    SCOPED_TRACE("'" + program + "' '" + data + "'");
+    const CAppFolders f(program, data);
+    EXPECT_FALSE(f.HasDataFolder());
+    for (const std::string& path :
+         {f.ProgramFile("Kalvero.chm"), f.DataFile("x.txt"), f.KalveroIni(), f.KXEditIni(), f.KXScriptIni(),
+          f.ScriptFolder(), f.RegistryExport(), f.DefaultPrinterSetup(), f.PrintLayoutFile("Quad"),
+          f.PrintTextFolder(), f.WallPaper(), f.GalleryIni(), f.TempMailFolder(), f.ThumbnailFolder(),
+          f.SlideShowList(), f.CalibrationFolder()})
+      EXPECT_EQ(path, "");
+    EXPECT_FALSE(f.Seed());
+  }
+  EXPECT_EQ(PathInFolder("/d", "x"), "/d/x");
+  EXPECT_EQ(PathInFolder("/", "x"), "/x");
+  EXPECT_EQ(PathInFolder("d", "x"), "");
+  // A relative data folder in the environment is taken from the current folder.
+  const testenv::ScopedEnv relative("KALVERO_DATA_DIR", "rel/data");
+  EXPECT_EQ(CAppFolders::FromEnvironment("/opt/kalvero").KalveroIni(),
+            QDir::current().absoluteFilePath("rel/data/Kalvero.ini").toStdString());
+}
+
 TEST(AppFolders, PrintLayoutNamesStayInTheDataFolder) {
   CAppFolders f("/opt/kalvero", "/home/u/.local/share/Kalvero");
   const std::string data = f.DataFolder();
