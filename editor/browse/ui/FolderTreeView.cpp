@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "editor/browse/ui/FolderTreeModel.h"
 #include "editor/shell/ui/QtClock.h"
 
@@ -24,6 +26,9 @@ CFolderTreeView::CFolderTreeView(QWidget* parent)
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, &CFolderTreeView::RunDue);
   watcher_.onChanged = [this](const QString& path) { OnChanged(path); };
+  watcher_.matters = [this](const QString& path, const char* name, bool folder, bool gone) {
+    return Matters(path.toStdString(), name, folder, gone);
+  };
   connect(this, &QTreeView::expanded, this, &CFolderTreeView::Sync);
   connect(this, &QTreeView::collapsed, this, &CFolderTreeView::Sync);
   connect(folders_, &QAbstractItemModel::rowsRemoved, this, &CFolderTreeView::Sync);
@@ -95,6 +100,21 @@ void CFolderTreeView::OnChanged(const QString& path) {
   if (it->second.watched) watcher_.removePath(path);
   it->second.watched = false;
   Schedule();
+}
+
+// The rows are the folders and the links to folders, dot names left out
+// (but for a hidden folder on the way to one shown): a file that comes or
+// goes changes none, nor does a new hidden folder.
+bool CFolderTreeView::Matters(const std::string& path, const char* name, bool folder, bool gone) const {
+  if (gone) {
+    const auto it = follow_.find(path);
+    return it == follow_.end() || folders_->HasChild(it->second.index, name);
+  }
+  if (name[0] == '.') return false;
+  if (folder) return true;
+  struct stat st {};
+  const std::string entry = (path.empty() || path.back() != '/' ? path + '/' : path) + name;
+  return ::lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool CFolderTreeView::OnScreen(const QModelIndex& folder) const {

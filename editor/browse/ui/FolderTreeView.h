@@ -3,8 +3,8 @@
 // no more work than their changes need, and keeps its rows in place while
 // they change:
 // - Only folders expanded together with every folder above them are
-//   followed (CEntryWatcher: names made, removed or renamed, not a file's
-//   contents). After a change a folder is not watched
+//   followed (CEntryWatcher: folders and links made, removed or renamed;
+//   not files, nor a file's contents). After a change a folder is not watched
 //   until it has been read again, so a folder that changes all the time
 //   costs one wake-up and one read per kMinGapMs, and only while its rows
 //   are on screen: a folder that changed off screen or collapsed is read
@@ -72,6 +72,8 @@ class CFolderTreeView : public QTreeView {
   };
   void Sync();
   void OnChanged(const QString& path);
+  // Whether a name made or removed in a followed folder changes its rows.
+  bool Matters(const std::string& path, const char* name, bool folder, bool gone) const;
   void Schedule();
   void ReadNow(const std::string& path, Follow& f);
   bool OnScreen(const QModelIndex& folder) const;
