@@ -174,8 +174,13 @@ void CFolderTreeView::Refresh(const QModelIndex& folder) {
 }
 
 void CFolderTreeView::Anchored(const std::function<void()>& change) {
-  const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
-  QModelIndex at = viewport()->rect().contains(pointer) ? indexAt(pointer) : QModelIndex();
+  // The pointer's place is asked of the display server only when it is on
+  // the rows (a round trip at each read of a busy folder otherwise).
+  QModelIndex at;
+  if (viewport()->underMouse()) {
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(pointer)) at = indexAt(pointer);
+  }
   if (!at.isValid() && visualRect(currentIndex()).intersects(viewport()->rect())) at = currentIndex();
   if (!at.isValid()) at = indexAt(QPoint(0, 0));
   const QPersistentModelIndex anchor = at;
