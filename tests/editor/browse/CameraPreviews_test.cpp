@@ -46,15 +46,29 @@ TEST(CameraPreviews, TheRowsInViewComeFirstThoughTheOthersWait) {
   const std::string path = testenv::TempPath("previews-one.jpg");
   ASSERT_TRUE(avitest::CellPicture(320, 240, 16, 16).SaveFile(path.c_str(), 0, 90));
   constexpr int kRows = 60;
-  CCameraPreviews previews(std::make_unique<PictureFetcher>(kRows, testenv::ReadBytes(path)), 40, 1 << 20);
   const std::set<int> top{0, 1, 2, 3}, end{56, 57, 58, 59};
+  // Before the previews, which the decoders' calls into these outlive.
   std::mutex lock;
   std::condition_variable changed;
   bool open = false;
+  CCameraPreviews previews(std::make_unique<PictureFetcher>(kRows, testenv::ReadBytes(path)), 40, 1 << 20);
   previews.beforeDecode = [&](int row) {
     if (top.count(row) || end.count(row)) return;
     std::unique_lock<std::mutex> l(lock);
     changed.wait(l, [&] { return open; });
+  };
+  // The gate opens at the end, also when an assertion ends the test early.
+  struct Opener {
+    std::mutex& lock;
+    std::condition_variable& changed;
+    bool& open;
+    ~Opener() {
+      {
+        std::lock_guard<std::mutex> l(lock);
+        open = true;
+      }
+      changed.notify_all();
+    }
   };
   std::map<int, int> came;  // row -> results
   bool sized = true;
@@ -68,6 +82,7 @@ TEST(CameraPreviews, TheRowsInViewComeFirstThoughTheOthersWait) {
       return done();
     });
   };
+  const Opener opener{lock, changed, open};
   previews.Prefer({0, 1, 2, 3});
   previews.Start([&] {
     std::lock_guard<std::mutex> l(lock);

@@ -90,7 +90,8 @@ TEST(FolderWatch, ALookReadsTheFolderOnce) {
   ASSERT_EQ(list.ItemCount(), 50);
   const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(fd, 0);
-  ASSERT_GE(::inotify_add_watch(fd, dir.c_str(), IN_OPEN), 0);
+  // The closes too: the kernel folds an event into an equal one before it.
+  ASSERT_GE(::inotify_add_watch(fd, dir.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
   std::ofstream(dir + "/new.jpg") << "n";
   ASSERT_TRUE(QTest::qWaitFor([&] { return list.ItemCount() == 51; }, testenv::kHangMs));
   int opened = 0;
@@ -99,7 +100,7 @@ TEST(FolderWatch, ALookReadsTheFolderOnce) {
     for (ssize_t at = 0; at < got;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
       at += ssize_t(sizeof(inotify_event) + e->len);
-      if ((e->mask & IN_ISDIR) && e->len == 0) ++opened;  // the folder itself
+      if ((e->mask & IN_OPEN) && (e->mask & IN_ISDIR) && e->len == 0) ++opened;  // the folder itself
     }
   ::close(fd);
   EXPECT_EQ(opened, 1);
