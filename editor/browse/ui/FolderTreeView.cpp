@@ -95,6 +95,9 @@ void CFolderTreeView::Sync() {
 void CFolderTreeView::OnChanged(const QString& path) {
   const auto it = follow_.find(path.toStdString());
   if (it == follow_.end()) return;
+  Follow& f = it->second;
+  if (f.readOnce && !f.changed)
+    f.gap = int32_t(clock_->TickCount() - f.last) < kBusyMs ? std::min(2 * f.gap, int(kMaxGapMs)) : int(kMinGapMs);
   it->second.changed = true;
   // Nothing more to hear until it has been read again.
   if (it->second.watched) watcher_.removePath(path);
@@ -133,7 +136,7 @@ void CFolderTreeView::Schedule() {
   int wait = -1;
   for (const auto& [path, f] : follow_) {
     if (!f.changed || !OnScreen(f.index)) continue;
-    const int left = f.readOnce ? int(int32_t(f.last + kMinGapMs - now)) : 0;
+    const int left = f.readOnce ? int(int32_t(f.last + uint32_t(f.gap) - now)) : 0;
     const int w = std::max(left, 0);
     if (wait < 0 || w < wait) wait = w;
   }
@@ -149,7 +152,7 @@ void CFolderTreeView::RunDue() {
   const uint32_t now = clock_->TickCount();
   std::vector<std::string> due;
   for (const auto& [path, f] : follow_)
-    if (f.changed && OnScreen(f.index) && (!f.readOnce || int32_t(now - f.last) >= kMinGapMs)) due.push_back(path);
+    if (f.changed && OnScreen(f.index) && (!f.readOnce || int32_t(now - f.last) >= f.gap)) due.push_back(path);
   for (const std::string& path : due) {
     const auto it = follow_.find(path);
     if (it != follow_.end()) ReadNow(path, it->second);

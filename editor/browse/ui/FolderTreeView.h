@@ -10,7 +10,11 @@
 //   are on screen: a folder that changed off screen or collapsed is read
 //   when it comes into sight (scrolled to, expanded again).
 // - A folder is read again at most once per kMinGapMs (the clock is the
-//   one given, the waits run on Timer()).
+//   one given, the waits run on Timer()); one that changes again at once
+//   after each read (within kBusyMs) waits twice as long each time, up to
+//   kMaxGapMs, until a change comes later than that.
+//   A folder that changes all the time so costs a read and a paint per
+//   kMaxGapMs.
 // - While a mouse button is held on the rows no folder is read again, so
 //   the row pressed is the row released. A change keeps the row under the
 //   pointer (else the current row when in sight, else the top row) where it
@@ -35,6 +39,8 @@ class CFolderTreeView : public QTreeView {
   Q_OBJECT
  public:
   static constexpr int kMinGapMs = 500;
+  static constexpr int kMaxGapMs = 2000;
+  static constexpr int kBusyMs = kMinGapMs / 2;
 
   explicit CFolderTreeView(QWidget* parent = nullptr);
   ~CFolderTreeView() override;
@@ -69,6 +75,7 @@ class CFolderTreeView : public QTreeView {
     bool changed = false;
     bool readOnce = false;
     uint32_t last = 0;  // when it was last read
+    int gap = kMinGapMs;  // before the next read
   };
   void Sync();
   void OnChanged(const QString& path);

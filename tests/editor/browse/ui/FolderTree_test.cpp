@@ -115,17 +115,29 @@ TEST(FolderTree, AChangingFolderIsReadAtMostOncePerHalfSecondAndShowsWhatIsThere
     t.Step(50);
     noteRead();
   }
-  t.Step(CFolderTreeView::kMinGapMs);
+  t.Step(CFolderTreeView::kMaxGapMs);
   noteRead();
   expected.push_back("f59.tmp");  // the last one made stays
-  ASSERT_GE(readAt.size(), 6u) << "the folder is followed";
+  // It changes again at once after each read: the waits grow to the longest.
+  ASSERT_GE(readAt.size(), 3u) << "the folder is followed";
   EXPECT_LE(readAt.size(), 7u);
-  for (size_t i = 1; i < readAt.size(); ++i)
+  for (size_t i = 1; i < readAt.size(); ++i) {
     EXPECT_GE(readAt[i] - readAt[i - 1], uint32_t(CFolderTreeView::kMinGapMs)) << "read " << i;
+    EXPECT_LE(readAt[i] - readAt[i - 1], uint32_t(CFolderTreeView::kMaxGapMs + 50)) << "read " << i;
+  }
+  EXPECT_GE(readAt[2] - readAt[1], uint32_t(CFolderTreeView::kMaxGapMs)) << "the waits grew";
   std::sort(expected.begin(), expected.end(), NameLess);
   EXPECT_EQ(t.Rows(folder), expected);
   view.setCurrentIndex(t.Folders().index(1, 0, folder));
   EXPECT_EQ(t.Folders().FilePath(view.currentIndex()), busy + "/" + expected[1]);
+  // Quiet for a while, then one change: read at once again.
+  t.Step(CFolderTreeView::kMaxGapMs);
+  MakeFolder(busy + "/later");
+  t.Heard(busy);
+  t.Step(1);
+  noteRead();
+  EXPECT_EQ(readAt.back(), t.clock.now);
+  EXPECT_TRUE(Has(t.Rows(folder), "later"));
 }
 
 // A file written, touched, made, renamed or removed in a shown folder
@@ -177,6 +189,7 @@ TEST(FolderTree, AFileWrittenInAShownFolderIsNotHeard) {
   for (const auto& h : heard) {
     SCOPED_TRACE(h.what);
     const int before = t.Reads(folder);
+    t.Step(CFolderTreeView::kBusyMs);  // not at once after the last read
     h.change();
     t.Heard(busy);
     t.Step(CFolderTreeView::kMinGapMs);
