@@ -10,4 +10,4 @@ if [ ! -f "$folder/P1199.JPG" ]; then
   convert-im6.q16 -size 4000x3000 xc:gray +noise Random -quality 88 "$folder/P1000.JPG"
   for i in $(seq 1001 1199); do cp "$folder/P1000.JPG" "$folder/P$i.JPG"; done
 fi
-cat "$folder"/*.JPG > /dev/null
+[ -n "${NOWARM:-}" ] || cat "$folder"/*.JPG > /dev/null

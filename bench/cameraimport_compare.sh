@@ -9,7 +9,10 @@
 # - gphoto2: the command's run into a fresh folder, and its CPU.
 # Each round starts the program with fresh settings and data folders.
 #   tools/run-with-wm.sh bench/cameraimport_compare.sh build/release/bin/kalvero [ROUNDS]
-# LOAD=1 runs `stress-ng --cpu 30` beside.
+# LOAD=1 runs `stress-ng --cpu 30` beside. COLD=1 drops the camera's files
+# from the page cache before each copy (ours: at the chooser's OK), so that
+# both read them from the disk as in a first round (else the one that runs
+# second reads what the first left cached).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1 rounds=${2:-6}
@@ -31,10 +34,17 @@ if [ -n "${LOAD:-}" ]; then
 fi
 
 ms() { echo $(( ($2 - $1) / 1000000 )); }
+cold() {
+  [ -n "${COLD:-}" ] || return 0
+  python3 -c 'import os, sys
+for f in sys.argv[1:]:
+    fd = os.open(f, os.O_RDONLY); os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED); os.close(fd)' "$folder"/*.JPG
+}
 
 gphoto() {
   local peer=$work/peer
   rm -rf "$peer"; mkdir -p "$peer"; sync
+  cold
   local s0 s1
   s0=$(date +%s%N)
   (cd "$peer" && /usr/bin/time -f "%U %S" -o "$work/gp.time" gphoto2 -q --port "disk:$dir/camera" \
@@ -77,6 +87,7 @@ ours() {
   (while kill -0 "$pid" 2>/dev/null; do threads "$pid"; sleep 0.05; done > "$work/thlog.txt") &
   local sampler=$!
   local t0 c0 c1
+  cold
   t0=$(date +%s%N) c0=$(ticks "$pid")
   xdotool key Return
   until found=$(box); [ -n "$found" ]; do sleep 0.2; done

@@ -6,8 +6,13 @@
 # - open_ms: while File/Connect with camera opens the pane and its
 #   previews fill in;
 # - scroll_ms: while the mouse wheel turns over its pictures (one notch
-#   every 0.4 s) and Page Down, End, Page Up and Home move the list.
+#   every 0.4 s) and Page Down, End, Page Up and Home move the list;
+# - fill_ms: in a run of its own, the pane opened and its first previews
+#   shown, how long after End the rows then in view take to show their
+#   previews (the list's part of the screen, taken every 0.1 s, changes
+#   for the last time; it then stays for STILL seconds, default 6).
 # Each KALVERO binary given runs with fresh settings and data folders.
+# LOAD=1 runs `stress-ng --cpu 30` beside.
 #   tools/run-with-wm.sh bench/camerapane_compare.sh build/release/bin/kalvero [OTHER_KALVERO ...]
 # The fixture: bench/camera_fixture.sh.
 set -euo pipefail
@@ -18,16 +23,50 @@ xping=$dir/tools/xping
 [ -x "$xping" ] || gcc -O2 -o "$xping" "$here/xping.c" -lX11
 
 longest() { sed -n 's/.*longest \([0-9.]*\) s.*/\1/p' "$1" | awk '{printf "%d", $1 * 1000}'; }
-
-for program in "$@"; do
-  run=$(mktemp -d)
-  mkdir -p "$run/settings" "$run/data" "$run/home"
-  printf '[Options]\nCamera=2\nCameraPort=disk:%s\n' "$dir/camera" > "$run/settings/Kalvero.conf"
-  KALVERO_SETTINGS_DIR=$run/settings KALVERO_DATA_DIR=$run/data HOME=$run/home "$program" > "$run/program.log" 2>&1 &
+stress=
+trap '[ -z "$stress" ] || kill "$stress" 2>/dev/null || true' EXIT
+if [ -n "${LOAD:-}" ]; then
+  stress-ng --cpu 30 >/dev/null 2>&1 &
+  stress=$!
+  sleep 5
+fi
+start() {  # program run: starts it on the camera, sets pid and win
+  mkdir -p "$2/settings" "$2/data" "$2/home"
+  printf '[Options]\nCamera=2\nCameraPort=disk:%s\n' "$dir/camera" > "$2/settings/Kalvero.conf"
+  KALVERO_SETTINGS_DIR=$2/settings KALVERO_DATA_DIR=$2/data HOME=$2/home "$1" > "$2/program.log" 2>&1 &
   pid=$!
   win=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
   sleep 3  # the program settles
   xdotool windowactivate --sync "$win" 2>/dev/null || true
+}
+# The list's part of the screen as it is now (a digest).
+shot() { import -window root -crop "$1" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+fill() {
+  local run=$2 geometry t0 last now sum prev=""
+  start "$1" "$run"
+  xdotool key --window "$win" alt+f; sleep 0.3; xdotool key --window "$win" h
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  xdotool mousemove $((X + 120)) $((Y + HEIGHT * 3 / 4)) click 1
+  # The list: the lower left of the window, where the pane docks.
+  geometry=$((WIDTH / 2 - 40))x$((HEIGHT * 3 / 10 - 20))+$((X + 8))+$((Y + HEIGHT * 7 / 10))
+  sleep 2  # the first previews come
+  xdotool key End
+  t0=$(date +%s%N) last=$t0
+  while now=$(date +%s%N); [ $(( (now - last) / 1000000 )) -lt $(( ${STILL:-6} * 1000 )) ]; do
+    sum=$(shot "$geometry")
+    if [ "$sum" != "$prev" ]; then prev=$sum last=$now; fi
+    [ $(( (now - t0) / 1000000000 )) -gt 120 ] && break
+    sleep 0.1
+  done
+  import -window root "$run/filled.png" 2>/dev/null || true
+  fill_ms=$(( (last - t0) / 1000000 ))
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+for program in "$@"; do
+  run=$(mktemp -d)
+  start "$program" "$run"
   "$xping" "$win" 8 > "$run/open.txt" &
   probe=$!
   sleep 0.3
@@ -47,7 +86,9 @@ for program in "$@"; do
   for k in Next End Prior Home; do xdotool key "$k"; sleep 0.4; done
   wait "$probe"
   import -window root "$run/scrolled.png" 2>/dev/null || true
-  echo "$program open_ms $(longest "$run/open.txt") scroll_ms $(longest "$run/scroll.txt") (screens in $run)"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  fill "$program" "$run/fill"
+  echo "$program open_ms $(longest "$run/open.txt") scroll_ms $(longest "$run/scroll.txt") fill_ms $fill_ms" \
+    "(load $(cut -d' ' -f1 /proc/loadavg); screens in $run)"
 done

@@ -148,6 +148,9 @@ std::vector<uint8_t> Registry::GetBytes(const std::string& section, const std::s
 bool Registry::Write(const QString& key, const QVariant& value) {
   {
     std::lock_guard<std::mutex> lock(s_->mutex);
+    // The file is rewritten for a change only, not for a value held already.
+    const auto held = s_->values.constFind(key);
+    if (held != s_->values.cend() && held->metaType() == value.metaType() && *held == value) return !s_->failed;
     s_->values.insert(key, value);
     s_->changes.insert(key, value);
     s_->due = true;

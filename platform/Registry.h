@@ -4,11 +4,12 @@
 // when set, else "<user config folder>/Orvalis Software". Integers are stored
 // as decimal text; a value that is missing, or not an integer where one is
 // read, gives the default. The file is its owner's alone (mode 0600).
-// The values are read from the file once and kept here; changes are
-// written to the file on a thread of the registry's own soon after they are
-// made (a rewrite syncs the file to the disk, which a busy disk may hold for
-// seconds), merged there with what other programs wrote meanwhile. Flush
-// writes on the caller's thread.
+// The values are read from the file once and kept here; changes are written
+// to the file on a thread of the registry's own soon after they are made (a
+// rewrite syncs the file to the disk, which a busy disk may hold for
+// seconds), merged there with what other programs wrote meanwhile. A value
+// written as it is held already is no change: the file is not rewritten for
+// it. Flush writes on the caller's thread.
 #include <memory>
 #include <string>
 

@@ -54,6 +54,8 @@ packages=(
   time bc
   # load beside the tests, as CI's machine has it (stress-ng --cpu N)
   stress-ng
+  # peers of the idle comparison (bench/tree_idle_compare.sh): measured only
+  gthumb geeqie
   # screenshots of windows (xvfb-run; import comes with imagemagick)
   xvfb xdotool
   # the window tests under a window manager (xprop sees it start; wmctrl

@@ -7,8 +7,8 @@
 #include "imagelib/ops/RowParallel.h"
 
 namespace {
-constexpr unsigned kMaxDecoders = 4;
-constexpr size_t kAheadPerDecoder = 2;
+constexpr unsigned kMaxDecoders = 4;       // below the window's priority
+constexpr unsigned kMaxAskedDecoders = 2;  // the rows asked for
 }  // namespace
 
 // The camera's preview, else the whole picture; one connection for all rows.
@@ -53,7 +53,11 @@ CCameraPreviews::CCameraPreviews(CCameraId camera, std::vector<CCameraImport::Pi
     : CCameraPreviews(std::make_unique<CameraFetcher>(std::move(camera), std::move(pictures)), side, maxWhole) {}
 
 CCameraPreviews::CCameraPreviews(std::unique_ptr<Fetcher> fetcher, int side, uint64_t maxWhole)
-    : fetcher_(std::move(fetcher)), side_(side), maxWhole_(maxWhole), taken_(fetcher_->Rows(), 0) {}
+    : fetcher_(std::move(fetcher)),
+      side_(side),
+      maxWhole_(maxWhole),
+      asked_(fetcher_->Rows(), 0),
+      taken_(fetcher_->Rows(), 0) {}
 
 CCameraPreviews::~CCameraPreviews() {
   Stop();
@@ -64,15 +68,24 @@ void CCameraPreviews::Start(std::function<void()> ready) {
   if (thread_.joinable() || stop_) return;
   ready_ = std::move(ready);
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-  const unsigned decoders = std::min({kMaxDecoders, cores - 1, unsigned(std::max<size_t>(1, taken_.size()))});
-  // The decoders below the user-interface thread, as the thumbnail
-  // worker's helpers.
-  decoding_ = decoders;
-  for (unsigned i = 0; i < decoders; ++i) decoders_.emplace_back([this] {
-    CThumbThread::LowerThisThread();
-    Decode();
-    --decoding_;
-  });
+  const unsigned rows = unsigned(std::max<size_t>(1, std::min<size_t>(taken_.size(), kMaxDecoders)));
+  askedDecoders_ = std::min({kMaxAskedDecoders, cores - 1, rows});
+  otherDecoders_ = std::min({kMaxDecoders, cores - 1, rows});
+  for (size_t i = 0; i < askedDecoders_ + otherDecoders_; ++i) {
+    lanes_.push_back(std::make_unique<Decoder>());
+    lanes_.back()->asked = i < askedDecoders_;
+  }
+  decoding_ = unsigned(lanes_.size());
+  for (const std::unique_ptr<Decoder>& lane : lanes_) {
+    Decoder* me = lane.get();
+    decoders_.emplace_back([this, me] {
+      // The rows not asked for below the user-interface thread, as the
+      // thumbnail worker's helpers for the cells out of view.
+      if (!me->asked) CThumbThread::LowerThisThread();
+      Decode(*me);
+      --decoding_;
+    });
+  }
   // The fetching thread mostly waits for the camera, and Stop waits for it:
   // at the window's priority, so that on a busy machine the import or copy
   // that follows gets the camera at once.
@@ -80,8 +93,46 @@ void CCameraPreviews::Start(std::function<void()> ready) {
 }
 
 void CCameraPreviews::Prefer(const std::vector<int>& rows) {
-  std::lock_guard<std::mutex> lock(lock_);
-  preferred_ = rows;
+  {
+    std::lock_guard<std::mutex> lock(lock_);
+    for (int row : preferred_)
+      if (row >= 0 && size_t(row) < asked_.size()) asked_[size_t(row)] = 0;
+    preferred_ = rows;
+    for (int row : preferred_)
+      if (row >= 0 && size_t(row) < asked_.size()) asked_[size_t(row)] = 1;
+    for (const std::unique_ptr<Decoder>& d : lanes_)
+      if (!d->asked && Asked(d->row)) d->yield = true;
+    // Pictures of rows no longer asked for beyond the lower lane's share
+    // are fetched again later.
+    size_t kept = 0;
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+      if (Asked(it->row) || kept++ < otherDecoders_) {
+        ++it;
+        continue;
+      }
+      taken_[size_t(it->row)] = 0;
+      next_ = std::min(next_, size_t(it->row));
+      it = jobs_.erase(it);
+    }
+  }
+  wake_.notify_all();
+}
+
+bool CCameraPreviews::Asked(int row) const { return row >= 0 && size_t(row) < asked_.size() && asked_[size_t(row)]; }
+
+size_t CCameraPreviews::Queued(bool asked) const {
+  return size_t(std::count_if(jobs_.begin(), jobs_.end(), [&](const Job& j) { return Asked(j.row) == asked; }));
+}
+
+bool CCameraPreviews::AskedWaiting() const {
+  return std::any_of(preferred_.begin(), preferred_.end(),
+                     [&](int row) { return row >= 0 && size_t(row) < taken_.size() && !taken_[size_t(row)]; });
+}
+
+int CCameraPreviews::JobFor(const Decoder& d) const {
+  for (size_t i = 0; i < jobs_.size(); ++i)
+    if (Asked(jobs_[i].row) == d.asked) return int(i);
+  return -1;
 }
 
 std::vector<CCameraPreviews::Result> CCameraPreviews::Take() {
@@ -124,13 +175,15 @@ void CCameraPreviews::Deliver(int row, std::unique_ptr<CDib> image) {
 
 void CCameraPreviews::Run() {
   const bool begun = fetcher_->Begin(stop_);
-  const size_t ahead = kAheadPerDecoder * std::max<size_t>(1, decoders_.size());
   for (;;) {
     int row;
     {
       std::unique_lock<std::mutex> lock(lock_);
-      // Memory holds only a few fetched pictures.
-      wake_.wait(lock, [&] { return stop_ || jobs_.size() < ahead; });
+      // Memory holds only a few fetched pictures: one ahead per decoder of
+      // the lane the next row goes to.
+      wake_.wait(lock, [&] {
+        return stop_ || (AskedWaiting() ? Queued(true) < askedDecoders_ : Queued(false) < otherDecoders_);
+      });
       row = NextRow();
     }
     if (row < 0) break;
@@ -156,25 +209,47 @@ void CCameraPreviews::Run() {
   wake_.notify_all();
 }
 
-void CCameraPreviews::Decode() {
+void CCameraPreviews::Decode(Decoder& me) {
   // Stop ends the picture in hand too: on a busy machine its decode would
-  // take the CPU an import or a copy that follows needs.
+  // take the CPU an import or a copy that follows needs. A yield gives the
+  // picture to the upper lane.
   struct StopSink : rastel::RowSink {
-    explicit StopSink(const std::atomic<bool>& s) : stop(s) {}
-    bool Stop() override { return stop; }
+    StopSink(const std::atomic<bool>& s, const std::atomic<bool>& y) : stop(s), yield(y) {}
+    bool Stop() override { return stop || yield; }
     const std::atomic<bool>& stop;
-  } sink(stop_);
+    const std::atomic<bool>& yield;
+  } sink(stop_, me.yield);
   const rastel::RowSinkScope scope(&sink);
+  const auto idle = [this] {
+    return std::none_of(lanes_.begin(), lanes_.end(), [](const std::unique_ptr<Decoder>& d) { return d->row >= 0; });
+  };
   for (;;) {
     Job job;
     {
       std::unique_lock<std::mutex> lock(lock_);
-      wake_.wait(lock, [&] { return stop_ || fetched_ || !jobs_.empty(); });
-      if (stop_ || jobs_.empty()) return;
-      job = std::move(jobs_.front());
-      jobs_.erase(jobs_.begin());
+      // Done once nothing is left to fetch, queued or in a hand (a yield
+      // puts a picture back).
+      wake_.wait(lock, [&] { return stop_ || JobFor(me) >= 0 || (fetched_ && jobs_.empty() && idle()); });
+      const int at = JobFor(me);
+      if (stop_ || at < 0) return;
+      job = std::move(jobs_[size_t(at)]);
+      jobs_.erase(jobs_.begin() + at);
+      me.row = job.row;
+      me.yield = false;
     }
     wake_.notify_all();  // room for the next fetch
-    Deliver(job.row, DecodeImageBytesFitted(job.bytes, job.name, side_));
+    if (beforeDecode) beforeDecode(job.row);
+    std::unique_ptr<CDib> image = DecodeImageBytesFitted(job.bytes, job.name, side_);
+    bool yielded = false;
+    {
+      std::lock_guard<std::mutex> lock(lock_);
+      me.row = -1;
+      if (me.yield.exchange(false) && !image && !stop_) {
+        yielded = true;
+        jobs_.insert(jobs_.begin(), std::move(job));
+      }
+    }
+    if (!yielded) Deliver(job.row, std::move(image));
+    wake_.notify_all();
   }
 }

@@ -8,8 +8,14 @@
 // pictures again.
 //
 // One thread fetches (a Fetcher: the camera on libgphoto2, or files);
-// decoders (up to 4, one core left free) decode what it fetched, at most
-// two pictures each ahead, so that memory holds a few pictures only. From
+// decoders decode what it fetched, in two lanes as the thumbnail worker's
+// helpers: the rows asked for at the window's priority (up to 2), the
+// others below it (up to 4, one core left free), so that on a busy machine
+// the rows in view do not wait behind pictures fetched before a scroll. A
+// picture in the lower lane whose row is asked for goes over to the upper
+// one, its decode broken off. Each lane holds one fetched picture per
+// decoder ahead, so that memory holds a few pictures only; those of rows
+// scrolled away beyond that are dropped and fetched again later. From
 // Start to Stop the fetching thread of a camera holds the camera's only
 // connection, so nothing else may talk to the camera (or to libgphoto2)
 // meanwhile.
@@ -70,8 +76,10 @@ class CCameraPreviews {
   // Stopped, and no picture is being decoded any more.
   bool Finished() const { return stop_ && decoding_ == 0; }
 
-  // Test hook: runs on the thread before each row is fetched.
+  // Test hooks: run on the fetching thread before each row is fetched, on
+  // a decoding thread before each row is decoded.
   std::function<void(int row)> beforeFetch;
+  std::function<void(int row)> beforeDecode;
 
  private:
   struct Job {
@@ -79,11 +87,24 @@ class CCameraPreviews {
     std::vector<uint8_t> bytes;  // the whole picture
     std::string name;            // its file name, for the format
   };
+  // A decoder's lane and the row in its hand (under lock_); yield breaks a
+  // lower lane's decode off for a row asked for meanwhile.
+  struct Decoder {
+    bool asked = false;  // the lane of the rows asked for
+    int row = -1;
+    std::atomic<bool> yield{false};
+  };
   class CameraFetcher;
   void Run();
-  void Decode();
+  void Decode(Decoder& me);
   // The next row to fetch, -1 when none is left or Stop was asked (under lock_).
   int NextRow();
+  // Under lock_: whether a row is asked for; the queued jobs of a lane;
+  // whether an asked row waits to be fetched; the next job for a decoder.
+  bool Asked(int row) const;
+  size_t Queued(bool asked) const;
+  bool AskedWaiting() const;
+  int JobFor(const Decoder& d) const;
   // Hands a result over and tells the chooser when it is the first waiting.
   void Deliver(int row, std::unique_ptr<CDib> image);
 
@@ -93,6 +114,7 @@ class CCameraPreviews {
   std::function<void()> ready_;
   std::mutex lock_;
   std::vector<int> preferred_;  // under lock_
+  std::vector<char> asked_;     // under lock_: per row, among preferred_
   std::vector<char> taken_;     // under lock_: fetched or in work
   size_t next_ = 0;             // under lock_: where the rows in order go on
   std::vector<Result> results_; // under lock_
@@ -101,6 +123,8 @@ class CCameraPreviews {
   std::condition_variable wake_;
   std::atomic<bool> stop_{false};
   std::atomic<unsigned> decoding_{0};  // decoders not yet returned
+  size_t askedDecoders_ = 0, otherDecoders_ = 0;
   std::thread thread_;
+  std::vector<std::unique_ptr<Decoder>> lanes_;
   std::vector<std::thread> decoders_;
 };

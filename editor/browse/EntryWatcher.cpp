@@ -60,8 +60,16 @@ void CEntryWatcher::Read() {
     for (ssize_t at = 0; at < got;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
       at += ssize_t(sizeof(inotify_event) + e->len);
-      if (e->mask & IN_Q_OVERFLOW) overflow = true;
-      else if (paths_.count(e->wd)) changed.insert(e->wd);
+      if (e->mask & IN_Q_OVERFLOW) {
+        overflow = true;
+        continue;
+      }
+      const auto watch = paths_.find(e->wd);
+      if (watch == paths_.end() || watch->second.empty() || changed.count(e->wd)) continue;
+      const bool self = e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED);
+      if (self || !matters || e->len == 0 ||
+          matters(watch->second.front(), e->name, e->mask & IN_ISDIR, e->mask & (IN_DELETE | IN_MOVED_FROM)))
+        changed.insert(e->wd);
     }
   }
   std::vector<QString> heard;

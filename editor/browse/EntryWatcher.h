@@ -27,6 +27,11 @@ class CEntryWatcher {
 
   // Called once per folder for all the changes read at one time.
   std::function<void(const QString& path)> onChanged;
+  // When set, asked of each name made or removed (folder: the entry is a
+  // folder; gone: removed or moved away) whether it is a change; a folder
+  // with none is not told. The folder itself removed or moved, and changes
+  // the kernel could not queue, are always told.
+  std::function<bool(const QString& path, const char* name, bool folder, bool gone)> matters;
 
  private:
   void Read();

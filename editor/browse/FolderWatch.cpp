@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "editor/browse/FolderListing.h"
+#include "editor/shell/FileHelpers.h"
 #include "editor/shell/IClock.h"
 
 namespace {
@@ -34,6 +35,10 @@ CFolderWatch::CFolderWatch(QObject* parent) : QObject(parent) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &CFolderWatch::RunDue);
   entries_.onChanged = [this](const QString&) { Heard(); };
+  // Only names the list can show: no folders, dot-files or other types.
+  entries_.matters = [](const QString&, const char* name, bool folder, bool) {
+    return !folder && name[0] != '.' && (IsImageFile(name) || IsVideoFile(name));
+  };
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
     touched_.insert(path.toStdString());
     Heard();
@@ -135,7 +140,8 @@ void CFolderWatch::Check() {
   ++checks_;
   // Only names that came and files heard of are stat'ed; the others keep
   // the stamps they were shown with.
-  std::vector<std::string> names = ListFolderFiles(folder_);
+  std::vector<std::string> listing = ListFolderFiles(folder_);
+  std::vector<std::string> names = listing;
   std::sort(names.begin(), names.end());
   std::vector<Stamp> now;
   now.reserve(names.size());
@@ -158,7 +164,20 @@ void CFolderWatch::Check() {
     if (was != shown_.end() && was->path == s.path && !(*was == s)) rewritten_.push_back(s.path);
   }
   listed_ = std::move(now);
+  // A list that shows the folder again while told takes this listing.
+  listing_ = std::move(listing);
+  listingFresh_ = true;
   emit Changed();
+  listingFresh_ = false;
+  listing_.clear();
+}
+
+bool CFolderWatch::TakeListing(const std::string& folder, std::vector<std::string>& files) {
+  if (!listingFresh_ || folder != folder_) return false;
+  listingFresh_ = false;
+  files = std::move(listing_);
+  listing_.clear();
+  return true;
 }
 
 std::vector<std::string> CFolderWatch::TakeRewritten() { return std::exchange(rewritten_, {}); }

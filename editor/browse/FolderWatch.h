@@ -1,5 +1,6 @@
 #pragma once
-// Follows the folder a list shows: the folder's entries (CEntryWatcher) and
+// Follows the folder a list shows: the folder's entries that it can list
+// (CEntryWatcher; names of pictures and videos, not folders or dot-files) and
 // its listed files (QFileSystemWatcher, so files rewritten in place are
 // seen too) are watched.
 // The first change of a quiet folder is checked kDelayMs later; a folder
@@ -65,6 +66,11 @@ class CFolderWatch : public QObject {
   // write time (their thumbnail key can be the old one when the write time
   // moved less than a second); emptied by the call.
   std::vector<std::string> TakeRewritten();
+  // While Changed is being told: the folder's files as the check listed
+  // them (ListFolderFiles's order), once, so that the list showing the
+  // folder again need not read it a second time. False at any other time
+  // or for another folder.
+  bool TakeListing(const std::string& folder, std::vector<std::string>& files);
 
  signals:
   void Changed();
@@ -98,6 +104,8 @@ class CFolderWatch : public QObject {
   std::vector<Stamp> shown_;
   std::vector<Stamp> listed_;  // of the last check, until the list shows it
   std::vector<std::string> rewritten_;
+  std::vector<std::string> listing_;  // of the check being told
+  bool listingFresh_ = false;
   std::set<std::string> touched_;  // files heard of since the last check
   bool held_ = false;  // a look put off by a Hold
 };

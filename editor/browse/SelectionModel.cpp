@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <unordered_map>
+
 #include "editor/browse/FolderListing.h"
 
 std::string DisplayName(const std::string& path) {
@@ -27,15 +29,33 @@ int FindItemByName(const IFileListView& list, const std::string& name) {
   return -1;
 }
 
+namespace {
+std::string Folded(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+}  // namespace
+
 void RestoreSelection(IFileListView& list, const SavedSelection& saved) {
-  for (int i = 0; i < list.Count(); ++i) list.SetSelected(i, false);
+  for (int i = 0; i < list.Count(); ++i)
+    if (list.IsSelected(i)) list.SetSelected(i, false);
   list.SetFocus(-1);
+  // The first item of each name, without regard to case (as
+  // FindItemByName), looked up once for all the names saved.
+  std::unordered_map<std::string, int> items;
+  if (!saved.selected.empty() || !saved.top.empty() || !saved.focus.empty())
+    for (int i = 0; i < list.Count(); ++i) items.emplace(Folded(DisplayName(list.Path(i))), i);
+  const auto find = [&items](const std::string& name) {
+    const auto it = items.find(Folded(name));
+    return it == items.end() ? -1 : it->second;
+  };
   for (const std::string& name : saved.selected)
-    if (const int i = FindItemByName(list, name); i >= 0) list.SetSelected(i, true);
+    if (const int i = find(name); i >= 0) list.SetSelected(i, true);
   if (!saved.top.empty())
-    if (const int i = FindItemByName(list, saved.top); i >= 0) list.ScrollToTop(i);
+    if (const int i = find(saved.top); i >= 0) list.ScrollToTop(i);
   if (!saved.focus.empty())
-    if (const int i = FindItemByName(list, saved.focus); i >= 0) list.SetFocus(i);
+    if (const int i = find(saved.focus); i >= 0) list.SetFocus(i);
 }
 
 std::vector<int> SelectedItems(const IFileListView& list) {

@@ -152,3 +152,34 @@ TEST(Registry, TwoProgramsKeepEachOthersChanges) {
   EXPECT_EQ(reopened.GetInt("Options", "First", 0), 3);
   EXPECT_EQ(reopened.GetInt("Options", "Second", 0), 2);
 }
+
+// A value written as it is held already is no change: the file stays as it
+// is (a window that stores its state at every turn would else rewrite and
+// sync it each time); a changed value rewrites it.
+TEST(Registry, AValueWrittenAsHeldLeavesTheFileAlone) {
+  plat::Registry reg("Unchanged");
+  ASSERT_TRUE(reg.DeleteTree());
+  const auto write = [&reg](int n, const std::string& text) {
+    EXPECT_TRUE(reg.WriteInt("Computer", "Sort", n));
+    EXPECT_TRUE(reg.WriteString("RecentDirs", "1", text));
+    EXPECT_TRUE(reg.WriteBytes("MainFrame", "State", {uint8_t(n), 0, 255}));
+    EXPECT_TRUE(reg.Flush());
+  };
+  struct stat was {}, now {};
+  write(1, "/tmp/a");
+  ASSERT_EQ(::stat(reg.FilePath().c_str(), &was), 0);
+  for (int i = 0; i < 3; ++i) write(1, "/tmp/a");
+  ASSERT_EQ(::stat(reg.FilePath().c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+  EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+  // Written back to a value held before another one: a change again.
+  write(2, "/tmp/a");
+  write(1, "/tmp/a");
+  const plat::Registry reopened("Unchanged");
+  EXPECT_EQ(reopened.GetInt("Computer", "Sort", 0), 1);
+  EXPECT_EQ(reopened.GetString("RecentDirs", "1", ""), "/tmp/a");
+  EXPECT_EQ(reopened.GetBytes("MainFrame", "State"), (std::vector<uint8_t>{1, 0, 255}));
+  ASSERT_EQ(::stat(reg.FilePath().c_str(), &now), 0);
+  EXPECT_FALSE(now.st_ino == was.st_ino && now.st_mtim.tv_nsec == was.st_mtim.tv_nsec);
+}

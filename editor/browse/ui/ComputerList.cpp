@@ -154,7 +154,9 @@ CComputerList::CComputerList(QWidget* parent)
           });
   connect(list_, &CFileShellList::refreshRequested, this, &CComputerList::FollowDisk);
   connect(list_->model(), &QAbstractItemModel::modelReset, this, [this] {
-    cells_->Clear();
+    // Cells are keyed by the files' thumbnail keys: those of a look at the
+    // disk stay good but for the files rewritten within their second.
+    if (!followingDisk_) cells_->Clear();
     UpdateCaption();
   });
 }
@@ -250,9 +252,13 @@ void CComputerList::FollowDisk() {
   const int scroll = bar->value();
   const SavedSelection before = ::SaveSelection(*view_);
   // A file written over within the second keeps its thumbnail key: its entry goes.
-  for (const std::string& path : list_->Watch().TakeRewritten())
+  for (const std::string& path : list_->Watch().TakeRewritten()) {
     if (cache_) cache_->Remove(path.c_str());
+    cells_->Forget(path);
+  }
+  followingDisk_ = true;
   Refresh();
+  followingDisk_ = false;
   if (before.top.empty() || FindItemByName(*view_, before.top) < 0) {
     list_->LayoutNow();
     bar->setValue(std::min(scroll, bar->maximum()));

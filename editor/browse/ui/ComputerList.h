@@ -154,6 +154,7 @@ signals:
   CThumbCellDelegate* cells_;
   Env env_;
   bool attached_ = false;
+  bool followingDisk_ = false;  // a look at the disk shows the folder again
   Qt::KeyboardModifiers pressModifiers_;
   QPoint pressPoint_;
   int pressItem_ = -1;

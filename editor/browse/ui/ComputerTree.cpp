@@ -179,6 +179,9 @@ void CComputerTree::FillRecentCombo() {
   static const std::vector<std::string> none;
   int selected = -1;
   const std::vector<std::string> entries = history_.RefillChoices(*store_, favorites_ ? *favorites_ : none, selected);
+  // The same entries (a folder shown again): the box stays as it is.
+  if (entries == boxEntries_ && selected == box_->currentIndex() && box_->count() == int(entries.size())) return;
+  boxEntries_ = entries;
   box_->blockSignals(true);
   box_->clear();
   const QFontMetrics metrics(box_->font());

@@ -78,6 +78,7 @@ class CComputerTree : public CDockPane {
   const std::vector<std::string>* favorites_ = nullptr;
   QPointer<CFileShellList> list_;
   CFolderHistory history_;
+  std::vector<std::string> boxEntries_;  // what the box shows
   bool selecting_ = false;
   bool reclick_ = false;  // the press was on the folder shown
   bool listLater_;

@@ -20,4 +20,6 @@ class CFileListModel : public QAbstractListModel {
  private:
   std::vector<std::string> paths_;
   std::vector<QString> labels_;
+  QFont font_;  // of the labels
+  int labelWidth_ = -1;
 };

@@ -37,7 +37,9 @@ void CFileShellList::SetSort(int mode, bool presort) {
 
 void CFileShellList::DisplayFolder(const char* folder) {
   folder_ = folder ? folder : "";
-  std::vector<std::string> paths = ListFolderFiles(folder_);
+  std::vector<std::string> paths;
+  // Shown again for the watch's check: the folder it has just read.
+  if (!watch_->TakeListing(folder_, paths)) paths = ListFolderFiles(folder_);
   SortFolderFiles(paths, sort_, presort_);
   watch_->Watch(folder_, paths);
   model_->SetItems(std::move(paths), font(), thumbWidth_);

@@ -234,3 +234,9 @@ QModelIndex CFolderTreeModel::IndexOf(const std::string& path) {
   if (!IsFolderPath(PathOf(node))) return {};
   return IndexOfNode(node);
 }
+
+bool CFolderTreeModel::HasChild(const QModelIndex& index, const std::string& name) const {
+  const Node* node = NodeOf(index);
+  return std::any_of(node->children.begin(), node->children.end(),
+                     [&](const std::unique_ptr<Node>& c) { return c->name == name; });
+}

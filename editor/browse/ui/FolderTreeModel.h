@@ -40,6 +40,8 @@ class CFolderTreeModel : public QAbstractItemModel {
   bool Reread(const QModelIndex& index);
   // How often a folder has been read, first read included.
   int Reads(const QModelIndex& index) const;
+  // Whether the folder has a row named name.
+  bool HasChild(const QModelIndex& index, const std::string& name) const;
 
  private:
   struct Node;

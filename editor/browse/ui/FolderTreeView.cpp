@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <set>
 
+#include <sys/stat.h>
+
 #include "editor/browse/ui/FolderTreeModel.h"
 #include "editor/shell/ui/QtClock.h"
 
@@ -24,6 +26,9 @@ CFolderTreeView::CFolderTreeView(QWidget* parent)
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, &CFolderTreeView::RunDue);
   watcher_.onChanged = [this](const QString& path) { OnChanged(path); };
+  watcher_.matters = [this](const QString& path, const char* name, bool folder, bool gone) {
+    return Matters(path.toStdString(), name, folder, gone);
+  };
   connect(this, &QTreeView::expanded, this, &CFolderTreeView::Sync);
   connect(this, &QTreeView::collapsed, this, &CFolderTreeView::Sync);
   connect(folders_, &QAbstractItemModel::rowsRemoved, this, &CFolderTreeView::Sync);
@@ -90,11 +95,29 @@ void CFolderTreeView::Sync() {
 void CFolderTreeView::OnChanged(const QString& path) {
   const auto it = follow_.find(path.toStdString());
   if (it == follow_.end()) return;
+  Follow& f = it->second;
+  if (f.readOnce && !f.changed)
+    f.gap = int32_t(clock_->TickCount() - f.last) < kBusyMs ? std::min(2 * f.gap, int(kMaxGapMs)) : int(kMinGapMs);
   it->second.changed = true;
   // Nothing more to hear until it has been read again.
   if (it->second.watched) watcher_.removePath(path);
   it->second.watched = false;
   Schedule();
+}
+
+// The rows are the folders and the links to folders, dot names left out
+// (but for a hidden folder on the way to one shown): a file that comes or
+// goes changes none, nor does a new hidden folder.
+bool CFolderTreeView::Matters(const std::string& path, const char* name, bool folder, bool gone) const {
+  if (gone) {
+    const auto it = follow_.find(path);
+    return it == follow_.end() || folders_->HasChild(it->second.index, name);
+  }
+  if (name[0] == '.') return false;
+  if (folder) return true;
+  struct stat st {};
+  const std::string entry = (path.empty() || path.back() != '/' ? path + '/' : path) + name;
+  return ::lstat(entry.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 bool CFolderTreeView::OnScreen(const QModelIndex& folder) const {
@@ -113,7 +136,7 @@ void CFolderTreeView::Schedule() {
   int wait = -1;
   for (const auto& [path, f] : follow_) {
     if (!f.changed || !OnScreen(f.index)) continue;
-    const int left = f.readOnce ? int(int32_t(f.last + kMinGapMs - now)) : 0;
+    const int left = f.readOnce ? int(int32_t(f.last + uint32_t(f.gap) - now)) : 0;
     const int w = std::max(left, 0);
     if (wait < 0 || w < wait) wait = w;
   }
@@ -129,7 +152,7 @@ void CFolderTreeView::RunDue() {
   const uint32_t now = clock_->TickCount();
   std::vector<std::string> due;
   for (const auto& [path, f] : follow_)
-    if (f.changed && OnScreen(f.index) && (!f.readOnce || int32_t(now - f.last) >= kMinGapMs)) due.push_back(path);
+    if (f.changed && OnScreen(f.index) && (!f.readOnce || int32_t(now - f.last) >= f.gap)) due.push_back(path);
   for (const std::string& path : due) {
     const auto it = follow_.find(path);
     if (it != follow_.end()) ReadNow(path, it->second);
@@ -154,8 +177,13 @@ void CFolderTreeView::Refresh(const QModelIndex& folder) {
 }
 
 void CFolderTreeView::Anchored(const std::function<void()>& change) {
-  const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
-  QModelIndex at = viewport()->rect().contains(pointer) ? indexAt(pointer) : QModelIndex();
+  // The pointer's place is asked of the display server only when it is on
+  // the rows (a round trip at each read of a busy folder otherwise).
+  QModelIndex at;
+  if (viewport()->underMouse()) {
+    const QPoint pointer = viewport()->mapFromGlobal(QCursor::pos());
+    if (viewport()->rect().contains(pointer)) at = indexAt(pointer);
+  }
   if (!at.isValid() && visualRect(currentIndex()).intersects(viewport()->rect())) at = currentIndex();
   if (!at.isValid()) at = indexAt(QPoint(0, 0));
   const QPersistentModelIndex anchor = at;

@@ -3,14 +3,18 @@
 // no more work than their changes need, and keeps its rows in place while
 // they change:
 // - Only folders expanded together with every folder above them are
-//   followed (CEntryWatcher: names made, removed or renamed, not a file's
-//   contents). After a change a folder is not watched
+//   followed (CEntryWatcher: folders and links made, removed or renamed;
+//   not files, nor a file's contents). After a change a folder is not watched
 //   until it has been read again, so a folder that changes all the time
 //   costs one wake-up and one read per kMinGapMs, and only while its rows
 //   are on screen: a folder that changed off screen or collapsed is read
 //   when it comes into sight (scrolled to, expanded again).
 // - A folder is read again at most once per kMinGapMs (the clock is the
-//   one given, the waits run on Timer()).
+//   one given, the waits run on Timer()); one that changes again at once
+//   after each read (within kBusyMs) waits twice as long each time, up to
+//   kMaxGapMs, until a change comes later than that.
+//   A folder that changes all the time so costs a read and a paint per
+//   kMaxGapMs.
 // - While a mouse button is held on the rows no folder is read again, so
 //   the row pressed is the row released. A change keeps the row under the
 //   pointer (else the current row when in sight, else the top row) where it
@@ -35,6 +39,8 @@ class CFolderTreeView : public QTreeView {
   Q_OBJECT
  public:
   static constexpr int kMinGapMs = 500;
+  static constexpr int kMaxGapMs = 2000;
+  static constexpr int kBusyMs = kMinGapMs / 2;
 
   explicit CFolderTreeView(QWidget* parent = nullptr);
   ~CFolderTreeView() override;
@@ -69,9 +75,12 @@ class CFolderTreeView : public QTreeView {
     bool changed = false;
     bool readOnce = false;
     uint32_t last = 0;  // when it was last read
+    int gap = kMinGapMs;  // before the next read
   };
   void Sync();
   void OnChanged(const QString& path);
+  // Whether a name made or removed in a followed folder changes its rows.
+  bool Matters(const std::string& path, const char* name, bool folder, bool gone) const;
   void Schedule();
   void ReadNow(const std::string& path, Follow& f);
   bool OnScreen(const QModelIndex& folder) const;

@@ -48,6 +48,9 @@ void CPaneListView::ScrollToTop(int item) {
   if (item < 0 || item >= Count()) return;
   // After a new listing the items (and the scroll range) are laid out first.
   list_.LayoutNow();
+  // Already the first row shown (a folder looked at again): nothing moves.
+  const QRect at = list_.visualRect(list_.model()->index(item, 0));
+  if (at.top() == 0 && at.isValid()) return;
   list_.scrollTo(list_.model()->index(Count() - 1, 0));
   list_.scrollTo(list_.model()->index(item, 0), QAbstractItemView::PositionAtTop);
 }

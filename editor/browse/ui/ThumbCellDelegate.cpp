@@ -28,6 +28,18 @@ void CThumbCellDelegate::Clear() {
   order_.clear();
 }
 
+void CThumbCellDelegate::Forget(const std::string& path) {
+  const QString prefix = QString::fromStdString(path + '\n');
+  for (auto it = order_.begin(); it != order_.end();) {
+    if (it->startsWith(prefix)) {
+      cells_.remove(*it);
+      it = order_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 QImage CThumbCellDelegate::Cell(int item) const {
   std::string path;
   if (!list_.GetItemPath(path, item)) return {};

@@ -27,6 +27,8 @@ class CThumbCellDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
   void Clear();
+  // Drops the cells of one file.
+  void Forget(const std::string& path);
   int CachedCells() const { return int(cells_.size()); }
   // The cell image of an item (rendered when not cached).
   QImage Cell(int item) const;

@@ -22,6 +22,7 @@
 #include "editor/shell/ProgressThrottle.h"
 #include "editor/shell/ui/QtClock.h"
 #include "editor/shell/ui/QueuedStatusPanes.h"
+#include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/SelectItem.h"
 #include "platform/Prompter.h"
 
@@ -32,6 +33,7 @@ enum : int {
   IDS_NO_CAMERA = 67201,
   IDS_NO_CAMERA_ON = 67211,
   IDS_CHOOSE_CAMERA = 67216,
+  IDS_CANCEL = 67217,
   IDS_WRITING_TO_DISK = 67241,
   IDS_ERASING_ON_CAMERA = 67242,
   IDS_NOT_ERASED = 67243
@@ -50,6 +52,11 @@ class ImportProgress : public ProgressDialog {
  private:
   std::atomic<bool>& cancelled_;
 };
+
+// The import's windows speak the chosen language, their Cancel too.
+void SayCancel(QWidget* button) {
+  if (auto* b = qobject_cast<QPushButton*>(button)) b->setText(QString::fromStdString(LanguageStrings().Get(IDS_CANCEL)));
+}
 
 }  // namespace
 
@@ -87,6 +94,7 @@ bool CWiaImport::SelectDevice() {
   }
   CSelectItem dialog(parent_);
   dialog.title = LanguageStrings().Get(IDS_CHOOSE_CAMERA);
+  SayCancel(FindControl(&dialog, plat::IDCANCEL));
   int widest = 0;
   for (const CCameraId& id : cameras) {
     dialog.items.push_back(CCameraImport::Label(id));
@@ -157,6 +165,7 @@ bool CWiaImport::Transfer(const std::string& target, bool erase) {
   progress.setMinimumWidth(progress.fontMetrics().horizontalAdvance(progress.windowTitle()) + 160);
   progress.setWindowModality(Qt::ApplicationModal);
   progress.EnableCancel(true);
+  SayCancel(progress.CancelButton());
   const uint64_t total = 100 * chosen.size();
   progress.SetTotal(total);
   progress.show();

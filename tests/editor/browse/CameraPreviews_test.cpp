@@ -1,5 +1,8 @@
-// The camera previews' decoders: Stop ends the decode in hand, so the
-// processor is free for what the user does next, and it gives nothing.
+// The previews of a camera's pictures: the rows in view come first, also
+// after a scroll, whatever was fetched for the other rows before; Stop ends
+// the decode in hand, so the processor is free for what the user does next.
+#include "editor/browse/CameraPreviews.h"
+
 #include <gtest/gtest.h>
 
 #include <time.h>
@@ -7,14 +10,114 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "editor/browse/CameraPreviews.h"
 #include "editor/browse/ImageBytes.h"
 #include "imagelib/core/Dib.h"
+#include "tests/editor/browse/AviProbe.h"
 #include "tests/support/TestEnv.h"
+
+namespace {
+
+// Every row is one small JPEG, fetched whole.
+class PictureFetcher : public CCameraPreviews::Fetcher {
+ public:
+  PictureFetcher(size_t rows, std::vector<uint8_t> jpeg) : rows_(rows), jpeg_(std::move(jpeg)) {}
+  size_t Rows() const override { return rows_; }
+  bool Begin(const std::atomic<bool>&) override { return true; }
+  bool NeedsWhole(int, int, uint64_t, std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes,
+                  std::string& name) override {
+    image.reset();
+    bytes = jpeg_;
+    name = "P.JPG";
+    return true;
+  }
+
+ private:
+  size_t rows_;
+  std::vector<uint8_t> jpeg_;
+};
+
+}  // namespace
+
+// On a busy machine the decoders below the window's priority hardly run
+// (here: the rows not in view wait at a gate until the end). The rows in
+// view come all the same, the first ones and those after a jump to the end,
+// though pictures of other rows were fetched and waiting before the jump.
+TEST(CameraPreviews, TheRowsInViewComeFirstThoughTheOthersWait) {
+  const std::string path = testenv::TempPath("previews-one.jpg");
+  ASSERT_TRUE(avitest::CellPicture(320, 240, 16, 16).SaveFile(path.c_str(), 0, 90));
+  constexpr int kRows = 60;
+  const std::set<int> top{0, 1, 2, 3}, end{56, 57, 58, 59};
+  // Before the previews, which the decoders' calls into these outlive.
+  std::mutex lock;
+  std::condition_variable changed;
+  bool open = false;
+  CCameraPreviews previews(std::make_unique<PictureFetcher>(kRows, testenv::ReadBytes(path)), 40, 1 << 20);
+  previews.beforeDecode = [&](int row) {
+    if (top.count(row) || end.count(row)) return;
+    std::unique_lock<std::mutex> l(lock);
+    changed.wait(l, [&] { return open; });
+  };
+  // The gate opens at the end, also when an assertion ends the test early.
+  struct Opener {
+    std::mutex& lock;
+    std::condition_variable& changed;
+    bool& open;
+    ~Opener() {
+      {
+        std::lock_guard<std::mutex> l(lock);
+        open = true;
+      }
+      changed.notify_all();
+    }
+  };
+  std::map<int, int> came;  // row -> results
+  bool sized = true;
+  const auto waitFor = [&](const std::function<bool()>& done) {
+    std::unique_lock<std::mutex> l(lock);
+    return changed.wait_for(l, std::chrono::milliseconds(testenv::kHangMs), [&] {
+      for (CCameraPreviews::Result& r : previews.Take()) {
+        ++came[r.row];
+        sized = sized && r.image && r.image->Width() <= 40 && r.image->Lines() <= 40;
+      }
+      return done();
+    });
+  };
+  const Opener opener{lock, changed, open};
+  previews.Prefer({0, 1, 2, 3});
+  previews.Start([&] {
+    std::lock_guard<std::mutex> l(lock);
+    changed.notify_all();
+  });
+  const auto cameAll = [&](const std::set<int>& rows) {
+    for (int r : rows)
+      if (!came.count(r)) return false;
+    return true;
+  };
+  ASSERT_TRUE(waitFor([&] { return cameAll(top); })) << "the first rows in view";
+  // End: the last rows are in view.
+  previews.Prefer({56, 57, 58, 59});
+  ASSERT_TRUE(waitFor([&] { return cameAll(end); })) << "the rows in view after End";
+  {
+    std::lock_guard<std::mutex> l(lock);
+    EXPECT_EQ(came.size(), top.size() + end.size()) << "only rows in view came while the others waited";
+    open = true;
+  }
+  changed.notify_all();
+  ASSERT_TRUE(waitFor([&] { return came.size() == size_t(kRows); })) << "every row comes in the end";
+  for (const auto& [row, n] : came) EXPECT_EQ(n, 1) << row;
+  EXPECT_TRUE(sized);
+  previews.Stop();
+}
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <fcntl.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QScrollBar>
 #include <QElapsedTimer>
@@ -227,10 +229,22 @@ TEST(ComputerList, TheListFollowsTheDisk) {
   QApplication::processEvents();
   const int scroll = list->verticalScrollBar()->value();
   ASSERT_GT(scroll, 0);
+  // The cells in view as rendered: a look at the disk keeps those of the
+  // files that stay (a busy folder would else render its page at each look).
+  std::map<std::string, qint64> rendered;
+  for (int i = view.Top(); i < list->ItemCount() && i < view.Top() + 12; ++i)
+    rendered[view.Path(i)] = p.pane.Cells()->Cell(i).cacheKey();
   ASSERT_EQ(::unlink(view.Path(view.Top()).c_str()), 0);
   ASSERT_TRUE(followed.wait(10000));
   EXPECT_EQ(list->ItemCount(), 58);
   EXPECT_EQ(list->verticalScrollBar()->value(), scroll);
+  int kept = 0;
+  for (int i = 0; i < list->ItemCount(); ++i)
+    if (const auto was = rendered.find(view.Path(i)); was != rendered.end()) {
+      EXPECT_EQ(p.pane.Cells()->Cell(i).cacheKey(), was->second) << view.Path(i);
+      ++kept;
+    }
+  EXPECT_EQ(kept, int(rendered.size()) - 1);
 }
 
 TEST(ComputerList, ClickingTheShownFolderListsItAgain) {

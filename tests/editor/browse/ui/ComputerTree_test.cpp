@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -228,6 +229,52 @@ TEST(FileShellList, ToolTipPerItem) {
   const QFontMetrics m(QToolTip::font());
   for (const QString& line : wrapped.split('\n')) EXPECT_LE(m.horizontalAdvance(line), CFileShellList::kToolTipWidth);
   EXPECT_GT(wrapped.count('\n'), 0);
+}
+
+// Pictures arriving in the shown folder (a download, a tethered camera): the
+// list follows them, and the settings file is not rewritten for it, as no
+// setting changed.
+TEST(ComputerTree, PicturesArrivingLeaveTheSettingsFileAlone) {
+  const std::string settingsDir = testenv::TempFolder("arriving-settings");
+  const QByteArray before = qgetenv("KALVERO_SETTINGS_DIR");
+  qputenv("KALVERO_SETTINGS_DIR", QByteArray::fromStdString(settingsDir));
+  const std::string shown = testenv::TempFolder("arriving/shown");
+  for (int i = 0; i < 20; ++i) Touch(shown + "/p" + std::to_string(100 + i) + ".jpg");
+  {
+    plat::Registry store("Kalvero");
+    CServices services;
+    services.settings = &store;
+    CComputerList list;
+    CComputerList::Env env;
+    env.services = services;
+    env.currentFolder = [&shown] { return shown; };
+    list.Attach(std::move(env));
+    CComputerTree tree;
+    tree.Attach(&services, nullptr, list.List());
+    tree.Start();
+    QCoreApplication::processEvents();
+    tree.SelectPath(shown.c_str());
+    ASSERT_EQ(list.List()->ItemCount(), 20);
+    ASSERT_TRUE(store.Flush());
+    struct stat was {}, now {};
+    ASSERT_EQ(::stat(store.FilePath().c_str(), &was), 0);
+    const std::vector<uint8_t> text = testenv::ReadBytes(store.FilePath());
+    QSignalSpy followed(&list, &CComputerList::folderFollowed);
+    for (int i = 0; i < 3; ++i) {
+      Touch(shown + "/new" + std::to_string(i) + ".jpg");
+      ASSERT_TRUE(followed.wait(testenv::kHangMs)) << i;
+      EXPECT_EQ(list.List()->ItemCount(), 21 + i);
+    }
+    ASSERT_TRUE(store.Flush());
+    ASSERT_EQ(::stat(store.FilePath().c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, was.st_ino);
+    EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    EXPECT_EQ(testenv::ReadBytes(store.FilePath()), text);
+  }
+  if (before.isNull())
+    qunsetenv("KALVERO_SETTINGS_DIR");
+  else
+    qputenv("KALVERO_SETTINGS_DIR", before);
 }
 
 // A program that is killed starts again where it was: the folder and the

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
@@ -97,13 +98,13 @@ TEST(FolderTree, AChangingFolderIsReadAtMostOncePerHalfSecondAndShowsWhatIsThere
     if (t.Reads(folder) != reads) readAt.push_back(t.clock.now);
     reads = t.Reads(folder);
   };
-  // Three seconds of another program making and removing files, and now
-  // and then a folder, in steps of 50 ms.
+  // Three seconds of another program making and removing folders, and now
+  // and then one that stays, in steps of 50 ms.
   std::vector<std::string> expected{"s1", "s2", "s3"};
   for (int step = 0; step < 60; ++step) {
-    std::ofstream(busy + "/f" + std::to_string(step) + ".tmp") << step;
+    MakeFolder(busy + "/f" + std::to_string(step) + ".tmp");
     if (step > 0) {
-      ASSERT_EQ(::unlink((busy + "/f" + std::to_string(step - 1) + ".tmp").c_str()), 0);
+      ASSERT_EQ(::rmdir((busy + "/f" + std::to_string(step - 1) + ".tmp").c_str()), 0);
     }
     if (step % 10 == 5) {
       MakeFolder(busy + "/n" + std::to_string(step));
@@ -114,20 +115,35 @@ TEST(FolderTree, AChangingFolderIsReadAtMostOncePerHalfSecondAndShowsWhatIsThere
     t.Step(50);
     noteRead();
   }
-  t.Step(CFolderTreeView::kMinGapMs);
+  t.Step(CFolderTreeView::kMaxGapMs);
   noteRead();
-  ASSERT_GE(readAt.size(), 6u) << "the folder is followed";
+  expected.push_back("f59.tmp");  // the last one made stays
+  // It changes again at once after each read: the waits grow to the longest.
+  ASSERT_GE(readAt.size(), 3u) << "the folder is followed";
   EXPECT_LE(readAt.size(), 7u);
-  for (size_t i = 1; i < readAt.size(); ++i)
+  for (size_t i = 1; i < readAt.size(); ++i) {
     EXPECT_GE(readAt[i] - readAt[i - 1], uint32_t(CFolderTreeView::kMinGapMs)) << "read " << i;
+    EXPECT_LE(readAt[i] - readAt[i - 1], uint32_t(CFolderTreeView::kMaxGapMs + 50)) << "read " << i;
+  }
+  EXPECT_GE(readAt[2] - readAt[1], uint32_t(CFolderTreeView::kMaxGapMs)) << "the waits grew";
   std::sort(expected.begin(), expected.end(), NameLess);
   EXPECT_EQ(t.Rows(folder), expected);
   view.setCurrentIndex(t.Folders().index(1, 0, folder));
   EXPECT_EQ(t.Folders().FilePath(view.currentIndex()), busy + "/" + expected[1]);
+  // Quiet for a while, then one change: read at once again.
+  t.Step(CFolderTreeView::kMaxGapMs);
+  MakeFolder(busy + "/later");
+  t.Heard(busy);
+  t.Step(1);
+  noteRead();
+  EXPECT_EQ(readAt.back(), t.clock.now);
+  EXPECT_TRUE(Has(t.Rows(folder), "later"));
 }
 
-// A file written or touched in a shown folder changes no row: the tree
-// does not hear it, and reads nothing. A folder made there is heard.
+// A file written, touched, made, renamed or removed in a shown folder
+// changes no row (nor does a link to a file, or a hidden folder made): the
+// tree does not hear it, and reads nothing. A folder or a link to one made
+// there is heard, and a row that goes.
 TEST(FolderTree, AFileWrittenInAShownFolderIsNotHeard) {
   const std::string busy = testenv::TempFolder("written/busy");
   MakeFolder(busy + "/s1");
@@ -148,11 +164,38 @@ TEST(FolderTree, AFileWrittenInAShownFolderIsNotHeard) {
   }
   EXPECT_TRUE(Has(view.Watched(), busy)) << "a write was heard";
   EXPECT_EQ(t.Reads(folder), reads);
-  MakeFolder(busy + "/s2");
-  t.Heard(busy);
-  t.Step(CFolderTreeView::kMinGapMs);
-  EXPECT_EQ(t.Reads(folder), reads + 1);
-  EXPECT_EQ(t.Rows(folder), (std::vector<std::string>{"s1", "s2"}));
+  const std::string other = busy + "/photo.jpg", moved = busy + "/photo-1.jpg", link = busy + "/photo-link.jpg";
+  for (int step = 0; step < 5; ++step) {
+    std::ofstream(other) << step;
+    ASSERT_EQ(::rename(other.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::symlink("photo-1.jpg", link.c_str()), 0);
+    ASSERT_EQ(::unlink(link.c_str()), 0);
+    ASSERT_EQ(::unlink(moved.c_str()), 0);
+    MakeFolder(busy + "/.hidden" + std::to_string(step));
+    QApplication::processEvents();
+    t.Step(CFolderTreeView::kMinGapMs);
+  }
+  EXPECT_TRUE(Has(view.Watched(), busy)) << "a file made or removed was heard";
+  EXPECT_EQ(t.Reads(folder), reads);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> rows;
+  } heard[] = {
+      {"a folder made", [&] { MakeFolder(busy + "/s2"); }, {"s1", "s2"}},
+      {"a link to a folder", [&] { ASSERT_EQ(::symlink("s1", (busy + "/s3").c_str()), 0); }, {"s1", "s2", "s3"}},
+      {"the link removed", [&] { ASSERT_EQ(::unlink((busy + "/s3").c_str()), 0); }, {"s1", "s2"}},
+  };
+  for (const auto& h : heard) {
+    SCOPED_TRACE(h.what);
+    const int before = t.Reads(folder);
+    t.Step(CFolderTreeView::kBusyMs);  // not at once after the last read
+    h.change();
+    t.Heard(busy);
+    t.Step(CFolderTreeView::kMinGapMs);
+    EXPECT_EQ(t.Reads(folder), before + 1);
+    EXPECT_EQ(t.Rows(folder), h.rows);
+  }
 }
 
 TEST(FolderTree, FoldersOffScreenOrCollapsedAreReadWhenTheyComeIntoSight) {

@@ -8,6 +8,10 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -54,6 +58,52 @@ TEST(FolderWatch, EachKindOfChangeIsToldOnceWithinHalfASecond) {
     EXPECT_FALSE(changed.wait(CFolderWatch::kDelayMs * 3)) << "told twice";
     EXPECT_EQ(changed.size(), 1);
   }
+}
+
+// Names the list does not show (a dot-file such as a download in
+// progress, other types, a folder) come and go unheard; a picture is heard.
+TEST(FolderWatch, NamesTheListDoesNotShowAreNotHeard) {
+  const std::string dir = FolderOf("watch-others", 20);
+  CFolderWatch watch;
+  watch.Watch(dir, ListFolderFiles(dir));
+  for (int i = 0; i < 3; ++i) {
+    std::ofstream(dir + "/.download.jpg.part") << i;
+    ASSERT_EQ(std::rename((dir + "/.download.jpg.part").c_str(), (dir + "/notes.txt").c_str()), 0);
+    ASSERT_EQ(std::remove((dir + "/notes.txt").c_str()), 0);
+    ASSERT_EQ(::mkdir((dir + "/folder.jpg").c_str(), 0755), 0);
+    ASSERT_EQ(::rmdir((dir + "/folder.jpg").c_str()), 0);
+  }
+  // The kernel queued the events as each call returned: one turn reads them.
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(watch.Pending());
+  std::ofstream(dir + "/arrived.jpg") << "n";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watch.Pending(); }, testenv::kHangMs));
+}
+
+// A look at a changed folder reads it once: the list showing the change
+// takes the listing of the watch's check (the folder's openings are heard
+// through inotify, as another program would).
+TEST(FolderWatch, ALookReadsTheFolderOnce) {
+  const std::string dir = FolderOf("watch-once", 50);
+  CFileShellList list;
+  list.DisplayFolder(dir.c_str());
+  ASSERT_EQ(list.ItemCount(), 50);
+  const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  // The closes too: the kernel folds an event into an equal one before it.
+  ASSERT_GE(::inotify_add_watch(fd, dir.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);
+  std::ofstream(dir + "/new.jpg") << "n";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list.ItemCount() == 51; }, testenv::kHangMs));
+  int opened = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+    for (ssize_t at = 0; at < got;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += ssize_t(sizeof(inotify_event) + e->len);
+      if ((e->mask & IN_OPEN) && (e->mask & IN_ISDIR) && e->len == 0) ++opened;  // the folder itself
+    }
+  ::close(fd);
+  EXPECT_EQ(opened, 1);
 }
 
 // Time as the test says; the watch's waits run on its own timer.

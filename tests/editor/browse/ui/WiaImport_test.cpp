@@ -684,11 +684,14 @@ TEST(WiaImport, TheImportSpeaksTheChosenLanguage) {
     Language() { SelectToolbarLanguage(7); }
     ~Language() { SelectToolbarLanguage(9); }
   } german;
-  std::string selectTitle, chooserTitle, target, boxTitle;
-  std::vector<std::string> buttons;
+  std::string selectTitle, chooserTitle, target, boxTitle, question;
+  std::vector<std::string> buttons, selectButtons;
+  QString boxCancel;
   run.env.runSelect = [&](CSelectItem& dialog) {
     dialog.show();
     selectTitle = dialog.windowTitle().toStdString();
+    for (const QPushButton* b : dialog.findChildren<QPushButton*>())
+      if (b->isVisible()) selectButtons.push_back(b->text().toStdString());
     dialog.List()->setCurrentRow(0);
     dialog.accept();
     return dialog.result();
@@ -700,8 +703,12 @@ TEST(WiaImport, TheImportSpeaksTheChosenLanguage) {
     dialog.accept();
     return dialog.result();
   };
-  run.env.watchProgress = [&](ProgressDialog& box) { boxTitle = box.windowTitle().toStdString(); };
+  run.env.watchProgress = [&](ProgressDialog& box) {
+    boxTitle = box.windowTitle().toStdString();
+    boxCancel = box.CancelButton()->isVisible() ? box.CancelButton()->text() : QString();
+  };
   run.env.runQuestion = [&](QMessageBox& box) {
+    question = box.text().toStdString();
     for (QAbstractButton* b : box.buttons()) buttons.push_back(b->text().toStdString());
     for (QAbstractButton* b : box.buttons())
       if (b->text() == QStringLiteral("Nein, keine")) b->click();
@@ -711,7 +718,10 @@ TEST(WiaImport, TheImportSpeaksTheChosenLanguage) {
   EXPECT_EQ(selectTitle, "Kamera wählen");
   EXPECT_EQ(chooserTitle, "Bilder auf Directory Browse (disk:" + card + ")");
   EXPECT_EQ(target, "Die gewählten Bilder werden nach " + run.out + " kopiert");
+  EXPECT_EQ(selectButtons, (std::vector<std::string>{"OK", "Abbrechen"}));
   EXPECT_EQ(boxTitle, "Kopieren von der Kamera auf den Computer");
+  EXPECT_EQ(boxCancel.toStdString(), "Abbrechen");
+  EXPECT_EQ(question, "Die Datei <P101.JPG> ist im Ordner:\n<" + run.out + ">\nschon vorhanden.\nWollen Sie sie überschreiben ?");
   EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Ja, alle"), buttons.end());
   EXPECT_NE(std::find(buttons.begin(), buttons.end(), "Nein, keine"), buttons.end());
   ASSERT_EQ(run.prompter.asked.size(), 2u);
