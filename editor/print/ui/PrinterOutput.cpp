@@ -58,7 +58,11 @@ CPrinterOutput* CPrinterOutput::Instance() { return g_Instance; }
 
 CPrinterOutput::CPrinterOutput(const CServices& services, const CAppFolders& folders, const CProgramSettings& program,
                                QWidget* viewWindow)
-    : QWidget(viewWindow, Qt::Window),
+    // Owned by the view's window: kept above it, as a tool window is, so a
+    // click into the file list (where pictures are dragged from) leaves it
+    // in sight.
+    : QWidget(viewWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       services_(services),
       folders_(folders),
       program_(program),

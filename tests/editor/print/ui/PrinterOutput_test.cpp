@@ -8,6 +8,8 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
@@ -371,4 +373,41 @@ TEST(PrinterOutput, AnExistingPdfStaysAsItWasAfterACheckARefusalOrACancel) {
   ASSERT_EQ(ed->Print(), CPrintJobRun::kDone);
   EXPECT_EQ(PdfPages(env.pdf), 1);
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// A click into the owner's window (the file list, where pictures are dragged
+// from) leaves the layout editor in sight above it: the screen shows the
+// editor's page where it lies, not the owner's red. CI runs this under
+// openbox, where windows are stacked.
+TEST(PrinterOutputScreen, StaysAboveTheWindowThatOpenedIt) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("KALVERO_TEST_WM"))
+    GTEST_SKIP() << "needs a window manager";
+  Env env;
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget owner;
+  owner.setAutoFillBackground(true);
+  QPalette red = owner.palette();
+  red.setColor(QPalette::Window, Qt::red);
+  owner.setPalette(red);
+  owner.setGeometry(avail.adjusted(20, 40, -20, -20));
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  CPrinterOutput* ed = CPrinterOutput::Open(env.services, env.folders, env.program, &owner);
+  ASSERT_TRUE(ed);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ed));
+  owner.raise();
+  owner.activateWindow();
+  QTest::qWait(300);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isActiveWindow(); }, 3000));
+  const QRect page = ed->geometry();
+  const auto centreIsRed = [&] {
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, page.center().x(), page.center().y(), 1, 1).toImage();
+    return !shot.isNull() && shot.pixelColor(0, 0) == QColor(Qt::red);
+  };
+  // Give a wrong stacking time to show before judging.
+  EXPECT_FALSE(QTest::qWaitFor(centreIsRed, 1500))
+      << "the owner covers the layout editor at " << page.x() << "," << page.y() << " " << page.width() << "x"
+      << page.height();
+  delete ed;
 }
