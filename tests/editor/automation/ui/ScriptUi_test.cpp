@@ -184,16 +184,19 @@ TEST(ScriptUiScreen, ThePictureWindowStaysAboveItsOwner) {
   ASSERT_EQ(h.ui.PictureWindows().size(), 1u);
   QWidget* window = h.ui.PictureWindows().front();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  // Managed by the window manager (framed) before the owner is raised.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 3000));
   owner.raise();
   owner.activateWindow();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isActiveWindow(); }, 3000));
+  QTest::qWait(300);  // the window manager's restacking
   const QPoint centre = window->geometry().center();
-  const auto centreIsRed = [&] {
+  const auto centreColour = [&] {
     const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
-    return !shot.isNull() && shot.pixelColor(0, 0) == QColor(Qt::red);
+    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
   };
-  // Give a wrong stacking time to show before judging.
-  EXPECT_FALSE(QTest::qWaitFor(centreIsRed, 1500)) << "the owner covers the picture window";
+  // The screen settles on the picture's green; the owner's red means covered.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return centreColour() == QColor(10, 200, 30); }, 3000))
+      << "the screen shows " << centreColour().name().toStdString() << " where the picture window lies";
 }
 
 TEST(ScriptUi, EscapeInAChooserClosesItAndTheScriptGoesOn) {

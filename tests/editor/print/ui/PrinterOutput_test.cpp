@@ -395,19 +395,22 @@ TEST(PrinterOutputScreen, StaysAboveTheWindowThatOpenedIt) {
   CPrinterOutput* ed = CPrinterOutput::Open(env.services, env.folders, env.program, &owner);
   ASSERT_TRUE(ed);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(ed));
+  // Managed by the window manager (framed) before the owner is raised.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ed->frameGeometry() != ed->geometry(); }, 3000));
   owner.raise();
   owner.activateWindow();
-  QTest::qWait(300);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return owner.isActiveWindow(); }, 3000));
+  QTest::qWait(300);  // the window manager's restacking
   const QRect page = ed->geometry();
-  const auto centreIsRed = [&] {
+  const QColor own = ed->grab().toImage().pixelColor(page.width() / 2, page.height() / 2);
+  const auto centreColour = [&] {
     const QImage shot =
         QGuiApplication::primaryScreen()->grabWindow(0, page.center().x(), page.center().y(), 1, 1).toImage();
-    return !shot.isNull() && shot.pixelColor(0, 0) == QColor(Qt::red);
+    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
   };
-  // Give a wrong stacking time to show before judging.
-  EXPECT_FALSE(QTest::qWaitFor(centreIsRed, 1500))
-      << "the owner covers the layout editor at " << page.x() << "," << page.y() << " " << page.width() << "x"
-      << page.height();
+  // The screen settles on the editor's own pixel; the owner's red means covered.
+  ASSERT_NE(own, QColor(Qt::red));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return centreColour() == own; }, 3000))
+      << "the screen shows " << centreColour().name().toStdString() << " where the layout editor lies, "
+      << own.name().toStdString() << " expected";
   delete ed;
 }
