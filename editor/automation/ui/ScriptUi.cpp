@@ -41,9 +41,12 @@ namespace {
 
 // The picture window's client area the image's size without bars where the
 // screen's free area holds it (bars only beyond that), centred there. Owned
-// by the run's owner window, it takes input beside a modal caller.
+// by the run's owner window and kept above it, it takes input beside a modal
+// caller.
 void FitPicture(QWidget& window, QWidget* owner, QSize image) {
-  if (owner) window.setParent(owner, window.windowFlags() | Qt::Window);
+  if (owner)
+    window.setParent(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   auto* area = qobject_cast<QAbstractScrollArea*>(&window);
   const int frame = area ? 2 * area->frameWidth() : 0;
   QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();

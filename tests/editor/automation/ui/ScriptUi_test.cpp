@@ -161,6 +161,44 @@ TEST(ScriptUi, ThePictureWindowFitsThePicture) {
   }
 }
 
+// A click into the owner (the script editor, a modal dialog) leaves the
+// picture window in sight above it: the screen shows the picture where it
+// lies, not the owner's red. CI runs this under openbox, where windows are
+// stacked.
+TEST(ScriptUiScreen, ThePictureWindowStaysAboveItsOwner) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("KALVERO_TEST_WM"))
+    GTEST_SKIP() << "needs a window manager";
+  QWidget owner;
+  owner.setAutoFillBackground(true);
+  QPalette red = owner.palette();
+  red.setColor(QPalette::Window, Qt::red);
+  owner.setPalette(red);
+  owner.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(20, 40, -20, -20));
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  UiHost h;
+  ASSERT_TRUE(h.doc.m_Image.Create(300, 200, 24));
+  h.doc.m_Image.Clear(plat::Rgb(10, 200, 30));
+  ASSERT_TRUE(h.script.Create("JScript", &owner));
+  ASSERT_TRUE(h.script.Run("KX_ShowImage();", nullptr)) << h.script.ErrorText();
+  ASSERT_EQ(h.ui.PictureWindows().size(), 1u);
+  QWidget* window = h.ui.PictureWindows().front();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  // Managed by the window manager (framed) before the owner is raised.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 3000));
+  owner.raise();
+  owner.activateWindow();
+  QTest::qWait(300);  // the window manager's restacking
+  const QPoint centre = window->geometry().center();
+  const auto centreColour = [&] {
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
+    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+  };
+  // The screen settles on the picture's green; the owner's red means covered.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return centreColour() == QColor(10, 200, 30); }, 3000))
+      << "the screen shows " << centreColour().name().toStdString() << " where the picture window lies";
+}
+
 TEST(ScriptUi, EscapeInAChooserClosesItAndTheScriptGoesOn) {
   UiHost h;
   QTimer poll;

@@ -8,6 +8,8 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QToolButton>
 #include <cmath>
 #include <cstdio>
@@ -373,4 +375,44 @@ TEST(PrinterOutput, AnExistingPdfStaysAsItWasAfterACheckARefusalOrACancel) {
   ASSERT_EQ(ed->Print(), CPrintJobRun::kDone);
   EXPECT_EQ(PdfPages(env.pdf), 1);
   EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// A click into the owner's window (the file list, where pictures are dragged
+// from) leaves the layout editor in sight above it: the screen shows the
+// editor's page where it lies, not the owner's red. CI runs this under
+// openbox, where windows are stacked.
+TEST(PrinterOutputScreen, StaysAboveTheWindowThatOpenedIt) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("KALVERO_TEST_WM"))
+    GTEST_SKIP() << "needs a window manager";
+  Env env;
+  const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget owner;
+  owner.setAutoFillBackground(true);
+  QPalette red = owner.palette();
+  red.setColor(QPalette::Window, Qt::red);
+  owner.setPalette(red);
+  owner.setGeometry(avail.adjusted(20, 40, -20, -20));
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  CPrinterOutput* ed = CPrinterOutput::Open(env.services, env.folders, env.program, &owner);
+  ASSERT_TRUE(ed);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ed));
+  // Managed by the window manager (framed) before the owner is raised.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ed->frameGeometry() != ed->geometry(); }, 3000));
+  owner.raise();
+  owner.activateWindow();
+  QTest::qWait(300);  // the window manager's restacking
+  const QRect page = ed->geometry();
+  const QColor own = ed->grab().toImage().pixelColor(page.width() / 2, page.height() / 2);
+  const auto centreColour = [&] {
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, page.center().x(), page.center().y(), 1, 1).toImage();
+    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+  };
+  // The screen settles on the editor's own pixel; the owner's red means covered.
+  ASSERT_NE(own, QColor(Qt::red));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return centreColour() == own; }, 3000))
+      << "the screen shows " << centreColour().name().toStdString() << " where the layout editor lies, "
+      << own.name().toStdString() << " expected";
+  delete ed;
 }
