@@ -133,8 +133,8 @@ V RotateFile(CScript& h, const A& a) {
     return V::Bool(false);
   }
   const int ok = CDib::Identify(path.c_str()) == FT_JPEG
-                     ? RotateJpegLossless(path.c_str(), a.l(1), nullptr, h.env.settings)
-                     : RotateImageFile(path.c_str(), a.l(1), nullptr, h.env.settings);
+                     ? RotateJpegLossless(path.c_str(), a.l(1), nullptr, h.env.settings, h.env.thumbs)
+                     : RotateImageFile(path.c_str(), a.l(1), nullptr, h.env.settings, h.env.thumbs);
   if (!ok) h.ReportError(kFailed, "KX_RotateFile");
   return V::Bool(ok != 0);
 }

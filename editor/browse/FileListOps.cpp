@@ -183,9 +183,9 @@ void CFileListOps::RotateSelected(double degrees) {
   for (const std::string& path : files) {
     progress.SetText(DisplayName(path).c_str());
     if (HasJpegContent(path))
-      RotateJpegLossless(path.c_str(), int(degrees), &progress, SettingsOf(ctx_));
+      RotateJpegLossless(path.c_str(), int(degrees), &progress, SettingsOf(ctx_), ctx_.cache);
     else
-      RotateImageFile(path.c_str(), degrees, &progress, SettingsOf(ctx_));
+      RotateImageFile(path.c_str(), degrees, &progress, SettingsOf(ctx_), ctx_.cache);
   }
   Refresh();
 }

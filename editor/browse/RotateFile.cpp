@@ -65,7 +65,8 @@ void Step(StatusProgress* progress) {
 
 }  // namespace
 
-int RotateJpegLossless(const char* path, int angle, StatusProgress* progress, const CProgramSettings& settings) {
+int RotateJpegLossless(const char* path, int angle, StatusProgress* progress, const CProgramSettings& settings,
+                       CThumbCache* cache) {
   JXFORM_CODE code;
   switch (angle) {
     case 90: code = JXFORM_ROT_90; break;
@@ -74,6 +75,7 @@ int RotateJpegLossless(const char* path, int angle, StatusProgress* progress, co
     default: return 0;
   }
   if (!path) return 0;
+  CKeepFileDate times(path, settings.KeepFileDate, cache);
   CExif exif;
   const bool hadExif = exif.Read(path) && exif.HasExif();
 
@@ -93,12 +95,14 @@ int RotateJpegLossless(const char* path, int angle, StatusProgress* progress, co
   }
   if (!temp.RenameOver(path)) return 0;
   Step(progress);
+  times.Restore(path);
   return 1;
 }
 
-int RotateImageFile(const char* path, double angle, StatusProgress* progress, const CProgramSettings& settings) {
+int RotateImageFile(const char* path, double angle, StatusProgress* progress, const CProgramSettings& settings,
+                    CThumbCache* cache) {
   if (!path) return 0;
-  CKeepFileDate times(path, settings.KeepFileDate);
+  CKeepFileDate times(path, settings.KeepFileDate, cache);
 
   CDib image;
   if (!image.LoadFile(path)) return 0;

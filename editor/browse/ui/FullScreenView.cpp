@@ -300,9 +300,9 @@ void CFullScreenView::RotateCurrent(int angle) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const CProgramSettings& s = env_.settings ? *env_.settings : Defaults();
   if (IsJpegContent(path))
-    RotateJpegLossless(path.c_str(), angle, nullptr, s);
+    RotateJpegLossless(path.c_str(), angle, nullptr, s, env_.cache);
   else
-    RotateImageFile(path.c_str(), angle, nullptr, s);
+    RotateImageFile(path.c_str(), angle, nullptr, s, env_.cache);
   QApplication::restoreOverrideCursor();
   list_.Show();
   SetPicture();

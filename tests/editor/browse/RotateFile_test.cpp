@@ -144,6 +144,25 @@ TEST(RotateJpegLossless, FourQuarterTurnsGiveTheOriginal) {
   EXPECT_EQ(CoefficientsOf(path), CoefficientsOf(src));
 }
 
+TEST(RotateJpegLossless, KeepsTheFileTimesOnlyWhenAsked) {
+  REQUIRE_ORACLES();
+  const std::string src = Fixture420("dated.jpg", "64x48");
+  ASSERT_FALSE(src.empty());
+  for (const int keep : {1, 0}) {
+    const std::string path = Copy(src, "dated.jpg");
+    ASSERT_TRUE(RunOk({"touch", "-m", "-d", "@1234567890", path}));
+    CProgramSettings settings;
+    settings.KeepFileDate = keep;
+    ASSERT_EQ(RotateJpegLossless(path.c_str(), 90, nullptr, settings), 1);
+    int w = 0, h = 0;
+    ASSERT_TRUE(CJpeg().GetSize(path.c_str(), w, h));
+    EXPECT_EQ(w, 48);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime == 1234567890, keep == 1) << keep;
+  }
+}
+
 TEST(RotateJpegLossless, WithoutExifNoneIsAdded) {
   REQUIRE_ORACLES();
   const std::string path = FreshPath("plain.jpg");
