@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "tests/editor/automation/ScriptFixture.h"
+#include "tests/support/TestEnv.h"
 
 using scripttest::Host;
 
@@ -167,7 +168,7 @@ TEST(ScriptUi, ThePictureWindowFitsThePicture) {
 // stacked.
 TEST(ScriptUiScreen, ThePictureWindowStaysAboveItsOwner) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("KALVERO_TEST_WM"))
-    GTEST_SKIP() << "needs a window manager";
+    KALVERO_SKIP(testenv::SkipKind::kNotHere) << "stacking exists under a window manager";
   QWidget owner;
   owner.setAutoFillBackground(true);
   QPalette red = owner.palette();

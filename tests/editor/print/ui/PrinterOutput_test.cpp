@@ -383,7 +383,7 @@ TEST(PrinterOutput, AnExistingPdfStaysAsItWasAfterACheckARefusalOrACancel) {
 // openbox, where windows are stacked.
 TEST(PrinterOutputScreen, StaysAboveTheWindowThatOpenedIt) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("KALVERO_TEST_WM"))
-    GTEST_SKIP() << "needs a window manager";
+    KALVERO_SKIP(testenv::SkipKind::kNotHere) << "stacking exists under a window manager";
   Env env;
   const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
   QWidget owner;
