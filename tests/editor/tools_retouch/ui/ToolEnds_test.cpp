@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -141,13 +143,15 @@ TEST_F(FrameWithPicture, EveryWayOfClosingAToolEndsWindowTickAndExclusion) {
 }
 
 // A tool closed while its own input waits in the picture (Measure distance,
-// Marker's Execute): the input ends and the window goes, once.
+// Marker's Execute, Touch up's brush): the input ends and the window goes,
+// once, and the picture is drawn without it.
 TEST_F(FrameWithPicture, ClosingAToolWhileItsInputWaitsEndsBoth) {
   const struct {
     int id;
     QString title, button;
   } rows[] = {{32972, QStringLiteral("Measuring"), QStringLiteral("Measure distance")},
-              {33115, QStringLiteral("Marker"), QStringLiteral("Execute")}};
+              {33115, QStringLiteral("Marker"), QStringLiteral("Execute")},
+              {32931, QStringLiteral("Touch up"), QStringLiteral("define brush")}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.title.toStdString());
     Item(row.id)->trigger();
@@ -171,6 +175,7 @@ TEST_F(FrameWithPicture, ClosingAToolWhileItsInputWaitsEndsBoth) {
     EXPECT_FALSE(stillWaiting) << "the input went on after the close";
     EXPECT_EQ(WindowsTitled(row.title), 0);
     EXPECT_FALSE(Item(row.id)->isChecked());
+    EXPECT_FALSE(frame->ViewWidget()->grab().isNull());
   }
 }
 
@@ -204,6 +209,40 @@ TEST_F(FrameWithPicture, MenusWorkWhileAnInputWaitsInThePicture) {
     EXPECT_EQ(WindowsTitled(row.opens), 0);
     EXPECT_EQ(doc.m_Undo.UndoCount(), undo) << "the waiting command was applied";
   }
+}
+
+// What is typed into an editable list of a tool window stays as typed when
+// the user moves on ("m" stays "m", not "mm").
+TEST_F(FrameWithPicture, EditableListsInToolWindowsKeepWhatIsTyped) {
+  const struct {
+    int id;
+    QString title;
+  } tools[] = {{32931, QStringLiteral("Touch up")}, {33115, QStringLiteral("Marker")},
+               {32972, QStringLiteral("Measuring")}};
+  size_t tried = 0;
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.title.toStdString());
+    Item(tool.id)->trigger();
+    QWidget* w = WindowTitled(tool.title);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    for (QComboBox* box : w->findChildren<QComboBox*>()) {
+      if (!box->isVisible() || !box->isEnabled() || !box->isEditable()) continue;
+      for (int i = 0; i < box->count(); ++i) {
+        const QString typed = box->itemText(i).left(1);
+        if (typed.isEmpty()) continue;
+        ++tried;
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), typed);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        EXPECT_EQ(box->lineEdit()->text(), typed);
+      }
+    }
+    Item(tool.id)->trigger();
+    EXPECT_EQ(WindowsTitled(tool.title), 0);
+  }
+  EXPECT_GT(tried, 0u);
 }
 
 }  // namespace
