@@ -148,7 +148,7 @@ bool Thumbs() {
 
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
-  g_root = argv[1];
+  g_root = fs::absolute(argv[1]).string();  // the program's folders are absolute paths
   const bool ok = Steps() && Layouts() && Providers() && Lens() && Others() && Thumbs();
   if (!ok) std::fprintf(stderr, "program_seeds: a seed could not be written\n");
   return ok ? 0 : 1;
