@@ -285,21 +285,27 @@ TEST_F(StatusBarTest, RefreshAndMeasuringLine) {
   EXPECT_EQ(shown, "12345,   7");
 }
 
-// The refresh a tool asks for shows its new pixels and size on the real
-// view, without a zoom or a re-fit.
-TEST(RefreshImageView, RepaintsTheViewportWithTheNewPixels) {
+// A main frame with its status bar and the real view widget, shown.
+struct FrameOnTheView : ::testing::Test {
+  void SetUp() override {
+    frame.setStatusBar(bar);
+    frame.setCentralWidget(widget);
+    frame.SetActiveView(&view, widget);
+    frame.resize(400, 300);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  }
   CServices services;
   CProgramSettings settings;
   CChildView view{services, settings};
-  CMainFrame frame(services, settings);
-  auto* bar = new CMainStatusBar;
-  frame.setStatusBar(bar);
-  auto* widget = new CChildViewWidget(view, nullptr);
-  frame.setCentralWidget(widget);
-  frame.SetActiveView(&view, widget);
-  frame.resize(400, 300);
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  CMainFrame frame{services, settings};
+  CMainStatusBar* bar = new CMainStatusBar;
+  CChildViewWidget* widget = new CChildViewWidget(view, nullptr);
+};
+
+// The refresh a tool asks for shows its new pixels and size on the real
+// view, without a zoom or a re-fit.
+TEST_F(FrameOnTheView, RefreshRepaintsTheViewportWithTheNewPixels) {
   ASSERT_TRUE(view.m_Dib.Create(40, 30, 24));
   view.m_Dib.Clear(plat::Rgb(200, 0, 0));
   view.RefreshOrFit();
@@ -331,19 +337,7 @@ TEST(RefreshImageView, RepaintsTheViewportWithTheNewPixels) {
 // On the real view the pointer is read where the picture is painted, in
 // the scroll area's viewport inside its frame: the position and the colour
 // are those of the pixel under the pointer.
-TEST(StatusBarOnTheView, NamesThePixelUnderThePointer) {
-  CServices services;
-  CProgramSettings settings;
-  CChildView view{services, settings};
-  CMainFrame frame(services, settings);
-  auto* bar = new CMainStatusBar;
-  frame.setStatusBar(bar);
-  auto* widget = new CChildViewWidget(view, nullptr);
-  frame.setCentralWidget(widget);
-  frame.SetActiveView(&view, widget);
-  frame.resize(400, 300);
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+TEST_F(FrameOnTheView, StatusBarNamesThePixelUnderThePointer) {
   ASSERT_NE(widget->viewport()->pos(), QPoint(0, 0));  // the frame the old reading missed
   ASSERT_TRUE(view.m_Dib.Create(40, 30, 24));
   view.m_Dib.Clear(plat::Rgb(0, 0, 0));
