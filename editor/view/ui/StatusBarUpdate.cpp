@@ -110,6 +110,8 @@ void ShowPixel(CMainStatusBar& bar, CChildView* view, QWidget* widget) {
     ClearPanes(bar, 4, 7);
     return;
   }
+  // The picture is painted by the scroll area's viewport, inside its frame.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
   const QPoint client = widget->mapFromGlobal(CursorScreenPos());
   plat::Point p{client.x(), client.y()};
   view->ScreenToImage(p);
