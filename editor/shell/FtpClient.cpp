@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 
@@ -21,6 +23,28 @@ bool RunQtOnce() {
   return true;
 }
 
+// A port after the host ("h:21", "[::1]:21") is 1..65535; "h:" keeps 21.
+bool PlainPort(const std::string& server) {
+  size_t colon = std::string::npos;
+  if (server[0] == '[') {
+    const size_t close = server.find(']');
+    if (close == std::string::npos || server.find_first_of("[]", close + 1) != std::string::npos) return false;
+    if (close + 1 == server.size()) return true;
+    if (server[close + 1] != ':') return false;
+    colon = close + 1;
+  } else {
+    if (server.find_first_of("[]") != std::string::npos) return false;
+    colon = server.find(':');
+    if (colon == std::string::npos) return true;
+    if (colon == 0 || server.find(':', colon + 1) != std::string::npos) return false;
+  }
+  const std::string port = server.substr(colon + 1);
+  if (port.empty()) return true;
+  if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int number = std::stoi(port);
+  return number >= 1 && number <= 65535;
+}
+
 bool PlainServer(const std::string& server) {
   if (server.empty()) return true;  // fails at the connection like any other
   for (unsigned char c : server) {
@@ -28,7 +52,7 @@ bool PlainServer(const std::string& server) {
                     c == '-' || c == '_' || c == ':' || c == '[' || c == ']';
     if (!ok) return false;
   }
-  return true;
+  return PlainPort(server);
 }
 
 void Encode(std::string& out, const std::string& text, bool keepSlash) {
@@ -46,11 +70,24 @@ void Encode(std::string& out, const std::string& text, bool keepSlash) {
   }
 }
 
-// Never let the password reach a message.
+bool WordChar(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
+
+// Never let the password reach a message: where it stands as a word of its
+// own it becomes "***". Inside a longer word it is left, so that the stars
+// don't spell out a short password ("res***onse" for "p").
 std::string Scrub(std::string text, const std::string& password) {
   if (password.empty()) return text;
-  for (size_t at = text.find(password); at != std::string::npos; at = text.find(password, at + 3))
-    text.replace(at, password.size(), "***");
+  for (size_t at = text.find(password); at != std::string::npos; at = text.find(password, at)) {
+    const size_t end = at + password.size();
+    const bool alone = (at == 0 || !WordChar(text[at - 1]) || !WordChar(password.front())) &&
+                       (end == text.size() || !WordChar(text[end]) || !WordChar(password.back()));
+    if (alone) {
+      text.replace(at, password.size(), "***");
+      at += 3;
+    } else {
+      ++at;
+    }
+  }
   return text;
 }
 
@@ -91,7 +128,25 @@ struct CFtpClient::Impl {
   std::function<bool()> idle = RunQtOnce;
   std::atomic<bool> cancel{false};
   bool busy = false;
+  bool stopped = false;
+  std::chrono::steady_clock::time_point lastIdle;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  // Between polls, and from curl's progress callback: libcurl waits for the
+  // server's last reply of an upload inside curl_multi_perform, calling
+  // only that (once a second), while the server still takes the data.
+  bool Idle() {
+    lastIdle = std::chrono::steady_clock::now();
+    if (!idle() || cancel) stopped = true;
+    return !stopped;
+  }
+
+  static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* self = static_cast<Impl*>(user);
+    if (self->stopped || self->cancel) return 1;
+    if (std::chrono::steady_clock::now() - self->lastIdle < std::chrono::milliseconds(100)) return 0;
+    return self->Idle() ? 0 : 1;
+  }
 
   void Prepare(const FtpAccount& account, const std::string& url) {
     curl_easy_reset(easy);
@@ -107,23 +162,24 @@ struct CFtpClient::Impl {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(easy, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
     curl_easy_setopt(easy, CURLOPT_FTPPORT, account.passive ? static_cast<const char*>(nullptr) : "-");
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
   }
 
   // Runs the prepared transfer from the caller's loop.
   FtpResult Perform(const FtpAccount& account, std::string* error) {
     cancel = false;
+    stopped = false;
     busy = true;
+    lastIdle = std::chrono::steady_clock::now();
     curl_multi_add_handle(multi, easy);
     int running = 1;
-    bool stopped = false;
     while (running) {
       if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-      if (!running) break;
+      if (!running || stopped) break;
       curl_multi_poll(multi, nullptr, 0, 20, nullptr);
-      if (!idle() || cancel) {
-        stopped = true;
-        break;
-      }
+      if (!Idle()) break;
     }
     CURLcode code = CURLE_FAILED_INIT;
     int left = 0;
