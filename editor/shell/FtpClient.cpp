@@ -1,6 +1,7 @@
 #include "editor/shell/FtpClient.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -10,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -137,8 +139,23 @@ struct CFtpClient::Impl {
   // only that (once a second), while the server still takes the data.
   bool Idle() {
     lastIdle = std::chrono::steady_clock::now();
-    if (!idle() || cancel) stopped = true;
+    if (!idle() || cancel) Stop();
     return !stopped;
+  }
+
+  // The sockets of the transfer under way.
+  std::vector<curl_socket_t> sockets;
+  static int OnSocket(void* user, curl_socket_t socket, curlsocktype) {
+    static_cast<Impl*>(user)->sockets.push_back(socket);
+    return CURL_SOCKOPT_OK;
+  }
+  // Closed sockets drop what they still hold instead of sending it after
+  // the stop.
+  void Stop() {
+    if (stopped) return;
+    stopped = true;
+    const linger drop{1, 0};
+    for (curl_socket_t s : sockets) setsockopt(s, SOL_SOCKET, SO_LINGER, &drop, sizeof drop);
   }
 
   static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -165,12 +182,15 @@ struct CFtpClient::Impl {
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &Impl::OnSocket);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
   }
 
   // Runs the prepared transfer from the caller's loop.
   FtpResult Perform(const FtpAccount& account, std::string* error) {
     cancel = false;
     stopped = false;
+    sockets.clear();
     busy = true;
     lastIdle = std::chrono::steady_clock::now();
     curl_multi_add_handle(multi, easy);
@@ -287,5 +307,17 @@ FtpResult CFtpClient::Upload(const FtpAccount& account, const std::string& folde
   curl_easy_setopt(d_->easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(length < 0 ? 0 : length));
   const FtpResult r = d_->Perform(account, error);
   std::fclose(state.file);
+  if (r == FtpResult::kCancelled) {
+    // What reached the server of a stopped upload goes again, so that no
+    // part of a picture stays there; the name was not taken before.
+    d_->Prepare(account, MakeUrl(account.server, folder, ""));
+    const std::string command = "DELE " + name;
+    curl_slist* commands = curl_slist_append(nullptr, command.c_str());
+    curl_easy_setopt(d_->easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d_->easy, CURLOPT_QUOTE, commands);
+    d_->Perform(account, nullptr);
+    curl_easy_setopt(d_->easy, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(commands);
+  }
   return r;
 }

@@ -124,4 +124,6 @@ TEST(FtpClient, IdleHookRunsWhileTheServerIsStillTakingTheUpload) {
             FtpResult::kCancelled)
       << error;
   EXPECT_EQ(read, data.size());
+  // Nothing of it stays on the server.
+  EXPECT_FALSE(std::filesystem::exists(server.Root() + "/slow.bin"));
 }

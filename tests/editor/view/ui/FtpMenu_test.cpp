@@ -148,5 +148,6 @@ TEST(FtpMenu, CancelAndTheCloseBoxStopARunningUploadAndKeepTheDialog) {
   EXPECT_EQ(visibleAfter, (std::vector<bool>{true, true}));
   EXPECT_EQ(own.clipboard.text, "");
   EXPECT_EQ(asker.count, 2);
+  EXPECT_TRUE(std::filesystem::is_empty(server.Root())) << "a stopped upload left a file";
   EXPECT_EQ(dlg.result(), QDialog::Rejected);
 }
