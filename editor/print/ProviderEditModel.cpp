@@ -1,9 +1,9 @@
 #include "editor/print/ProviderEditModel.h"
 
 #include <stdlib.h>
-#include <strings.h>
 #include <unistd.h>
 
+#include <QString>
 #include <algorithm>
 #include <cctype>
 
@@ -16,7 +16,10 @@ constexpr const char* kProvider = "Provider";
 constexpr const char* kName = "Name";
 constexpr const char* kFotoFormat = "FotoFormat";
 
-bool SameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// Case is ignored for every letter, not only for ASCII.
+bool SameText(const std::string& a, const std::string& b) {
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
 
 std::string NameOf(const std::string& value) {
   const size_t comma = value.find(',');

@@ -1,13 +1,17 @@
 #include "editor/shell/FtpClient.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -21,6 +25,28 @@ bool RunQtOnce() {
   return true;
 }
 
+// A port after the host ("h:21", "[::1]:21") is 1..65535; "h:" keeps 21.
+bool PlainPort(const std::string& server) {
+  size_t colon = std::string::npos;
+  if (server[0] == '[') {
+    const size_t close = server.find(']');
+    if (close == std::string::npos || server.find_first_of("[]", close + 1) != std::string::npos) return false;
+    if (close + 1 == server.size()) return true;
+    if (server[close + 1] != ':') return false;
+    colon = close + 1;
+  } else {
+    if (server.find_first_of("[]") != std::string::npos) return false;
+    colon = server.find(':');
+    if (colon == std::string::npos) return true;
+    if (colon == 0 || server.find(':', colon + 1) != std::string::npos) return false;
+  }
+  const std::string port = server.substr(colon + 1);
+  if (port.empty()) return true;
+  if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int number = std::stoi(port);
+  return number >= 1 && number <= 65535;
+}
+
 bool PlainServer(const std::string& server) {
   if (server.empty()) return true;  // fails at the connection like any other
   for (unsigned char c : server) {
@@ -28,7 +54,7 @@ bool PlainServer(const std::string& server) {
                     c == '-' || c == '_' || c == ':' || c == '[' || c == ']';
     if (!ok) return false;
   }
-  return true;
+  return PlainPort(server);
 }
 
 void Encode(std::string& out, const std::string& text, bool keepSlash) {
@@ -46,11 +72,24 @@ void Encode(std::string& out, const std::string& text, bool keepSlash) {
   }
 }
 
-// Never let the password reach a message.
+bool WordChar(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
+
+// Never let the password reach a message: where it stands as a word of its
+// own it becomes "***". Inside a longer word it is left, so that the stars
+// don't spell out a short password ("res***onse" for "p").
 std::string Scrub(std::string text, const std::string& password) {
   if (password.empty()) return text;
-  for (size_t at = text.find(password); at != std::string::npos; at = text.find(password, at + 3))
-    text.replace(at, password.size(), "***");
+  for (size_t at = text.find(password); at != std::string::npos; at = text.find(password, at)) {
+    const size_t end = at + password.size();
+    const bool alone = (at == 0 || !WordChar(text[at - 1]) || !WordChar(password.front())) &&
+                       (end == text.size() || !WordChar(text[end]) || !WordChar(password.back()));
+    if (alone) {
+      text.replace(at, password.size(), "***");
+      at += 3;
+    } else {
+      ++at;
+    }
+  }
   return text;
 }
 
@@ -91,7 +130,40 @@ struct CFtpClient::Impl {
   std::function<bool()> idle = RunQtOnce;
   std::atomic<bool> cancel{false};
   bool busy = false;
+  bool stopped = false;
+  std::chrono::steady_clock::time_point lastIdle;
   char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  // Between polls, and from curl's progress callback: libcurl waits for the
+  // server's last reply of an upload inside curl_multi_perform, calling
+  // only that (once a second), while the server still takes the data.
+  bool Idle() {
+    lastIdle = std::chrono::steady_clock::now();
+    if (!idle() || cancel) Stop();
+    return !stopped;
+  }
+
+  // The sockets of the transfer under way.
+  std::vector<curl_socket_t> sockets;
+  static int OnSocket(void* user, curl_socket_t socket, curlsocktype) {
+    static_cast<Impl*>(user)->sockets.push_back(socket);
+    return CURL_SOCKOPT_OK;
+  }
+  // Closed sockets drop what they still hold instead of sending it after
+  // the stop.
+  void Stop() {
+    if (stopped) return;
+    stopped = true;
+    const linger drop{1, 0};
+    for (curl_socket_t s : sockets) setsockopt(s, SOL_SOCKET, SO_LINGER, &drop, sizeof drop);
+  }
+
+  static int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* self = static_cast<Impl*>(user);
+    if (self->stopped || self->cancel) return 1;
+    if (std::chrono::steady_clock::now() - self->lastIdle < std::chrono::milliseconds(100)) return 0;
+    return self->Idle() ? 0 : 1;
+  }
 
   void Prepare(const FtpAccount& account, const std::string& url) {
     curl_easy_reset(easy);
@@ -107,23 +179,27 @@ struct CFtpClient::Impl {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, 30L);
     curl_easy_setopt(easy, CURLOPT_FTP_RESPONSE_TIMEOUT, 60L);
     curl_easy_setopt(easy, CURLOPT_FTPPORT, account.passive ? static_cast<const char*>(nullptr) : "-");
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Impl::OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &Impl::OnSocket);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, this);
   }
 
   // Runs the prepared transfer from the caller's loop.
   FtpResult Perform(const FtpAccount& account, std::string* error) {
     cancel = false;
+    stopped = false;
+    sockets.clear();
     busy = true;
+    lastIdle = std::chrono::steady_clock::now();
     curl_multi_add_handle(multi, easy);
     int running = 1;
-    bool stopped = false;
     while (running) {
       if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-      if (!running) break;
+      if (!running || stopped) break;
       curl_multi_poll(multi, nullptr, 0, 20, nullptr);
-      if (!idle() || cancel) {
-        stopped = true;
-        break;
-      }
+      if (!Idle()) break;
     }
     CURLcode code = CURLE_FAILED_INIT;
     int left = 0;
@@ -231,5 +307,17 @@ FtpResult CFtpClient::Upload(const FtpAccount& account, const std::string& folde
   curl_easy_setopt(d_->easy, CURLOPT_INFILESIZE_LARGE, curl_off_t(length < 0 ? 0 : length));
   const FtpResult r = d_->Perform(account, error);
   std::fclose(state.file);
+  if (r == FtpResult::kCancelled) {
+    // What reached the server of a stopped upload goes again, so that no
+    // part of a picture stays there; the name was not taken before.
+    d_->Prepare(account, MakeUrl(account.server, folder, ""));
+    const std::string command = "DELE " + name;
+    curl_slist* commands = curl_slist_append(nullptr, command.c_str());
+    curl_easy_setopt(d_->easy, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d_->easy, CURLOPT_QUOTE, commands);
+    d_->Perform(account, nullptr);
+    curl_easy_setopt(d_->easy, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(commands);
+  }
   return r;
 }

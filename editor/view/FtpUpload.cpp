@@ -5,7 +5,6 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cctype>
-#include <strings.h>
 
 #include "editor/browse/FTPSettings.h"
 #include "editor/shell/ClipboardText.h"
@@ -60,9 +59,13 @@ Destination ChooseDestination(const FtpUploadEnv& env) {
   return d;
 }
 
+// Case is ignored for every letter, not only for ASCII ("Ärger.jpg" holds
+// "ärger.jpg").
 bool Listed(const std::vector<std::string>& names, const std::string& name) {
-  return std::any_of(names.begin(), names.end(),
-                     [&](const std::string& n) { return strcasecmp(n.c_str(), name.c_str()) == 0; });
+  const QString wanted = QString::fromStdString(name);
+  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+    return QString::fromStdString(n).compare(wanted, Qt::CaseInsensitive) == 0;
+  });
 }
 
 std::string FileNamePart(const std::string& path) {

@@ -7,12 +7,12 @@
 
 namespace testenv {
 
-FtpServer::FtpServer() : process_(std::make_unique<QProcess>()) {
+FtpServer::FtpServer(int uploadBytesPerSecond) : process_(std::make_unique<QProcess>()) {
   static std::atomic<int> serial{0};
   root_ = TempFolder("ftp" + std::to_string(++serial));
   process_->setProgram(QStringLiteral("/usr/bin/python3"));
   process_->setArguments({QStringLiteral(KALVERO_SOURCE_DIR "/tests/support/ftp_server.py"),
-                          QString::fromStdString(root_), QStringLiteral("600")});
+                          QString::fromStdString(root_), QStringLiteral("600"), QString::number(uploadBytesPerSecond)});
   process_->setProcessChannelMode(QProcess::SeparateChannels);
   process_->start();
   if (!process_->waitForStarted(5000)) {

@@ -2,6 +2,7 @@
 // A real FTP server for a test: tests/support/ftp_server.py (pyftpdlib) on
 // 127.0.0.1 at a free port, user "u" with password "p" and full rights on
 // a fresh folder. It stops when this object goes (or after ten minutes).
+// With uploadBytesPerSecond it takes uploads that slowly.
 #include <memory>
 #include <string>
 
@@ -11,7 +12,7 @@ namespace testenv {
 
 class FtpServer {
  public:
-  FtpServer();
+  explicit FtpServer(int uploadBytesPerSecond = 0);
   ~FtpServer();
   FtpServer(const FtpServer&) = delete;
   FtpServer& operator=(const FtpServer&) = delete;

@@ -51,9 +51,8 @@ bool CFtpUploadDialogs::AskName(const std::string& prompt, std::string* name) {
   return true;
 }
 
-std::string RunFtpTransmit(QWidget* parent, CDib& image, const FtpUploadRequest& request, const CServices& services,
-                           IFtpUploadAsker* asker) {
-  CFtpClient client;
+std::string RunFtpTransmit(QWidget* parent, CFtpClient& client, CDib& image, const FtpUploadRequest& request,
+                           const CServices& services, IFtpUploadAsker* asker) {
   EscapeCancel escape(client);
   CFtpUploadDialogs dialogs(parent);
   CQtWaitCursor wait;

@@ -20,8 +20,9 @@ class CFtpUploadDialogs : public IFtpUploadAsker {
   QWidget* parent_;
 };
 
-// "Transmitt": UploadImageByFtp over a CFtpClient that keeps the event loop
-// running; Esc pressed meanwhile stops the transfer. asker null: the text
-// dialogs. The tag on the clipboard, or empty.
-std::string RunFtpTransmit(QWidget* parent, CDib& image, const FtpUploadRequest& request, const CServices& services,
-                           IFtpUploadAsker* asker);
+// "Transmitt": UploadImageByFtp over the caller's client, which keeps the
+// event loop running; Esc pressed meanwhile stops the transfer (so does the
+// client's Cancel). asker null: the text dialogs. The tag on the clipboard,
+// or empty.
+std::string RunFtpTransmit(QWidget* parent, CFtpClient& client, CDib& image, const FtpUploadRequest& request,
+                           const CServices& services, IFtpUploadAsker* asker);

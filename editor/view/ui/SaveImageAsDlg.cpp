@@ -236,7 +236,7 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
 CSaveImageAsDlg::~CSaveImageAsDlg() = default;
 
 void CSaveImageAsDlg::OnFtp(int item) {
-  if (ftpBusy_) return;  // the upload keeps the event loop running
+  if (ftpClient_) return;  // the upload keeps the event loop running
   if (item == ID_FTP_SETTINGS) {
     CFTPSetup setup(this, services_);
     setup.exec();
@@ -270,9 +270,24 @@ void CSaveImageAsDlg::OnFtp(int item) {
   request.format = Format().toStdString();
   request.quality = quality;
   request.subsample = settings_.JPEGColorSubSample;
-  ftpBusy_ = true;
-  lastFtpTag = RunFtpTransmit(this, view_.m_Image, request, services_, ftpAsker);
-  ftpBusy_ = false;
+  // The upload runs in this dialog: OK and the FTP menu wait for it, Cancel
+  // and the close box stop it.
+  CFtpClient client;
+  ftpClient_ = &client;
+  ok_->setEnabled(false);
+  ftp_->setEnabled(false);
+  lastFtpTag = RunFtpTransmit(this, client, view_.m_Image, request, services_, ftpAsker);
+  ftpClient_ = nullptr;
+  ok_->setEnabled(true);
+  ftp_->setEnabled(true);
+}
+
+void CSaveImageAsDlg::reject() {
+  if (ftpClient_) {
+    ftpClient_->Cancel();
+    return;
+  }
+  CResizableDialog::reject();
 }
 
 int CSaveImageAsDlg::exec() {
@@ -599,6 +614,7 @@ void CSaveImageAsDlg::RenderPreview() {
 }
 
 void CSaveImageAsDlg::OnOK() {
+  if (ftpClient_) return;
   // Without a selection in the tree the folder stays the one given.
   if (const std::string tree = TreeFolder(); !tree.empty()) folder_ = tree;
   if (Format().isEmpty() || folder_.empty()) return;

@@ -15,6 +15,7 @@
 
 class CChildView;
 class CDib;
+class CFtpClient;
 class CPaintedSliderCtrl;
 class CPicView;
 class IFtpUploadAsker;
@@ -87,6 +88,8 @@ class CSaveImageAsDlg : public CResizableDialog {
   int quality = 0;
 
   int exec() override;
+  // While an upload runs: stops it and keeps the dialog.
+  void reject() override;
 
   // The size search for bytes (in: wanted, out: reached); 0 when the format
   // is not ".jpg" or nothing was found.
@@ -139,7 +142,7 @@ class CSaveImageAsDlg : public CResizableDialog {
   const CServices& services_;
   std::unique_ptr<CDib> ftpPreviewImage_;  // shown by ftpPreview_, so it goes after it
   std::unique_ptr<CPicView> ftpPreview_;
-  bool ftpBusy_ = false;
+  CFtpClient* ftpClient_ = nullptr;  // while an upload runs
   plat::SettingsStore& store_;
   std::vector<std::string> favorites_;
   plat::FileChooser* chooser_;

@@ -158,6 +158,18 @@ TEST(FtpUpload, TakenAndHostileNamesAreAskedAgain) {
   EXPECT_TRUE(std::filesystem::is_empty(c.server.Root() + "/up"));
 }
 
+TEST(FtpUpload, ANameTakenInAnotherCaseOfAnyLetterIsAskedAgain) {
+  Upload u("ftpcase");
+  KALVERO_REQUIRE_FTP_SERVER(u.server);
+  ASSERT_TRUE(testenv::WriteBytes(u.server.Root() + "/up/\u00c4rger.JPG", {1}));
+  u.asker.names = {"\u00e4rger", "\u00e4rger 2"};
+  EXPECT_EQ(u.Run(), "[img]http://h/d/\u00e4rger 2.jpg[/img]");
+  EXPECT_EQ(u.asker.prompts, (std::vector<std::string>{"", KalveroStrings().Get(537)}));
+  EXPECT_EQ(testenv::ReadBytes(u.server.Root() + "/up/\u00c4rger.JPG"), std::vector<uint8_t>{1});
+  EXPECT_FALSE(std::filesystem::exists(u.server.Root() + "/up/\u00e4rger.jpg"));
+  EXPECT_TRUE(std::filesystem::exists(u.server.Root() + "/up/\u00e4rger 2.jpg"));
+}
+
 TEST(FtpUpload, WrongPasswordShowsTheClientsMessageOnly) {
   Upload u("ftpwrong");
   KALVERO_REQUIRE_FTP_SERVER(u.server);

@@ -150,6 +150,9 @@ TEST(ProviderEdit, NewServicesRenamesMovesAndImport) {
   EXPECT_FALSE(dlg.Model().RenameService(4, std::string(260, 'x')));
   EXPECT_TRUE(dlg.Model().RenameService(4, "Lab Four"));
   EXPECT_FALSE(dlg.Model().RenameService(3, "Lab Four"));
+  EXPECT_TRUE(dlg.Model().RenameService(4, "Lab F\u00fcnf"));
+  EXPECT_FALSE(dlg.Model().RenameService(3, "LAB F\u00dcNF"));
+  EXPECT_TRUE(dlg.Model().RenameService(4, "Lab Four"));
   QTreeWidgetItem* item = Select(tree, 0, 0);
   item->setText(0, "13x18");  // as the in-place editor does
   QApplication::processEvents();
