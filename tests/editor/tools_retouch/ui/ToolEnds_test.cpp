@@ -142,6 +142,41 @@ TEST_F(FrameWithPicture, EveryWayOfClosingAToolEndsWindowTickAndExclusion) {
   Item(32972)->trigger();
 }
 
+// While "Reference points" takes right clicks in the picture, no other
+// modeless tool opens beside it, whichever item is chosen; once it is
+// closed each of them opens again.
+TEST_F(FrameWithPicture, NoToolOpensBesideTheReferencePoints) {
+  const QString refTitle = QStringLiteral("Reference points");
+  struct Tool {
+    int id;
+    QString title;
+  } tools[] = {{1107, QStringLiteral("Masking")},
+               {32931, QStringLiteral("Touch up")},
+               {33115, QStringLiteral("Marker")},
+               {32972, QStringLiteral("Measuring")}};
+  Item(32966)->trigger();
+  QWidget* ref = WindowTitled(refTitle);
+  ASSERT_NE(ref, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ref));
+  for (const Tool& tool : tools) {
+    SCOPED_TRACE(tool.title.toStdString());
+    Item(tool.id)->trigger();
+    EXPECT_EQ(WindowsTitled(tool.title), 0) << "opened beside the reference points";
+    EXPECT_FALSE(Item(tool.id)->isChecked());
+    if (WindowsTitled(tool.title)) Item(tool.id)->trigger();
+  }
+  EXPECT_EQ(WindowsTitled(refTitle), 1);
+  ref->windowHandle()->close();
+  ASSERT_EQ(WindowsTitled(refTitle), 0);
+  for (const Tool& tool : tools) {
+    SCOPED_TRACE(tool.title.toStdString());
+    Item(tool.id)->trigger();
+    EXPECT_EQ(WindowsTitled(tool.title), 1);
+    Item(tool.id)->trigger();
+    EXPECT_EQ(WindowsTitled(tool.title), 0);
+  }
+}
+
 // A tool closed while its own input waits in the picture (Measure distance,
 // Marker's Execute, Touch up's brush): the input ends and the window goes,
 // once, and the picture is drawn without it.
