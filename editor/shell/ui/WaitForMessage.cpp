@@ -39,6 +39,10 @@ bool IsInput(QEvent::Type type) {
   }
 }
 
+bool IsMouse(QEvent::Type type) {
+  return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick;
+}
+
 }  // namespace
 
 CWaitForMessage::CWaitForMessage(QEvent::Type awaited, const QCursor* cursor, bool allowEscape, QObject* parent)
@@ -81,7 +85,12 @@ bool CWaitForMessage::eventFilter(QObject* watched, QEvent* event) {
     case MenuInput::None: break;
   }
   if (type == awaited_) {
+    // A window hands its mouse event on to the widget below: taken there,
+    // the widgets keep track of the button (a drag's moves and release that
+    // follow a press reach the widget it went down on).
+    if (!watched->isWidgetType() && IsMouse(type)) return false;
     Finish(true);
+    if (onAwaited_) onAwaited_(*event);
     return true;
   }
   if (!IsInput(type)) return false;
@@ -102,5 +111,12 @@ void CWaitForMessage::Finish(bool result) {
 
 bool WaitForMessage(QEvent::Type awaited, const QCursor* cursor, bool allowEscape) {
   CWaitForMessage wait(awaited, cursor, allowEscape);
+  return wait.Run();
+}
+
+bool WaitForMessage(QEvent::Type awaited, const QCursor* cursor, bool allowEscape,
+                    std::function<void(QEvent&)> onAwaited) {
+  CWaitForMessage wait(awaited, cursor, allowEscape);
+  wait.OnAwaited(std::move(onAwaited));
   return wait.Run();
 }

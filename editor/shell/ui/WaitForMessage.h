@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class QEventLoop;
@@ -25,6 +26,10 @@ class CWaitForMessage : public QObject {
   // Start, then runs a local event loop until the wait ends; the result.
   bool Run();
   bool IsWaiting() const { return waiting_; }
+  // Run inside the awaited event's delivery, once the wait has ended: what
+  // it starts (a rubber band from a press) gets the input that follows,
+  // however quickly it comes.
+  void OnAwaited(std::function<void(QEvent&)> step) { onAwaited_ = std::move(step); }
   bool Result() const { return result_; }
 
  signals:
@@ -42,7 +47,11 @@ class CWaitForMessage : public QObject {
   bool waiting_ = false;
   bool result_ = false;
   QEventLoop* loop_ = nullptr;
+  std::function<void(QEvent&)> onAwaited_;
 };
 
 // Blocking form: CWaitForMessage(...).Run().
 bool WaitForMessage(QEvent::Type awaited, const QCursor* cursor, bool allowEscape);
+// The same with a step run on the awaited event (see OnAwaited).
+bool WaitForMessage(QEvent::Type awaited, const QCursor* cursor, bool allowEscape,
+                    std::function<void(QEvent&)> onAwaited);

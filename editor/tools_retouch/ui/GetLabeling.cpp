@@ -71,7 +71,7 @@ CGetLabeling::CGetLabeling(const CServices& services, const CProgramSettings& pr
     back_->setEnabled(!model_.values.transparent);
   });
   connect(face_, &QComboBox::activated, this, [this] { faceChosen_ = true; });
-  ok_->setDefault(false);
+  ok_->setDefault(true);  // Return in the face list or a style button confirms
   connect(ok_, &QPushButton::clicked, this, &CGetLabeling::accept);
   connect(cancel_, &QPushButton::clicked, this, &CGetLabeling::reject);
   resize(520, 300);

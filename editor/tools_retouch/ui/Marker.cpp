@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -179,13 +180,20 @@ int CMarker::Execute() {
     doc.ScreenToImage(b);
   } else if (v.type == marker::kCircle || v.type == marker::kSquare) {
     const QCursor cross(Qt::CrossCursor);
-    if (!WaitForMessage(QEvent::MouseButtonPress, &cross, true) || closed_) return 0;
-    const bool ctrl = QApplication::keyboardModifiers() & Qt::ControlModifier;
-    unsigned mode = v.type == marker::kCircle ? unsigned(CSelTracker::ModeChord) : 0u;
-    if (!ctrl) mode |= CSelTracker::ModeRatio;
     CSelTracker tracker(surface_);
     tracker.m_dRatio = 1.0;
-    if (!tracker.TrackRubberBand(&bounds, mode) || !tracker.Track(&bounds, mode)) return 0;
+    bool tracked = false;
+    // The band starts where the button went down, run from the press itself
+    // so that a quick drag's moves and release reach it.
+    const auto track = [&](QEvent& e) {
+      if (closed_) return;
+      const auto& press = static_cast<QMouseEvent&>(e);
+      unsigned mode = v.type == marker::kCircle ? unsigned(CSelTracker::ModeChord) : 0u;
+      if (!(press.modifiers() & Qt::ControlModifier)) mode |= CSelTracker::ModeRatio;
+      const QPoint at = surface_.Viewport()->mapFromGlobal(press.globalPosition().toPoint());
+      tracked = tracker.TrackRubberBand(&bounds, mode, at) && tracker.Track(&bounds, mode);
+    };
+    if (!WaitForMessage(QEvent::MouseButtonPress, &cross, true, track) || closed_ || !tracked) return 0;
     shape = tracker.m_rect;
     if (shape.right < shape.left) std::swap(shape.left, shape.right);
     if (shape.bottom < shape.top) std::swap(shape.top, shape.bottom);

@@ -45,9 +45,13 @@ void CAdjustDialog::ConnectColumn(CPaintedSliderCtrl* slider, QLineEdit* edit, s
     ShowValue(true);
   });
   if (edit && onEdit)
-    connect(edit, &QLineEdit::textEdited, this, [this, onEdit](const QString& text) {
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, onEdit](const QString& text) {
       if (!onEdit(text)) return;
-      ShowValue(false);
+      // A typed value may move others (a channel moves the common value):
+      // their texts follow; the typed one stays as typed.
+      typing_ = edit;
+      ShowValue(true);
+      typing_ = nullptr;
       Invalidate();
     });
 }
@@ -82,7 +86,9 @@ void CAdjustDialog::AddSideControl(QWidget* control) { side_.push_back(control);
 
 void CAdjustDialog::AddUnderPreview(QWidget* control, bool stretch) { under_.push_back({control, stretch}); }
 
-void CAdjustDialog::ShowText(QLineEdit* edit, const std::string& text) { edit->setText(QString::fromStdString(text)); }
+void CAdjustDialog::ShowText(QLineEdit* edit, const std::string& text) const {
+  if (edit != typing_) edit->setText(QString::fromStdString(text));
+}
 
 QLineEdit* CAdjustDialog::NewEdit(int id, bool readOnly) {
   QLineEdit* e = WithId(new QLineEdit(this), id);

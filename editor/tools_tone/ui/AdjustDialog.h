@@ -50,7 +50,8 @@ class CAdjustDialog : public CPreviewDialog {
   // Another slider column right of the value column: edit above slider (and
   // a control below and a caption above, may be null). A scroll calls onSlider(pos), then
   // ShowValue(true) and the repaint of a scroll; a typed text onEdit(text),
-  // and when that took it ShowValue(false) and the repaint at once.
+  // and when that took it the other fields' texts follow (the one typed in
+  // keeps its text) and the preview repaints at once.
   void AddColumn(QWidget* edit, CPaintedSliderCtrl* slider, QWidget* below, std::function<void(int)> onSlider,
                  std::function<bool(const QString&)> onEdit, QWidget* above = nullptr);
   // Other ids for the value slider and its edit; a control below them and a
@@ -61,7 +62,8 @@ class CAdjustDialog : public CPreviewDialog {
   // Controls in one row under the preview, left to right; stretch: the one
   // that takes the row's extra width.
   void AddUnderPreview(QWidget* control, bool stretch = false);
-  static void ShowText(QLineEdit* edit, const std::string& text);
+  // Sets the edit's text, except in the edit being typed in.
+  void ShowText(QLineEdit* edit, const std::string& text) const;
   // An edit made with its id.
   QLineEdit* NewEdit(int id, bool readOnly = false);
   // Drops the reset button (dialogs without one).
@@ -77,7 +79,7 @@ class CAdjustDialog : public CPreviewDialog {
 
  private:
   // A slider's scroll calls onSlider(pos), then ShowValue(true); a typed
-  // text that onEdit took ShowValue(false) and the repaint at once.
+  // text that onEdit took shows every other field's text and repaints at once.
   void ConnectColumn(CPaintedSliderCtrl* slider, QLineEdit* edit, std::function<void(int)> onSlider,
                      std::function<bool(const QString&)> onEdit);
 
@@ -86,6 +88,7 @@ class CAdjustDialog : public CPreviewDialog {
   QLineEdit* edit_;
   QPushButton* reset_;
   QLabel* preDivCaption_;
+  QLineEdit* typing_ = nullptr;  // the edit whose typed text is being taken
   std::vector<QAbstractButton*> row_;
   struct Column {
     QWidget* edit;

@@ -50,5 +50,5 @@ void CGetGamma::ShowValue(bool withText) {
     s->setValue(model_.SliderPos());
   }
   s->SetSelection(0, model_.SliderPos());
-  if (withText) ValueEdit()->setText(QString::fromStdString(model_.EditText()));
+  if (withText) ShowText(ValueEdit(), model_.EditText());
 }

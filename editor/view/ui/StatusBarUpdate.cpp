@@ -11,7 +11,6 @@
 #include "editor/shell/FileHelpers.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/ViewFrame.h"
-#include "editor/view/ui/ViewSurface.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/PointerState.h"
 #include "editor/view/ChildView.h"
@@ -111,8 +110,8 @@ void ShowPixel(CMainStatusBar& bar, CChildView* view, QWidget* widget) {
     ClearPanes(bar, 4, 7);
     return;
   }
-  // Image coordinates count from the picture area, inside the view's frame.
-  if (auto* surface = dynamic_cast<IViewSurface*>(widget)) widget = surface->Viewport();
+  // The picture is painted by the scroll area's viewport, inside its frame.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) widget = area->viewport();
   const QPoint client = widget->mapFromGlobal(CursorScreenPos());
   plat::Point p{client.x(), client.y()};
   view->ScreenToImage(p);

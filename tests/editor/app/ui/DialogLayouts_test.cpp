@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTest>
 #include <filesystem>
 #include <map>
@@ -150,8 +151,24 @@ TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 
+// In a text of several lines (Return types a new line there).
+bool InText(const QWidget& field, const QWidget& w) {
+  for (const QWidget* p = &field; p && p != &w; p = p->parentWidget())
+    if (qobject_cast<const QTextEdit*>(p) || qobject_cast<const QPlainTextEdit*>(p)) return true;
+  return false;
+}
+
+// A field of window w that hands Return on to the window: all but buttons
+// and texts of several lines.
+bool PassesReturnOn(QWidget& field, QWidget& w) {
+  if (field.window() != &w || !field.isVisible() || !field.isEnabled() || !(field.focusPolicy() & Qt::TabFocus))
+    return false;
+  if (qobject_cast<QPushButton*>(&field) || qobject_cast<QToolButton*>(&field)) return false;
+  return !InText(field, w);
+}
+
 // In every window with an OK button, Return in its first field presses OK,
-// never a button that opens something else.
+// and in any field never a button that opens or switches something else.
 TEST(DialogLayouts, ReturnPressesOkInEveryWindowWithOne) {
   const std::string dir = testenv::TempFolder("dialog-return");
   SelectToolbarLanguage(9);
@@ -159,18 +176,29 @@ TEST(DialogLayouts, ReturnPressesOkInEveryWindowWithOne) {
   CMainFrame& frame = *walked.frame;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   std::vector<std::string> faults;
+  size_t fields = 0;
   appfix::CommandWalk walk(dir);
   ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
     if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
-    // Return types a new line in a text of several lines.
-    QWidget* focus = w.focusWidget();
-    if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)) return;
     auto* ok = qobject_cast<QPushButton*>(FindControl(&w, 1));
     if (!ok || !ok->isVisible()) return;
-    QPushButton* pressed = ReturnButton(w);
-    if (pressed != ok)
-      faults.push_back(appfix::WindowName(w) + ": " + (pressed ? pressed->text().toStdString() : "nothing"));
+    const auto says = [&](const QWidget& field, QPushButton* pressed) {
+      return appfix::WindowName(w) + ": Return in a " + field.metaObject()->className() + " presses " +
+             (pressed ? "\"" + pressed->text().toStdString() + "\"" : "nothing");
+    };
+    QWidget* first = w.focusWidget();
+    if (first && !InText(*first, w) && ReturnButton(w) != ok) faults.push_back(says(*first, ReturnButton(w)));
+    for (QWidget* field : w.findChildren<QWidget*>()) {
+      if (!PassesReturnOn(*field, w)) continue;
+      ++fields;
+      field->setFocus(Qt::TabFocusReason);
+      QPushButton* pressed = ReturnButton(w);
+      if (!pressed || pressed == ok) continue;
+      faults.push_back(says(*field, pressed));
+      break;  // one a window
+    }
   }));
   frame.close();
+  EXPECT_GT(fields, 40u);
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }

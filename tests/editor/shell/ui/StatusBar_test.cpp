@@ -19,6 +19,7 @@
 #include "editor/tools_retouch/ui/MeasuringDlg.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
+#include "imagelib/ops/Paint24.h"
 #include <QTest>
 #include <QProgressBar>
 #include "tests/support/ScreenGrab.h"
@@ -284,21 +285,27 @@ TEST_F(StatusBarTest, RefreshAndMeasuringLine) {
   EXPECT_EQ(shown, "12345,   7");
 }
 
-// The refresh a tool asks for shows its new pixels and size on the real
-// view, without a zoom or a re-fit.
-TEST(RefreshImageView, RepaintsTheViewportWithTheNewPixels) {
+// A main frame with its status bar and the real view widget, shown.
+struct FrameOnTheView : ::testing::Test {
+  void SetUp() override {
+    frame.setStatusBar(bar);
+    frame.setCentralWidget(widget);
+    frame.SetActiveView(&view, widget);
+    frame.resize(400, 300);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  }
   CServices services;
   CProgramSettings settings;
   CChildView view{services, settings};
-  CMainFrame frame(services, settings);
-  auto* bar = new CMainStatusBar;
-  frame.setStatusBar(bar);
-  auto* widget = new CChildViewWidget(view, nullptr);
-  frame.setCentralWidget(widget);
-  frame.SetActiveView(&view, widget);
-  frame.resize(400, 300);
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  CMainFrame frame{services, settings};
+  CMainStatusBar* bar = new CMainStatusBar;
+  CChildViewWidget* widget = new CChildViewWidget(view, nullptr);
+};
+
+// The refresh a tool asks for shows its new pixels and size on the real
+// view, without a zoom or a re-fit.
+TEST_F(FrameOnTheView, RefreshRepaintsTheViewportWithTheNewPixels) {
   ASSERT_TRUE(view.m_Dib.Create(40, 30, 24));
   view.m_Dib.Clear(plat::Rgb(200, 0, 0));
   view.RefreshOrFit();
@@ -325,6 +332,30 @@ TEST(RefreshImageView, RepaintsTheViewportWithTheNewPixels) {
   RefreshImageView(nullptr, false, false, false);
   QApplication::processEvents();
   EXPECT_EQ(shown(0, 0), QColor(90, 90, 0));
+}
+
+// On the real view the pointer is read where the picture is painted, in
+// the scroll area's viewport inside its frame: the position and the colour
+// are those of the pixel under the pointer.
+TEST_F(FrameOnTheView, StatusBarNamesThePixelUnderThePointer) {
+  ASSERT_NE(widget->viewport()->pos(), QPoint(0, 0));  // the frame the old reading missed
+  ASSERT_TRUE(view.m_Dib.Create(40, 30, 24));
+  view.m_Dib.Clear(plat::Rgb(0, 0, 0));
+  CPaint24 paint;
+  ASSERT_TRUE(paint.Init(view.m_Dib));
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) paint.SetPixel(x, y, plat::Rgb(uint8_t(x), uint8_t(y), 7));
+  view.m_Path = "/photos/a.jpg";
+  view.RefreshOrFit();
+  QApplication::processEvents();
+  plat::Point at{12, 9};
+  view.m_Geom.ImageToScreen(at);
+  SetPointerHook({[&] { return widget->viewport()->mapToGlobal(QPoint(at.x, at.y)); }, [] { return false; }});
+  UpdateStatusBar(STATUS_PIXEL, 0);
+  SetPointerHook({});
+  EXPECT_EQ(bar->PaneText(7), "X:12,Y:9");
+  EXPECT_EQ(bar->PaneText(4), "12");
+  EXPECT_EQ(bar->PaneText(5), "9");
 }
 
 // The free pane shows the view's status line (a warning, an input's hint)

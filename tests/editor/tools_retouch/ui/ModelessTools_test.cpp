@@ -2,13 +2,17 @@
 // (offscreen): input routing, undo entries, settings and the side file.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCursor>
 #include <QLineEdit>
+#include <QWindow>
 #include <QTest>
 #include <set>
 #include <cstdio>
 #include <QWheelEvent>
 
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/ControlIds.h"
 #include "editor/app/ui/MainFrame.h"
 #include "editor/tools_retouch/ui/Marker.h"
 #include "editor/tools_retouch/ui/MarkerStrokes.h"
@@ -155,6 +159,54 @@ TEST_F(ToolsFixture, EnterInTheViewRunsTheMarker) {
   tool.close();
   EXPECT_EQ(CModelessRegistry::Instance().m_pMarker, nullptr);
   EXPECT_EQ(store.GetInt("Options", "MarkerSmooth", -1), 1);
+}
+
+// A quick drag for the circle and the square, through the window as the
+// platform hands it over: the moves and the release come before the band
+// could start; it still starts where the button went down and ends where it
+// came up.
+TEST_F(ToolsFixture, MarkerBandStartsWhereTheButtonWentDown) {
+  for (const int type : {marker::kSquare, marker::kCircle}) {
+    SCOPED_TRACE(type);
+    CDib original;
+    original.Copy(doc->m_Image);
+    CMarker tool(*widget, store, nullptr);
+    tool.show();
+    auto* choice = qobject_cast<QAbstractButton*>(FindControl(&tool, type == marker::kSquare ? 807 : 805));
+    ASSERT_NE(choice, nullptr);
+    choice->setChecked(true);
+    QWindow* window = widget->windowHandle();
+    const auto inWindow = [&](QPoint p) { return vp()->mapTo(widget.get(), p); };
+    const QPoint down = At(60, 50), end = At(260, 250);
+    QCursor::setPos(vp()->mapToGlobal(At(150, 140)));  // where the first move finds the mouse
+    Later([&] {
+      Later([&] {
+        QCursor::setPos(vp()->mapToGlobal(end));
+        QTest::mouseMove(window, inWindow(end));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(end));
+        Later([&] { QTest::mouseClick(window, Qt::RightButton, {}, inWindow(At(160, 150))); });
+      });
+      QTest::mousePress(window, Qt::LeftButton, {}, inWindow(down));
+    });
+    EXPECT_EQ(tool.Execute(), 1);
+    // The shape's changed pixels begin at the press.
+    rastel::PixelRows now, was;
+    ASSERT_TRUE(rastel::GetRows(doc->m_Image, 24, now));
+    ASSERT_TRUE(rastel::GetRows(original, 24, was));
+    int left = now.width, top = now.height, right = -1, bottom = -1;
+    for (int y = 0; y < now.height; ++y)
+      for (int x = 0; x < now.width; ++x)
+        if (!std::equal(now.Row(y) + 3 * x, now.Row(y) + 3 * x + 3, was.Row(y) + 3 * x)) {
+          left = std::min(left, x), top = std::min(top, y);
+          right = std::max(right, x), bottom = std::max(bottom, y);
+        }
+    EXPECT_NEAR(left, 60, 3);
+    EXPECT_NEAR(top, 50, 3);
+    EXPECT_NEAR(right - left, 200, 6);
+    EXPECT_NEAR(bottom - top, 200, 6);
+    ASSERT_TRUE(doc->Undo());
+    tool.close();
+  }
 }
 
 // Hard strokes (Antialias off): only the two colours; line "1" is one

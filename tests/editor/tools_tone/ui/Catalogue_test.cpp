@@ -1,6 +1,7 @@
 // The catalogue's dialogs over a real picture, offscreen: OK at the
 // neutral defaults changes nothing, the controls follow their tables.
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -138,14 +139,26 @@ TEST(CatalogueDialogs, ContrastShowsStoredPointsAndEnablesByMethod) {
   EXPECT_EQ(dlg.ValueEdit()->text(), "0");
 }
 
-TEST(CatalogueDialogs, ColourCommonSliderAndTemperature) {
+// The colour adjustment dialog shown over a picture.
+struct ColourOnPicture {
+  ColourOnPicture() {
+    dlg.show();
+    QApplication::processEvents();
+  }
+  bool Prepare() {
+    undofix::ToDib(tonefix::Picture(200, 150, 2), doc.m_Image);
+    env.dialog.image = &doc.m_Image;
+    return true;
+  }
   CImageDocument doc;
-  undofix::ToDib(tonefix::Picture(200, 150, 2), doc.m_Image);
   Env env;
-  env.dialog.image = &doc.m_Image;
-  CGetRGB dlg(env.dialog);
-  dlg.show();
-  QApplication::processEvents();
+  bool prepared = Prepare();
+  CGetRGB dlg{env.dialog};
+};
+
+TEST(CatalogueDialogs, ColourCommonSliderAndTemperature) {
+  ColourOnPicture on;
+  CGetRGB& dlg = on.dlg;
   EXPECT_EQ(dlg.TemperatureSlider()->value(), 71);
   dlg.ChannelSlider(0)->setValue(256 - 250);
   EXPECT_EQ(dlg.CommonSlider()->value(), 128);
@@ -159,6 +172,38 @@ TEST(CatalogueDialogs, ColourCommonSliderAndTemperature) {
   QTest::mouseClick(dlg.ResetButton(), Qt::LeftButton);
   EXPECT_EQ(dlg.Values().negative, 0);
   EXPECT_EQ(dlg.TemperatureSlider()->value(), 71);
+}
+
+// A value typed into one field moves the others: their texts follow at
+// once, the field typed in keeps what was typed.
+TEST(CatalogueDialogs, ColourTypedValueShowsInTheOtherFields) {
+  ColourOnPicture on;
+  CGetRGB& dlg = on.dlg;
+  auto edit = [&dlg](int id) { return qobject_cast<QLineEdit*>(FindControl(&dlg, id)); };
+  QLineEdit* red = edit(CGetRGB::IDC_RED_EDIT);
+  QLineEdit* common = edit(CGetRGB::IDC_COMMON_EDIT);
+  ASSERT_TRUE(red && common);
+  struct Case {
+    int id;
+    const char* typed;
+    const char* red, *green, *blue, *common;
+  };
+  const Case cases[] = {
+      {CGetRGB::IDC_RED_EDIT, "-128", "-128", "0", "0", "0"},     // the common value falls to red's
+      {CGetRGB::IDC_COMMON_EDIT, "200", "72", "127", "127", "200"},  // all three shift, kept within 255
+      {CGetRGB::IDC_GREEN_EDIT, "+5", "72", "+5", "127", "133"},
+  };
+  for (const Case& c : cases) {
+    edit(c.id)->clear();
+    QTest::keyClicks(edit(c.id), c.typed);
+    EXPECT_EQ(red->text(), c.red) << c.typed;
+    EXPECT_EQ(edit(CGetRGB::IDC_GREEN_EDIT)->text(), c.green) << c.typed;
+    EXPECT_EQ(edit(CGetRGB::IDC_BLUE_EDIT)->text(), c.blue) << c.typed;
+    EXPECT_EQ(common->text(), c.common) << c.typed;
+  }
+  EXPECT_EQ(dlg.Values().red, 200);
+  EXPECT_EQ(dlg.Values().green, 133);
+  EXPECT_EQ(dlg.CommonSlider()->value(), 256 - 133);
 }
 
 TEST(CatalogueDialogs, GreyPictureRefusedByBlackAndWhite) {
