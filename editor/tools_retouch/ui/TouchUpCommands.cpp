@@ -28,8 +28,8 @@ void Tick(CToolFrame& frame, int id, bool open) {
   }
 }
 
-// Opens the tool made by make, or closes the open one. Touch-up and
-// measuring also wait for the reference-point window to close.
+// Opens the tool made by make, or closes the open one; nothing opens while
+// another modeless tool (the reference-point window too) is open.
 template <class Tool, class Make, class Slot>
 void Toggle(CToolFrame& frame, int id, Tool* open, Make make, Slot slot) {
   if (open) {
@@ -37,8 +37,7 @@ void Toggle(CToolFrame& frame, int id, Tool* open, Make make, Slot slot) {
     return;
   }
   IViewSurface* surface = SurfaceOf(frame);
-  const bool refPoints = id != 33115 && frame.ReferencePointWindow();
-  if (!surface || IsModelessToolOpen() || refPoints) {
+  if (!surface || IsModelessToolOpen()) {
     QApplication::beep();
     return;
   }

@@ -12,6 +12,7 @@
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/view/ChildView.h"
+#include "editor/view/ViewModes.h"
 #include "platform/File.h"
 #include "platform/Prompter.h"
 
@@ -45,10 +46,13 @@ CGetRefPoints::CGetRefPoints(const CServices& services, const CProgramSettings& 
   connect(ok_, &QPushButton::clicked, this, &CGetRefPoints::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::close);
   if (viewport_) viewport_->installEventFilter(this);
+  // Open, it excludes the other modeless tools as they exclude it.
+  CModelessRegistry::Instance().m_pRefPoint = this;
 }
 
 CGetRefPoints::~CGetRefPoints() {
   if (viewport_) viewport_->removeEventFilter(this);
+  if (CModelessRegistry::Instance().m_pRefPoint == this) CModelessRegistry::Instance().m_pRefPoint = nullptr;
 }
 
 int CGetRefPoints::TakePoint(QPoint screen) {

@@ -17,8 +17,12 @@
 
 #include "editor/app/ui/MainFrame.h"
 #include "editor/shell/AppFolders.h"
+#include "editor/shell/ui/MainStatusBar.h"
+#include "editor/shell/ui/PointerState.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/Interaction.h"
+#include "editor/view/ui/StatusBarUpdate.h"
+#include "editor/view/ui/ViewSurface.h"
 #include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -140,6 +144,80 @@ TEST_F(FrameWithPicture, EveryWayOfClosingAToolEndsWindowTickAndExclusion) {
   EXPECT_EQ(counts[1], 0);
   EXPECT_EQ(counts[2], 1);
   Item(32972)->trigger();
+}
+
+// While "Reference points" takes right clicks in the picture, no other
+// modeless tool opens beside it, whichever item is chosen; once it is
+// closed each of them opens again.
+TEST_F(FrameWithPicture, NoToolOpensBesideTheReferencePoints) {
+  const QString refTitle = QStringLiteral("Reference points");
+  struct Tool {
+    int id;
+    QString title;
+  } tools[] = {{1107, QStringLiteral("Masking")},
+               {32931, QStringLiteral("Touch up")},
+               {33115, QStringLiteral("Marker")},
+               {32972, QStringLiteral("Measuring")}};
+  Item(32966)->trigger();
+  QWidget* ref = WindowTitled(refTitle);
+  ASSERT_NE(ref, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(ref));
+  for (const Tool& tool : tools) {
+    SCOPED_TRACE(tool.title.toStdString());
+    Item(tool.id)->trigger();
+    EXPECT_EQ(WindowsTitled(tool.title), 0) << "opened beside the reference points";
+    EXPECT_FALSE(Item(tool.id)->isChecked());
+    if (WindowsTitled(tool.title)) Item(tool.id)->trigger();
+  }
+  EXPECT_EQ(WindowsTitled(refTitle), 1);
+  ref->windowHandle()->close();
+  ASSERT_EQ(WindowsTitled(refTitle), 0);
+  for (const Tool& tool : tools) {
+    SCOPED_TRACE(tool.title.toStdString());
+    Item(tool.id)->trigger();
+    EXPECT_EQ(WindowsTitled(tool.title), 1);
+    Item(tool.id)->trigger();
+    EXPECT_EQ(WindowsTitled(tool.title), 0);
+  }
+}
+
+// The pixel the status bar names under the pointer is the one a right
+// click gives "Reference points": both count from the picture area, not
+// from the view's frame around it.
+TEST_F(FrameWithPicture, StatusBarAndReferencePointsNameThePixelUnderThePointer) {
+  auto* surface = dynamic_cast<IViewSurface*>(frame->ViewWidget());
+  ASSERT_NE(surface, nullptr);
+  QWidget* port = surface->Viewport();
+  ASSERT_NE(port->mapTo(frame->ViewWidget(), QPoint(0, 0)), QPoint(0, 0)) << "no frame to tell apart";
+  Item(32966)->trigger();
+  QWidget* ref = WindowTitled(QStringLiteral("Reference points"));
+  ASSERT_NE(ref, nullptr);
+  CChildView& view = *frame->ActiveView();
+  const int w = view.m_Image.Width(), h = std::abs(view.m_Image.Height());
+  for (plat::Point pixel : {plat::Point{10, 10}, plat::Point{w - 12, h / 2}, plat::Point{w / 2, h - 9}}) {
+    // The viewport point that shows this pixel.
+    QPoint at;
+    bool found = false;
+    for (int y = 0; y < port->height() && !found; ++y)
+      for (int x = 0; x < port->width() && !found; ++x) {
+        plat::Point p{x, y};
+        view.ScreenToImage(p);
+        if (p.x == pixel.x && p.y == pixel.y) at = QPoint(x, y), found = true;
+      }
+    ASSERT_TRUE(found);
+    const QPoint screen = port->mapToGlobal(at);
+    SetPointerHook({[screen] { return screen; }, [] { return false; }});
+    UpdateStatusBar(STATUS_PIXEL, 0);
+    SetPointerHook({});
+    EXPECT_EQ(frame->MainStatusBar()->PaneText(7), QStringLiteral("X:%1,Y:%2").arg(pixel.x).arg(pixel.y));
+    QTest::mouseClick(port, Qt::RightButton, Qt::NoModifier, at);
+    bool shown = false;
+    for (QLineEdit* e : ref->findChildren<QLineEdit*>())
+      shown = shown || e->text().startsWith(QStringLiteral("%1.").arg(pixel.x));
+    EXPECT_TRUE(shown) << "no point at x " << pixel.x;
+  }
+  ref->close();
+  EXPECT_EQ(WindowsTitled(QStringLiteral("Reference points")), 0);
 }
 
 // A tool closed while its own input waits in the picture (Measure distance,
