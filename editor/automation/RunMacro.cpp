@@ -35,18 +35,21 @@ std::unique_ptr<CDib> RunMacroFile(CDib& image, const std::string& path, const s
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::string where = path + ", line " + std::to_string(i + 1) + ": ";
-    if (!line.empty()) {
-      Step step;
-      std::string fault;
-      if (!CStepList::ParseLine(line, step, &fault) || !(fault = CheckStep(step.code, step.text)).empty()) {
-        if (why) *why = where + fault + ": " + line;
-        return nullptr;
-      }
-      if (progress) progress->SetText(step.text.c_str());
-      if (!RunStep(StepMode::Macro, step.code, step.text, state, env)) {
-        if (why) *why = where + (env.cancel && env.cancel->load() ? "stopped" : "the step failed: " + line);
-        return nullptr;
-      }
+    // Every line is a step: an empty one fails the macro like any line without code and text.
+    if (line.empty()) {
+      if (why) *why = where + "an empty line";
+      return nullptr;
+    }
+    Step step;
+    std::string fault;
+    if (!CStepList::ParseLine(line, step, &fault) || !(fault = CheckStep(step.code, step.text)).empty()) {
+      if (why) *why = where + fault + ": " + line;
+      return nullptr;
+    }
+    if (progress) progress->SetText(step.text.c_str());
+    if (!RunStep(StepMode::Macro, step.code, step.text, state, env)) {
+      if (why) *why = where + (env.cancel && env.cancel->load() ? "stopped" : "the step failed: " + line);
+      return nullptr;
     }
     if (progress) progress->AddPos(1);
     if (onLine) onLine(i + 1, lines.size());

@@ -11,6 +11,8 @@
 #include <cstdlib>
 
 #include "editor/automation/ui/DynScript.h"
+#include "editor/shell/ui/OwnerRaise.h"
+#include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/ui/PicView.h"
 
@@ -44,9 +46,10 @@ namespace {
 // by the run's owner window and kept above it, it takes input beside a modal
 // caller.
 void FitPicture(QWidget& window, QWidget* owner, QSize image) {
-  if (owner)
-    window.setParent(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  if (owner) {
+    window.setParent(owner, kOwnedWindow);
+    KeepAboveOwner(&window);
+  }
   auto* area = qobject_cast<QAbstractScrollArea*>(&window);
   const int frame = area ? 2 * area->frameWidth() : 0;
   QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();

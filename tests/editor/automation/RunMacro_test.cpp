@@ -52,7 +52,7 @@ TEST(RunMacro, AppliesTheImageStepsAsOneUndoStep) {
 }
 
 TEST(RunMacro, SkippedCodesGiveAnUnchangedCopy) {
-  const std::string path = Macro("skipped", "15 Rename x\n16 Convert .png\n7 Negativ\n\n");
+  const std::string path = Macro("skipped", "15 Rename x\n16 Convert .png\n7 Negativ\n");
   CImageDocument doc;
   doc.m_Image.Copy(Pattern(20, 10));
   const CDib before(doc.m_Image);
@@ -69,6 +69,10 @@ TEST(RunMacro, AFailingLineLeavesTheImageAndIsNamed) {
   };
   const Case cases[] = {
       {"noblank", "0 Gamma-correction 1.20 0\n3\n", "line 2"},
+      // The line end of the last step ends the file; a further one is an empty step line.
+      {"emptylast", "0 Gamma-correction 1.20 0\n\n", "line 2: an empty line"},
+      {"emptycrlf", "0 Gamma-correction 1.20 0\r\n\r\n", "line 2: an empty line"},
+      {"emptymiddle", "0 Gamma-correction 1.20 0\n\n3 Contrast-automatic\n", "line 2: an empty line"},
       {"noword", "0 Gamma-correction 1.20 0\nGamma-correction 1.2 0\n", "line 2"},
       {"failing", "34 longest side 0 cm\n", "line 1"},
       {"nodravos", "3 Contrast-automatic\n32 Dravos50\n", "line 2"},

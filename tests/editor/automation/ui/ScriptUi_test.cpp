@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "editor/automation/ui/DynScript.h"
 #include "tests/editor/automation/ScriptFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -39,6 +40,20 @@ struct UiHost : Host {
     script.env.ui = nullptr;
   }
 };
+
+// An owner window the screen shows in red where nothing covers it.
+void PaintRed(QWidget& window) {
+  window.setAutoFillBackground(true);
+  QPalette red = window.palette();
+  red.setColor(QPalette::Window, Qt::red);
+  window.setPalette(red);
+}
+
+// The colour the screen shows at a point; invalid when it can't be read.
+QColor ScreenColourAt(QPoint at) {
+  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage();
+  return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
+}
 
 }  // namespace
 
@@ -170,10 +185,7 @@ TEST(ScriptUiScreen, ThePictureWindowStaysAboveItsOwner) {
   if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("KALVERO_TEST_WM"))
     KALVERO_SKIP(testenv::SkipKind::kNotHere) << "stacking exists under a window manager";
   QWidget owner;
-  owner.setAutoFillBackground(true);
-  QPalette red = owner.palette();
-  red.setColor(QPalette::Window, Qt::red);
-  owner.setPalette(red);
+  PaintRed(owner);
   owner.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(20, 40, -20, -20));
   owner.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
@@ -190,14 +202,84 @@ TEST(ScriptUiScreen, ThePictureWindowStaysAboveItsOwner) {
   owner.raise();
   owner.activateWindow();
   QTest::qWait(300);  // the window manager's restacking
-  const QPoint centre = window->geometry().center();
-  const auto centreColour = [&] {
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage();
-    return shot.isNull() ? QColor() : shot.pixelColor(0, 0);
-  };
+  const auto centreColour = [&] { return ScreenColourAt(window->geometry().center()); };
   // The screen settles on the picture's green; the owner's red means covered.
   EXPECT_TRUE(QTest::qWaitFor([&] { return centreColour() == QColor(10, 200, 30); }, 3000))
       << "the screen shows " << centreColour().name().toStdString() << " where the picture window lies";
+}
+
+// The script editor and the run-script dialog are modal. A click into the
+// main window they block makes the window manager raise the main window and
+// its modal dialog over the windows the dialog owns; the script's picture
+// window and its dialog come back above the dialog: the screen shows them
+// where they lie, not the dialog's red.
+TEST(ScriptUiScreen, AScriptsWindowsStayAboveAModalOwner) {
+  if (QGuiApplication::platformName() != QStringLiteral("xcb") || !qEnvironmentVariableIsSet("KALVERO_TEST_WM"))
+    KALVERO_SKIP(testenv::SkipKind::kNotHere) << "stacking exists under a window manager";
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget main;
+  main.setGeometry(area.adjusted(10, 30, -10, -10));
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  QDialog owner(&main);
+  PaintRed(owner);
+  owner.setWindowModality(Qt::ApplicationModal);
+  owner.setGeometry(area.adjusted(40, 80, -40, -40));
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+  // The user's click into the main window, as the window manager answers it.
+  const auto clickIntoMain = [&](QWidget* window) {
+    // Managed by the window manager (framed) before the main window is raised.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->frameGeometry() != window->geometry(); }, 3000));
+    main.raise();
+    owner.activateWindow();
+    QTest::qWait(300);  // the window manager's restacking
+  };
+  const struct {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"picture window", "KX_ShowImage();"},
+      {"script dialog", "KX_AddDialog('Ask', 160, 100); KX_ShowDialog('Ask');"},
+  };
+  for (const auto& c : cases) {
+    UiHost h;
+    ASSERT_TRUE(h.doc.m_Image.Create(300, 200, 24));
+    h.doc.m_Image.Clear(plat::Rgb(10, 200, 30));
+    h.script.m_Dialogs.SetViewFactory(CDynScript::Factory());
+    ASSERT_TRUE(h.script.Create("JScript", &owner));
+    QColor seen;
+    QWidget* window = nullptr;
+    // The dialog's wait serves events; the screen is looked at meanwhile.
+    QTimer look;
+    int looks = 0;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<CDynScript*>(w) && w->isVisible()) window = w;
+      if (!window && ++looks < 100) return;
+      look.stop();
+      if (window) {
+        clickIntoMain(window);
+        const auto uncovered = [&] { return (seen = ScreenColourAt(window->geometry().center())) != Qt::red; };
+        (void)QTest::qWaitFor(uncovered, 3000);
+      }
+      h.script.m_Dialogs.StopAll();
+    });
+    look.start(50);
+    ASSERT_TRUE(h.script.Run(c.text, nullptr)) << h.script.ErrorText();
+    look.stop();
+    if (!window) {
+      ASSERT_EQ(h.ui.PictureWindows().size(), 1u) << c.what;
+      window = h.ui.PictureWindows().front();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+      clickIntoMain(window);
+      const auto green = [&] { return (seen = ScreenColourAt(window->geometry().center())) == QColor(10, 200, 30); };
+      (void)QTest::qWaitFor(green, 3000);
+      EXPECT_EQ(seen, QColor(10, 200, 30)) << c.what << ": the screen shows " << seen.name().toStdString();
+    } else {
+      EXPECT_NE(seen, QColor(Qt::red)) << c.what << ": covered by its owner";
+    }
+  }
 }
 
 TEST(ScriptUi, EscapeInAChooserClosesItAndTheScriptGoesOn) {
