@@ -12,8 +12,8 @@ class StatusProgress;
 // A new 24-bit image: the steps of the macro file at path carried out on a
 // copy of image (left unchanged; copied only when needed) by the macro's rules; viewPath is the open
 // image's file. Every line must hold a code and a text: an empty line, also
-// the last, fails; an unknown code fails too; codes of steps the macro does
-// not carry out pass. Null on any failure, why then names the file
+// the last, fails; codes of steps the macro does not carry out and codes of
+// no step at all (above 34) pass. Null on any failure, why then names the file
 // and line. progress (may be null; user-interface thread only) counts the
 // lines with string 339; onLine (may be empty) is told each line done, from
 // the thread the macro runs on. env.cancel stops it before the next line

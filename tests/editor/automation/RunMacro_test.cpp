@@ -52,7 +52,7 @@ TEST(RunMacro, AppliesTheImageStepsAsOneUndoStep) {
 }
 
 TEST(RunMacro, SkippedCodesGiveAnUnchangedCopy) {
-  const std::string path = Macro("skipped", "15 Rename x\n16 Convert .png\n7 Negativ\n");
+  const std::string path = Macro("skipped", "15 Rename x\n16 Convert .png\n7 Negativ\n40 Future step\n1234 Later 1\n");
   CImageDocument doc;
   doc.m_Image.Copy(Pattern(20, 10));
   const CDib before(doc.m_Image);
@@ -76,7 +76,6 @@ TEST(RunMacro, AFailingLineLeavesTheImageAndIsNamed) {
       {"noword", "0 Gamma-correction 1.20 0\nGamma-correction 1.2 0\n", "line 2"},
       {"failing", "34 longest side 0 cm\n", "line 1"},
       {"nodravos", "3 Contrast-automatic\n32 Dravos50\n", "line 2"},
-      {"unknown", "3 Contrast-automatic\n40 Future step\n", "line 2: unknown step code 40"},
       {"truncated", "11 Resizing 16\n", "line 1: the value \"height\" is missing"},
       // Values the operations can't take: refused before any arithmetic.
       {"hugeresize", "11 Resizing 2000000000 2000000000\n", "line 1: the value \"width\" is out of range"},
