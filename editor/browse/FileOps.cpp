@@ -136,7 +136,6 @@ bool RenameNoReplace(const std::string& path, const std::string& newName, std::s
   if (newName.empty() || newName == "." || newName == ".." || newName.find('/') != std::string::npos)
     return Fail(reason, EINVAL);
   const std::string target = FolderOf(path) + "/" + newName;
-  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-    return FailWriting(reason, target, errno);
+  if (!plat::RenameNoReplace(path, target)) return FailWriting(reason, target, errno);
   return true;
 }
