@@ -103,6 +103,12 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
   if (check && !check->Matches(tmp.path)) return FailWriting(reason, target, errno);
   if (!plat::RenameWriterTemp(tmp.path, target)) return FailWriting(reason, target, errno);
   tmp.path.clear();
+  // Again by name: fusefat gives a file renamed over another the time of
+  // the rename.
+  if (keepTimes) {
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, target.c_str(), times, 0);
+  }
   return true;
 }
 
