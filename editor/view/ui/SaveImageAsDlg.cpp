@@ -526,7 +526,7 @@ void CSaveImageAsDlg::OnNewFolder() {
 void CSaveImageAsDlg::OnBrowse() {
   CImageFileList list(this, services_.settings);
   list.m_Folder = TreeFolder();
-  list.m_Pattern = "*" + Format().toStdString();
+  list.m_Pattern = (QStringLiteral("*") + Format()).toStdString();
   if (list.exec() != QDialog::Accepted) return;
   nameEdit_->setText(QString::fromStdString(list.m_ChosenName));
   OnNameChanged(nameEdit_->text());
