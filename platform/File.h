@@ -87,6 +87,10 @@ bool ReserveFileSpace(int fd, uint64_t size);
 // Whole-file helpers.
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes = size_t(1) << 31);
 bool FileExists(const std::string& path);
+// Renames from to to unless to exists (renameat2 with RENAME_NOREPLACE); a
+// file system without the flag (fusefat, some network ones) gets a look at
+// to first. False with errno set (EEXIST for an existing to).
+bool RenameNoReplace(const std::string& from, const std::string& to);
 // Lower-cased extension with its dot ("" when none), e.g. ".jpg".
 std::string FileExtension(const std::string& path);
 

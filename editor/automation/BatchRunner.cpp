@@ -85,12 +85,7 @@ std::string CopyToTemp(const std::string& src, const std::string& folder, const 
 // Moves from to to; replace false refuses an existing target (EEXIST).
 bool Move(const std::string& from, const std::string& to, bool replace) {
   if (replace) return ::rename(from.c_str(), to.c_str()) == 0;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL) return false;
-  // A file system without the flag: look first.
-  struct stat st;
-  if (::lstat(to.c_str(), &st) == 0) return errno = EEXIST, false;
-  return ::rename(from.c_str(), to.c_str()) == 0;
+  return plat::RenameNoReplace(from, to);
 }
 
 // Moves the temporary from to to, where its lock ends.

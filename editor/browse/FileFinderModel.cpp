@@ -1,5 +1,6 @@
 #include "editor/browse/FileFinderModel.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -10,12 +11,21 @@ std::string Upper(std::string s) {
 }  // namespace
 
 void CFileFinderModel::SetPaths(const std::vector<std::string>& paths) {
+  paths_ = paths;
   names_.clear();
   for (const std::string& p : paths) {
     const size_t slash = p.rfind('/');
     names_.push_back(Upper(slash == std::string::npos ? p : p.substr(slash + 1)));
   }
   current_ = 0;
+}
+
+void CFileFinderModel::Follow(const std::vector<std::string>& paths) {
+  if (paths == paths_) return;
+  const std::string current = current_ < int(paths_.size()) ? paths_[size_t(current_)] : std::string();
+  SetPaths(paths);
+  const auto at = std::find(paths_.begin(), paths_.end(), current);
+  current_ = at == paths_.end() ? 0 : int(at - paths_.begin());
 }
 
 int CFileFinderModel::SearchFrom(int start, const std::string& upper) {

@@ -103,6 +103,12 @@ bool CopyOver(const std::string& source, const std::string& target, bool keepTim
   if (check && !check->Matches(tmp.path)) return FailWriting(reason, target, errno);
   if (!plat::RenameWriterTemp(tmp.path, target)) return FailWriting(reason, target, errno);
   tmp.path.clear();
+  // Again by name: fusefat gives a file renamed over another the time of
+  // the rename.
+  if (keepTimes) {
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, target.c_str(), times, 0);
+  }
   return true;
 }
 
@@ -136,7 +142,6 @@ bool RenameNoReplace(const std::string& path, const std::string& newName, std::s
   if (newName.empty() || newName == "." || newName == ".." || newName.find('/') != std::string::npos)
     return Fail(reason, EINVAL);
   const std::string target = FolderOf(path) + "/" + newName;
-  if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-    return FailWriting(reason, target, errno);
+  if (!plat::RenameNoReplace(path, target)) return FailWriting(reason, target, errno);
   return true;
 }

@@ -64,7 +64,6 @@ int ExportTilesHtml(CDib& image, const char* path, int tileWidth, int tileHeight
     return true;
   });
   if (failed) return exporttext::Fail(failure, exporttext::kTileFailed, {failed, TileName(base, failed)});
-  const std::string tileBase = exporttext::FileNameOf(base);
   std::string page = "<table border=\"0\" cellspacing=\"0\">\n";
   int lastY = -1;
   ForTiles(width, height, tileWidth, tileHeight, [&](int number, int x, int y, int w, int h) {
@@ -75,7 +74,7 @@ int ExportTilesHtml(CDib& image, const char* path, int tileWidth, int tileHeight
     }
     (void)x;
     page += textio::FormatC("<td width=\"%d\" height=\"%d\" background=\"%s\"></td>\n", w, h,
-                            HtmlAttributeText(TileName(tileBase, number)).c_str());
+                            HtmlAttributeText(TileName(base, number)).c_str());
     return true;
   });
   if (lastY >= 0) page += "</tr>\n";

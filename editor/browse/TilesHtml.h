@@ -4,8 +4,8 @@
 // saved as "<base>%03d.jpg" numbered from 1 row by row from the top left,
 // then the page "<base>.htm", a borderless table with the tiles as cell
 // backgrounds. base is path without its extension. The page names the
-// tiles by their file names (relative to the page, HTML-escaped), so it
-// can be moved with them. Progress goes to the status bar (null: none).
+// tiles by their paths as written (HTML-escaped): absolute when path is.
+// Progress goes to the status bar (null: none).
 // Existing files of these names are replaced. 1 when every tile and the
 // page were written; else 0 with the reason in *failure: tiles written
 // before stay, the page is not written.

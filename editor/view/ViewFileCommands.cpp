@@ -19,6 +19,7 @@
 #include "editor/view/ViewPeers.h"
 #include "imagelib/core/Exif.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "platform/File.h"
 #include "platform/Prompter.h"
 
 namespace viewfile {
@@ -67,7 +68,7 @@ bool RenameFile(const std::string& oldPath, const std::string& name, std::string
   if (!RenamedPath(oldPath, name, &target)) return false;
   if (newPath) *newPath = target;
   if (target == oldPath) return true;
-  return renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+  return plat::RenameNoReplace(oldPath, target);
 }
 
 bool DeleteSelected(CChildView& view, IViewBrowse& browse) {

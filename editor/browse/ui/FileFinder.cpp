@@ -42,10 +42,14 @@ CFileFinder::CFileFinder(QWidget* parent) : QDialog(parent), found_(new QLabel(t
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void CFileFinder::OnInitDialog() {
+std::vector<std::string> CFileFinder::ListPaths() const {
   std::vector<std::string> paths;
   for (int i = 0; list && i < list->Count(); ++i) paths.push_back(list->Path(i));
-  model_.SetPaths(paths);
+  return paths;
+}
+
+void CFileFinder::OnInitDialog() {
+  model_.SetPaths(ListPaths());
   CenterWindowAtCursor(this);
 }
 
@@ -68,9 +72,16 @@ void CFileFinder::Show(int match) {
   list->EnsureVisible(match);
 }
 
-void CFileFinder::OnTextChanged() { Show(model_.OnTextChanged(edit_->text().toStdString())); }
+// The list may have been shown again since the last search.
+void CFileFinder::OnTextChanged() {
+  model_.Follow(ListPaths());
+  Show(model_.OnTextChanged(edit_->text().toStdString()));
+}
 
-void CFileFinder::OnFindNext() { Show(model_.OnFindNext(edit_->text().toStdString())); }
+void CFileFinder::OnFindNext() {
+  model_.Follow(ListPaths());
+  Show(model_.OnFindNext(edit_->text().toStdString()));
+}
 
 void CFileFinder::OnOK() {
   if (openSelected) openSelected();

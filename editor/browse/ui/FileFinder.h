@@ -3,6 +3,8 @@
 // opens the found item as a double click would.
 #include <QDialog>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "editor/browse/FileFinderModel.h"
 
@@ -32,6 +34,7 @@ class CFileFinder : public QDialog {
 
  private:
   void Show(int match);
+  std::vector<std::string> ListPaths() const;
   CFileFinderModel model_;
   QLabel* found_;
   QLineEdit* edit_;

@@ -34,7 +34,6 @@ namespace {
 CIndexPrint* g_Index = nullptr;
 constexpr int kTitle = 259;
 constexpr int kDocName = 137;
-constexpr int kCancelledText = 63102;
 constexpr int kThumbBox = 160;
 
 struct Command {
@@ -450,10 +449,7 @@ CIndexPrint::Result CIndexPrint::Print() {
     if (!error.empty() || cancelled) docs.Abort();
   }
   QApplication::restoreOverrideCursor();
-  if (cancelled) {
-    plat::MessageBox(services_.prompter, KalveroStrings().Get(kCancelledText), title_, plat::MB_OK | plat::MB_ICONINFORMATION);
-    return kCancelled;
-  }
+  if (cancelled) return kCancelled;
   if (error.empty()) return kDone;
   plat::MessageBox(services_.prompter, KalveroStrings().Format(kFailedMessage, {failedPage, error}), title_,
                    plat::MB_OK | plat::MB_ICONERROR);

@@ -167,9 +167,6 @@ CPrintJobRun::Result CPrinterOutput::Print() {
   if (r == CPrintJobRun::kFailed)
     plat::MessageBox(services_.prompter, KalveroStrings().Format(kFailedMessage, {job.FailedSheet(), job.Error()}),
                      windowTitle().toStdString(), plat::MB_OK | plat::MB_ICONERROR);
-  else if (r == CPrintJobRun::kCancelled)
-    plat::MessageBox(services_.prompter, KalveroStrings().Get(kCancelledMessage), windowTitle().toStdString(),
-                     plat::MB_OK | plat::MB_ICONINFORMATION);
   return r;
 }
 

@@ -25,7 +25,6 @@ class CPrinterOutput : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kFailedMessage = 63101;
-  static constexpr int kCancelledMessage = 63102;
 
   // The open editor, or null.
   static CPrinterOutput* Instance();

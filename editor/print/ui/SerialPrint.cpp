@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int kDocName = 137;
-constexpr int kCancelledText = 63102;
 
 std::string Folder(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -205,11 +204,7 @@ CSerialPrint::Result CSerialPrint::Print() {
     const bool cancelled = docs.Cancelled();
     if (!error.empty() || cancelled) docs.Abort();
     QApplication::restoreOverrideCursor();
-    if (cancelled) {
-      plat::MessageBox(services_.prompter, KalveroStrings().Get(kCancelledText), windowTitle().toStdString(),
-                       plat::MB_OK | plat::MB_ICONINFORMATION);
-      return kCancelled;
-    }
+    if (cancelled) return kCancelled;
   }
   if (error.empty()) return kDone;
   plat::MessageBox(services_.prompter, KalveroStrings().Format(kFailedMessage, {failedPage, error}),

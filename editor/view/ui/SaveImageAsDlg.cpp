@@ -26,6 +26,7 @@
 
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/FTPSetup.h"
+#include "editor/browse/ui/ImageFileList.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
@@ -106,7 +107,6 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
       services_(services),
       store_(*services.settings),
       favorites_(std::move(favorites)),
-      chooser_(services.files),
       help_(services.help),
       model_(new QFileSystemModel(this)),
       tree_(new QTreeView(this)),
@@ -539,14 +539,11 @@ void CSaveImageAsDlg::OnNewFolder() {
 }
 
 void CSaveImageAsDlg::OnBrowse() {
-  if (!chooser_) return;
-  plat::FileRequest request;
-  request.title = windowTitle().toStdString();
-  request.folder = TreeFolder();
-  request.filters = {"(*" + Format().toStdString() + ")"};
-  std::vector<std::string> chosen;
-  if (!chooser_->ChooseFiles(request, &chosen) || chosen.empty()) return;
-  nameEdit_->setText(QString::fromStdString(chosen.front().substr(chosen.front().rfind('/') + 1)));
+  CImageFileList list(this, services_.settings);
+  list.m_Folder = TreeFolder();
+  list.m_Pattern = (QStringLiteral("*") + Format()).toStdString();
+  if (list.exec() != QDialog::Accepted) return;
+  nameEdit_->setText(QString::fromStdString(list.m_ChosenName));
   OnNameChanged(nameEdit_->text());
 }
 

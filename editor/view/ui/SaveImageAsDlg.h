@@ -33,7 +33,6 @@ struct CServices;
 
 namespace plat {
 class SettingsStore;
-class FileChooser;
 }  // namespace plat
 
 // "Always save in this path" and "Change path when saving": program-wide
@@ -77,8 +76,9 @@ class CSaveImageAsDlg : public CResizableDialog {
 
   enum : int { kNotShown = -1 };
 
-  // services: the settings store (required), the file chooser for "..."
-  // and the help; favorites: the program's favourite folders.
+  // services: the settings store (required; also where "..." keeps the
+  // image list's placement) and the help; favorites: the program's
+  // favourite folders.
   CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSettings& settings, const CServices& services,
                   std::vector<std::string> favorites);
   ~CSaveImageAsDlg() override;
@@ -145,7 +145,6 @@ class CSaveImageAsDlg : public CResizableDialog {
   CFtpClient* ftpClient_ = nullptr;  // while an upload runs
   plat::SettingsStore& store_;
   std::vector<std::string> favorites_;
-  plat::FileChooser* chooser_;
   IHelp* help_;
   CRecentDirs recentDirs_;
   std::string folder_;

@@ -5,7 +5,11 @@
 // which the AVI muxer's index needs.)
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QDir>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +45,17 @@ TEST(FatVolume, CopiesTurnsAndShowsAreWritten) {
   ASSERT_EQ(TransferFile(png, fat + "/moved.png", true, reason), TransferResult::kDone) << reason;
   EXPECT_EQ(testenv::ReadBytes(fat + "/copy.jpg"), testenv::ReadBytes(jpeg));
   EXPECT_EQ(size(fat + "/moved.png"), "64x48");
+
+  // A move from another volume over an existing file keeps the source's
+  // time (FAT holds it to 2 s).
+  const std::string old = testenv::TempPath("fat-old.png");
+  ASSERT_TRUE(picture.SaveFile(old.c_str(), 0, 90));
+  const timespec then[2] = {{946728000, 0}, {946728000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, old.c_str(), then, 0), 0);
+  ASSERT_EQ(TransferFile(old, fat + "/moved.png", true, reason), TransferResult::kDone) << reason;
+  struct stat moved {};
+  ASSERT_EQ(::stat((fat + "/moved.png").c_str(), &moved), 0);
+  EXPECT_LE(std::abs(long(moved.st_mtime) - 946728000L), 2L);
 
   // Turns, lossless and decoded.
   CProgramSettings settings;

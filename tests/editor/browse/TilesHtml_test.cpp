@@ -47,8 +47,8 @@ TEST(TilesHtml, TilesAndPage) {
         char name[32];
         snprintf(name, sizeof name, "pic%03d.jpg", ++n);
         EXPECT_EQ(Identify(dir + "/" + name), std::to_string(w) + " " + std::to_string(h)) << name;
-        page += "<td width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" background=\"" + name +
-                "\"></td>\n";
+        page += "<td width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" background=\"" + dir +
+                "/" + name + "\"></td>\n";
       }
       page += "</tr>\n";
     }
@@ -88,13 +88,13 @@ TEST(TilesHtml, FourDigitNumbersEscapedNamesAndFailures) {
   EXPECT_TRUE(Exists(dir + "/pic999.jpg"));
   EXPECT_TRUE(Exists(dir + "/pic1000.jpg"));
   EXPECT_FALSE(Exists(dir + "/pic1001.jpg"));
-  EXPECT_NE(ReadText(dir + "/pic.htm").find("background=\"pic1000.jpg\""), std::string::npos);
+  EXPECT_NE(ReadText(dir + "/pic.htm").find("background=\"" + dir + "/pic1000.jpg\""), std::string::npos);
 
-  // Names are HTML-escaped and relative to the page.
+  // Paths are HTML-escaped.
   CDib small = CellPicture(10, 10, 1, 1);
   ASSERT_EQ(ExportTilesHtml(small, (dir + "/a\"&<b>.jpg").c_str(), 10, 10, 50, 1, nullptr), 1);
   EXPECT_EQ(ReadText(dir + "/a\"&<b>.htm"), "<table border=\"0\" cellspacing=\"0\">\n<tr>\n<td width=\"10\" "
-                                            "height=\"10\" background=\"a&quot;&amp;&lt;b&gt;001.jpg\"></td>\n</tr>\n"
+                                            "height=\"10\" background=\"" + dir + "/a&quot;&amp;&lt;b&gt;001.jpg\"></td>\n</tr>\n"
                                             "</table>\n");
   EXPECT_TRUE(Exists(dir + "/a\"&<b>001.jpg"));
 

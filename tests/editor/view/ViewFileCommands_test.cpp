@@ -14,6 +14,7 @@
 #include "editor/view/ViewTransforms.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/ops/Paint24.h"
+#include "tests/support/FatDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -166,6 +167,23 @@ TEST(ViewFileCommands, RenameKeepsTheExtensionAndRefusesPaths) {
   EXPECT_EQ(testenv::ReadBytes(dir + "/taken.jpg"), std::vector<uint8_t>{'t'});
   EXPECT_TRUE(fs::exists(dir + "/b.jpg"));
   EXPECT_FALSE(fs::exists(testenv::TempDir() + "/x.jpg"));
+}
+
+// fusefat has no RENAME_NOREPLACE (EINVAL): a rename there still renames,
+// and still never replaces another file.
+TEST(ViewFileCommands, RenameOnAFatVolume) {
+  testenv::FatDisk disk("rename-fat");
+  KALVERO_REQUIRE_FAT(disk);
+  const std::string dir = disk.Path();
+  for (const char* n : {"a.jpg", "taken.jpg"}) ASSERT_TRUE(testenv::WriteBytes(dir + "/" + n, {uint8_t(n[0])}));
+  std::string path;
+  ASSERT_TRUE(viewfile::RenameFile(dir + "/a.jpg", "b", &path));
+  EXPECT_EQ(path, dir + "/b.jpg");
+  EXPECT_EQ(testenv::ReadBytes(dir + "/b.jpg"), std::vector<uint8_t>{'a'});
+  EXPECT_FALSE(fs::exists(dir + "/a.jpg"));
+  EXPECT_FALSE(viewfile::RenameFile(dir + "/b.jpg", "taken"));
+  EXPECT_EQ(testenv::ReadBytes(dir + "/taken.jpg"), std::vector<uint8_t>{'t'});
+  EXPECT_EQ(testenv::ReadBytes(dir + "/b.jpg"), std::vector<uint8_t>{'a'});
 }
 
 TEST(ViewFileCommands, CameraParametersStayArguments) {

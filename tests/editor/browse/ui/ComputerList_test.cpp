@@ -1,6 +1,8 @@
 #include "editor/browse/ui/ComputerList.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 
 #include <fcntl.h>
@@ -377,6 +379,42 @@ TEST(FileDialogs, CopyMoveTextsAndNameInputAndSearch) {
   finder.OnTextChanged();
   EXPECT_TRUE(finder.FoundText()->text().isEmpty());
   EXPECT_EQ(p.Selected(), std::vector<std::string>{p.folder + "/IMG_1001.JPG"});
+}
+
+// Another program adds and removes files while the search is open; the list
+// is shown again, and the search selects the file it names, not the one
+// now at the old place.
+TEST(ComputerList, FileSearchFollowsTheListShownAgain) {
+  Pane p(PictureFolder("finder-again", 0, {"b.jpg", "kodak.jpg", "m.jpg", "z.jpg"}), false);
+  p.Click(0);
+  CFileFinder finder;
+  finder.list = &p.pane.View();
+  bool opened = false;
+  finder.openSelected = [&] { opened = p.pane.OpenSelected() != 0; };
+  finder.OnInitDialog();
+  finder.SearchField()->setText("m.");
+  finder.OnTextChanged();
+  ASSERT_EQ(p.Selected(), std::vector<std::string>{p.folder + "/m.jpg"});
+  testenv::WriteBytes(p.folder + "/a.jpg", {1});
+  p.pane.Refresh();
+  finder.SearchField()->setText("kodak");
+  finder.OnTextChanged();
+  EXPECT_EQ(finder.FoundText()->text(), "KODAK.JPG");
+  EXPECT_EQ(p.Selected(), std::vector<std::string>{p.folder + "/kodak.jpg"});
+  finder.OnOK();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(p.opened, std::vector<std::string>{p.folder + "/kodak.jpg"});
+  // "next matching" goes on from the file found, wherever it now is.
+  ASSERT_TRUE(std::filesystem::remove(p.folder + "/a.jpg"));
+  ASSERT_TRUE(std::filesystem::remove(p.folder + "/b.jpg"));
+  p.pane.Refresh();
+  finder.SearchField()->setText(".jpg");
+  finder.OnTextChanged();
+  EXPECT_EQ(p.Selected(), std::vector<std::string>{p.folder + "/kodak.jpg"});
+  testenv::WriteBytes(p.folder + "/c.jpg", {1});
+  p.pane.Refresh();
+  finder.OnFindNext();
+  EXPECT_EQ(p.Selected(), std::vector<std::string>{p.folder + "/m.jpg"});
 }
 
 TEST(ComputerList, FullScreenOverThePicturesLeavesTheFocusOnTheLastShown) {

@@ -151,13 +151,12 @@ TEST(IndexPrint, PagesHeadlinesAndNamesToPdf) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(f->Model().images[0].thumbnail);
 
-  // Cancel after the first picture: one message, no output.
+  // Cancel after the first picture: no output and no message.
   fs::remove(env.pdf);
   env.prompter.asked.clear();
   f->afterPicture = [&] { f->findChild<ProgressDialog*>()->CancelButton()->click(); };
   EXPECT_EQ(f->Print(), CIndexPrint::kCancelled);
-  ASSERT_EQ(env.prompter.asked.size(), 1u);
-  EXPECT_EQ(env.prompter.asked[0].text, KalveroStrings().Get(63102));
+  EXPECT_TRUE(env.prompter.asked.empty()) << env.prompter.asked[0].text;
   EXPECT_FALSE(fs::exists(env.pdf));
 
   // Closing keeps the options.

@@ -216,8 +216,7 @@ TEST(PrinterOutput, TextRotatedDateAndCancel) {
   EXPECT_EQ(ed->Print(), CPrintJobRun::kCancelled);
   EXPECT_EQ(bands, 1);
   EXPECT_FALSE(fs::exists(env.pdf));
-  ASSERT_EQ(env.prompter.asked.size(), 1u);
-  EXPECT_EQ(env.prompter.asked[0].text, KalveroStrings().Get(CPrinterOutput::kCancelledMessage));
+  EXPECT_TRUE(env.prompter.asked.empty()) << env.prompter.asked[0].text;
 
   // A picture gone from its folder: the job fails with one message naming it.
   ed->afterBand = nullptr;

@@ -159,12 +159,11 @@ TEST(SerialPrint, SlotsFollowThePrinterAndFailuresAreReported) {
   EXPECT_NEAR(at150.left * 2, at300.left, 2);
   EXPECT_NEAR((at150.right - at150.left) * 2, at300.right - at300.left, 2);
 
-  // Cancel after the first picture: one message, no output.
+  // Cancel after the first picture: no output and no message.
   env.program.SinglePrint = 0;
   dlg.afterPicture = [&] { dlg.findChild<ProgressDialog*>()->CancelButton()->click(); };
   EXPECT_EQ(dlg.Print(), CSerialPrint::kCancelled);
-  ASSERT_EQ(env.prompter.asked.size(), 1u);
-  EXPECT_EQ(env.prompter.asked[0].text, KalveroStrings().Get(63102));
+  EXPECT_TRUE(env.prompter.asked.empty()) << env.prompter.asked[0].text;
   EXPECT_FALSE(fs::exists(env.pdf));
 
   // A file that does not load: one message naming it.

@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
+#include "editor/browse/ui/ImageFileList.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PointerState.h"
@@ -275,6 +277,40 @@ TEST_F(DialogFixture, ImageInfoExportsAPageFromTheShippedTemplate) {
 
 // The tree opens on the picture's folder and keeps it in sight while the
 // folders around it load; a full path typed as the name is the target.
+// "..." lists the tree folder's pictures of the chosen format with their
+// sizes; the one picked gives the name.
+TEST_F(DialogFixture, SaveAsBrowsePicksANameFromTheFolderPictures) {
+  const std::string folder = testenv::TempFolder("SaveBrowse");
+  CDib small, wide;
+  ASSERT_TRUE(small.Create(64, 48, 24));
+  ASSERT_TRUE(wide.Create(120, 90, 24));
+  ASSERT_TRUE(small.SaveFile((folder + "/b.jpg").c_str(), 0, 90));
+  ASSERT_TRUE(wide.SaveFile((folder + "/a.jpg").c_str(), 0, 90));
+  ASSERT_TRUE(small.SaveFile((folder + "/c.png").c_str(), 0, 90));
+  ASSERT_TRUE(view->m_Image.Create(40, 30, 24));
+  view->m_szPath = folder + "/Picture.jpg";
+  CSaveImageAsDlg dlg(nullptr, *view, settings, services, {});
+  dlg.name = folder + "/Picture.jpg";
+  std::vector<std::string> rows;
+  QString picked;
+  RunModal(dlg, [&] {
+    EXPECT_EQ(dlg.TreeFolder(), folder);
+    QTimer::singleShot(20, &dlg, [&] {
+      auto* list = dlg.findChild<CImageFileList*>();
+      ASSERT_NE(list, nullptr);
+      for (int r = 0; r < list->List()->rowCount(); ++r)
+        rows.push_back(list->List()->item(r, 0)->text().toStdString() + "|" + list->List()->item(r, 1)->text().toStdString());
+      list->List()->selectRow(1);
+      Control<QPushButton>(list, 1)->click();
+    });
+    Control<QPushButton>(&dlg, CSaveImageAsDlg::IDC_BROWSE)->click();
+    picked = Control<QLineEdit>(&dlg, CSaveImageAsDlg::IDC_NAME)->text();
+    Control<QPushButton>(&dlg, 2)->click();
+  });
+  EXPECT_EQ(rows, (std::vector<std::string>{"a| 120x90", "b|  64x48"}));
+  EXPECT_EQ(picked, QStringLiteral("b"));
+}
+
 TEST_F(DialogFixture, SaveAsOpensOnThePicturesFolderAndTakesATypedPath) {
   KALVERO_REQUIRE_CORPUS();
   ASSERT_TRUE(view->OpenImage((testenv::CorpusDir() + "/" + kPng).c_str()));
