@@ -3,8 +3,12 @@
 #include <IL/il.h>
 #include <IL/ilu.h>
 
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string>
 
 #include "imagelib/ops/Paint24.h"
 
@@ -60,6 +64,66 @@ bool BottomUpTarga(const char* path) {
   return (static_cast<unsigned char>(header[17]) & 0x20) == 0;
 }
 
+uint32_t BigEndian(const unsigned char* p, int n) {
+  uint32_t v = 0;
+  for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// A Photoshop file ends before its merged image's compression field or,
+// packed, before the table of its rows' byte counts.
+bool PsdCutShort(std::ifstream& f, uint64_t size) {
+  unsigned char h[26];
+  if (!f.read(reinterpret_cast<char*>(h), sizeof h)) return true;
+  if (BigEndian(h + 4, 2) != 1) return false;  // not a version DevIL reads
+  const uint64_t channels = BigEndian(h + 12, 2), height = BigEndian(h + 14, 4);
+  uint64_t at = sizeof h;
+  for (int section = 0; section < 3; ++section) {  // colour data, resources, layers
+    unsigned char n[4];
+    if (at + 4 > size || !f.seekg(std::streamoff(at)) || !f.read(reinterpret_cast<char*>(n), 4)) return true;
+    at += 4 + uint64_t(BigEndian(n, 4));
+  }
+  unsigned char c[2];
+  if (at + 2 > size || !f.seekg(std::streamoff(at)) || !f.read(reinterpret_cast<char*>(c), 2)) return true;
+  return BigEndian(c, 2) == 1 && at + 2 + channels * height * 2 > size;
+}
+
+// A binary grey or colour PNM ("P5", "P6") ends inside its pixels.
+bool PnmCutShort(std::ifstream& f, uint64_t size, int channels) {
+  std::string head(4096, '\0');
+  f.read(head.data(), std::streamsize(head.size()));
+  head.resize(size_t(f.gcount()));
+  size_t at = 2;
+  uint64_t v[3] = {};
+  for (uint64_t& value : v) {
+    for (;;) {
+      while (at < head.size() && std::isspace(static_cast<unsigned char>(head[at]))) ++at;
+      if (at >= head.size() || head[at] != '#') break;
+      while (at < head.size() && head[at] != '\n') ++at;
+    }
+    if (at >= head.size() || !std::isdigit(static_cast<unsigned char>(head[at]))) return false;  // DevIL's to judge
+    for (; at < head.size() && std::isdigit(static_cast<unsigned char>(head[at])) && value < (1u << 30); ++at)
+      value = value * 10 + uint64_t(head[at] - '0');
+  }
+  const uint64_t sample = v[2] > 255 ? 2 : 1;
+  return at + 1 + v[0] * v[1] * uint64_t(channels) * sample > size;
+}
+
+// DevIL reads past the end of a Photoshop file whose sections are cut
+// short and frees twice after a binary PNM whose pixels are: such files are
+// refused before it sees them.
+bool CutShort(const char* path) {
+  std::error_code ec;
+  const uint64_t size = std::filesystem::file_size(path, ec);
+  std::ifstream f(path, std::ios::binary);
+  char magic[4];
+  if (ec || !f.read(magic, sizeof magic)) return false;
+  f.seekg(0);
+  if (std::string(magic, 4) == "8BPS") return PsdCutShort(f, size);
+  if (magic[0] == 'P' && (magic[1] == '5' || magic[1] == '6')) return PnmCutShort(f, size, magic[1] == '5' ? 1 : 3);
+  return false;
+}
+
 }  // namespace
 
 CDevILImport::CDevILImport() {
@@ -77,12 +141,25 @@ std::unique_ptr<CDib> CDevILImport::LoadFile(const char* path) {
   BoundImage image;
   ilEnable(IL_ORIGIN_SET);
   ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
-  if (!ilLoadImage(path)) {
-    ilGetError();
+  if (CutShort(path)) return nullptr;
+  while (ilGetError() != IL_NO_ERROR) {
+  }
+  // A file that ends early may load with a read error noted: a picture
+  // with made-up rows is no picture.
+  const ILboolean loaded = ilLoadImage(path);
+  if (ilGetError() != IL_NO_ERROR || !loaded) {
+    while (ilGetError() != IL_NO_ERROR) {
+    }
     return nullptr;
   }
   const ILint w = ilGetInteger(IL_IMAGE_WIDTH), h = ilGetInteger(IL_IMAGE_HEIGHT);
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
+  // Copying a grey image out as colour reads past its rows (DevIL 1.7.8):
+  // the image is made colour first.
+  if (!ilConvertImage(IL_BGR, IL_UNSIGNED_BYTE)) {
+    ilGetError();
+    return nullptr;
+  }
   return CopyOut(w, h, BottomUpTarga(path));
 }
 
