@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -41,15 +42,28 @@ class BoundImage {
 };
 
 // The bound image's rows into a new 24-bit image, in reverse order when
-// flipped.
+// flipped. The image is made blue-green-red bytes first and its rows are
+// read from its own data: DevIL's row copy with a conversion reads past the
+// rows of grey and 16-bit pictures.
 std::unique_ptr<CDib> CopyOut(int width, int height, bool flipped = false) {
+  if ((ilGetInteger(IL_IMAGE_FORMAT) != IL_BGR || ilGetInteger(IL_IMAGE_TYPE) != IL_UNSIGNED_BYTE) &&
+      !ilConvertImage(IL_BGR, IL_UNSIGNED_BYTE)) {
+    ilGetError();
+    return nullptr;
+  }
+  const size_t stride = size_t(width) * 3;
+  const ILubyte* data = ilGetData();
+  if (!data || ilGetInteger(IL_IMAGE_WIDTH) != width || ilGetInteger(IL_IMAGE_HEIGHT) != height ||
+      uint64_t(ilGetInteger(IL_IMAGE_SIZE_OF_DATA)) < uint64_t(stride) * uint64_t(height))
+    return nullptr;
+  // Rows in the order DevIL's copy gives them: turned when the origin
+  // setting is on and the image's origin differs from it.
+  if (ilIsEnabled(IL_ORIGIN_SET) && ilGetInteger(IL_IMAGE_ORIGIN) != ilGetInteger(IL_ORIGIN_MODE)) flipped = !flipped;
   auto out = std::make_unique<CDib>();
   CPaint24 p;
   if (!out->Create(width, height, 24) || !p.Init(*out)) return nullptr;
-  for (int y = 0; y < height; ++y) {
-    unsigned char* row = p.Adr(0, flipped ? height - 1 - y : y);
-    if (!ilCopyPixels(0, ILuint(y), 0, ILuint(width), 1, 1, IL_BGR, IL_UNSIGNED_BYTE, row)) return nullptr;
-  }
+  for (int y = 0; y < height; ++y)
+    std::memcpy(p.Adr(0, flipped ? height - 1 - y : y), data + size_t(y) * stride, stride);
   return out;
 }
 
@@ -88,7 +102,8 @@ bool PsdCutShort(std::ifstream& f, uint64_t size) {
   return BigEndian(c, 2) == 1 && at + 2 + channels * height * 2 > size;
 }
 
-// A binary grey or colour PNM ("P5", "P6") ends inside its pixels.
+// A binary grey or colour PNM ("P5", "P6") ends inside its pixels or has
+// 16-bit samples.
 bool PnmCutShort(std::ifstream& f, uint64_t size, int channels) {
   std::string head(4096, '\0');
   f.read(head.data(), std::streamsize(head.size()));
@@ -105,13 +120,15 @@ bool PnmCutShort(std::ifstream& f, uint64_t size, int channels) {
     for (; at < head.size() && std::isdigit(static_cast<unsigned char>(head[at])) && value < (1u << 30); ++at)
       value = value * 10 + uint64_t(head[at] - '0');
   }
-  const uint64_t sample = v[2] > 255 ? 2 : 1;
-  return at + 1 + v[0] * v[1] * uint64_t(channels) * sample > size;
+  // DevIL's image of a 16-bit file is shorter than its size says.
+  if (v[2] > 255) return true;
+  return at + 1 + v[0] * v[1] * uint64_t(channels) > size;
 }
 
 // DevIL reads past the end of a Photoshop file whose sections are cut
-// short and frees twice after a binary PNM whose pixels are: such files are
-// refused before it sees them.
+// short, frees twice after a binary PNM whose pixels are, and makes too
+// short an image of a 16-bit PNM: such files are refused before it sees
+// them.
 bool CutShort(const char* path) {
   std::error_code ec;
   const uint64_t size = std::filesystem::file_size(path, ec);
@@ -154,12 +171,6 @@ std::unique_ptr<CDib> CDevILImport::LoadFile(const char* path) {
   }
   const ILint w = ilGetInteger(IL_IMAGE_WIDTH), h = ilGetInteger(IL_IMAGE_HEIGHT);
   if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return nullptr;
-  // Copying a grey image out as colour reads past its rows (DevIL 1.7.8):
-  // the image is made colour first.
-  if (!ilConvertImage(IL_BGR, IL_UNSIGNED_BYTE)) {
-    ilGetError();
-    return nullptr;
-  }
   return CopyOut(w, h, BottomUpTarga(path));
 }
 

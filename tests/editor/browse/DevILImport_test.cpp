@@ -91,7 +91,8 @@ size_t PsdImageData(const std::vector<uint8_t>& b) {
 
 // A file cut short is refused, not loaded with made-up rows; DevIL itself
 // reads past the end of some (Photoshop sections) and frees twice after
-// others (binary PNM pixels).
+// others (binary PNM pixels). Grey pictures come out whole (DevIL's own row
+// copy read past their rows).
 TEST(DevILImport, RefusesFilesCutShort) {
   KALVERO_REQUIRE_CORPUS();
   KALVERO_REQUIRE_TOOL(kConvert);
@@ -109,7 +110,6 @@ TEST(DevILImport, RefusesFilesCutShort) {
       {"raw.psd", {"-compress", "none"}, [](const std::vector<uint8_t>& b) { return PsdImageData(b) - 10; }},
       {"grey.pgm", {"-colorspace", "Gray"}, half},
       {"colour.ppm", {}, half},
-      {"deep.ppm", {"-depth", "16"}, half},
   };
   CDevILImport devil;
   for (const Cut& c : cuts) {
@@ -128,6 +128,10 @@ TEST(DevILImport, RefusesFilesCutShort) {
     EXPECT_FALSE(devil.LoadFile(cut.c_str())) << c.name;
     EXPECT_TRUE(devil.LoadFile(whole.c_str())) << c.name;  // the next file loads as before
   }
+  // DevIL's image of a 16-bit PNM is shorter than the picture.
+  const std::string deep = testenv::TempDir() + "/deep.ppm";
+  ASSERT_EQ(testenv::RunTool({kConvert, CorpusPhoto(), "-resize", "120x90!", "-depth", "16", deep}), 0);
+  EXPECT_FALSE(devil.LoadFile(deep.c_str()));
 }
 
 TEST(DevILImport, ScaleEqualsADirectIluScale) {
