@@ -129,8 +129,12 @@ int CChildView::ImportFromFile() {
   selector.SetFilter(kDevILFormats);
   if (selector.DoModal() != plat::IDOK || selector.m_Result.empty()) return 0;
   CDevILImport devil;
-  std::unique_ptr<CDib> imported = devil.LoadFile(selector.m_Result.front().c_str());
-  if (!imported || !imported->Adr() || !To24Bits(*imported)) return 0;
+  const std::string& path = selector.m_Result.front();
+  std::unique_ptr<CDib> imported = devil.LoadFile(path.c_str());
+  if (!imported || !imported->Adr() || !To24Bits(*imported)) {
+    plat::MessageBox(services_.prompter, ImportFailureText(path), "", plat::MB_OK | plat::MB_ICONERROR);
+    return 0;
+  }
   if (HasImage()) SaveUndo(IDS_IMPORT_FROM_FILE);
   if (!TakeImage(std::move(imported))) return 0;
   m_bModified = true;

@@ -24,7 +24,9 @@ enum : int {
   IDS_SAVE_FAILED = 66210,
 };
 
-std::string OpenReason(const std::string& path) {
+// byContent: a file the image library doesn't know is named no picture;
+// else (a format another decoder read) its data are damaged.
+std::string OpenReason(const std::string& path, bool byContent = true) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0)
     return errno == ENOENT || errno == ENOTDIR ? KalveroStrings().Get(IDS_FILE_MISSING) : SystemErrorReason(errno);
@@ -35,7 +37,7 @@ std::string OpenReason(const std::string& path) {
   ::close(fd);
   if (st.st_size == 0) return KalveroStrings().Get(IDS_FILE_EMPTY);
   // The content decides: a text file named ".jpg" is no picture.
-  if (CDib::IdentifyContent(path.c_str()) == FT_NONE) return KalveroStrings().Get(IDS_NOT_A_PICTURE);
+  if (byContent && CDib::IdentifyContent(path.c_str()) == FT_NONE) return KalveroStrings().Get(IDS_NOT_A_PICTURE);
   return KalveroStrings().Get(IDS_PICTURE_DAMAGED);
 }
 
@@ -43,6 +45,10 @@ std::string OpenReason(const std::string& path) {
 
 std::string OpenFailureText(const std::string& path, const std::string& shownAs) {
   return KalveroStrings().Format(IDS_OPEN_FAILED, {shownAs.empty() ? path : shownAs, OpenReason(path)});
+}
+
+std::string ImportFailureText(const std::string& path) {
+  return KalveroStrings().Format(IDS_OPEN_FAILED, {path, OpenReason(path, false)});
 }
 
 std::string DamagedPictureText(const std::string& path) {

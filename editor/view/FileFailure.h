@@ -8,6 +8,9 @@
 // (gone, empty, not readable, not a picture, damaged). The reason is read off
 // path; the message names shownAs where given.
 std::string OpenFailureText(const std::string& path, const std::string& shownAs = {});
+// A file of another format (an import) that could not be read: missing,
+// empty, not readable, else its data damaged.
+std::string ImportFailureText(const std::string& path);
 
 // The status-bar warning of a picture that opened only in part.
 std::string DamagedPictureText(const std::string& path);

@@ -4,6 +4,7 @@
 #include <IL/ilu.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "editor/browse/ImageCompose.h"
@@ -77,6 +78,60 @@ TEST(DevILImport, RefusesWhatItCannotRead) {
   EXPECT_FALSE(devil.LoadFile(junk.c_str()));
   EXPECT_FALSE(devil.LoadFile("/nonexistent/file.pcx"));
   EXPECT_FALSE(devil.LoadFile(nullptr));
+}
+
+// Where a Photoshop file's merged image begins: after the header and the
+// three sections of its own length.
+size_t PsdImageData(const std::vector<uint8_t>& b) {
+  size_t at = 26;
+  for (int i = 0; i < 3 && at + 4 <= b.size(); ++i)
+    at += 4 + (size_t(b[at]) << 24 | size_t(b[at + 1]) << 16 | size_t(b[at + 2]) << 8 | b[at + 3]);
+  return at;
+}
+
+// A file cut short is refused, not loaded with made-up rows; DevIL itself
+// reads past the end of some (Photoshop sections) and frees twice after
+// others (binary PNM pixels). Grey pictures come out whole (DevIL's own row
+// copy read past their rows).
+TEST(DevILImport, RefusesFilesCutShort) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(kConvert);
+  struct Cut {
+    const char* name;
+    std::vector<std::string> options;
+    std::function<size_t(const std::vector<uint8_t>&)> at;  // bytes kept
+  };
+  const auto half = [](const std::vector<uint8_t>& b) { return b.size() / 2; };
+  const Cut cuts[] = {
+      {"pixels.tga", {}, half},
+      {"palette.pcx", {"-colors", "256", "-type", "Palette"}, [](const std::vector<uint8_t>&) { return size_t(100); }},
+      {"layers.psd", {}, [](const std::vector<uint8_t>&) { return size_t(100); }},
+      {"counts.psd", {"-compress", "RLE"}, [](const std::vector<uint8_t>& b) { return PsdImageData(b) + 40; }},
+      {"raw.psd", {"-compress", "none"}, [](const std::vector<uint8_t>& b) { return PsdImageData(b) - 10; }},
+      {"grey.pgm", {"-colorspace", "Gray"}, half},
+      {"colour.ppm", {}, half},
+  };
+  CDevILImport devil;
+  for (const Cut& c : cuts) {
+    const std::string whole = testenv::TempDir() + "/" + c.name;
+    std::vector<std::string> argv = {kConvert, CorpusPhoto(), "-resize", "120x90!"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back(whole);
+    ASSERT_EQ(testenv::RunTool(argv), 0) << c.name;
+    std::unique_ptr<CDib> img = devil.LoadFile(whole.c_str());
+    ASSERT_TRUE(img) << c.name;
+    EXPECT_EQ(img->Width(), 120) << c.name;
+    std::vector<uint8_t> bytes = testenv::ReadBytes(whole);
+    bytes.resize(c.at(bytes));
+    const std::string cut = testenv::TempDir() + "/cut-" + c.name;
+    ASSERT_TRUE(testenv::WriteBytes(cut, bytes));
+    EXPECT_FALSE(devil.LoadFile(cut.c_str())) << c.name;
+    EXPECT_TRUE(devil.LoadFile(whole.c_str())) << c.name;  // the next file loads as before
+  }
+  // DevIL's image of a 16-bit PNM is shorter than the picture.
+  const std::string deep = testenv::TempDir() + "/deep.ppm";
+  ASSERT_EQ(testenv::RunTool({kConvert, CorpusPhoto(), "-resize", "120x90!", "-depth", "16", deep}), 0);
+  EXPECT_FALSE(devil.LoadFile(deep.c_str()));
 }
 
 TEST(DevILImport, ScaleEqualsADirectIluScale) {

@@ -245,9 +245,15 @@ TEST_F(OpenFixture, NewImagesAreNamedInTheCurrentFolder) {
   // A cancelled selector and a file DevIL can't read change nothing.
   chooser.files = {{}};
   EXPECT_EQ(view->ImportFromFile(), 0);
-  chooser.files = {{testenv::WriteTemp("junk.tga", {1, 2, 3})}};
+  // The failed import says which file and why.
+  const std::string junk = testenv::WriteTemp("junk.tga", {1, 2, 3});
+  chooser.files = {{junk}};
+  prompter.asked.clear();
   EXPECT_EQ(view->ImportFromFile(), 0);
   EXPECT_EQ(view->m_Dib.Width(), 20);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text,
+            "<" + junk + "> could not be opened:\nThe picture data are damaged and cannot be decoded.");
 
   auto scanned = std::make_unique<CDib>(12, 9, 24);
   ASSERT_EQ(view->InstallScan(std::move(scanned)), 1);
