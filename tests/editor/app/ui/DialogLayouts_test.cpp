@@ -6,6 +6,7 @@
 // and Return presses OK.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -172,5 +173,42 @@ TEST(DialogLayouts, ReturnPressesOkInEveryWindowWithOne) {
       faults.push_back(appfix::WindowName(w) + ": " + (pressed ? pressed->text().toStdString() : "nothing"));
   }));
   frame.close();
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The line a typed key goes into in field w, or null when w takes no text
+// of one line.
+QLineEdit* TypedLine(QWidget* w) {
+  if (auto* box = qobject_cast<QComboBox*>(w)) return box->isEditable() ? box->lineEdit() : nullptr;
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return spin->findChild<QLineEdit*>();
+  return qobject_cast<QLineEdit*>(w);
+}
+
+// In every window that opens in a field to type in, a number typed at once
+// replaces what the field shows: it opens selected.
+TEST(DialogLayouts, TypingAtOnceReplacesTheFirstField) {
+  const std::string dir = testenv::TempFolder("dialog-first-field");
+  SelectToolbarLanguage(9);
+  WalkedFrame walked(dir);
+  CMainFrame& frame = *walked.frame;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  std::vector<std::string> faults;
+  size_t tried = 0;
+  appfix::CommandWalk walk(dir);
+  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
+    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+    if (!QTest::qWaitForWindowActive(&w)) return;
+    QWidget* focus = w.focusWidget();
+    QLineEdit* line = TypedLine(focus);
+    if (!line || line->isReadOnly() || line->text().isEmpty()) return;
+    ++tried;
+    const QString before = line->text();
+    QTest::keyClicks(focus, QStringLiteral("7"));
+    if (line->text().contains(before))
+      faults.push_back(appfix::WindowName(w) + ": \"" + before.toStdString() + "\" and 7 typed show \"" +
+                       line->text().toStdString() + "\"");
+  }));
+  frame.close();
+  EXPECT_GT(tried, 5u);
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
