@@ -60,6 +60,21 @@ struct WalkedFrame : appfix::FrameOnFakes {
   testenv::ScriptedChooser chooser;
 };
 
+// Walks every window of the command table that is the program's own, on
+// the English frame of a new user in dir; false when the walk fails.
+bool WalkOwnWindows(const std::string& dir, const appfix::CommandWalk::Look& look) {
+  SelectToolbarLanguage(9);
+  WalkedFrame walked(dir);
+  CMainFrame& frame = *walked.frame;
+  if (!QTest::qWaitForWindowExposed(&frame)) return false;
+  appfix::CommandWalk walk(dir);
+  const bool ran = walk.Run(frame, [&](QWidget& w, const CommandInfo& command) {
+    if (QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) look(w, command);
+  });
+  frame.close();
+  return ran;
+}
+
 TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
   const std::string dir = testenv::TempFolder("dialog-layouts");
   std::map<std::string, std::vector<std::string>> faults;  // by window
@@ -92,18 +107,11 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
 
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
-  SelectToolbarLanguage(9);
-  WalkedFrame walked(dir);
-  CMainFrame& frame = *walked.frame;
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   std::map<std::string, std::vector<std::string>> faults;
-  appfix::CommandWalk walk(dir);
-  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
-    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+  ASSERT_TRUE(WalkOwnWindows(dir, [&](QWidget& w, const CommandInfo&) {
     for (const std::string& f : testenv::UnlabelledFields(w)) faults[appfix::WindowName(w)].push_back(f);
     for (const std::string& f : testenv::GermanTexts(w, kGivenNames)) faults[appfix::WindowName(w)].push_back(f);
   }));
-  frame.close();
   for (const auto& [window, list] : faults) {
     std::string all;
     for (const std::string& f : list) all += "\n  " + f;
@@ -115,10 +123,6 @@ TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
 // the user moves on, on every page: nothing completes it to the entry.
 TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
   const std::string dir = testenv::TempFolder("dialog-typing");
-  SelectToolbarLanguage(9);
-  WalkedFrame walked(dir);
-  CMainFrame& frame = *walked.frame;
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   std::vector<std::string> faults;
   size_t tried = 0;
   const auto tryPage = [&](QWidget& w) {
@@ -136,9 +140,7 @@ TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
                          box->lineEdit()->text().toStdString() + "\"");
     }
   };
-  appfix::CommandWalk walk(dir);
-  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
-    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+  ASSERT_TRUE(WalkOwnWindows(dir, [&](QWidget& w, const CommandInfo&) {
     tryPage(w);
     for (QTabWidget* tabs : w.findChildren<QTabWidget*>())
       for (int i = 0; tabs->isVisible() && i < tabs->count(); ++i) {
@@ -146,7 +148,6 @@ TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
         tryPage(w);
       }
   }));
-  frame.close();
   EXPECT_GT(tried, 5u);
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
@@ -155,14 +156,8 @@ TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
 // never a button that opens something else.
 TEST(DialogLayouts, ReturnPressesOkInEveryWindowWithOne) {
   const std::string dir = testenv::TempFolder("dialog-return");
-  SelectToolbarLanguage(9);
-  WalkedFrame walked(dir);
-  CMainFrame& frame = *walked.frame;
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   std::vector<std::string> faults;
-  appfix::CommandWalk walk(dir);
-  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
-    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+  ASSERT_TRUE(WalkOwnWindows(dir, [&](QWidget& w, const CommandInfo&) {
     // Return types a new line in a text of several lines.
     QWidget* focus = w.focusWidget();
     if (qobject_cast<QTextEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus)) return;
@@ -172,7 +167,6 @@ TEST(DialogLayouts, ReturnPressesOkInEveryWindowWithOne) {
     if (pressed != ok)
       faults.push_back(appfix::WindowName(w) + ": " + (pressed ? pressed->text().toStdString() : "nothing"));
   }));
-  frame.close();
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
 
@@ -188,15 +182,9 @@ QLineEdit* TypedLine(QWidget* w) {
 // replaces what the field shows: it opens selected.
 TEST(DialogLayouts, TypingAtOnceReplacesTheFirstField) {
   const std::string dir = testenv::TempFolder("dialog-first-field");
-  SelectToolbarLanguage(9);
-  WalkedFrame walked(dir);
-  CMainFrame& frame = *walked.frame;
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   std::vector<std::string> faults;
   size_t tried = 0;
-  appfix::CommandWalk walk(dir);
-  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
-    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+  ASSERT_TRUE(WalkOwnWindows(dir, [&](QWidget& w, const CommandInfo&) {
     if (!QTest::qWaitForWindowActive(&w)) return;
     QWidget* focus = w.focusWidget();
     QLineEdit* line = TypedLine(focus);
@@ -208,7 +196,6 @@ TEST(DialogLayouts, TypingAtOnceReplacesTheFirstField) {
       faults.push_back(appfix::WindowName(w) + ": \"" + before.toStdString() + "\" and 7 typed show \"" +
                        line->text().toStdString() + "\"");
   }));
-  frame.close();
   EXPECT_GT(tried, 5u);
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
