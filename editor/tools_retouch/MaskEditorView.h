@@ -16,6 +16,12 @@ class IMaskEditorView {
   virtual void RepaintAll(bool relayout) = 0;
   // Takes the scroll position (already clamped), lays out and repaints at once.
   virtual void ScrollTo(plat::Point pos) = 0;
+  // True when client point p lies over another window of the program (the
+  // editor's own among them): the picture does not scroll under it.
+  virtual bool OverOtherWindow(plat::Point p) {
+    (void)p;
+    return false;
+  }
   // Moves the mouse cursor by (dx, dy) where the platform lets it.
   virtual void MoveCursorBy(int dx, int dy) = 0;
   virtual void SetCapture(bool on) = 0;
