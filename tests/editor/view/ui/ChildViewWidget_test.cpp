@@ -269,17 +269,26 @@ TEST_F(WidgetFixture, OverlayComesAfterThePicture) {
 #include "editor/app/ui/MainFrame.h"
 #include "editor/view/ui/HelpView.h"
 
-TEST(ViewInFrame, FrameShowsTheDocumentThroughTheWidget) {
+// The program's main frame on a settings store of its own, shown.
+struct ViewInFrame : ::testing::Test {
   testenv::RecordingStore store;
   testenv::ScriptedPrompter prompter;
   CServices services;
-  services.settings = &store;
-  services.prompter = &prompter;
   CProgramSettings settings;
-  CMainFrame frame(services, settings);
-  ASSERT_TRUE(frame.Create(CAppFolders("/nonexistent", testenv::TempFolder("view-frame"))));
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  std::unique_ptr<CMainFrame> made;
+
+  void SetUp() override {
+    services.settings = &store;
+    services.prompter = &prompter;
+    made = std::make_unique<CMainFrame>(services, settings);
+    ASSERT_TRUE(made->Create(CAppFolders("/nonexistent", testenv::TempFolder("view-frame"))));
+    made->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(made.get()));
+  }
+};
+
+TEST_F(ViewInFrame, FrameShowsTheDocumentThroughTheWidget) {
+  CMainFrame& frame = *made;
   auto* widget = qobject_cast<CChildViewWidget*>(frame.ViewWidget());
   ASSERT_NE(widget, nullptr);
   CChildView* view = frame.ActiveView();
@@ -299,17 +308,8 @@ TEST(ViewInFrame, FrameShowsTheDocumentThroughTheWidget) {
 
 // Ctrl on an item of the Undo button's history shows the picture of that
 // step in the auxiliary pane and undoes nothing; without Ctrl it undoes.
-TEST(ViewInFrame, CtrlOnAnUndoHistoryItemShowsThatStepInTheAuxiliaryPane) {
-  testenv::RecordingStore store;
-  testenv::ScriptedPrompter prompter;
-  CServices services;
-  services.settings = &store;
-  services.prompter = &prompter;
-  CProgramSettings settings;
-  CMainFrame frame(services, settings);
-  ASSERT_TRUE(frame.Create(CAppFolders("/nonexistent", testenv::TempFolder("view-history"))));
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+TEST_F(ViewInFrame, CtrlOnAnUndoHistoryItemShowsThatStepInTheAuxiliaryPane) {
+  CMainFrame& frame = *made;
   CChildView* view = frame.ActiveView();
   // Red on the left, blue on the right.
   CDib picture(64, 48, 24);
