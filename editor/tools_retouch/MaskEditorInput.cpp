@@ -106,7 +106,7 @@ bool CMaskEditorModel::AutoScroll(plat::Point p) {
   if (p.x >= ir.left && p.x < ir.right && p.y >= ir.top && p.y < ir.bottom) return false;
   if (g.m_bFits) return false;
   // On its way to the editor's window the pointer leaves the picture where it is.
-  if (port_.OverOtherWindow(p)) return false;
+  if (port_.AwayFromView(p)) return false;
   const int step = int(32 * g.m_dZoom);
   const int dx = p.x < ir.left ? step : p.x >= ir.right ? -step : 0;
   const int dy = p.y < ir.top ? step : p.y >= ir.bottom ? -step : 0;

@@ -59,9 +59,12 @@ void CMaskEditView::ScrollTo(plat::Point pos) {
   widget_.viewport()->repaint();
 }
 
-bool CMaskEditView::OverOtherWindow(plat::Point p) {
+bool CMaskEditView::AwayFromView(plat::Point p) {
   if (gone) return false;
+  constexpr int kBand = 32;  // beyond the view's edges, in screen pixels
   const QPoint at = widget_.viewport()->mapToGlobal(ToQPoint(p));
+  const QRect view(widget_.mapToGlobal(QPoint(0, 0)), widget_.size());
+  if (!view.adjusted(-kBand, -kBand, kBand, kBand).contains(at)) return true;
   const QWidget* own = widget_.window();
   for (const QWidget* w : QApplication::topLevelWidgets()) {
     const Qt::WindowType type = w->windowType();

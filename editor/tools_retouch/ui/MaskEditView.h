@@ -23,7 +23,7 @@ class CMaskEditView : public IMaskEditorView {
   void RepaintNow(const plat::Rect& r) override;
   void RepaintAll(bool relayout) override;
   void ScrollTo(plat::Point pos) override;
-  bool OverOtherWindow(plat::Point p) override;
+  bool AwayFromView(plat::Point p) override;
   void MoveCursorBy(int dx, int dy) override;
   void SetCapture(bool on) override;
   void SetToolCursor(int id) override;
