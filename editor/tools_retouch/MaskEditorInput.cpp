@@ -105,6 +105,8 @@ bool CMaskEditorModel::AutoScroll(plat::Point p) {
   const plat::Rect ir = g.GetImageRectOnScreen();
   if (p.x >= ir.left && p.x < ir.right && p.y >= ir.top && p.y < ir.bottom) return false;
   if (g.m_bFits) return false;
+  // On its way to the editor's window the pointer leaves the picture where it is.
+  if (port_.AwayFromView(p)) return false;
   const int step = int(32 * g.m_dZoom);
   const int dx = p.x < ir.left ? step : p.x >= ir.right ? -step : 0;
   const int dy = p.y < ir.top ? step : p.y >= ir.bottom ? -step : 0;
@@ -173,6 +175,7 @@ void CMaskEditorModel::OnViewLButtonDown(const ViewEvent& e) {
         view_.m_Geom.ScreenToImage(dragged);
         sample = dragged;
       }
+      if (!open_) return;  // the editor closed meanwhile
       view_.m_Geom.ClampToImage(sample);
       port_.Wait(true);
       FillAtClick(sample, e.ctrl);

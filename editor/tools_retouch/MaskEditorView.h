@@ -16,6 +16,14 @@ class IMaskEditorView {
   virtual void RepaintAll(bool relayout) = 0;
   // Takes the scroll position (already clamped), lays out and repaints at once.
   virtual void ScrollTo(plat::Point pos) = 0;
+  // True when client point p lies away from the view: over another window
+  // of the program (the editor's own among them) or farther out than a
+  // narrow band along the view's edges. The picture scrolls only while the
+  // pointer is held near its edge, not while it travels elsewhere.
+  virtual bool AwayFromView(plat::Point p) {
+    (void)p;
+    return false;
+  }
   // Moves the mouse cursor by (dx, dy) where the platform lets it.
   virtual void MoveCursorBy(int dx, int dy) = 0;
   virtual void SetCapture(bool on) = 0;

@@ -35,6 +35,7 @@
 #include "editor/shell/ui/AboutDlg.h"
 #include "editor/shell/ui/CommandIcons.h"
 #include "editor/shell/ui/HelpKey.h"
+#include "editor/shell/ui/SelectOnOpen.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/KeyboardMapDlg.h"
 #include "editor/shell/ui/Looks.h"
@@ -241,6 +242,7 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   qApp->installEventFilter(this);
   helpKey_ = new CHelpKey(services_.help, this);
   qApp->installEventFilter(helpKey_);
+  qApp->installEventFilter(new CSelectOnOpen(this));
   PollDevices();
   WatchMounts();
   return menuBar() && statusBar() && toolbars_.size() == 6 && histogram_ && helpView_;

@@ -5,14 +5,27 @@
 #include <QMenu>
 #include <QPixmap>
 #include <map>
+#include <optional>
 
 #include "editor/shell/ui/QtTextRaster.h"
 #include "editor/view/MaskFigureList.h"
 #include "editor/tools_retouch/MaskEditorModel.h"
 #include "editor/tools_retouch/ui/Shader.h"
+#include "editor/tools_retouch/ui/ToolDialog.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "editor/view/ui/SelTracker.h"
 #include "editor/view/ui/ViewInput.h"
+
+namespace {
+// Held around a step that runs on the view: the editor's window closed
+// meanwhile ends the step and goes once it has returned.
+struct StepOfTool {
+  explicit StepOfTool(CToolDialog* tool) {
+    if (tool) busy.emplace(*tool);
+  }
+  std::optional<CToolDialog::Busy> busy;
+};
+}  // namespace
 
 QCursor MaskToolCursor(int id) {
   // Made once per id: the cursor is set again at every mouse move.
@@ -44,6 +57,22 @@ void CMaskEditView::ScrollTo(plat::Point pos) {
   doc.m_Geom.Layout();
   widget_.SyncScrollBars();
   widget_.viewport()->repaint();
+}
+
+bool CMaskEditView::AwayFromView(plat::Point p) {
+  if (gone) return false;
+  constexpr int kBand = 32;  // beyond the view's edges, in screen pixels
+  const QPoint at = widget_.viewport()->mapToGlobal(ToQPoint(p));
+  const QRect view(widget_.mapToGlobal(QPoint(0, 0)), widget_.size());
+  if (!view.adjusted(-kBand, -kBand, kBand, kBand).contains(at)) return true;
+  const QWidget* own = widget_.window();
+  for (const QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = w->windowType();
+    if (w == own || !w->isVisible() || w->isMinimized()) continue;
+    if (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) continue;  // menus, tips
+    if (w->frameGeometry().contains(at)) return true;
+  }
+  return false;
 }
 
 void CMaskEditView::MoveCursorBy(int dx, int dy) {
@@ -86,6 +115,7 @@ void CMaskEditView::EndPanning() {
 bool CMaskEditView::TrackRect(bool rubber, bool chord, plat::Point start, plat::Rect& rect, plat::Point& chord1,
                               plat::Point& chord2) {
   if (gone) return false;
+  const StepOfTool step(tool);
   // The tracker starts from the picture as painted now.
   widget_.viewport()->repaint();
   const plat::Rect bounds = widget_.Document().m_Geom.GetImageRectOnScreen();
@@ -107,6 +137,7 @@ bool CMaskEditView::TrackRect(bool rubber, bool chord, plat::Point start, plat::
 
 bool CMaskEditView::TrackSample(plat::Point start, plat::Rect& rect) {
   if (gone) return false;
+  const StepOfTool step(tool);
   widget_.viewport()->repaint();
   const plat::Rect bounds = widget_.Document().m_Geom.GetImageRectOnScreen();
   CSelTracker tracker(widget_);
@@ -117,6 +148,7 @@ bool CMaskEditView::TrackSample(plat::Point start, plat::Rect& rect) {
 
 bool CMaskEditView::AskIntensities(int& start, int& end) {
   if (gone) return false;
+  const StepOfTool step(tool);
   if (!list) return false;
   AdjustDialogEnv env = dialogs_;
   env.image = &widget_.Document().m_Image;
@@ -131,6 +163,7 @@ bool CMaskEditView::AskIntensities(int& start, int& end) {
 
 int CMaskEditView::FigureMenu(plat::Point p, bool canEdit) {
   if (gone) return 0;
+  const StepOfTool step(tool);
   QMenu menu(widget_.viewport());
   menu.setObjectName(QStringLiteral("menu1119"));
   QAction* remove = menu.addAction(QObject::tr("Delete element"));

@@ -11,6 +11,7 @@
 
 class CChildViewWidget;
 class CMaskFigureList;
+class CToolDialog;
 
 // The cursor of a tool resource id; the arrow for an unknown id.
 QCursor MaskToolCursor(int id);
@@ -22,6 +23,7 @@ class CMaskEditView : public IMaskEditorView {
   void RepaintNow(const plat::Rect& r) override;
   void RepaintAll(bool relayout) override;
   void ScrollTo(plat::Point pos) override;
+  bool AwayFromView(plat::Point p) override;
   void MoveCursorBy(int dx, int dy) override;
   void SetCapture(bool on) override;
   void SetToolCursor(int id) override;
@@ -40,6 +42,8 @@ class CMaskEditView : public IMaskEditorView {
   // being drawn the shading dialog shows (set before the first event).
   QWidget* dialogParent = nullptr;
   CMaskFigureList* list = nullptr;
+  // The editor's window, kept while a step of its own runs on the view.
+  CToolDialog* tool = nullptr;
   // The view widget is being destroyed: nothing is asked of it any more.
   bool gone = false;
 

@@ -1,7 +1,6 @@
 #include "editor/tools_retouch/ui/MaskEditWindow.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -75,7 +74,7 @@ CMaskEditWindow* CMaskEditWindow::Toggle(CChildViewWidget& view, QWidget* parent
 }
 
 CMaskEditWindow::CMaskEditWindow(CChildViewWidget& view, QWidget* parent)
-    : QDialog(parent), view_(view), doc_(view.Document()) {
+    : CToolDialog(parent), view_(view), doc_(view.Document()) {
   setWindowTitle(tr("Masking"));
   setModal(false);
   CChildView& doc = view.Document();
@@ -85,6 +84,7 @@ CMaskEditWindow::CMaskEditWindow(CChildViewWidget& view, QWidget* parent)
   g_window = this;
   port_ = std::make_unique<CMaskEditView>(view, dialogs_);
   port_->dialogParent = this;
+  port_->tool = this;
   model_ = std::make_unique<CMaskEditorModel>(doc, *port_);
   port_->list = &model_->m_list;
   model_->m_list.SetTextRaster(&raster_);
@@ -320,25 +320,20 @@ void CMaskEditWindow::OnBitmapCommand(int id) {
   }
 }
 
-void CMaskEditWindow::closeEvent(QCloseEvent* e) {
-  if (!model_) {
-    e->accept();
-    return;
+bool CMaskEditWindow::QueryClose() { return g_window != this || !model_ || model_->QueryClose(); }
+
+void CMaskEditWindow::Shutdown() {
+  if (g_window != this) return;  // ended already
+  if (model_) {
+    model_->Close();
+    view_.viewport()->update();
+    if (plat::SettingsStore* s = doc_.Services().settings) {
+      const QRect frame = FramePlace(this);
+      s->WriteInt("Options", "MaskEditLeft", frame.left());
+      s->WriteInt("Options", "MaskEditTop", frame.top());
+    }
   }
-  if (!model_->QueryClose()) {
-    e->ignore();
-    return;
-  }
-  e->accept();
-  model_->Close();
-  view_.viewport()->update();
-  if (plat::SettingsStore* s = doc_.Services().settings) {
-    const QRect frame = FramePlace(this);
-    s->WriteInt("Options", "MaskEditLeft", frame.left());
-    s->WriteInt("Options", "MaskEditTop", frame.top());
-  }
-  if (g_window == this) g_window = nullptr;
-  deleteLater();
+  g_window = nullptr;
 }
 
 void CMaskEditWindow::keyPressEvent(QKeyEvent* e) {

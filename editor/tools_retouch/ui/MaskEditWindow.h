@@ -6,7 +6,6 @@
 // deletes itself once closed. Its place is kept under Options
 // "MaskEditLeft" / "MaskEditTop"; never placed, it opens over the view's
 // top-left corner, and always wholly on the screen.
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -16,13 +15,14 @@
 #include "editor/shell/ui/QtTextRaster.h"
 #include "editor/tools_retouch/MaskEditorModel.h"
 #include "editor/tools_retouch/ui/MaskEditView.h"
+#include "editor/tools_retouch/ui/ToolDialog.h"
 
 class CChildViewWidget;
 namespace plat {
 class SettingsStore;
 }
 
-class CMaskEditWindow : public QDialog {
+class CMaskEditWindow : public CToolDialog {
   Q_OBJECT
 
  public:
@@ -67,7 +67,9 @@ class CMaskEditWindow : public QDialog {
   void OnBitmapCommand(int id);
 
  protected:
-  void closeEvent(QCloseEvent* e) override;
+  bool QueryClose() override;
+  // The editor ends and the window's place is kept.
+  void Shutdown() override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:

@@ -5,6 +5,10 @@
 #include "editor/view/ui/Interaction.h"
 
 void CToolDialog::closeEvent(QCloseEvent* event) {
+  if (!QueryClose()) {
+    event->ignore();
+    return;
+  }
   Shutdown();
   if (busy_) {
     CInteraction::CancelRunning();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QLayout>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -261,13 +262,20 @@ void RunRefreshList(CViewFrame& frame, int) {
   if (IViewBrowse* browse = frame.Browse()) browse->RefreshFileList();
 }
 
+// The auxiliary pane shown beside the view, laid out, then given a copy of
+// image, which it fits into its new size at once.
+void ShowInAuxPane(CViewFrame& frame, CChildView& view, const CDib& image) {
+  CHelpView* pane = frame.HelpView();
+  if (!pane) return;
+  pane->show();
+  if (QLayout* layout = frame.layout()) layout->activate();
+  if (frame.Settings().FitScreen) view.RefreshOrFit();
+  pane->ShowImage(&image);
+}
+
 void RunAuxView(CViewFrame& frame, int) {
   CChildView* view = frame.ActiveView();
-  CHelpView* pane = frame.HelpView();
-  if (!view || !view->HasImage() || !pane) return;
-  pane->ShowImage(&view->m_Image);
-  pane->show();
-  if (frame.Settings().FitScreen) view->RefreshOrFit();
+  if (view && view->HasImage()) ShowInAuxPane(frame, *view, view->m_Image);
 }
 
 void RunWhiteBalance(CViewFrame& frame, int) {
@@ -298,6 +306,14 @@ void RunHistory(CViewFrame& frame, int id) {
       view->Undo();
     else
       view->Redo();
+    return;
+  }
+  // With Ctrl the picture of that step goes to the auxiliary pane, and
+  // nothing is undone or redone.
+  if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) {
+    const std::unique_ptr<CDib> step = id >= kFirstRedo ? view->m_Undo.PreviewRedo(view->m_Image, id - kFirstRedo)
+                                                        : view->m_Undo.PreviewUndo(view->m_Image, id - kFirstUndo);
+    if (step) ShowInAuxPane(frame, *view, *step);
     return;
   }
   if (id >= kFirstRedo)

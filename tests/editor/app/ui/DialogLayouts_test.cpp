@@ -6,6 +6,7 @@
 // and Return presses OK.
 #include <gtest/gtest.h>
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -60,6 +61,21 @@ struct WalkedFrame : appfix::FrameOnFakes {
   testenv::ScriptedChooser chooser;
 };
 
+// Walks every window of the command table that is the program's own, on
+// the English frame of a new user in dir; false when the walk fails.
+bool WalkOwnWindows(const std::string& dir, const appfix::CommandWalk::Look& look) {
+  SelectToolbarLanguage(9);
+  WalkedFrame walked(dir);
+  CMainFrame& frame = *walked.frame;
+  if (!QTest::qWaitForWindowExposed(&frame)) return false;
+  appfix::CommandWalk walk(dir);
+  const bool ran = walk.Run(frame, [&](QWidget& w, const CommandInfo& command) {
+    if (QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) look(w, command);
+  });
+  frame.close();
+  return ran;
+}
+
 TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
   const std::string dir = testenv::TempFolder("dialog-layouts");
   std::map<std::string, std::vector<std::string>> faults;  // by window
@@ -92,18 +108,11 @@ TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
 
 TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
   const std::string dir = testenv::TempFolder("dialog-words");
-  SelectToolbarLanguage(9);
-  WalkedFrame walked(dir);
-  CMainFrame& frame = *walked.frame;
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   std::map<std::string, std::vector<std::string>> faults;
-  appfix::CommandWalk walk(dir);
-  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
-    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+  ASSERT_TRUE(WalkOwnWindows(dir, [&](QWidget& w, const CommandInfo&) {
     for (const std::string& f : testenv::UnlabelledFields(w)) faults[appfix::WindowName(w)].push_back(f);
     for (const std::string& f : testenv::GermanTexts(w, kGivenNames)) faults[appfix::WindowName(w)].push_back(f);
   }));
-  frame.close();
   for (const auto& [window, list] : faults) {
     std::string all;
     for (const std::string& f : list) all += "\n  " + f;
@@ -115,10 +124,6 @@ TEST(DialogLayouts, EveryFieldHasACaptionAndTheEnglishWindowsNoGerman) {
 // the user moves on, on every page: nothing completes it to the entry.
 TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
   const std::string dir = testenv::TempFolder("dialog-typing");
-  SelectToolbarLanguage(9);
-  WalkedFrame walked(dir);
-  CMainFrame& frame = *walked.frame;
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   std::vector<std::string> faults;
   size_t tried = 0;
   const auto tryPage = [&](QWidget& w) {
@@ -136,9 +141,7 @@ TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
                          box->lineEdit()->text().toStdString() + "\"");
     }
   };
-  appfix::CommandWalk walk(dir);
-  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
-    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+  ASSERT_TRUE(WalkOwnWindows(dir, [&](QWidget& w, const CommandInfo&) {
     tryPage(w);
     for (QTabWidget* tabs : w.findChildren<QTabWidget*>())
       for (int i = 0; tabs->isVisible() && i < tabs->count(); ++i) {
@@ -146,7 +149,6 @@ TEST(DialogLayouts, EveryEditableListKeepsWhatIsTyped) {
         tryPage(w);
       }
   }));
-  frame.close();
   EXPECT_GT(tried, 5u);
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }
@@ -171,15 +173,9 @@ bool PassesReturnOn(QWidget& field, QWidget& w) {
 // and in any field never a button that opens or switches something else.
 TEST(DialogLayouts, ReturnPressesOkInEveryWindowWithOne) {
   const std::string dir = testenv::TempFolder("dialog-return");
-  SelectToolbarLanguage(9);
-  WalkedFrame walked(dir);
-  CMainFrame& frame = *walked.frame;
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
   std::vector<std::string> faults;
   size_t fields = 0;
-  appfix::CommandWalk walk(dir);
-  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
-    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C')) return;
+  ASSERT_TRUE(WalkOwnWindows(dir, [&](QWidget& w, const CommandInfo&) {
     auto* ok = qobject_cast<QPushButton*>(FindControl(&w, 1));
     if (!ok || !ok->isVisible()) return;
     const auto says = [&](const QWidget& field, QPushButton* pressed) {
@@ -198,7 +194,36 @@ TEST(DialogLayouts, ReturnPressesOkInEveryWindowWithOne) {
       break;  // one a window
     }
   }));
-  frame.close();
   EXPECT_GT(fields, 40u);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The line a typed key goes into in field w, or null when w takes no text
+// of one line.
+QLineEdit* TypedLine(QWidget* w) {
+  if (auto* box = qobject_cast<QComboBox*>(w)) return box->isEditable() ? box->lineEdit() : nullptr;
+  if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return spin->findChild<QLineEdit*>();
+  return qobject_cast<QLineEdit*>(w);
+}
+
+// In every window that opens in a field to type in, a number typed at once
+// replaces what the field shows: it opens selected.
+TEST(DialogLayouts, TypingAtOnceReplacesTheFirstField) {
+  const std::string dir = testenv::TempFolder("dialog-first-field");
+  std::vector<std::string> faults;
+  size_t tried = 0;
+  ASSERT_TRUE(WalkOwnWindows(dir, [&](QWidget& w, const CommandInfo&) {
+    if (!QTest::qWaitForWindowActive(&w)) return;
+    QWidget* focus = w.focusWidget();
+    QLineEdit* line = TypedLine(focus);
+    if (!line || line->isReadOnly() || line->text().isEmpty()) return;
+    ++tried;
+    const QString before = line->text();
+    QTest::keyClicks(focus, QStringLiteral("7"));
+    if (line->text().contains(before))
+      faults.push_back(appfix::WindowName(w) + ": \"" + before.toStdString() + "\" and 7 typed show \"" +
+                       line->text().toStdString() + "\"");
+  }));
+  EXPECT_GT(tried, 5u);
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }

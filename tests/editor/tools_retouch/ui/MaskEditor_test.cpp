@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 
 #include "editor/tools_retouch/ui/MaskEditWindow.h"
@@ -165,6 +166,36 @@ TEST_F(MaskWindow, ClicksOutsideTheImageAreIgnoredOrClippedOntoTheBorder) {
   Click(At(100, 40));
   Click(At(-100, 40 + 60));  // the line from (100, 40) leaves at x = 0, y = 70
   EXPECT_EQ(Points(L().m_current), (P{{100, 40}, {0, 70}}));
+}
+
+// While a polygon is being clicked, the pointer held just past the view's
+// edge scrolls the picture; on its way to the editor's window beside the
+// view it does not, and the picture stays where the user left it.
+TEST_F(MaskWindow, DrawingScrollsAtTheEdgeButNotOnTheWayToTheEditorsWindow) {
+  widget->move(400, 40);
+  window->move(20, 40);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  doc->SetZoom(4.0);
+  doc->SetScrollPos({300, 200});
+  widget->Relayout();
+  QScrollBar* across = widget->horizontalScrollBar();
+  ASSERT_EQ(across->value(), 300);
+  Choose(CMaskEditWindow::IDC_POLYGON);
+  Click(vp()->rect().center());
+  const QImage before = vp()->grab().toImage();
+  const QPoint overEditor = vp()->mapFromGlobal(window->frameGeometry().center());
+  const QPoint between = vp()->mapFromGlobal(QPoint(window->frameGeometry().right() + 8, 200));
+  ASSERT_LT(overEditor.x(), 0);
+  ASSERT_LT(between.x(), -40);
+  for (QPoint away : {between, overEditor}) {
+    Move(vp(), away);
+    EXPECT_EQ(across->value(), 300);
+    EXPECT_EQ(vp()->grab().toImage(), before) << "the picture moved";
+  }
+  // Just past the view's edge it scrolls.
+  Move(vp(), {-4, vp()->height() / 2});
+  EXPECT_LT(across->value(), 300);
+  RightClick(vp()->rect().center());
 }
 
 TEST_F(MaskWindow, DeleteDropsTheLastVertexButNeverTheFirst) {

@@ -4,6 +4,7 @@
 // a click in the picture.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -221,15 +222,17 @@ TEST_F(FrameWithPicture, StatusBarAndReferencePointsNameThePixelUnderThePointer)
 }
 
 // A tool closed while its own input waits in the picture (Measure distance,
-// Marker's Execute, Touch up's brush): the input ends and the window goes,
-// once, and the picture is drawn without it.
+// Marker's Execute, Touch up's brush, Masking's rectangle): the input ends
+// and the window goes, once, and the picture is drawn without it.
 TEST_F(FrameWithPicture, ClosingAToolWhileItsInputWaitsEndsBoth) {
   const struct {
     int id;
     QString title, button;
-  } rows[] = {{32972, QStringLiteral("Measuring"), QStringLiteral("Measure distance")},
-              {33115, QStringLiteral("Marker"), QStringLiteral("Execute")},
-              {32931, QStringLiteral("Touch up"), QStringLiteral("define brush")}};
+    bool inPicture;  // the button chooses a figure that starts with a press in the picture
+  } rows[] = {{32972, QStringLiteral("Measuring"), QStringLiteral("Measure distance"), false},
+              {33115, QStringLiteral("Marker"), QStringLiteral("Execute"), false},
+              {32931, QStringLiteral("Touch up"), QStringLiteral("define brush"), false},
+              {1107, QStringLiteral("Masking"), QStringLiteral("Rectangle"), true}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.title.toStdString());
     Item(row.id)->trigger();
@@ -248,7 +251,12 @@ TEST_F(FrameWithPicture, ClosingAToolWhileItsInputWaitsEndsBoth) {
         if (stillWaiting) QTest::keyClick(frame->ViewWidget(), Qt::Key_Escape);
       });
     });
-    QTest::mouseClick(start, Qt::LeftButton);  // returns once the input has ended
+    // Returns once the input has ended.
+    QTest::mouseClick(start, Qt::LeftButton);
+    if (row.inPicture) {
+      QWidget* picture = static_cast<QAbstractScrollArea*>(frame->ViewWidget())->viewport();
+      QTest::mousePress(picture, Qt::LeftButton, {}, picture->rect().center());
+    }
     EXPECT_TRUE(waited);
     EXPECT_FALSE(stillWaiting) << "the input went on after the close";
     EXPECT_EQ(WindowsTitled(row.title), 0);

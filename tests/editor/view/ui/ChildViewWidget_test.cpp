@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <QWheelEvent>
 #include <random>
@@ -267,17 +269,26 @@ TEST_F(WidgetFixture, OverlayComesAfterThePicture) {
 #include "editor/app/ui/MainFrame.h"
 #include "editor/view/ui/HelpView.h"
 
-TEST(ViewInFrame, FrameShowsTheDocumentThroughTheWidget) {
+// The program's main frame on a settings store of its own, shown.
+struct ViewInFrame : ::testing::Test {
   testenv::RecordingStore store;
   testenv::ScriptedPrompter prompter;
   CServices services;
-  services.settings = &store;
-  services.prompter = &prompter;
   CProgramSettings settings;
-  CMainFrame frame(services, settings);
-  ASSERT_TRUE(frame.Create(CAppFolders("/nonexistent", testenv::TempFolder("view-frame"))));
-  frame.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  std::unique_ptr<CMainFrame> made;
+
+  void SetUp() override {
+    services.settings = &store;
+    services.prompter = &prompter;
+    made = std::make_unique<CMainFrame>(services, settings);
+    ASSERT_TRUE(made->Create(CAppFolders("/nonexistent", testenv::TempFolder("view-frame"))));
+    made->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(made.get()));
+  }
+};
+
+TEST_F(ViewInFrame, FrameShowsTheDocumentThroughTheWidget) {
+  CMainFrame& frame = *made;
   auto* widget = qobject_cast<CChildViewWidget*>(frame.ViewWidget());
   ASSERT_NE(widget, nullptr);
   CChildView* view = frame.ActiveView();
@@ -292,6 +303,63 @@ TEST(ViewInFrame, FrameShowsTheDocumentThroughTheWidget) {
   frame.OnCommand(32963);
   EXPECT_FALSE(view->HasImage());
   EXPECT_TRUE(frame.HelpView()->isHidden());
+  frame.close();
+}
+
+// Ctrl on an item of the Undo button's history shows the picture of that
+// step in the auxiliary pane and undoes nothing; without Ctrl it undoes.
+TEST_F(ViewInFrame, CtrlOnAnUndoHistoryItemShowsThatStepInTheAuxiliaryPane) {
+  CMainFrame& frame = *made;
+  CChildView* view = frame.ActiveView();
+  // Red on the left, blue on the right.
+  CDib picture(64, 48, 24);
+  rastel::PixelRows rows;
+  ASSERT_TRUE(rastel::GetRows(picture, 24, rows));
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      uint8_t* p = rows.Row(y) + x * 3;  // blue, green, red
+      p[0] = x < 32 ? 0 : 255;
+      p[1] = 0;
+      p[2] = x < 32 ? 255 : 0;
+    }
+  const std::string file = testenv::TempPath("history.bmp");
+  ASSERT_TRUE(picture.SaveFile(file.c_str()));
+  ASSERT_EQ(view->OpenImage(file.c_str()), 1);
+  const QRgb left = qRgb(255, 0, 0), right = qRgb(0, 0, 255);
+  frame.OnCommand(32942);  // Flip horizontally
+  ASSERT_EQ(ImagePixel(view->m_Image, 0, 10), right);
+  auto* undo = frame.findChild<QToolButton*>(QStringLiteral("Button32881"));
+  ASSERT_NE(undo, nullptr);
+  QMenu* history = undo->menu();
+  const auto clickFirst = [&](Qt::KeyboardModifiers mods) {
+    history->popup(undo->mapToGlobal(QPoint(0, undo->height())));
+    if (!QTest::qWaitFor([&] { return history->isVisible(); })) return false;
+    const QList<QAction*> items = history->actions();
+    if (items.isEmpty()) return false;
+    QTest::mouseClick(history, Qt::LeftButton, mods, history->actionGeometry(items.front()).center());
+    return QTest::qWaitFor([&] { return !history->isVisible(); });
+  };
+  CHelpView* pane = frame.HelpView();
+  pane->hide();
+  ASSERT_TRUE(clickFirst(Qt::ControlModifier));
+  EXPECT_EQ(view->m_Undo.UndoCount(), 1) << "undone";
+  EXPECT_EQ(ImagePixel(view->m_Image, 0, 10), right);
+  ASSERT_TRUE(pane->isVisible());
+  pane->WaitForRenders();
+  QApplication::processEvents();
+  // The step's picture, as it was before the flip, in the pane as shown.
+  const QImage shot = pane->widget()->grab().toImage();
+  const QSize shown = pane->Picture().size();
+  ASSERT_FALSE(shown.isEmpty());
+  const QPoint middle(shot.width() / 2, shot.height() / 2);
+  const auto near = [](QRgb a, QRgb b) {  // the fitting's 12-bit weights
+    return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 && std::abs(qBlue(a) - qBlue(b)) <= 2;
+  };
+  EXPECT_TRUE(near(shot.pixel(middle - QPoint(shown.width() / 4, 0)), left));
+  EXPECT_TRUE(near(shot.pixel(middle + QPoint(shown.width() / 4, 0)), right));
+  ASSERT_TRUE(clickFirst(Qt::NoModifier));
+  EXPECT_EQ(view->m_Undo.UndoCount(), 0);
+  EXPECT_EQ(ImagePixel(view->m_Image, 0, 10), left);
   frame.close();
 }
 
