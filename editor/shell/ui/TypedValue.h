@@ -3,8 +3,8 @@
 // taken at each keystroke; any other text (out of range, not a number) puts
 // back the value in effect when the editing began, by taking the text shown
 // then, so no value comes from a prefix typed past. When the edit is left
-// (Tab, a click elsewhere, Return) with such a text, the texts are shown again, so the
-// field shows the value in effect.
+// (Tab, a click elsewhere, Return) with such a text, the texts are shown
+// again, so the field shows the value in effect.
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
