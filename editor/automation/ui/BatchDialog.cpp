@@ -27,6 +27,7 @@
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/AskAllDlg.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/view/ChildView.h"
@@ -128,7 +129,10 @@ CBatchDialog::CBatchDialog(QWidget* parent, BatchDialogEnv env)
   connect(execute, &QPushButton::clicked, this, &CBatchDialog::OnExecute);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(slider_, &QSlider::valueChanged, this, &CBatchDialog::OnSlider);
-  connect(quality_, &QLineEdit::textEdited, this, &CBatchDialog::OnQualityText);
+  ConnectTypedValue(quality_, [this](const QString& text) { return OnQualityText(text); },
+                    [this](QLineEdit* keep) {
+                      if (!keep) quality_->setText(QString::number(slider_->value()));
+                    });
   execute->setDefault(true);
 
   auto* moves = new QVBoxLayout;
@@ -297,13 +301,14 @@ void CBatchDialog::OnSlider(int pos) {
   quality_->setText(QString::number(pos));
 }
 
-void CBatchDialog::OnQualityText(const QString& text) {
+bool CBatchDialog::OnQualityText(const QString& text) {
   bool ok = false;
   const int v = text.toInt(&ok);
-  if (!ok || v < 1 || v > 100) return;
+  if (!ok || v < 1 || v > 100) return false;
   const QSignalBlocker block(slider_);
   slider_->setValue(v);
   slider_->SetSelection(0, v);
+  return true;
 }
 
 int CBatchDialog::AskOverwrite(const std::string& name, const std::string& folder) {

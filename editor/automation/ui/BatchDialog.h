@@ -111,7 +111,7 @@ class CBatchDialog : public QDialog, public IOverwriteAsker {
   void Rebuild(int select);
   int Selected() const;
   void OnSlider(int pos);
-  void OnQualityText(const QString& text);
+  bool OnQualityText(const QString& text);
   bool SaveList(const std::string& ext, const std::string& title, const std::string& folder, bool fixed);
   void CloseUndo();
 

@@ -14,6 +14,7 @@
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "imagelib/ops/Paint24.h"
@@ -114,7 +115,17 @@ COptimizerDialog::COptimizerDialog(QWidget* parent, CDib* image, plat::SettingsS
   connect(strength_, &QSlider::valueChanged, this, &COptimizerDialog::OnStrengthMoved);
   connect(strength_, &QSlider::sliderReleased, preview_, qOverload<>(&QWidget::update));
   connect(split_, &QSlider::valueChanged, this, &COptimizerDialog::OnSplitMoved);
-  connect(text_, &QLineEdit::textChanged, this, &COptimizerDialog::OnTextChanged);
+  // A text set from outside is taken as it stands; a typed one as the user types.
+  connect(text_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!text_->isModified()) OnTextChanged(text);
+  });
+  ConnectTypedValue(text_, [this](const QString& text) { return OnTextChanged(text); },
+                    [this](QLineEdit* keep) {
+                      if (keep) return;
+                      syncing_ = true;
+                      text_->setText(QString::number(m.strength));
+                      syncing_ = false;
+                    });
   connect(ok_, &QPushButton::clicked, this, &COptimizerDialog::OnOK);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -203,14 +214,14 @@ void COptimizerDialog::OnSplitMoved(int pos) {
   preview_->SetSplit(pos);
 }
 
-void COptimizerDialog::OnTextChanged(const QString& text) {
-  if (syncing_) return;
-  if (!m.SetText(text.toStdString())) return;
+bool COptimizerDialog::OnTextChanged(const QString& text) {
+  if (syncing_ || !m.SetText(text.toStdString())) return false;
   syncing_ = true;
   strength_->setValue(m.SliderPos());
   strength_->SetSelection(0, m.SliderPos());
   syncing_ = false;
   Refresh();
+  return true;
 }
 
 void COptimizerDialog::OnOK() {

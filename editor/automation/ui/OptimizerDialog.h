@@ -61,7 +61,8 @@ class COptimizerDialog : public CResizableDialog {
  private:
   void OnStrengthMoved(int pos);
   void OnSplitMoved(int pos);
-  void OnTextChanged(const QString& text);
+  // A typed strength in range is taken; false for other texts.
+  bool OnTextChanged(const QString& text);
   void OnOK();
   void Refresh();
 

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/FileSelector.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/HelpTopic.h"
@@ -75,11 +76,12 @@ CGetLogo::CGetLogo(const AdjustDialogEnv& env, ITextRaster& raster, std::string 
         Invalidate();
     });
     connect(sliders_[f], &QSlider::sliderReleased, this, [this] { Invalidate(); });
-    connect(edits_[f], &QLineEdit::textEdited, this, [this, field](const QString& text) {
-      if (!model_.OnEdit(field, text.toStdString())) return;
-      ShowValue(field, false);
-      Rebuild();
-    });
+    ConnectTypedValue(
+        edits_[f], [this, field](const QString& text) { return model_.OnEdit(field, text.toStdString()); },
+        [this, field](QLineEdit* keep) {
+          ShowValue(field, !keep);
+          Rebuild();
+        });
   }
   const struct {
     int id;

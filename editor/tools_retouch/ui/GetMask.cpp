@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -141,11 +142,12 @@ CGetMask::CGetMask(const AdjustDialogEnv& env, const Context& context, QWidget* 
     model_.OnSlider(pos);
     ShowStrength(true);
   });
-  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!model_.OnEdit(text.toStdString())) return;
-    ShowStrength(false);
-    Invalidate();
-  });
+  ConnectTypedValue(
+      edit_, [this](const QString& text) { return model_.OnEdit(text.toStdString()); },
+      [this](QLineEdit* keep) {
+        ShowStrength(!keep);
+        Invalidate();
+      });
   connect(colour_, &QPushButton::clicked, this, [this] {
     const plat::ColorRef c = model_.Raw().colour;
     QColorDialog dlg(QColor(plat::RedOf(c), plat::GreenOf(c), plat::BlueOf(c)), this);

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
@@ -57,11 +58,12 @@ CGetVerlauf::CGetVerlauf(const AdjustDialogEnv& env, CImageDocument& doc, const 
   for (const EditRule& r : {EditRule{angleEdit_, &CBrightnessGradientModel::OnAngleEdit},
                             EditRule{brightEdit_, &CBrightnessGradientModel::OnBrightnessEdit},
                             EditRule{satuEdit_, &CBrightnessGradientModel::OnSaturationEdit}}) {
-    connect(r.edit, &QLineEdit::textEdited, this, [this, r](const QString& text) {
-      if (!(model_.*r.take)(text.toStdString())) return;
-      ShowValues(r.edit);
-      Invalidate();
-    });
+    ConnectTypedValue(
+        r.edit, [this, r](const QString& text) { return (model_.*r.take)(text.toStdString()); },
+        [this](QLineEdit* keep) {
+          ShowValues(keep);
+          Invalidate();
+        });
   }
   connect(reset_, &QPushButton::clicked, this, [this] {
     model_.Reset();

@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/WindowRects.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -199,12 +200,14 @@ CMaskEditWindow::CMaskEditWindow(CChildViewWidget& view, QWidget* parent)
     smooth_->SetSelection(0, pos);
     smoothEdit_->setText(QString::number(model_->m_list.m_nBlur));
   });
-  connect(smoothEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (!model_->SetBlurText(text.toStdString())) return;
-    const QSignalBlocker block(smooth_);
-    smooth_->setValue(model_->m_list.m_nBlur);
-    smooth_->SetSelection(0, model_->m_list.m_nBlur);
-  });
+  ConnectTypedValue(
+      smoothEdit_, [this](const QString& text) { return model_->SetBlurText(text.toStdString()); },
+      [this](QLineEdit* keep) {
+        const QSignalBlocker block(smooth_);
+        smooth_->setValue(model_->m_list.m_nBlur);
+        smooth_->SetSelection(0, model_->m_list.m_nBlur);
+        if (!keep) smoothEdit_->setText(QString::number(model_->m_list.m_nBlur));
+      });
   m.onControls = [this] { UpdateControls(); };
   m.onBitmap = [this] { preview_->update(); };
   m.onBlur = [this] {

@@ -1,5 +1,6 @@
 #include "editor/tools_retouch/ui/Shader.h"
 
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "platform/Edge3D.h"
@@ -31,11 +32,12 @@ CShader::CShader(const AdjustDialogEnv& env, CMaskFigureList& list, QWidget* par
     bool (CShaderModel::*take)(const std::string&);
   };
   for (const EditRule& r : {EditRule{startEdit_, &CShaderModel::OnStartText}, EditRule{endEdit_, &CShaderModel::OnEndText}}) {
-    connect(r.edit, &QLineEdit::textEdited, this, [this, r](const QString& text) {
-      if (!(model_.*r.take)(text.toStdString())) return;
-      ShowValues(r.edit);
-      Invalidate();
-    });
+    ConnectTypedValue(
+        r.edit, [this, r](const QString& text) { return (model_.*r.take)(text.toStdString()); },
+        [this](QLineEdit* keep) {
+          ShowValues(keep);
+          Invalidate();
+        });
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/ui/WindowHelpers.h"
 
 CAdjustDialog::CAdjustDialog(const AdjustDialogEnv& env, const QString& caption, std::string placementKey,
@@ -45,11 +46,10 @@ void CAdjustDialog::ConnectColumn(CPaintedSliderCtrl* slider, QLineEdit* edit, s
     ShowValue(true);
   });
   if (edit && onEdit)
-    connect(edit, &QLineEdit::textEdited, this, [this, edit, onEdit](const QString& text) {
-      if (!onEdit(text)) return;
+    ConnectTypedValue(edit, std::move(onEdit), [this](QLineEdit* keep) {
       // A typed value may move others (a channel moves the common value):
       // their texts follow; the typed one stays as typed.
-      typing_ = edit;
+      typing_ = keep;
       ShowValue(true);
       typing_ = nullptr;
       Invalidate();

@@ -49,9 +49,10 @@ class CAdjustDialog : public CPreviewDialog {
   void AddRowButton(QAbstractButton* button, int id);
   // Another slider column right of the value column: edit above slider (and
   // a control below and a caption above, may be null). A scroll calls onSlider(pos), then
-  // ShowValue(true) and the repaint of a scroll; a typed text onEdit(text),
-  // and when that took it the other fields' texts follow (the one typed in
-  // keeps its text) and the preview repaints at once.
+  // ShowValue(true) and the repaint of a scroll; a typed text onEdit(text)
+  // (a text it refuses puts back the value from before the typing), and the
+  // other fields' texts follow (the one typed in keeps its text until it is
+  // left) and the preview repaints at once.
   void AddColumn(QWidget* edit, CPaintedSliderCtrl* slider, QWidget* below, std::function<void(int)> onSlider,
                  std::function<bool(const QString&)> onEdit, QWidget* above = nullptr);
   // Other ids for the value slider and its edit; a control below them and a
@@ -79,7 +80,7 @@ class CAdjustDialog : public CPreviewDialog {
 
  private:
   // A slider's scroll calls onSlider(pos), then ShowValue(true); a typed
-  // text that onEdit took shows every other field's text and repaints at once.
+  // text (see CTypedValue) shows every other field's text and repaints at once.
   void ConnectColumn(CPaintedSliderCtrl* slider, QLineEdit* edit, std::function<void(int)> onSlider,
                      std::function<bool(const QString&)> onEdit);
 

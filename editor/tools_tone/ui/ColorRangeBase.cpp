@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/HelpKey.h"
@@ -72,13 +73,17 @@ CColorRangeBase::CColorRangeBase(const AdjustDialogEnv& env, bool hue, const QSt
     connect(s, &QSlider::sliderReleased, this, [this] { Invalidate(); });
   }
   for (QLineEdit* e : {centreEdit_, widthEdit_}) {
-    connect(e, &QLineEdit::textEdited, this, [this, e](const QString& text) {
-      const std::string t = text.toStdString();
-      if (!(e == centreEdit_ ? window_.SetCentreText(t.c_str()) : window_.SetWidthText(t.c_str()))) return;
-      ShowValues(e);
-      Invalidate();
-      scale_->update();
-    });
+    ConnectTypedValue(
+        e,
+        [this, e](const QString& text) {
+          const std::string t = text.toStdString();
+          return e == centreEdit_ ? window_.SetCentreText(t.c_str()) : window_.SetWidthText(t.c_str());
+        },
+        [this](QLineEdit* keep) {
+          ShowValues(keep);
+          Invalidate();
+          scale_->update();
+        });
   }
 }
 

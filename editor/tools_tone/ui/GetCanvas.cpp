@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/KalveroStrings.h"
@@ -65,11 +66,12 @@ CGetCanvas::CGetCanvas(const CServices& services, const CProgramSettings* progra
         Invalidate();
     });
     connect(sliders_[i], &QSlider::sliderReleased, this, [this] { Invalidate(); });
-    connect(edits_[i], &QLineEdit::textEdited, this, [this, side](const QString& text) {
-      if (!model_.OnEdit(side, text.toStdString())) return;
-      ShowValues(side);
-      Invalidate();
-    });
+    ConnectTypedValue(
+        edits_[i], [this, side](const QString& text) { return model_.OnEdit(side, text.toStdString()); },
+        [this, side](QLineEdit* keep) {
+          ShowValues(keep ? side : -1);
+          Invalidate();
+        });
   }
   connect(colour_, &QPushButton::clicked, this, [this] {
     const plat::ColorRef c = plat::ColorRef(model_.values.colour);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/ImageHelpers.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/GetTextInput.h"
@@ -131,12 +132,15 @@ CGetColorCurves::CGetColorCurves(const AdjustDialogEnv& env, std::string presetF
     connect(s, &QSlider::sliderReleased, this, [this] { Invalidate(); });
   }
   for (QLineEdit* e : {startEdit_, endEdit_}) {
-    connect(e, &QLineEdit::textEdited, this, [this, e](const QString& text) {
-      const bool taken = e == startEdit_ ? model_.OnStartEdit(text.toStdString()) : model_.OnEndEdit(text.toStdString());
-      if (!taken) return;
-      ShowLevels(e);
-      Changed(false);
-    });
+    ConnectTypedValue(
+        e,
+        [this, e](const QString& text) {
+          return e == startEdit_ ? model_.OnStartEdit(text.toStdString()) : model_.OnEndEdit(text.toStdString());
+        },
+        [this](QLineEdit* keep) {
+          ShowLevels(keep);
+          Changed(false);
+        });
   }
   connect(reset_, &QPushButton::clicked, this, [this] {
     model_.Reset();

@@ -33,6 +33,7 @@
 #include "editor/shell/Services.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DlgPlacement.h"
+#include "editor/shell/ui/TypedValue.h"
 #include "editor/view/ui/ViewFrame.h"
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
@@ -207,7 +208,10 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(format_, &QComboBox::activated, this, &CSaveImageAsDlg::OnFormatSelected);
   connect(nameEdit_, &QLineEdit::textEdited, this, &CSaveImageAsDlg::OnNameChanged);
-  connect(qualityEdit_, &QLineEdit::textEdited, this, &CSaveImageAsDlg::OnQualityTyped);
+  ConnectTypedValue(qualityEdit_, [this](const QString& text) { return OnQualityTyped(text); },
+                    [this](QLineEdit* keep) {
+                      if (!keep) qualityEdit_->setText(QString::number(quality));
+                    });
   connect(slider_, &QSlider::valueChanged, this, &CSaveImageAsDlg::OnSliderMoved);
   connect(slider_, &QSlider::sliderReleased, this, &CSaveImageAsDlg::RenderPreview);
   connect(recent_, &QComboBox::activated, this, &CSaveImageAsDlg::OnRecentChosen);
@@ -457,10 +461,10 @@ void CSaveImageAsDlg::OnSliderMoved(int position) {
   if (estimateAuto_) EstimateSize();
 }
 
-void CSaveImageAsDlg::OnQualityTyped(const QString& text) {
+bool CSaveImageAsDlg::OnQualityTyped(const QString& text) {
   bool ok = false;
   const int q = text.toInt(&ok);
-  if (!ok || q < 1 || q > 100) return;
+  if (!ok || q < 1 || q > 100) return false;
   quality = q;
   updating_ = true;
   slider_->setValue(q);
@@ -469,6 +473,7 @@ void CSaveImageAsDlg::OnQualityTyped(const QString& text) {
   RenderPreview();
   ClearSize();
   if (estimateAuto_) EstimateSize();
+  return true;
 }
 
 void CSaveImageAsDlg::OnFormatSelected(int index) {

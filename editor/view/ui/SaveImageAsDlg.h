@@ -99,7 +99,8 @@ class CSaveImageAsDlg : public CResizableDialog {
   void OnOK();
   void OnFormatSelected(int index);
   void OnNameChanged(const QString& text);
-  void OnQualityTyped(const QString& text);
+  // A typed quality 1..100 is taken; false for other texts.
+  bool OnQualityTyped(const QString& text);
   void OnSliderMoved(int position);
   void OnRecentChosen(int index);
   void OnNewFolder();

@@ -3,10 +3,13 @@
 // wider or taller than its control, on every page of their tabs, in English
 // and in German. And the words: no field without a caption, no German in the
 // English windows. And what is typed into an editable list stays as typed,
-// and Return presses OK.
+// a numeric field shows the value in effect, and Return presses OK.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -225,5 +228,80 @@ TEST(DialogLayouts, TypingAtOnceReplacesTheFirstField) {
                        line->text().toStdString() + "\"");
   }));
   EXPECT_GT(tried, 5u);
+  for (const std::string& f : faults) ADD_FAILURE() << f;
+}
+
+// The positions of window w's sliders (scroll areas' bars aside).
+std::vector<int> SliderPositions(QWidget& w) {
+  std::vector<int> at;
+  for (QAbstractSlider* s : w.findChildren<QAbstractSlider*>()) {
+    bool inArea = false;
+    for (QWidget* p = s->parentWidget(); p && p != &w; p = p->parentWidget())
+      inArea = inArea || qobject_cast<QAbstractScrollArea*>(p);
+    if (!inArea) at.push_back(s->value());
+  }
+  return at;
+}
+
+// Replaces the field's text at once, as a paste does.
+void Paste(QLineEdit& field, const QString& text) {
+  field.setFocus();
+  field.selectAll();
+  QApplication::clipboard()->setText(text);
+  field.paste();
+}
+
+// In every numeric field beside a slider, a number typed past its range
+// ("300" where 255 is the most, "257" where 256 is) is not taken from a prefix
+// typed on the way: the sliders stay where they were, and once the field is
+// left it shows the value in effect (typing that text again moves nothing).
+// A number in range moves the slider.
+TEST(DialogLayouts, WhatANumericFieldShowsIsTheValueInEffect) {
+  const std::string dir = testenv::TempFolder("dialog-numbers");
+  SelectToolbarLanguage(9);
+  WalkedFrame walked(dir);
+  CMainFrame& frame = *walked.frame;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  std::vector<std::string> faults;
+  size_t fields = 0, moved = 0;
+  appfix::CommandWalk walk(dir);
+  ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo&) {
+    if (!QString::fromLatin1(w.metaObject()->className()).startsWith(u'C') || SliderPositions(w).empty()) return;
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w)) return;
+    for (QLineEdit* field : w.findChildren<QLineEdit*>()) {
+      if (!field->isVisible() || !field->isEnabled() || field->isReadOnly() ||
+          qobject_cast<QComboBox*>(field->parentWidget()))
+        continue;
+      const QString shown = field->text();
+      const std::vector<int> before = SliderPositions(w);
+      bool slid = false;
+      for (const QString typed : {QStringLiteral("300"), QStringLiteral("257")}) {
+        Paste(*field, shown);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);  // keystroke by keystroke
+        QTest::keyClick(field, Qt::Key_Tab);
+        const std::vector<int> after = SliderPositions(w);
+        const QString left = field->text();
+        Paste(*field, shown);
+        Paste(*field, left);
+        if (SliderPositions(w) != after)
+          faults.push_back(appfix::WindowName(w) + ": typed \"" + typed.toStdString() + "\" over \"" +
+                           shown.toStdString() + "\", the field shows \"" + left.toStdString() +
+                           "\" but another value is in effect");
+        slid = slid || after != before;
+      }
+      Paste(*field, shown);
+      field->selectAll();
+      QTest::keyClicks(field, QStringLiteral("25"));
+      if (SliderPositions(w) != before) ++moved;
+      if (slid || SliderPositions(w) != before) ++fields;
+      Paste(*field, shown);
+    }
+  }));
+  frame.close();
+  EXPECT_GT(fields, 20u);
+  EXPECT_GT(moved, 20u);
   for (const std::string& f : faults) ADD_FAILURE() << f;
 }

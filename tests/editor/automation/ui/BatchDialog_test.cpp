@@ -107,16 +107,23 @@ TEST_F(BatchDialogTest, QualityEditMovesTheSliderOnlyInRange) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
   EXPECT_EQ(dlg.Slider()->value(), 90);
   EXPECT_EQ(dlg.QualityEdit()->text(), "90");
+  dlg.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  dlg.QualityEdit()->setFocus();
   dlg.QualityEdit()->clear();
   QTest::keyClicks(dlg.QualityEdit(), "150");
-  EXPECT_EQ(dlg.Slider()->value(), 15);  // "1", "15" were in range as typed
+  EXPECT_EQ(dlg.Slider()->value(), 90);  // not 15 from the "15" on the way
   dlg.QualityEdit()->clear();
   QTest::keyClicks(dlg.QualityEdit(), "80");
   EXPECT_EQ(dlg.Slider()->value(), 80);
   EXPECT_EQ(dlg.Slider()->SelectionEnd(), 80);
-  dlg.QualityEdit()->setText("70");
-  QTest::keyClicks(dlg.QualityEdit(), "0");  // 700
+  QTest::keyClick(dlg.QualityEdit(), Qt::Key_Tab);
+  dlg.QualityEdit()->setFocus();
+  dlg.QualityEdit()->selectAll();
+  QTest::keyClicks(dlg.QualityEdit(), "700");
   EXPECT_EQ(dlg.Slider()->value(), 80);
+  QTest::keyClick(dlg.QualityEdit(), Qt::Key_Tab);  // left: the field shows the quality in effect
+  EXPECT_EQ(dlg.QualityEdit()->text(), "80");
   dlg.Slider()->setValue(33);
   EXPECT_EQ(dlg.QualityEdit()->text(), "33");
   EXPECT_EQ(dlg.Slider()->SelectionEnd(), 33);

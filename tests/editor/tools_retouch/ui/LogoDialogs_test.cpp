@@ -105,7 +105,9 @@ TEST_F(LogoFixture, DialogRemembersColoursAndTextAndWritesNoFile) {
         QTest::keyClicks(dlg.Edit(CLogoModel::Size), "40");
         EXPECT_EQ(m.values.size, 40);
         EXPECT_EQ(dlg.Slider(CLogoModel::Size)->value(), 60);
-        QTest::keyClick(dlg.Edit(CLogoModel::Size), Qt::Key_0);  // "400": ignored
+        QTest::keyClick(dlg.Edit(CLogoModel::Size), Qt::Key_0);  // "400": the size from before the typing
+        EXPECT_EQ(m.values.size, 15);
+        QTest::keyClick(dlg.Edit(CLogoModel::Size), Qt::Key_Backspace);
         EXPECT_EQ(m.values.size, 40);
         dlg.Slider(CLogoModel::Trans)->setValue(50);
         dlg.Button(CGetLogo::IDC_TRANSPARENT)->click();

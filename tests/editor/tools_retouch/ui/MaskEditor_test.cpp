@@ -468,8 +468,8 @@ TEST_F(MaskWindow, ShadingDialogTakesOnlyIntensitiesInRange) {
     d.accept();
   });
   ASSERT_EQ(dialog.exec(), QDialog::Accepted);
-  EXPECT_EQ(start300, 30);  // "3" and "30" are taken on the way, "300" is not
-  EXPECT_EQ(pos300, 225);
+  EXPECT_EQ(start300, 0);  // "300" puts back the value from before "3" and "30"
+  EXPECT_EQ(pos300, 255);
   EXPECT_EQ(pos128, 127);
   EXPECT_EQ(dialog.m_nStart, 128);
   EXPECT_EQ(dialog.m_nEnd, 255);

@@ -246,13 +246,14 @@ TEST(CatalogueDialogs, SpectralStripAndVignetteRange) {
     QApplication::processEvents();
     EXPECT_EQ(dlg.Range(), VignetteRange(200, 150));
     EXPECT_EQ(dlg.ValueSlider()->minimum(), -dlg.Range());
+    const int before = dlg.Values().brightness;
     dlg.ValueEdit()->clear();
     QTest::keyClicks(dlg.ValueEdit(), "-2.5");
     EXPECT_EQ(dlg.Values().brightness, -250);
     EXPECT_EQ(dlg.ValueSlider()->value(), 250);
     dlg.ValueEdit()->clear();
-    QTest::keyClicks(dlg.ValueEdit(), "9");  // beyond 8: ignored
-    EXPECT_EQ(dlg.Values().brightness, -250);
+    QTest::keyClicks(dlg.ValueEdit(), "9");  // beyond 8: the value from before the typing
+    EXPECT_EQ(dlg.Values().brightness, before);
     EXPECT_FALSE(dlg.Readout(0)->text().isEmpty());
   }
 }

@@ -125,13 +125,14 @@ TEST(GetGamma, ControlsFollowTheTableAndKeysTheRules) {
       EXPECT_EQ(dlg.PreDivSlider()->value(), save ? 100 : 256);
       EXPECT_TRUE(dlg.ValueEdit()->hasFocus());
 
-      // Typed text: taken in range, never rewritten while typing.
+      // Typed text: taken in range, never rewritten while typing; out of
+      // range, the value from before the typing.
       dlg.ValueEdit()->clear();
       QTest::keyClicks(dlg.ValueEdit(), "2");
       EXPECT_EQ(dlg.Values().value, 200);
       EXPECT_EQ(dlg.ValueSlider()->value(), 320);
-      QTest::keyClicks(dlg.ValueEdit(), "0");  // "20": 2000, ignored
-      EXPECT_EQ(dlg.Values().value, 200);
+      QTest::keyClicks(dlg.ValueEdit(), "0");  // "20": 2000, out of range
+      EXPECT_EQ(dlg.Values().value, save ? 250 : 100);
       EXPECT_EQ(dlg.ValueEdit()->text(), "20");
 
       // A mode button resets to neutral; the reset button as well.

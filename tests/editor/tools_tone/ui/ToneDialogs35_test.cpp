@@ -94,9 +94,10 @@ TEST(GetColorCurvesDlg, DiagramMouseSaveAsAndPresets) {
     // Typed levels.
     auto* startEdit = qobject_cast<QLineEdit*>(FindControl(&dlg, CGetColorCurves::IDC_START_EDIT));
     ASSERT_NE(startEdit, nullptr);
+    const int before = m.startLevel;
     startEdit->clear();
-    QTest::keyClicks(startEdit, "300");  // "3" and "30" taken, "300" not
-    EXPECT_EQ(m.startLevel, 30);
+    QTest::keyClicks(startEdit, "300");  // not the 30 taken on the way
+    EXPECT_EQ(m.startLevel, before);
     startEdit->clear();
     QTest::keyClicks(startEdit, "40");
     EXPECT_EQ(m.startLevel, 40);
