@@ -27,6 +27,7 @@
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetFont.h"
+#include "editor/shell/ui/OwnerRaise.h"
 #include "imagelib/ops/Dib24Work.h"
 
 namespace {
@@ -148,7 +149,7 @@ CIndexPrint* CIndexPrint::Open(const CServices& services, const CAppFolders& fol
     return nullptr;
   }
   g_Index = f;
-  f->show();
+  ShowAboveOwner(f);
   return f;
 }
 

@@ -19,6 +19,7 @@
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetLabeling.h"
+#include "editor/shell/ui/OwnerRaise.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ CPrinterOutput* CPrinterOutput::Open(const CServices& services, const CAppFolder
     return nullptr;
   }
   g_Instance = w;
-  w->show();
+  ShowAboveOwner(w);
   return w;
 }
 

@@ -69,3 +69,11 @@ void KeepAboveOwner(QWidget* window) {
     if (dynamic_cast<OwnerRaise*>(child)) return;
   new OwnerRaise(window);
 }
+
+void ShowAboveOwner(QWidget* window) {
+  if (!window) return;
+  window->winId();
+  if (QWindow* handle = window->windowHandle()) handle->setTransientParent(nullptr);
+  KeepAboveOwner(window);
+  window->show();
+}

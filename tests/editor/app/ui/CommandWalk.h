@@ -102,8 +102,12 @@ class CommandWalk {
   }
 
  private:
+  // Looked at once it is on the screen: under a window manager the window
+  // takes its own size only when the manager has mapped it.
   void Hand(QWidget& w, const CommandInfo& info, const Look& look) {
-    if (seen.insert(WindowName(w)).second) look(w, info);
+    if (!seen.insert(WindowName(w)).second) return;
+    if (QTest::qWaitForWindowExposed(&w, 3000)) QApplication::processEvents();
+    look(w, info);
   }
 
   std::string dir_;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <string_view>
 
 #include "editor/app/ui/MainFrame.h"
 #include "editor/browse/ThumbCache.h"
@@ -44,6 +45,8 @@ class TimerCount : public QObject {
     auto* owner = qobject_cast<QWidget*>(watched->parent());
     if (qobject_cast<QTimer*>(watched) && owner && (owner == tree_ || tree_->isAncestorOf(owner))) return false;
     if (qobject_cast<QTimer*>(watched) && !watched->parent() && watched->objectName().isEmpty()) return false;
+    // Qt's pixmap cache ages the pixmaps earlier windows of the process put in.
+    if (std::string_view(watched->metaObject()->className()) == "QPMCache") return false;
     {
       ++total;
       std::string name = watched->metaObject()->className();

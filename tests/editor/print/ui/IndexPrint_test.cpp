@@ -482,8 +482,19 @@ TEST(IndexPrintScreen, KeptAboveItsOwnerAndClosedByEscape) {
     owner.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
     const QPoint inside = f->geometry().center();
-    QWidget* seen = WidgetAtScreenPoint(inside);
-    EXPECT_TRUE(seen && seen->window() == f) << "the owner came over it";
+    const auto onTop = [&] {
+      QWidget* seen = WidgetAtScreenPoint(inside);
+      return seen && seen->window() == f;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(onTop, 3000)) << "the owner came over it";
+    // Minimised, it goes alone: the window it was opened from stays.
+    f->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMinimized(); }, 3000));
+    QTest::qWait(300);  // the window manager's handling of the whole group
+    EXPECT_FALSE(owner.isMinimized()) << "minimising the index print minimised its owner too";
+    EXPECT_TRUE(owner.isVisible());
+    f->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->isMinimized() && f->isVisible(); }, 3000));
   }
   f->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(f));
