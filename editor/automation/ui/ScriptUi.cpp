@@ -48,9 +48,6 @@ namespace {
 void FitPicture(QWidget& window, QWidget* owner, QSize image) {
   if (owner) {
     window.setParent(owner, kOwnedWindow);
-    // Minimised alone: a transient hint would take the owner along.
-    window.winId();
-    if (QWindow* handle = window.windowHandle()) handle->setTransientParent(nullptr);
     KeepAboveOwner(&window);
   }
   auto* area = qobject_cast<QAbstractScrollArea*>(&window);

@@ -32,6 +32,7 @@
 #include "editor/shell/ui/DragLabel.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
+#include "editor/shell/ui/OwnerRaise.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -53,10 +54,12 @@ CDiaShowDlg* CDiaShowDlg::Instance() { return g_Instance; }
 CDiaShowDlg* CDiaShowDlg::Open(QWidget* parent, const Context& context) {
   if (!g_Instance) {
     g_Instance = new CDiaShowDlg(parent, context);
-    // Kept above the program's windows as one of its group, but minimised
-    // alone: a window transient for the main window takes it along.
+    // Minimised alone (a window transient for the main window takes it
+    // along) and raised again whenever the main window comes up, as at the
+    // click into the file list that starts every drag to it.
     g_Instance->winId();
     if (QWindow* window = g_Instance->windowHandle()) window->setTransientParent(nullptr);
+    KeepAboveOwner(g_Instance);
     g_Instance->show();
   }
   return g_Instance;

@@ -149,7 +149,8 @@ CIndexPrint* CIndexPrint::Open(const CServices& services, const CAppFolders& fol
     return nullptr;
   }
   g_Index = f;
-  ShowAboveOwner(f);
+  KeepAboveOwner(f);
+  f->show();
   return f;
 }
 

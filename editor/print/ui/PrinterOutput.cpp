@@ -108,7 +108,8 @@ CPrinterOutput* CPrinterOutput::Open(const CServices& services, const CAppFolder
     return nullptr;
   }
   g_Instance = w;
-  ShowAboveOwner(w);
+  KeepAboveOwner(w);
+  w->show();
   return w;
 }
 

@@ -70,10 +70,3 @@ void KeepAboveOwner(QWidget* window) {
   new OwnerRaise(window);
 }
 
-void ShowAboveOwner(QWidget* window) {
-  if (!window) return;
-  window->winId();
-  if (QWindow* handle = window->windowHandle()) handle->setTransientParent(nullptr);
-  KeepAboveOwner(window);
-  window->show();
-}

@@ -8,8 +8,3 @@ class QWidget;
 
 void KeepAboveOwner(QWidget* window);
 
-// Shows window (a window of its own with a parent) above its owner but
-// minimised alone: it carries no transient hint, which would make the
-// window manager minimise the owner along with it, and KeepAboveOwner
-// raises it instead.
-void ShowAboveOwner(QWidget* window);

@@ -65,8 +65,9 @@ void DecorateRadioButton(QAbstractButton& button, bool checked);
 // when chosen from the list.
 void MakeTypedCombo(QComboBox& box);
 
-// A window of its own that the window manager keeps above its owner (the
-// parent's window): framed like a main window, with minimise, maximise and
-// close buttons.
-inline constexpr Qt::WindowFlags kOwnedWindow = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+// A window of its own with a parent, framed like a main window, with
+// minimise, maximise and close buttons, minimised alone: a dialog would be
+// transient for the program's windows, which a window manager minimises
+// along with it. KeepAboveOwner (OwnerRaise.h) keeps it above its owner.
+inline constexpr Qt::WindowFlags kOwnedWindow = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;

@@ -21,6 +21,7 @@
 #include "editor/print/ui/QtPrinterDevice.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/DragLabel.h"
+#include "editor/shell/ui/WidgetAtPoint.h"
 #include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -112,6 +113,20 @@ TEST(DropTargets, SlideShowFilledAndReorderedOverTheMaximisedFrameWithAMinimised
   ASSERT_TRUE(dlg);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg));
   ASSERT_TRUE(Settled(*dlg));
+  if (x11 && qEnvironmentVariableIsSet("KALVERO_TEST_WM")) {
+    // The click into the file list that starts every drag brings the main
+    // window up: the slide show stays over it.
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    const QPoint middle = dlg->mapToGlobal(dlg->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          QWidget* seen = WidgetAtScreenPoint(middle);
+          return seen && seen->window() == dlg;
+        },
+        3000))
+        << "the main window came over the slide show";
+  }
   dlg->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
   CSlideListView* slides = dlg->List();
