@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -123,6 +124,16 @@ void StopReader(SANE_Handle h) {
   if (sane_get_select_fd(h, &fd) == SANE_STATUS_GOOD && fd >= 0) {
     pollfd p{fd, POLLIN, 0};
     ::poll(&p, 1, int(std::chrono::milliseconds(kStopLimit).count()));
+    // Then until what waits on the descriptor stops growing: the reader has
+    // written its end or waits on a full pipe, where a cancel is safe.
+    int last = -1, still = 0;
+    while (still < 3 && std::chrono::steady_clock::now() < deadline) {
+      int ready = 0;
+      if (::ioctl(fd, FIONREAD, &ready) != 0) break;
+      still = ready == last ? still + 1 : 0;
+      last = ready;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 }
 
