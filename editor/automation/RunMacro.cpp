@@ -7,19 +7,6 @@
 #include "editor/view/ImageDocument.h"
 #include "platform/StringTable.h"
 
-namespace {
-
-// A line "<code> <text>" whose code names no step.
-bool IsUnknownCodeLine(const std::string& line) {
-  size_t at = 0;
-  while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
-  if (at == 0 || at >= line.size() || (line[at] != ' ' && line[at] != '\t')) return false;
-  if (line.find_first_not_of(" \t", at) == std::string::npos) return false;
-  return at > 3 || !FindStepDef(std::stoi(line.substr(0, at)));
-}
-
-}  // namespace
-
 std::unique_ptr<CDib> RunMacroFile(CDib& image, const std::string& path, const std::string& viewPath,
                                    const StepEnv& env, StatusProgress* progress, std::string* why,
                                    const std::function<void(size_t, size_t)>& onLine) {
@@ -53,13 +40,14 @@ std::unique_ptr<CDib> RunMacroFile(CDib& image, const std::string& path, const s
       if (why) *why = where + "an empty line";
       return nullptr;
     }
-    if (IsUnknownCodeLine(line)) {  // a code of no step, e.g. of a later version: skipped
+    Step step;
+    std::string fault;
+    // A code of no step (a later version's): skipped.
+    if (CStepList::SplitLine(line, step) && !FindStepDef(step.code)) {
       if (progress) progress->AddPos(1);
       if (onLine) onLine(i + 1, lines.size());
       continue;
     }
-    Step step;
-    std::string fault;
     if (!CStepList::ParseLine(line, step, &fault) || !(fault = CheckStep(step.code, step.text)).empty()) {
       if (why) *why = where + fault + ": " + line;
       return nullptr;

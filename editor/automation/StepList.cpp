@@ -85,7 +85,7 @@ bool CStepList::Delete(int index) {
   return true;
 }
 
-bool CStepList::ParseLine(const std::string& line, Step& step, std::string* why) {
+bool CStepList::SplitLine(const std::string& line, Step& step, std::string* why) {
   size_t at = 0;
   while (at < line.size() && line[at] >= '0' && line[at] <= '9') ++at;
   if (at == 0 || at >= line.size() || (line[at] != ' ' && line[at] != '\t')) {
@@ -93,16 +93,23 @@ bool CStepList::ParseLine(const std::string& line, Step& step, std::string* why)
     return false;
   }
   const int code = at > 3 ? kStepCodes : std::stoi(line.substr(0, at));
-  if (!FindStepDef(code)) {
-    if (why) *why = "unknown step code " + line.substr(0, at);
-    return false;
-  }
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
   if (at >= line.size()) {
     if (why) *why = "no step text";
     return false;
   }
   step = {code, line.substr(at)};
+  return true;
+}
+
+bool CStepList::ParseLine(const std::string& line, Step& step, std::string* why) {
+  Step split;
+  if (!SplitLine(line, split, why)) return false;
+  if (!FindStepDef(split.code)) {
+    if (why) *why = "unknown step code " + line.substr(0, line.find_first_of(" \t"));
+    return false;
+  }
+  step = std::move(split);
   return true;
 }
 

@@ -42,6 +42,9 @@ class CStepList {
   // One step line without its line end: code, blanks or tabs, text. False
   // when it isn't a step (why then says why: no step, an unknown code).
   static bool ParseLine(const std::string& line, Step& step, std::string* why = nullptr);
+  // The same split, the code unchecked (a code of more than three digits is
+  // kStepCodes, no step's).
+  static bool SplitLine(const std::string& line, Step& step, std::string* why = nullptr);
 
  private:
   std::vector<Step> steps_;

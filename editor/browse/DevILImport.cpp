@@ -159,14 +159,16 @@ std::unique_ptr<CDib> CDevILImport::LoadFile(const char* path) {
   ilEnable(IL_ORIGIN_SET);
   ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
   if (CutShort(path)) return nullptr;
-  while (ilGetError() != IL_NO_ERROR) {
-  }
+  const auto clearErrors = [] {
+    while (ilGetError() != IL_NO_ERROR) {
+    }
+  };
+  clearErrors();
   // A file that ends early may load with a read error noted: a picture
   // with made-up rows is no picture.
   const ILboolean loaded = ilLoadImage(path);
   if (ilGetError() != IL_NO_ERROR || !loaded) {
-    while (ilGetError() != IL_NO_ERROR) {
-    }
+    clearErrors();
     return nullptr;
   }
   const ILint w = ilGetInteger(IL_IMAGE_WIDTH), h = ilGetInteger(IL_IMAGE_HEIGHT);

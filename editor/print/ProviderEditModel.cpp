@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QString>
 #include <algorithm>
 #include <cctype>
 
@@ -17,9 +16,7 @@ constexpr const char* kName = "Name";
 constexpr const char* kFotoFormat = "FotoFormat";
 
 // Case is ignored for every letter, not only for ASCII.
-bool SameText(const std::string& a, const std::string& b) {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
+bool SameText(const std::string& a, const std::string& b) { return textio::SameTextNoCase(a, b); }
 
 std::string NameOf(const std::string& value) {
   const size_t comma = value.find(',');

@@ -1,6 +1,5 @@
 #include "editor/shell/IniFile.h"
 
-#include <QString>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -8,9 +7,7 @@
 #include "editor/shell/TextIO.h"
 
 namespace {
-bool EqualNoCase(const std::string& a, const char* b) {
-  return QString::fromUtf8(a).compare(QString::fromUtf8(b ? b : ""), Qt::CaseInsensitive) == 0;
-}
+bool EqualNoCase(const std::string& a, const char* b) { return textio::SameTextNoCase(a, b ? b : ""); }
 const char* Text(const char* s) { return s ? s : ""; }
 // A line end inside a name, key or value would change the file's structure
 // when it is read back.

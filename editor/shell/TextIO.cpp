@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <new>
 
+#include <QString>
+
 #include "platform/File.h"
 
 namespace textio {
@@ -94,6 +96,11 @@ std::string FormatDouble(double value) {
   char buf[400];  // the largest double has 309 digits before the point
   const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
   return std::string(buf, r.ptr);
+}
+
+bool SameTextNoCase(std::string_view a, std::string_view b) {
+  return QString::fromUtf8(a.data(), qsizetype(a.size()))
+             .compare(QString::fromUtf8(b.data(), qsizetype(b.size())), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace textio

@@ -33,4 +33,7 @@ std::string FormatDouble(double value);
 // printf in the C locale, whatever the process locale is.
 std::string FormatC(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
+// Two UTF-8 texts equal but for case, of every letter ("Ärger" and "ärger").
+bool SameTextNoCase(std::string_view a, std::string_view b);
+
 }  // namespace textio

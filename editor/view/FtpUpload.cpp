@@ -13,6 +13,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/SecretStore.h"
 #include "editor/shell/StatusProgress.h"
+#include "editor/shell/TextIO.h"
 #include "imagelib/core/Dib.h"
 #include "platform/Prompter.h"
 
@@ -62,10 +63,8 @@ Destination ChooseDestination(const FtpUploadEnv& env) {
 // Case is ignored for every letter, not only for ASCII ("Ärger.jpg" holds
 // "ärger.jpg").
 bool Listed(const std::vector<std::string>& names, const std::string& name) {
-  const QString wanted = QString::fromStdString(name);
-  return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
-    return QString::fromStdString(n).compare(wanted, Qt::CaseInsensitive) == 0;
-  });
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& n) { return textio::SameTextNoCase(n, name); });
 }
 
 std::string FileNamePart(const std::string& path) {
