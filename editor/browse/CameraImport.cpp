@@ -6,6 +6,7 @@
 #include "editor/browse/CameraSource.h"
 #include "editor/browse/CameraTargetFile.h"
 #include "editor/browse/OlympusSource.h"
+#include "editor/browse/RunTargets.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/StatusProgress.h"
@@ -86,19 +87,27 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
   };
   bool all = true;
   CReplaceQuestion replace(askReplace, prompter);
-  for (const Picture& picture : pictures) {
+  // Two pictures of one name (a card whose counter began again) both
+  // arrive; only a file that was there before the run is asked about.
+  CRunTargets written;
+  std::vector<std::string> arrivedAt(pictures.size());  // "" for a picture that did not arrive
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const Picture& picture = pictures[i];
     if (m_Cancelled) break;
     ++m_Report.tried;
-    const std::string name = TargetName(picture);
+    std::string name = TargetName(picture);
     if (name.empty()) {
       all = false;
       m_Report.Fail(picture.name, camerareason::NoFileName());
       ++finished;
       continue;
     }
+    const std::string runName = written.NameFor(folder, name);
+    const bool renamed = runName != name;
+    name = runName;
     const std::string target = CCameraSource::JoinPath(folder, name);
     std::error_code ec;
-    if (std::filesystem::exists(target, ec)) {
+    if (!renamed && std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
       const int answer = replace.Ask(name, folder);
       if (answer == plat::IDCANCEL) {
         m_Cancelled = true;
@@ -132,6 +141,9 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     if (m_Cancelled) break;
     if (ok) {
       ++m_Report.arrived;
+      written.Wrote(target);
+      arrivedAt[i] = target;
+      if (renamed) m_Report.Rename(CCameraSource::JoinPath(picture.folder, picture.name), name);
     } else {
       all = false;
       m_Report.Fail(name, reason);
@@ -151,7 +163,15 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
     m_Cancelled = true;
     return all;
   }
-  for (const Picture& picture : pictures) camera.Delete(picture.folder, picture.name);
-  m_Erased = true;
+  // A picture is erased only while its own copy is there whole.
+  bool erased = true;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (arrivedAt[i].empty() || !written.Whole(arrivedAt[i])) {
+      erased = false;
+      continue;
+    }
+    camera.Delete(pictures[i].folder, pictures[i].name);
+  }
+  m_Erased = erased;
   return all;
 }

@@ -2,8 +2,9 @@
 // Fetching chosen pictures of a camera on libgphoto2 into a folder, and
 // erasing them on the camera once every one arrived. A picture's file name
 // is its name on the camera; one without an extension takes it from its
-// MIME type (".jpg", ".bmp", ".png", ".tif"). A target that exists is
-// replaced only after Yes to string 120.
+// MIME type (".jpg", ".bmp", ".png", ".tif"); a second picture of a name
+// the run gave already arrives as "<stem>_1<ext>" (CRunTargets). A file that
+// was in the folder before is replaced only after Yes to string 120.
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,8 +50,8 @@ class CCameraImport {
   // to the question skips it; Cancel (to the question or to onProgress)
   // ends the run, keeping what arrived whole. With erase, the pictures are
   // deleted on the camera only when every one arrived, their folder's data
-  // are on the disk and nothing was cancelled. True when every picture
-  // arrived.
+  // are on the disk and nothing was cancelled, each only while its own copy
+  // is there whole. True when every picture arrived.
   bool Transfer(const std::string& folder, const std::vector<Picture>& pictures, bool erase, plat::Prompter* prompter,
                 IStatusPanes* status);
 

@@ -48,6 +48,11 @@ class CCameraPreviews::CameraFetcher : public Fetcher {
   CGPhotoCamera connection_;
 };
 
+std::unique_ptr<CDib> CCameraPreviews::Fetcher::Decode(const std::vector<uint8_t>& bytes, const std::string& name,
+                                                       int side) const {
+  return DecodeImageBytesFitted(bytes, name, side);
+}
+
 CCameraPreviews::CCameraPreviews(CCameraId camera, std::vector<CCameraImport::Picture> pictures, int side,
                                  uint64_t maxWhole)
     : CCameraPreviews(std::make_unique<CameraFetcher>(std::move(camera), std::move(pictures)), side, maxWhole) {}
@@ -239,7 +244,7 @@ void CCameraPreviews::Decode(Decoder& me) {
     }
     wake_.notify_all();  // room for the next fetch
     if (beforeDecode) beforeDecode(job.row);
-    std::unique_ptr<CDib> image = DecodeImageBytesFitted(job.bytes, job.name, side_);
+    std::unique_ptr<CDib> image = fetcher_->Decode(job.bytes, job.name, side_);
     bool yielded = false;
     {
       std::lock_guard<std::mutex> lock(lock_);

@@ -53,6 +53,10 @@ class CCameraPreviews {
     // with image set to the row's preview, or null when it gives none.
     virtual bool NeedsWhole(int row, int side, uint64_t maxWhole, std::unique_ptr<CDib>& image,
                             std::vector<uint8_t>& bytes, std::string& name) = 0;
+    // On a decoding thread: the preview of what NeedsWhole handed over,
+    // fitted into the square; null when it gives none. By default the
+    // bytes decoded reduced.
+    virtual std::unique_ptr<CDib> Decode(const std::vector<uint8_t>& bytes, const std::string& name, int side) const;
   };
 
   CCameraPreviews(CCameraId camera, std::vector<CCameraImport::Picture> pictures, int side, uint64_t maxWhole);

@@ -18,6 +18,8 @@ enum : int {
   IDS_REASON_NO_NAME = 67210,
   IDS_KEPT = 67240,
   IDS_CANCELLED_LEFT = 67244,
+  IDS_RENAMED = 67250,
+  IDS_RENAMED_AS = 67251,
 };
 constexpr size_t kListed = 20;
 }  // namespace
@@ -37,6 +39,9 @@ std::string CCameraReport::Text(const std::string& folder) const {
   const int of = chosen > 0 ? chosen : tried;
   std::string text = folder.empty() ? std::string() : LanguageStrings().Format(IDS_ARRIVED, {arrived, of, folder});
   std::vector<std::string> lines;
+  for (const Renamed& r : renamed) lines.push_back(LanguageStrings().Format(IDS_RENAMED_AS, {r.from, r.as}));
+  AddList(text, LanguageStrings().Format(IDS_RENAMED, {int(renamed.size())}), lines);
+  lines.clear();
   for (const Failure& f : failed) lines.push_back(f.name + ": " + f.reason);
   AddList(text, LanguageStrings().Get(IDS_NOT_ARRIVED), lines);
   AddList(text, LanguageStrings().Format(IDS_KEPT, {int(kept.size())}), kept);

@@ -17,14 +17,21 @@ struct CCameraReport {
   std::vector<Failure> failed;
   // Targets that were there already and were kept (No to the replace question).
   std::vector<std::string> kept;
+  // Pictures that arrived under another name, as one of the same name
+  // arrived before them in the run: where they were, and the new name.
+  struct Renamed {
+    std::string from, as;
+  };
+  std::vector<Renamed> renamed;
 
   void Fail(const std::string& name, const std::string& reason) { failed.push_back({name, reason}); }
   void Keep(const std::string& name) { kept.push_back(name); }
-  // "n of m pictures arrived in folder." (m the chosen ones) and, when some
-  // did not, their names with the reasons, then the kept ones with their
-  // count (each list the first 20, then "..."), then, after a Cancel, how
-  // many were not copied; without a folder only the failures and the kept
-  // ones.
+  void Rename(const std::string& from, const std::string& as) { renamed.push_back({from, as}); }
+  // "n of m pictures arrived in folder." (m the chosen ones), the renamed
+  // ones with their count, and, when some did not arrive, their names with
+  // the reasons, then the kept ones with their count (each list the first
+  // 20, then "..."), then, after a Cancel, how many were not copied;
+  // without a folder only the renamed, failed and kept ones.
   std::string Text(const std::string& folder) const;
 };
 

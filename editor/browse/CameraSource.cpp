@@ -10,7 +10,7 @@
 #include "editor/browse/ReplaceQuestion.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
-#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/StatusProgress.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "platform/Prompter.h"
@@ -162,17 +162,22 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
   const int useScript = m_Env.settings ? m_Env.settings->GetInt("Options", "UseCameraScript", 0) : 0;
   const std::string script = m_Env.settings ? m_Env.settings->GetString("Options", "CameraScript", "") : "";
   StatusProgress progress(m_Env.status);
-  progress.prefix = KalveroStrings().Get(move ? IDS_MOVE_FROM_CAMERA : IDS_COPY_FROM_CAMERA);
+  progress.prefix = LanguageStrings().Get(move ? IDS_MOVE_FROM_CAMERA : IDS_COPY_FROM_CAMERA);
   progress.SetTotal(m_Total);
   m_Progress = &progress;
   m_Report = {};
+  m_Written = {};
+  m_Targets.assign(sources.size(), std::string());
   CReplaceQuestion replace(m_Env.askReplace, m_Env.prompter);
   bool all = true;
   const size_t n = std::min(sources.size(), targets.size());
   for (size_t i = 0; i < n; ++i) {
-    const std::string& target = targets[i];
+    // A second file of a name the run gave already gets a name of its own;
+    // only a file that was there before is asked about.
+    const std::string target = m_Written.PathFor(FolderOf(targets[i]), NameOf(targets[i]));
+    const bool renamed = target != targets[i];
     std::error_code ec;
-    if (std::filesystem::exists(target, ec)) {
+    if (!renamed && std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
       const int answer = replace.Ask(NameOf(target), FolderOf(target));
       if (answer == plat::IDCANCEL) {
         all = false;
@@ -194,6 +199,9 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
       continue;
     }
     ++m_Report.arrived;
+    m_Written.Wrote(target);
+    m_Targets[i] = target;
+    if (renamed) m_Report.Rename(NameOf(targets[i]), NameOf(target));
     if (useScript && !script.empty()) RunCameraScript(target, script);
   }
   m_Progress = nullptr;
@@ -208,10 +216,17 @@ bool CCameraSource::CopyOrMoveTo(ICameraList& list, const std::string& folder, b
   if (GetSelection(list, folder, sources, targets) == 0) return false;
   PrepareTransfer(sources);
   const bool all = Transfer(sources, targets, move);
-  // The originals go only once every copy is on the disk.
-  if (all && move && SyncFolder(folder)) DeleteFiles(sources);
-  if (!m_Report.failed.empty())
-    plat::MessageBox(m_Env.prompter, m_Report.Text(folder), "", plat::MB_OK | plat::MB_ICONWARNING);
+  // The originals go only once every copy is on the disk, each only while
+  // its own copy is there whole.
+  if (all && move && SyncFolder(folder)) {
+    std::vector<std::string> whole;
+    for (size_t i = 0; i < sources.size(); ++i)
+      if (!m_Targets[i].empty() && m_Written.Whole(m_Targets[i])) whole.push_back(sources[i]);
+    DeleteFiles(whole);
+  }
+  if (!m_Report.failed.empty() || !m_Report.renamed.empty())
+    plat::MessageBox(m_Env.prompter, m_Report.Text(folder), "",
+                     plat::MB_OK | (m_Report.failed.empty() ? plat::MB_ICONINFORMATION : plat::MB_ICONWARNING));
   return all;
 }
 

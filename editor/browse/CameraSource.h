@@ -16,6 +16,7 @@
 
 #include "editor/browse/CameraReport.h"
 #include "editor/browse/CameraTree.h"
+#include "editor/browse/RunTargets.h"
 #include "imagelib/core/Dib.h"
 
 class CCameraPreviews;
@@ -100,15 +101,21 @@ class CCameraSource {
   // Runs the script on file when it is a ".vbs", ".js", ".vbe" or ".jse"
   // file that can be read and a runner is installed.
   bool RunCameraScript(const std::string& file, const std::string& scriptPath);
-  // The copy loop: asks string 120 before replacing a target (Cancel stops,
-  // No skips; Yes to all and No to all answer the rest of the run), copies, runs the camera script on each copied file. A file
-  // that fails is named in the report with its reason and the loop goes
-  // on. True only when every file was copied.
+  // The copy loop: asks string 120 before replacing a target that was there
+  // before the run (Cancel stops, No skips; Yes to all and No to all answer
+  // the rest of the run), copies, runs the camera script on each copied
+  // file. A target the run wrote already is not replaced: the file gets
+  // "<stem>_1<ext>" and so on (Targets, the report). A file that fails is
+  // named in the report with its reason and the loop goes on. True only
+  // when every file was copied.
   bool Transfer(const std::vector<std::string>& sources, const std::vector<std::string>& targets, bool move);
+  // Where each source of the last transfer went; "" for one that did not arrive.
+  const std::vector<std::string>& Targets() const { return m_Targets; }
   // The selected pictures into folder (nothing unless it is a folder): the
   // transfer, and for a move the deletion on the camera only when every
-  // file arrived. True when every file arrived; otherwise the report is
-  // shown.
+  // file arrived, of each only while its copy is there whole. True when
+  // every file arrived; otherwise, or when some arrived under another
+  // name, the report is shown.
   bool CopyOrMoveTo(ICameraList& list, const std::string& folder, bool move);
   // Shows the done amount against the total while a transfer runs.
   virtual void UpdateProgress();
@@ -154,6 +161,8 @@ class CCameraSource {
   std::unordered_set<std::string> m_NoThumbs;  // ThumbKey of pictures that gave none
   std::string m_CopyError;                     // the reason of the last failed CopyFile
   CCameraReport m_Report;
+  CRunTargets m_Written;               // the files of the last transfer
+  std::vector<std::string> m_Targets;  // Targets()
   StatusProgress* m_Progress = nullptr;
   uint64_t m_Done = 0;
   uint64_t m_Total = 0;

@@ -10,6 +10,7 @@
 
 #include "editor/browse/CameraPreviews.h"
 #include "editor/browse/CameraTargetFile.h"
+#include "editor/browse/ImageBytes.h"
 #include "editor/browse/MountList.h"
 #include "editor/browse/ThumbThread.h"
 #include "editor/shell/FileHelpers.h"
@@ -18,6 +19,7 @@
 #include "imagelib/core/Exif.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/RowParallel.h"
 #include "platform/File.h"
 
 namespace fs = std::filesystem;
@@ -171,29 +173,38 @@ std::unique_ptr<CDib> CCardReader::ThumbnailOf(const std::string& path, int side
 }
 
 namespace {
-// The card's thumbnails, else the file's bytes to decode reduced.
+// The card's files: the fetching thread only hands each path over, and the
+// decoders read it (its EXIF thumbnail, else decoded reduced, else the
+// whole file), so the card's previews use the decoders' lanes as a
+// camera's do.
 class CardFetcher : public CCameraPreviews::Fetcher {
  public:
-  explicit CardFetcher(std::vector<std::string> paths) : paths_(std::move(paths)) {}
+  CardFetcher(std::vector<std::string> paths, uint64_t maxWhole) : paths_(std::move(paths)), maxWhole_(maxWhole) {}
   size_t Rows() const override { return paths_.size(); }
   bool Begin(const std::atomic<bool>&) override { return true; }
-  bool NeedsWhole(int row, int side, uint64_t maxWhole, std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes,
+  bool NeedsWhole(int row, int, uint64_t, std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes,
                   std::string& name) override {
-    const std::string& path = paths_[size_t(row)];
+    image.reset();
     bytes.clear();
-    name = path;
-    if ((image = CCardReader::ThumbnailOf(path, side))) return false;
+    name = paths_[size_t(row)];
+    return true;
+  }
+  std::unique_ptr<CDib> Decode(const std::vector<uint8_t>&, const std::string& path, int side) const override {
+    if (std::unique_ptr<CDib> image = CCardReader::ThumbnailOf(path, side)) return image;
+    // Stopped or given over to the other lane: the whole file is not read.
+    if (rastel::RowSink* sink = rastel::CurrentRowSink(); sink && sink->Stop())
+      return nullptr;
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0 || size > maxWhole) return false;
+    if (ec || size == 0 || size > maxWhole_) return nullptr;
     std::string data;
-    if (!plat::ReadWholeFile(path, &data, size_t(maxWhole))) return false;
-    bytes.assign(data.begin(), data.end());
-    return true;
+    if (!plat::ReadWholeFile(path, &data, size_t(maxWhole_))) return nullptr;
+    return DecodeImageBytesFitted(std::vector<uint8_t>(data.begin(), data.end()), path, side);
   }
 
  private:
   const std::vector<std::string> paths_;
+  const uint64_t maxWhole_;
 };
 }  // namespace
 
@@ -203,8 +214,8 @@ std::unique_ptr<CCameraPreviews> CCardReader::MakePreviews(const std::vector<int
     if (!ValidIndex(index)) return nullptr;
     paths.push_back(m_Files[size_t(index)]);
   }
-  return std::make_unique<CCameraPreviews>(std::make_unique<CardFetcher>(std::move(paths)), m_Env.thumbWidth,
-                                           kMaxWholeForThumb);
+  return std::make_unique<CCameraPreviews>(std::make_unique<CardFetcher>(std::move(paths), kMaxWholeForThumb),
+                                           m_Env.thumbWidth, kMaxWholeForThumb);
 }
 
 std::unique_ptr<CDib> CCardReader::LoadImage(int index) {

@@ -94,9 +94,10 @@ void COlympusSource::ScanFolders(CGPhotoCamera& camera, ICameraTree& tree, const
                                  const std::string& path, ICameraTree::Item parent) {
   std::vector<std::string> folders;
   if (!camera.ListFolders(folder, folders)) return;
-  if (folders.empty()) {
-    std::vector<std::string> names;
-    if (!camera.ListFiles(folder, names)) return;
+  // A folder's own pictures are listed beside its subfolders (the camera's
+  // top level too), as the import offers them.
+  std::vector<std::string> names;
+  if (camera.ListFiles(folder, names))
     for (const std::string& name : names) {
       // A name that is no plain file name is not offered at all.
       if (!IsPictureName(name) || !IsSafeCameraFileName(name)) continue;
@@ -106,8 +107,6 @@ void COlympusSource::ScanFolders(CGPhotoCamera& camera, ICameraTree& tree, const
       m_Places.push_back(place);
       tree.SetItemImage(parent, 1);
     }
-    return;
-  }
   for (const std::string& name : folders) {
     if (!IsSafeCameraFileName(name)) continue;
     const ICameraTree::Item child = tree.InsertItem(name, 0, parent);

@@ -28,7 +28,7 @@
 #include "editor/browse/ui/ThumbTiles.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
-#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DragLabel.h"
@@ -85,7 +85,7 @@ CCameraBar::CCameraBar() : CCameraBar(Env{}) {}
 CCameraBar::CCameraBar(Env env, QWidget* parent) : QDockWidget(parent), env_(std::move(env)) {
   setObjectName("CameraBar");
   setAttribute(Qt::WA_DeleteOnClose);  // the close button ends the pane as the command does
-  setWindowTitle(QString::fromStdString(KalveroStrings().Get(IDS_CAMERA)));
+  setWindowTitle(QString::fromStdString(LanguageStrings().Get(IDS_CAMERA)));
   SetHelpTopic(this, "KameraKontext.htm", "");
   // Made away from the frame's top-left corner: what the pane paints there
   // before DockIn places it stays on the menu bar.
@@ -318,8 +318,8 @@ bool CCameraBar::Connect() {
     // Our own word for what the user would otherwise not see.
     std::string port = env_.settings ? env_.settings->GetString("Options", "CameraPort", "") : "";
     port = port.substr(0, port.rfind('|'));  // "port|model"
-    const std::string text = kind_ == 0 ? KalveroStrings().Get(IDS_NO_CARD)
-                                        : KalveroStrings().Format(IDS_NO_CAMERA_ON, {port.empty() ? "USB" : port});
+    const std::string text = kind_ == 0 ? LanguageStrings().Get(IDS_NO_CARD)
+                                        : LanguageStrings().Format(IDS_NO_CAMERA_ON, {port.empty() ? "USB" : port});
     plat::MessageBox(env_.prompter, text, "", plat::MB_OK | plat::MB_ICONINFORMATION);
     return false;
   }
@@ -379,7 +379,7 @@ void CCameraBar::OnCopyOrMove(bool move) {
   if (env_.fileListVisible && env_.fileListVisible()) {
     target = current;
   } else {
-    target = BrowseForFolder(env_.files, KalveroStrings().Get(move ? IDS_MOVE_FROM_CAMERA : IDS_COPY_FROM_CAMERA),
+    target = BrowseForFolder(env_.files, LanguageStrings().Get(move ? IDS_MOVE_FROM_CAMERA : IDS_COPY_FROM_CAMERA),
                              current);
     if (target.empty()) return;
     if (env_.selectFolder) env_.selectFolder(target);
@@ -411,7 +411,7 @@ void CCameraBar::DeleteSelected() {
   const std::vector<int> selected = list_->SelectedIndexes();
   std::vector<std::string> sources, targets;
   if (source_->GetSelection(*list_, "", sources, targets) == 0) return;
-  std::string question = KalveroStrings().Get(IDS_DELETE_FROM_CAMERA);
+  std::string question = LanguageStrings().Get(IDS_DELETE_FROM_CAMERA);
   question.push_back('\n');
   for (size_t i = 0; i < selected.size() && i < size_t(kListedNames); ++i) {
     question.push_back('\n');
@@ -444,11 +444,12 @@ void CCameraBar::LoadIntoView() {
   const std::string name = std::filesystem::path(targets[0]).filename().string();
   const std::string current = env_.currentFolder ? env_.currentFolder() : std::string();
   const std::string folder = IsFolder(current) ? current : env_.fallbackFolder;
-  if (env_.openInView) env_.openInView(targets[0], folder.empty() ? name : CCameraSource::JoinPath(folder, name), named);
+  const std::string copy = source_->Targets().at(0);
+  if (env_.openInView) env_.openInView(copy, folder.empty() ? name : CCameraSource::JoinPath(folder, name), named);
 }
 
 std::vector<std::string> CCameraBar::DropMenuTexts(int n) {
-  const plat::StringTable& s = KalveroStrings();
+  const plat::StringTable& s = LanguageStrings();
   if (n < 2) return {s.Get(IDS_COPY_FILE), s.Get(IDS_MOVE_FILE), s.Get(IDS_DELETE_FILE)};
   return {s.Format(IDS_COPY_FILES, {n}), s.Format(IDS_MOVE_FILES, {n}), s.Format(IDS_DELETE_FILES, {n})};
 }

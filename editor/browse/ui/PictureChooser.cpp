@@ -16,6 +16,9 @@
 
 namespace {
 enum : int { IDS_PICTURES_ON = 67200, IDS_PICTURES_GO_TO = 67227 };
+// Item data: the picture's folder on the camera and its name.
+constexpr int kFolderRole = Qt::UserRole + 1;
+constexpr int kNameRole = Qt::UserRole + 2;
 }
 
 CPictureChooser::CPictureChooser(const std::string& camera, QWidget* parent) : QDialog(parent) {
@@ -59,8 +62,30 @@ QImage CPictureChooser::CellOf(const QImage& preview) const {
   return cell;
 }
 
-void CPictureChooser::AddPicture(const std::string& name, const QImage& preview) {
-  list_->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(CellOf(preview))), QString::fromStdString(name)));
+void CPictureChooser::AddPicture(const std::string& name, const QImage& preview, const std::string& folder) {
+  const QString shown = QString::fromStdString(name);
+  auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(CellOf(preview))), shown);
+  if (!folder.empty()) {
+    const QString where = QString::fromStdString(folder);
+    item->setToolTip(where.endsWith('/') ? where + shown : where + '/' + shown);
+    item->setData(kFolderRole, where);
+  }
+  // Pictures of one name (a card whose counter began again) say their folders.
+  const auto caption = [](QListWidgetItem* i, const QString& picture) {
+    const QString where = i->data(kFolderRole).toString();
+    const QString last = where.section('/', -1, -1, QString::SectionSkipEmpty);
+    if (!last.isEmpty()) i->setText(last + '/' + picture);
+  };
+  const QString key = shown.toCaseFolded();
+  if (const auto first = firstOfName_.constFind(key); first != firstOfName_.constEnd()) {
+    QListWidgetItem* other = list_->item(first.value());
+    caption(other, other->data(kNameRole).toString());
+    caption(item, shown);
+  } else {
+    firstOfName_.insert(key, list_->count());
+  }
+  item->setData(kNameRole, shown);
+  list_->addItem(item);
 }
 
 void CPictureChooser::SetPreview(int row, const QImage& preview) {

@@ -6,6 +6,7 @@
 // thread, the rows in view asked for first; the dialog answers input
 // meanwhile.
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ class CPictureChooser : public QDialog {
 
   CPictureChooser(const std::string& camera, QWidget* parent = nullptr);
 
-  // Appends a picture; a null preview shows an empty square.
-  void AddPicture(const std::string& name, const QImage& preview);
+  // Appends a picture of the camera's folder; a null preview shows an empty
+  // square. Its tooltip is the picture's place on the camera; pictures of
+  // one name are captioned with their folders' names too.
+  void AddPicture(const std::string& name, const QImage& preview, const std::string& folder = std::string());
   // The preview of row; a null one shows the "cannot be read" picture.
   void SetPreview(int row, const QImage& preview);
   // Fills the previews from previews, row for row, started once the dialog
@@ -51,6 +54,7 @@ class CPictureChooser : public QDialog {
   QListWidget* list_;
   QLabel* target_;
   std::vector<int> chosen_;
+  QHash<QString, int> firstOfName_;  // the first row of each name, case-folded
   CPreviewFeed* feed_;
   const int side_ = kSide;
 };

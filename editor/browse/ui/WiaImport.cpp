@@ -145,7 +145,7 @@ bool CWiaImport::Transfer(const std::string& target, bool erase) {
   if (pictures.empty() && !List(pictures)) return false;
   CPictureChooser chooser(CCameraImport::Label(camera_), parent_);
   chooser.SetTarget(folder);
-  for (const CCameraImport::Picture& p : pictures) chooser.AddPicture(p.name, QImage());
+  for (const CCameraImport::Picture& p : pictures) chooser.AddPicture(p.name, QImage(), p.folder);
   // The previews fill in while the chooser is open; the camera is theirs
   // until they stop.
   CCameraPreviews previews(camera_, pictures, CPictureChooser::kSide, CCameraSource::kMaxWholeForThumb);

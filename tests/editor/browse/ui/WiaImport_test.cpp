@@ -766,3 +766,73 @@ TEST(WiaImport, AListShowingTheFolderLooksOnceTheRunEnds) {
   EXPECT_TRUE(looked);
   EXPECT_EQ(seen, std::vector<size_t>{size_t(kCount)});
 }
+
+// A card whose file counter began again holds DUP.JPG in two folders: the
+// chooser tells them apart, both arrive (the second as DUP_1.JPG, said in
+// the summary) with Return on every question, only a file that was in the
+// folder before is asked about, and the summary counts the folder's files.
+TEST(WiaImport, TwoPicturesOfOneNameBothArrive) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  for (const bool before : {false, true}) {
+    SCOPED_TRACE(before);
+    ImportRun run(before ? "wia-dup-before" : "wia-dup");
+    const std::string root = fs::path(run.card).parent_path().parent_path().string();
+    const std::string second = root + "/DCIM/102";
+    fs::create_directories(second);
+    run.Pictures(3, 1 << 12);
+    WriteRandom(run.card + "/DUP.JPG", 5000);
+    WriteRandom(second + "/DUP.JPG", 7000);
+    WriteRandom(second + "/P200.JPG", 3000);
+    if (before) WriteRandom(run.out + "/DUP.JPG", 10);
+    // The camera's order: the first DUP.JPG keeps its name.
+    std::vector<CCameraImport::Picture> listed;
+    ASSERT_TRUE(CCameraImport({"Directory Browse", "disk:" + root}).ListPictures(listed));
+    ASSERT_EQ(listed.size(), 6u);
+    std::vector<std::string> dups;
+    for (const CCameraImport::Picture& p : listed)
+      if (p.name == "DUP.JPG") dups.push_back(p.folder + "/DUP.JPG");
+    ASSERT_EQ(dups.size(), 2u);
+    const auto size = [](const std::string& where) { return where.find("/100/") != std::string::npos ? 5000u : 7000u; };
+    std::vector<std::string> captions, tips;
+    run.env.runChooser = [&](CPictureChooser& dialog) {
+      for (int i = 0; i < dialog.List()->count(); ++i) {
+        captions.push_back(dialog.List()->item(i)->text().toStdString());
+        tips.push_back(dialog.List()->item(i)->toolTip().toStdString());
+      }
+      dialog.List()->selectAll();
+      dialog.accept();
+      return dialog.result();
+    };
+    // Return on every question: its default button.
+    std::vector<std::string> questions;
+    run.env.runQuestion = [&](QMessageBox& box) {
+      questions.push_back(box.text().toStdString());
+      box.defaultButton()->click();
+    };
+    run.Run(true);
+    // The two are told apart by their folders; the others by name alone.
+    ASSERT_EQ(captions.size(), listed.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+      EXPECT_EQ(tips[i], listed[i].folder + "/" + listed[i].name);
+      EXPECT_EQ(captions[i], listed[i].name == "DUP.JPG"
+                                 ? fs::path(listed[i].folder).filename().string() + "/DUP.JPG"
+                                 : listed[i].name);
+    }
+    // Asked only about the file that was there before.
+    EXPECT_EQ(questions, before ? std::vector<std::string>{KalveroStrings().Format(IDS_CONFIRM_OVERWRITE,
+                                                                                   {"DUP.JPG", run.out})}
+                                : std::vector<std::string>{});
+    const std::vector<std::string> names = run.Names(run.out);
+    EXPECT_EQ(names, (std::vector<std::string>{"DUP.JPG", "DUP_1.JPG", "P100.JPG", "P101.JPG", "P102.JPG", "P200.JPG"}));
+    EXPECT_EQ(testenv::ReadBytes(run.out + "/DUP.JPG").size(), size(dups[0]));
+    EXPECT_EQ(testenv::ReadBytes(run.out + "/DUP_1.JPG").size(), size(dups[1]));
+    // The summary counts what is in the folder and names the renamed one.
+    ASSERT_FALSE(run.prompter.asked.empty());
+    EXPECT_EQ(run.prompter.asked.back().text, KalveroStrings().Format(67202, {int(names.size()), 6, run.out}) + "\n\n" +
+                                                   KalveroStrings().Format(67250, {1}) + "\n" +
+                                                   KalveroStrings().Format(67251, {dups[1], "DUP_1.JPG"}));
+    // Every original was erased, as each copy is whole.
+    EXPECT_TRUE(fs::is_empty(run.card));
+    EXPECT_TRUE(fs::is_empty(second));
+  }
+}
