@@ -23,6 +23,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/browse/RotateFile.h"
+#include "editor/browse/RunTargets.h"
 #include "editor/shell/StatusProgress.h"
 #include "editor/view/Iptc.h"
 #include "imagelib/core/FileType.h"
@@ -121,6 +122,12 @@ void SplitName(const std::string& base, std::string& name, std::string& ext) {
 }
 
 std::string BaseOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The file name of path without ext (which the name ends with).
+std::string StemOf(const std::string& path, const std::string& ext) {
+  const std::string base = BaseOf(path);
+  return base.substr(0, base.size() - std::min(ext.size(), base.size()));
+}
 
 // "<file> could not be saved:" and why, the reason found by looking at probe
 // (the file that failed, or one in the same folder) and the error.
@@ -470,7 +477,8 @@ class CBatchRun::Impl {
         return Fail(source, "the new name \"" + newName + "\" is no file name");
       name = newName;
     }
-    const std::string target = Join(job_.destination, name + result.targetExt);
+    bool renamed = false;
+    const std::string target = Target(name + result.targetExt, &renamed);
     CKeepFileDate times(source.c_str(), env_.settings->KeepFileDate, env_.cache);
     bool skipped = false;
     if (const BatchResult placed = Place(result.temp, target, index, true, &skipped); placed != BatchResult::Done)
@@ -481,7 +489,7 @@ class CBatchRun::Impl {
     }
     result.temp.clear();
     times.Restore(target.c_str());
-    ++report_->written;
+    Wrote(source, target, renamed);
     progress_->AddPos(int64_t(job_.steps.size()));
     return BatchResult::Done;
   }
@@ -500,6 +508,7 @@ class CBatchRun::Impl {
     const std::string folder = FolderOf(source);
     std::string name, ext;
     SplitName(base, name, ext);
+    bool renamed = false;
     state.targetExt = ext;
     if (IsJpegExtension(ext)) {
       exif.Read(source.c_str());
@@ -507,7 +516,8 @@ class CBatchRun::Impl {
     }
 
     if (!SameFolder(folder, job_.destination)) {
-      const std::string copy = Join(job_.destination, base);
+      const std::string copy = Target(base, &renamed);
+      name = StemOf(copy, state.targetExt);
       struct Drop {
         std::string path;
         ~Drop() {
@@ -521,6 +531,7 @@ class CBatchRun::Impl {
         return placed == BatchResult::Error ? Fail(source, "can't be copied to " + copy + ": " + why) : placed;
       if (skipped) return Skip();
       temp.path.clear();
+      targets_.Wrote(copy);
       path = copy;
     }
     state.path = path;
@@ -533,12 +544,14 @@ class CBatchRun::Impl {
         if (!IsPlainFileName(newName) || !IsPlainFileName(newName + state.targetExt))
           return Fail(source, "the new name \"" + newName + "\" is no file name");
         name = newName;
-        const std::string moved = Join(job_.destination, name + state.targetExt);
-        if (moved != path) {
+        if (Join(job_.destination, name + state.targetExt) != path) {
+          const std::string moved = Target(name + state.targetExt, &renamed);
+          name = StemOf(moved, state.targetExt);
           bool skipped = false;
           if (const BatchResult placed = Place(path, moved, index, false, &skipped); placed != BatchResult::Done)
             return placed == BatchResult::Error ? Fail(source, "can't be renamed to " + moved) : placed;
           if (skipped) return Skip();
+          targets_.Moved(path, moved);
           path = moved;
           state.path = path;
         }
@@ -563,8 +576,25 @@ class CBatchRun::Impl {
       return Fail(source, "its EXIF data can't be written" + (known ? ": " + SaveFailureText(target, error, target) : ""));
     }
     times.Restore(target.c_str());
-    ++report_->written;
+    Wrote(source, target, renamed);
     return BatchResult::Done;
+  }
+
+  // Where a file of the run called name goes: name, unless the run wrote a
+  // file of that name already (then "<stem>_1<ext>" and so on, *renamed
+  // set), so that two files of one name both arrive; only a file that was
+  // there before the run is asked about.
+  std::string Target(const std::string& name, bool* renamed) const {
+    const std::string target = targets_.PathFor(job_.destination, name);
+    if (BaseOf(target) != name) *renamed = true;
+    return target;
+  }
+
+  // The run wrote source's result at target.
+  void Wrote(const std::string& source, const std::string& target, bool renamed) {
+    targets_.Wrote(target);
+    ++report_->written;
+    if (renamed) report_->renamed.push_back({source, BaseOf(target)});
   }
 
   const BatchJob& job_;
@@ -578,6 +608,7 @@ class CBatchRun::Impl {
   mutable std::mutex serial_;  // steps whose engines must not run twice at once
   int counter_;
   bool overwriteAll_ = false;
+  CRunTargets targets_;  // the files the run wrote
   std::vector<bool> decoded_;
   std::vector<bool> redo_;
   std::vector<std::optional<std::pair<dev_t, ino_t>>> ids_;  // decoded sources

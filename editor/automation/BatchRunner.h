@@ -4,7 +4,9 @@
 // that is not a JPEG); otherwise rotations are lossless, renames move the
 // file and EXIF texts are written in place. Files are first copied into the
 // destination, which must exist; nothing is written outside it, nothing is
-// replaced without the overwrite question.
+// replaced without the overwrite question, and no file of the run replaces
+// another of the same run: a second file of a name the run wrote already
+// is named "<stem>_1<ext>" and so on (BatchReport::renamed).
 //
 // Decoded files are worked on in parallel, one file a worker (its steps may
 // still split rows over the row pool); each worker writes its result into a
@@ -68,6 +70,12 @@ struct BatchReport {
   int written = 0;  // files whose target was written
   int skipped = 0;  // files left by No at the overwrite question
   int failed = 0;   // the file of a run error
+  // Files whose result took another name, as a file of the run had the
+  // name already: the file and the name its result got.
+  struct Renamed {
+    std::string file, as;
+  };
+  std::vector<Renamed> renamed;
 };
 
 // True when a step of the list needs the decoded image.

@@ -370,6 +370,13 @@ void CBatchDialog::OnExecute() {
 
   const plat::StringTable& strings = KalveroStrings();
   std::string text = strings.Format(66601, {report.written, report.skipped, report.failed});
+  if (!report.renamed.empty()) {
+    // The first 20, as the other lists of names.
+    text += "\n\n" + strings.Format(66612, {int(report.renamed.size())});
+    for (size_t i = 0; i < report.renamed.size() && i < 20; ++i)
+      text += "\n" + strings.Format(67251, {report.renamed[i].file, report.renamed[i].as});
+    if (report.renamed.size() > 20) text += "\n...";
+  }
   if (result == BatchResult::Stopped)
     text = strings.Format(66602, {report.written + report.skipped, report.total}) + "\n" + text;
   if (result == BatchResult::Error) text = strings.Get(176) + "\n" + why + "\n" + text;

@@ -673,3 +673,57 @@ TEST(BatchRunner, AFileReplacedByTheOneBeforeItIsWorkedOnFromItsNewContent) {
     EXPECT_EQ(Load(dir + "/b.png").Width(), 64) << workers << " workers";
   }
 }
+
+// Two files of one run that come to one name both arrive: the second as
+// "<stem>_1<ext>" (said in the report), with no question; only a file that
+// was in the destination before the run is asked about.
+TEST(BatchRunner, TwoFilesOfOneNameBothArrive) {
+  const std::string one = Folder("dup-one"), two = Folder("dup-two");
+  const std::string jpgA = Picture(one, "a.jpg", 64, 48), jpgB = Picture(one, "b.jpg", 32, 24);
+  const std::string jpgTwo = Picture(two, "a.jpg", 16, 12), png = Picture(one, "a.png", 40, 30);
+  const Step gamma = MakeStep(0, {1.2, 0}), same = MakeStep(15, {std::string("same")});
+  const struct {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<Step> steps;
+    std::vector<std::string> before;  // in the destination before the run
+    std::vector<std::pair<std::string, int>> after;  // name, width
+    std::vector<std::string> asked;
+  } cases[] = {
+      {"rename", {jpgA, jpgB}, {same}, {}, {{"same.jpg", 64}, {"same_1.jpg", 32}}, {}},
+      {"rename-decoded", {jpgA, jpgB}, {gamma, same}, {}, {{"same.jpg", 64}, {"same_1.jpg", 32}}, {}},
+      {"two-folders", {jpgA, jpgTwo}, {MakeStep(17, {std::string("Ann")})}, {}, {{"a.jpg", 64}, {"a_1.jpg", 16}}, {}},
+      {"two-folders-decoded", {jpgA, jpgTwo}, {gamma}, {}, {{"a.jpg", 64}, {"a_1.jpg", 16}}, {}},
+      {"convert", {png, jpgB}, {gamma, MakeStep(16, {std::string(".jpg")}), same}, {},
+       {{"same.jpg", 40}, {"same_1.jpg", 32}}, {}},
+      {"there-before",
+       {jpgA, jpgB, jpgTwo},
+       {same},
+       {"same.jpg", "same_1.jpg"},
+       {{"same.jpg", 64}, {"same_1.jpg", 8}, {"same_2.jpg", 32}, {"same_3.jpg", 16}},
+       {"same.jpg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dest = Folder(std::string("dup-dest-") + c.name);
+    for (const std::string& name : c.before) Picture(dest, name, 8, 8);
+    Batch b(dest, c.files, c.steps);
+    b.asker.answers = {1};  // Yes
+    BatchReport report;
+    ASSERT_EQ(RunBatch(b.job, b.env, &b.why, &report), BatchResult::Done) << b.why;
+    EXPECT_EQ(b.asker.asked, c.asked);
+    std::vector<std::pair<std::string, int>> after;
+    for (const auto& e : fs::directory_iterator(dest))
+      after.emplace_back(e.path().filename().string(), Load(e.path().string()).Width());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, c.after);
+    // The report names each renamed file; the sources stay.
+    EXPECT_EQ(report.written, int(c.files.size()));
+    ASSERT_EQ(report.renamed.size(), c.files.size() - 1);
+    for (size_t i = 1; i < c.files.size(); ++i) {
+      EXPECT_EQ(report.renamed[i - 1].file, c.files[i]);
+      EXPECT_EQ(report.renamed[i - 1].as, c.after[c.before.empty() ? i : i + 1].first);
+    }
+    for (const std::string& f : c.files) EXPECT_TRUE(fs::exists(f)) << f;
+  }
+}

@@ -156,3 +156,33 @@ TEST(CameraImport, ToAllAnswersTheRestOfTheRun) {
     }
   }
 }
+
+// With erase, a picture goes on the camera only while its own copy is in
+// the folder whole: one whose copy changed before the erase stays.
+TEST(CameraImport, ErasesAPictureOnlyWhileItsOwnCopyIsWhole) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  Card card("import-whole");
+  fs::remove(card.out + "/Nikon_D70.jpg");
+  // The card's counter began again: Canon_40D.jpg in both folders.
+  fs::copy_file(testenv::CorpusDir() + "/jpeg/camera/exif-samples/Fujifilm_FinePix_E500.jpg",
+                card.dir + "/DCIM/101/Canon_40D.jpg");
+  CCameraImport import(card.Id());
+  std::vector<CCameraImport::Picture> pictures;
+  ASSERT_TRUE(import.ListPictures(pictures));
+  ASSERT_EQ(pictures.size(), 5u);
+  import.onStep = [&](CCameraImport::Step step) {
+    if (step == CCameraImport::Step::Erase) testenv::WriteBytes(card.out + "/Canon_40D_1.jpg", {'c', 'u', 't'});
+    return true;
+  };
+  testenv::ScriptedPrompter prompter;
+  EXPECT_TRUE(import.Transfer(card.out, pictures, true, &prompter, nullptr));
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_EQ(import.Report().arrived, 5);
+  EXPECT_FALSE(import.Erased());
+  // Only the picture whose copy was cut stays.
+  std::vector<std::string> left;
+  for (const auto& e : fs::recursive_directory_iterator(card.dir))
+    if (e.is_regular_file()) left.push_back(fs::relative(e.path(), card.dir).string());
+  EXPECT_EQ(left, std::vector<std::string>{"DCIM/101/Canon_40D.jpg"});
+}

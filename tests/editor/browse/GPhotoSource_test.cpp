@@ -6,7 +6,9 @@
 #include "editor/browse/CameraFileName.h"
 #include "editor/browse/OlympusSource.h"
 #include "editor/shell/IStatusPanes.h"
+#include "editor/shell/KalveroStrings.h"
 #include "tests/editor/browse/CameraFakes.h"
+#include "tests/support/FatDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestPictures.h"
@@ -277,4 +279,79 @@ TEST(GPhotoSource, AFileAbove2GiBIsNotFetched) {
   EXPECT_FALSE(source.CopyFile("1", target));
   EXPECT_FALSE(fs::exists(target));
   EXPECT_EQ(source.LoadImage(0), nullptr);
+}
+
+// A folder's own pictures show beside its subfolders, the camera's top
+// level too, as gphoto2 lists them.
+TEST(GPhotoSource, AFolderShowsItsOwnPicturesBesideItsSubfolders) {
+  REQUIRE_CAMERA();
+  const std::string dir = testenv::TempFolder("gp-top/card");
+  fs::create_directories(dir + "/DCIM/100");
+  fs::copy_file(Samples() + "/Canon_40D.jpg", dir + "/TOP.JPG");
+  fs::copy_file(Samples() + "/Nikon_D70.jpg", dir + "/DCIM/MID.JPG");
+  fs::copy_file(Samples() + "/Canon_40D.jpg", dir + "/DCIM/100/LOW.JPG");
+  testenv::RecordingStore settings;
+  settings.values[{"Options", "CameraPort"}] = "disk:" + dir;
+  CCameraEnv env;
+  env.settings = &settings;
+  COlympusSource source(env);
+  camerafake::Tree tree;
+  ASSERT_TRUE(source.Open(tree));
+  std::vector<std::string> expected;
+  for (const std::string& f : GphotoList(dir)) expected.push_back(std::string(kModel) + f);
+  std::vector<std::string> files = source.Files();
+  std::sort(files.begin(), files.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(tree.Lines(), (std::vector<std::string>{"Directory Browse:1", "Directory Browse|DCIM:1",
+                                                     "Directory Browse|DCIM|100:1"}));
+  camerafake::List list;
+  source.SelectPath(tree, source.RootPath());
+  ASSERT_EQ(source.FillList(tree, list), 1);
+  EXPECT_EQ(source.GetFileName(list.items[0]), "TOP.JPG");
+}
+
+// The pane's move onto a card that does not tell DUP.JPG from dup.jpg:
+// both arrive (the second as dup_1.jpg, said in the summary) with no
+// question, and both go on the camera.
+TEST(GPhotoSource, TwoPicturesOfOneNameOnADiskThatIgnoresCaseBothArrive) {
+  REQUIRE_CAMERA();
+  testenv::FatDisk disk("gp-fat");
+  KALVERO_REQUIRE_FAT(disk);
+  const std::string dir = testenv::TempFolder("gp-case/card");
+  fs::create_directories(dir + "/DCIM/100");
+  fs::copy_file(Samples() + "/Canon_40D.jpg", dir + "/DCIM/100/DUP.JPG");
+  fs::copy_file(Samples() + "/Nikon_D70.jpg", dir + "/DCIM/100/dup.jpg");
+  testenv::RecordingStore settings;
+  settings.values[{"Options", "CameraPort"}] = "disk:" + dir;
+  testenv::ScriptedPrompter prompter;  // every question: its default answer
+  CCameraEnv env;
+  env.settings = &settings;
+  env.prompter = &prompter;
+  COlympusSource source(env);
+  camerafake::Tree tree;
+  camerafake::List list;
+  ASSERT_TRUE(source.Open(tree));
+  source.SelectPath(tree, source.RootPath() + "/DCIM/100");
+  ASSERT_EQ(source.FillList(tree, list), 2);
+  list.SelectAll();
+  const std::string first = source.GetFileName(list.items[0]), second = source.GetFileName(list.items[1]);
+  const std::string renamed = fs::path(second).stem().string() + "_1" + fs::path(second).extension().string();
+  EXPECT_TRUE(source.CopyOrMoveTo(list, disk.Path(), true));
+  std::vector<std::string> arrived;
+  for (const auto& e : fs::directory_iterator(disk.Path())) arrived.push_back(e.path().filename().string());
+  std::sort(arrived.begin(), arrived.end());
+  std::vector<std::string> want{first, renamed};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(arrived, want);
+  const auto sample = [](const std::string& name) {
+    return testenv::ReadBytes(Samples() + (name == "DUP.JPG" ? "/Canon_40D.jpg" : "/Nikon_D70.jpg"));
+  };
+  EXPECT_EQ(testenv::ReadBytes(disk.Path() + "/" + first), sample(first));
+  EXPECT_EQ(testenv::ReadBytes(disk.Path() + "/" + renamed), sample(second));
+  ASSERT_EQ(prompter.asked.size(), 1u);  // the summary, no question
+  EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(67202, {2, 2, disk.Path()}) + "\n\n" +
+                                        KalveroStrings().Format(67250, {1}) + "\n" +
+                                        KalveroStrings().Format(67251, {second, renamed}));
+  EXPECT_TRUE(fs::is_empty(dir + "/DCIM/100"));
 }
