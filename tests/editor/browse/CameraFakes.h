@@ -1,13 +1,16 @@
 #pragma once
-// A plain tree and list for the camera sources, and a camera-script runner
-// that records its calls.
+// A plain tree and list for the camera sources, a camera-script runner
+// that records its calls, and the services of a source over libgphoto2's
+// "Directory Browse" camera on a folder.
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "editor/browse/CameraScript.h"
+#include "editor/browse/CameraSource.h"
 #include "editor/browse/CameraTree.h"
+#include "tests/support/ServiceFakes.h"
 
 namespace camerafake {
 
@@ -87,6 +90,18 @@ class Script : public ICameraScript {
   bool Run(const std::string& file, const std::string& script) override {
     runs.emplace_back(file, script);
     return true;
+  }
+};
+
+// Options "CameraPort" "disk:<dir>", the prompter, and the source's env over them.
+struct DiskCamera {
+  testenv::RecordingStore settings;
+  testenv::ScriptedPrompter prompter;
+  CCameraEnv env;
+  explicit DiskCamera(const std::string& dir) {
+    settings.values[{"Options", "CameraPort"}] = "disk:" + dir;
+    env.settings = &settings;
+    env.prompter = &prompter;
   }
 };
 

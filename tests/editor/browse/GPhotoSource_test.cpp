@@ -267,11 +267,8 @@ TEST(GPhotoSource, AFileAbove2GiBIsNotFetched) {
   fs::create_directories(dir + "/DCIM/100");
   fs::copy_file(Samples() + "/Canon_40D.jpg", dir + "/DCIM/100/A.JPG");
   fs::resize_file(fs::path(dir + "/DCIM/100/A.JPG"), (uint64_t(2) << 30) + 1);  // sparse
-  testenv::RecordingStore settings;
-  settings.values[{"Options", "CameraPort"}] = "disk:" + dir;
-  CCameraEnv env;
-  env.settings = &settings;
-  COlympusSource source(env);
+  camerafake::DiskCamera camera(dir);
+  COlympusSource source(camera.env);
   camerafake::Tree tree;
   ASSERT_TRUE(source.Open(tree));
   ASSERT_EQ(source.Files().size(), 1u);
@@ -290,11 +287,8 @@ TEST(GPhotoSource, AFolderShowsItsOwnPicturesBesideItsSubfolders) {
   fs::copy_file(Samples() + "/Canon_40D.jpg", dir + "/TOP.JPG");
   fs::copy_file(Samples() + "/Nikon_D70.jpg", dir + "/DCIM/MID.JPG");
   fs::copy_file(Samples() + "/Canon_40D.jpg", dir + "/DCIM/100/LOW.JPG");
-  testenv::RecordingStore settings;
-  settings.values[{"Options", "CameraPort"}] = "disk:" + dir;
-  CCameraEnv env;
-  env.settings = &settings;
-  COlympusSource source(env);
+  camerafake::DiskCamera camera(dir);
+  COlympusSource source(camera.env);
   camerafake::Tree tree;
   ASSERT_TRUE(source.Open(tree));
   std::vector<std::string> expected;
@@ -322,13 +316,9 @@ TEST(GPhotoSource, TwoPicturesOfOneNameOnADiskThatIgnoresCaseBothArrive) {
   fs::create_directories(dir + "/DCIM/100");
   fs::copy_file(Samples() + "/Canon_40D.jpg", dir + "/DCIM/100/DUP.JPG");
   fs::copy_file(Samples() + "/Nikon_D70.jpg", dir + "/DCIM/100/dup.jpg");
-  testenv::RecordingStore settings;
-  settings.values[{"Options", "CameraPort"}] = "disk:" + dir;
-  testenv::ScriptedPrompter prompter;  // every question: its default answer
-  CCameraEnv env;
-  env.settings = &settings;
-  env.prompter = &prompter;
-  COlympusSource source(env);
+  camerafake::DiskCamera camera(dir);  // every question: its default answer
+  testenv::ScriptedPrompter& prompter = camera.prompter;
+  COlympusSource source(camera.env);
   camerafake::Tree tree;
   camerafake::List list;
   ASSERT_TRUE(source.Open(tree));
