@@ -18,7 +18,9 @@
 #include "editor/browse/ui/CameraBar.h"
 #include "editor/browse/ui/CameraListView.h"
 #include "editor/browse/ui/CameraTreeView.h"
+#include "editor/shell/IStatusPanes.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ProgramSettings.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -124,6 +126,63 @@ TEST(CameraBarMenu, ConnectSaysWhenNoCameraAnswers) {
     EXPECT_FALSE(bar.Connect());
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(67211, {port}));
+  }
+}
+
+// With German chosen, the pane's texts are German: its title, its word for
+// a camera that does not answer, and the status bar while it copies.
+TEST(CameraBarMenu, ThePaneSpeaksTheChosenLanguage) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  struct Language {
+    Language() { SelectToolbarLanguage(7); }
+    ~Language() { SelectToolbarLanguage(9); }
+  } german;
+  struct Panes : IStatusPanes {
+    std::vector<std::string> texts;
+    int ClientWidth() const override { return 600; }
+    void SetPaneText(int, const std::string& text) override {
+      if (!text.empty()) texts.push_back(text);
+    }
+    void SetPaneWidth(int, int) override {}
+    void SetPaneTextColor(int, plat::ColorRef) override {}
+    void EnablePaneProgressBar(int, int64_t, bool) override {}
+    void SetPaneProgress(int, int64_t) override {}
+    void UpdateStatusBar(int, plat::ColorRef) override {}
+  } panes;
+  const std::string card = testenv::TempFolder("barmenu-de/card"), computer = testenv::TempFolder("barmenu-de/pc");
+  fs::create_directories(card + "/DCIM/100");
+  fs::copy_file(testenv::CorpusDir() + "/jpeg/camera/exif-samples/Canon_40D.jpg", card + "/DCIM/100/A.JPG");
+  for (const bool missing : {true, false}) {
+    SCOPED_TRACE(missing);
+    const std::string port = "disk:" + card + (missing ? "/missing" : "");
+    testenv::RecordingStore store;
+    store.values[{"Options", "Camera"}] = "2";
+    store.values[{"Options", "CameraPort"}] = port;
+    testenv::ScriptedPrompter prompter;
+    CCameraBar::Env env;
+    env.settings = &store;
+    env.prompter = &prompter;
+    env.status = &panes;
+    env.fileListVisible = [] { return true; };
+    env.currentFolder = [&] { return computer; };
+    CCameraBar bar(env);
+    ASSERT_TRUE(bar.Create());
+    EXPECT_EQ(bar.windowTitle().toStdString(), "Kamera");
+    if (missing) {
+      EXPECT_FALSE(bar.Connect());
+      ASSERT_EQ(prompter.asked.size(), 1u);
+      EXPECT_EQ(prompter.asked[0].text, "An " + port + " antwortet keine Kamera.");
+      continue;
+    }
+    ASSERT_TRUE(bar.Connect());
+    bar.Source()->SelectPath(*bar.Tree(), bar.Source()->RootPath() + "/DCIM/100");
+    ASSERT_EQ(bar.List()->Count(), 1);
+    bar.List()->selectAll();
+    bar.OnCommand(CCameraBar::kCopy);
+    EXPECT_TRUE(fs::exists(computer + "/A.JPG"));
+    EXPECT_NE(std::find(panes.texts.begin(), panes.texts.end(), "Kopieren von der Kamera auf den Computer: A.JPG"),
+              panes.texts.end());
   }
 }
 
