@@ -11,6 +11,8 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -20,10 +22,15 @@
 #include <string>
 #include <vector>
 
+#include "editor/browse/CardReader.h"
 #include "editor/browse/ImageBytes.h"
+#include "editor/browse/MountList.h"
 #include "imagelib/core/Dib.h"
 #include "tests/editor/browse/AviProbe.h"
+#include "tests/editor/browse/CameraFakes.h"
 #include "tests/support/TestEnv.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -51,72 +58,105 @@ class PictureFetcher : public CCameraPreviews::Fetcher {
 // On a busy machine the decoders below the window's priority hardly run
 // (here: the rows not in view wait at a gate until the end). The rows in
 // view come all the same, the first ones and those after a jump to the end,
-// though pictures of other rows were fetched and waiting before the jump.
+// though pictures of other rows were fetched and waiting before the jump:
+// a camera's and a memory card's alike.
 TEST(CameraPreviews, TheRowsInViewComeFirstThoughTheOthersWait) {
   const std::string path = testenv::TempPath("previews-one.jpg");
   ASSERT_TRUE(avitest::CellPicture(320, 240, 16, 16).SaveFile(path.c_str(), 0, 90));
   constexpr int kRows = 60;
-  const std::set<int> top{0, 1, 2, 3}, end{56, 57, 58, 59};
-  // Before the previews, which the decoders' calls into these outlive.
-  std::mutex lock;
-  std::condition_variable changed;
-  bool open = false;
-  CCameraPreviews previews(std::make_unique<PictureFetcher>(kRows, testenv::ReadBytes(path)), 40, 1 << 20);
-  previews.beforeDecode = [&](int row) {
-    if (top.count(row) || end.count(row)) return;
-    std::unique_lock<std::mutex> l(lock);
-    changed.wait(l, [&] { return open; });
-  };
-  // The gate opens at the end, also when an assertion ends the test early.
-  struct Opener {
-    std::mutex& lock;
-    std::condition_variable& changed;
-    bool& open;
-    ~Opener() {
-      {
-        std::lock_guard<std::mutex> l(lock);
-        open = true;
-      }
-      changed.notify_all();
-    }
-  };
-  std::map<int, int> came;  // row -> results
-  bool sized = true;
-  const auto waitFor = [&](const std::function<bool()>& done) {
-    std::unique_lock<std::mutex> l(lock);
-    return changed.wait_for(l, std::chrono::milliseconds(testenv::kHangMs), [&] {
-      for (CCameraPreviews::Result& r : previews.Take()) {
-        ++came[r.row];
-        sized = sized && r.image && r.image->Width() <= 40 && r.image->Lines() <= 40;
-      }
-      return done();
-    });
-  };
-  const Opener opener{lock, changed, open};
-  previews.Prefer({0, 1, 2, 3});
-  previews.Start([&] {
-    std::lock_guard<std::mutex> l(lock);
-    changed.notify_all();
-  });
-  const auto cameAll = [&](const std::set<int>& rows) {
-    for (int r : rows)
-      if (!came.count(r)) return false;
-    return true;
-  };
-  ASSERT_TRUE(waitFor([&] { return cameAll(top); })) << "the first rows in view";
-  // End: the last rows are in view.
-  previews.Prefer({56, 57, 58, 59});
-  ASSERT_TRUE(waitFor([&] { return cameAll(end); })) << "the rows in view after End";
-  {
-    std::lock_guard<std::mutex> l(lock);
-    EXPECT_EQ(came.size(), top.size() + end.size()) << "only rows in view came while the others waited";
-    open = true;
+  // A card of kRows such pictures (none with an EXIF thumbnail).
+  const std::string card = testenv::TempFolder("previews-card");
+  fs::create_directories(card + "/DCIM/100");
+  for (int i = 0; i < kRows; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P%04d.JPG", i);
+    fs::copy_file(path, card + "/DCIM/100/" + name, fs::copy_options::overwrite_existing);
   }
-  changed.notify_all();
-  ASSERT_TRUE(waitFor([&] { return came.size() == size_t(kRows); })) << "every row comes in the end";
-  for (const auto& [row, n] : came) EXPECT_EQ(n, 1) << row;
-  EXPECT_TRUE(sized);
-  previews.Stop();
+  struct OneCard : CMountList {
+    std::string at;
+    std::vector<CMount> Mounts() const override { return {CMount{at, "/dev/sdz1", true}}; }
+  } mounts;
+  mounts.at = card;
+  CCameraEnv env;
+  env.thumbWidth = 40;
+  CCardReader reader(env, mounts, [](int) {});
+  camerafake::Tree tree;
+  ASSERT_TRUE(reader.Open(tree));
+  ASSERT_EQ(reader.Files().size(), size_t(kRows));
+  std::vector<int> all(kRows);
+  for (int i = 0; i < kRows; ++i) all[size_t(i)] = i;
+  for (const bool fromCard : {false, true}) {
+    SCOPED_TRACE(fromCard ? "card" : "camera");
+    const std::set<int> top{0, 1, 2, 3}, end{56, 57, 58, 59};
+    // Before the previews, which the decoders' calls into these outlive.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool open = false;
+    std::unique_ptr<CCameraPreviews> made =
+        fromCard ? reader.MakePreviews(all)
+                 : std::make_unique<CCameraPreviews>(std::make_unique<PictureFetcher>(kRows, testenv::ReadBytes(path)),
+                                                     40, 1 << 20);
+    ASSERT_TRUE(made);
+    CCameraPreviews& previews = *made;
+    std::atomic<int> decodes{0};  // in the decoders' lanes
+    previews.beforeDecode = [&](int row) {
+      ++decodes;
+      if (top.count(row) || end.count(row)) return;
+      std::unique_lock<std::mutex> l(lock);
+      changed.wait(l, [&] { return open; });
+    };
+    // The gate opens at the end, also when an assertion ends the test early.
+    struct Opener {
+      std::mutex& lock;
+      std::condition_variable& changed;
+      bool& open;
+      ~Opener() {
+        {
+          std::lock_guard<std::mutex> l(lock);
+          open = true;
+        }
+        changed.notify_all();
+      }
+    };
+    std::map<int, int> came;  // row -> results
+    bool sized = true;
+    const auto waitFor = [&](const std::function<bool()>& done) {
+      std::unique_lock<std::mutex> l(lock);
+      return changed.wait_for(l, std::chrono::milliseconds(testenv::kHangMs), [&] {
+        for (CCameraPreviews::Result& r : previews.Take()) {
+          ++came[r.row];
+          sized = sized && r.image && r.image->Width() <= 40 && r.image->Lines() <= 40;
+        }
+        return done();
+      });
+    };
+    const Opener opener{lock, changed, open};
+    previews.Prefer({0, 1, 2, 3});
+    previews.Start([&] {
+      std::lock_guard<std::mutex> l(lock);
+      changed.notify_all();
+    });
+    const auto cameAll = [&](const std::set<int>& rows) {
+      for (int r : rows)
+        if (!came.count(r)) return false;
+      return true;
+    };
+    ASSERT_TRUE(waitFor([&] { return cameAll(top); })) << "the first rows in view";
+    // End: the last rows are in view.
+    previews.Prefer({56, 57, 58, 59});
+    ASSERT_TRUE(waitFor([&] { return cameAll(end); })) << "the rows in view after End";
+    {
+      std::lock_guard<std::mutex> l(lock);
+      EXPECT_EQ(came.size(), top.size() + end.size()) << "only rows in view came while the others waited";
+      open = true;
+    }
+    changed.notify_all();
+    ASSERT_TRUE(waitFor([&] { return came.size() == size_t(kRows); })) << "every row comes in the end";
+    for (const auto& [row, n] : came) EXPECT_EQ(n, 1) << row;
+    EXPECT_GE(decodes.load(), kRows) << "every preview is decoded in a lane";
+    EXPECT_TRUE(sized);
+    previews.Stop();
+  }
 }
 
 namespace {
