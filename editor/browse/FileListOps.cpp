@@ -8,6 +8,7 @@
 
 #include "editor/browse/FileOps.h"
 #include "editor/browse/KeepFileDate.h"
+#include "editor/browse/RunTargets.h"
 #include "editor/shell/ExifTexts.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/ILauncher.h"
@@ -107,8 +108,13 @@ void CFileListOps::CopyMoveSelected(const std::string& folder, bool move) {
   std::string dir = folder;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   bool all = false;
+  // A second file of a name the run wrote already (a.jpg and A.JPG onto a
+  // FAT card) gets a name of its own; only a file that was there before is
+  // asked about.
+  CRunTargets written;
+  std::vector<std::string> renamed;
   for (const std::string& source : files) {
-    const std::string name = DisplayName(source);
+    const std::string name = written.NameFor(dir, DisplayName(source));
     const std::string target = dir + "/" + name;
     progress.SetText(name.c_str());
     // lstat: a link whose file is gone is still a name the copy replaces.
@@ -130,13 +136,23 @@ void CFileListOps::CopyMoveSelected(const std::string& folder, bool move) {
     // "KeepFileDate": the copy gets the times of its source.
     CKeepFileDate keep(source.c_str(), SettingsOf(ctx_).KeepFileDate, ctx_.cache);
     const TransferResult result = TransferFile(source, target, move, reason);
-    if (result == TransferResult::kDone) keep.Restore(target.c_str());
+    if (result == TransferResult::kDone) {
+      keep.Restore(target.c_str());
+      written.Wrote(target);
+      if (name != DisplayName(source)) renamed.push_back(strings.Format(67251, {source, name}));
+    }
     if (result == TransferResult::kFailed) {
       plat::MessageBox(ctx_.prompter, strings.Format(move ? 62441 : 62440, {source, reason}), "",
                        plat::MB_OK | plat::MB_ICONERROR);
       break;
     }
     progress.AddPos(1);
+  }
+  if (!renamed.empty()) {
+    std::string text = strings.Format(66612, {int(renamed.size())});
+    for (size_t i = 0; i < renamed.size() && i < size_t(kListedNames); ++i) text += "\n" + renamed[i];
+    if (renamed.size() > size_t(kListedNames)) text += "\n...";
+    plat::MessageBox(ctx_.prompter, text, "", plat::MB_OK | plat::MB_ICONINFORMATION);
   }
   Refresh();
 }

@@ -10,7 +10,9 @@
 #include "editor/browse/FileFinderModel.h"
 #include "editor/browse/FileOps.h"
 #include "editor/browse/ImageFileListModel.h"
+#include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
+#include "tests/support/FatDisk.h"
 #include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -99,6 +101,43 @@ TEST(CopyMoveSelected, AnswersOverFourExistingTargets) {
       EXPECT_EQ(fs::directory_iterator(dst) == fs::directory_iterator(), false);
       EXPECT_EQ(std::distance(fs::directory_iterator(dst), fs::directory_iterator()), 4) << "no temporaries left";
     }
+  }
+}
+
+// Onto a card that does not tell a.jpg from A.JPG: both arrive, the second
+// as A_1.JPG (said at the end), and only a file that was there before is
+// asked about.
+TEST(CopyMoveSelected, TwoFilesOfOneNameOnADiskThatIgnoresCaseBothArrive) {
+  testenv::FatDisk disk("fl-fat");
+  KALVERO_REQUIRE_FAT(disk);
+  for (bool move : {false, true}) {
+    SCOPED_TRACE(move);
+    // A folder for each run: the kernel's memory of names gone may not know
+    // that b.jpg is B.JPG on this disk.
+    const std::string fat = disk.Path() + (move ? "/move" : "/copy");
+    fs::create_directory(fat);
+    testenv::WriteBytes(fat + "/b.jpg", Bytes("old"));
+    const std::string src = MakeFolder("fat-src", {"a.jpg", "A.JPG", "B.JPG"});
+    Pane pane(src);
+    pane.ops.SelectAllItems(true);
+    std::vector<std::string> order;
+    ASSERT_EQ(pane.ops.GetSelectedFiles(order), 3);
+    pane.askAnswers = {1};  // Yes
+    pane.ops.CopyMoveSelected(fat, move);
+    ASSERT_EQ(pane.asked.size(), 1u);
+    EXPECT_NE(pane.asked[0].find("<B.JPG>"), std::string::npos) << pane.asked[0];
+    // The first of a.jpg and A.JPG keeps its name, the second gets one of its own.
+    ASSERT_EQ(fs::path(order[2]).filename(), "B.JPG");
+    const std::string& first = order[0];
+    const std::string& second = order[1];
+    const std::string renamed = fs::path(second).stem().string() + "_1" + fs::path(second).extension().string();
+    EXPECT_EQ(Text(fat + "/" + fs::path(first).filename().string()), fs::path(first).filename().string());
+    EXPECT_EQ(Text(fat + "/" + renamed), fs::path(second).filename().string());
+    EXPECT_EQ(Text(fat + "/B.JPG"), "B.JPG");
+    EXPECT_EQ(std::distance(fs::directory_iterator(fat), fs::directory_iterator()), 3);
+    ASSERT_EQ(pane.prompter.asked.size(), 1u);
+    EXPECT_EQ(pane.prompter.asked[0].text,
+              KalveroStrings().Format(66612, {1}) + "\n" + KalveroStrings().Format(67251, {second, renamed}));
   }
 }
 
