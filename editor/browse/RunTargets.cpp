@@ -26,7 +26,7 @@ bool Taken(const std::string& path) {
 }  // namespace
 
 std::string CRunTargets::Key(const std::string& folder, const std::string& name) {
-  std::string f = folder;
+  std::string f = folder.empty() ? std::string("/") : folder;  // "" + "/x.jpg": the root
   while (f.size() > 1 && f.back() == '/') f.pop_back();
   return f + '\0' + QString::fromStdString(name).toCaseFolded().toStdString();
 }
