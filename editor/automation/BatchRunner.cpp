@@ -467,7 +467,7 @@ class CBatchRun::Impl {
       if (step.code != 15) continue;
       const std::string newName = RenamePattern(source, step.text, counter_++);
       if (!IsPlainFileName(newName) || !IsPlainFileName(newName + result.targetExt))
-        return Fail(source, "the new name \"" + newName + "\" is no file name");
+        return Fail(source, "the new name <" + newName + "> is no file name");
       name = newName;
     }
     const std::string target = Join(job_.destination, name + result.targetExt);
@@ -531,7 +531,7 @@ class CBatchRun::Impl {
       if (step.code == 15) {
         const std::string newName = RenamePattern(path, step.text, counter_++);
         if (!IsPlainFileName(newName) || !IsPlainFileName(newName + state.targetExt))
-          return Fail(source, "the new name \"" + newName + "\" is no file name");
+          return Fail(source, "the new name <" + newName + "> is no file name");
         name = newName;
         const std::string moved = Join(job_.destination, name + state.targetExt);
         if (moved != path) {

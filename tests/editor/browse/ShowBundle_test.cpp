@@ -975,4 +975,5 @@ TEST_F(ShowFixture, NoToTheDiscQuestionWritesAFolder) {
   EXPECT_EQ(ask.titles, std::vector<std::string>{"Select path for dia-CD"});
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ask.folder + "/Holiday.txt")));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ask.imageFile)));
+  EXPECT_EQ(QDir(QString::fromStdString(base)).entryList({".kx-*"}, QDir::Hidden | QDir::Files), QStringList());
 }
