@@ -148,6 +148,9 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
   const bool disc = writer.Prepare(bytes) &&
                     plat::MessageBox(ctx.prompter, strings.Get(573), {}, plat::MB_YESNO | plat::MB_ICONQUESTION) ==
                         plat::IDYES;
+  // Not to the disc: the drive goes now, and with it an image file's
+  // temporary, before anything else is asked or written.
+  if (!disc) writer.Release();
   std::string folder;
   if (!disc && !ctx.ask->ChooseFolder(strings.Get(369), StartFolder(ctx.startFolder), &folder)) return ShowExportResult::Cancelled;
   if (!disc && IsSystemFolder(folder)) {

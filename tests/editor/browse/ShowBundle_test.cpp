@@ -1000,10 +1000,24 @@ TEST_F(ShowFixture, CancelInTheNamePromptWritesNothing) {
 // chosen then, and nothing onto the disc.
 TEST_F(ShowFixture, NoToTheDiscQuestionWritesAFolder) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kXorriso);
+  // The image file's temporary is gone once the disc is declined: none
+  // beside it while the folder is chosen and the show written there.
+  struct Watching : FakeAsk {
+    std::string watched;
+    std::vector<int> temps;
+    bool ChooseFolder(const std::string& title, const std::string& start, std::string* out) override {
+      temps.push_back(QDir(QString::fromStdString(watched)).entryList({".kx-*"}, QDir::Hidden | QDir::Files).size());
+      return FakeAsk::ChooseFolder(title, start, out);
+    }
+  } watching;
+  watching.watched = base;
+  ctx.ask = &watching;
+  FakeAsk& ask = watching;
   ask.imageFile = base + "/show.iso";
-  ask.folder = base + "/out";
+  ask.folder = base;
   prompter.answers = {plat::IDNO};
   ASSERT_EQ(WriteShowBundle(ctx, Slides(2, 2000), "4", "0"), ShowExportResult::Folder);
+  EXPECT_EQ(watching.temps, std::vector<int>{0});
   EXPECT_EQ(prompter.asked.front().text, "Write dia-show directly to CD?");
   EXPECT_EQ(ask.titles, std::vector<std::string>{"Select path for dia-CD"});
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ask.folder + "/Holiday.txt")));
