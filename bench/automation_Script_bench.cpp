@@ -36,10 +36,13 @@ class BareObject : public QObject {
 };
 
 struct Host {
+  explicit Host(bool keepLines = false) : keepLines_(keepLines) {}
+  bool keepLines_;
   CImageDocument doc;
   CScript script{Env()};
   ScriptEnv Env() {
     ScriptEnv env;
+    env.keepLines = keepLines_;
     env.programFolder = QDir::tempPath().toStdString();
     env.view = [this] { return &doc; };
     env.currentFolder = [] { return std::string("/pictures"); };
@@ -141,6 +144,22 @@ void BM_Script_JsAdditions(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Script_JsAdditions)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 10,000,000 additions in a function, run as outside the script editor
+// (compiled, 0) and as in it (Qt's interpreter keeping every line, 1).
+const char kJsAddMany[] =
+    "(function () { var s = 0; for (var i = 1; i <= 10000000; i++) { s = s + i; } return s; })()";
+
+void BM_Script_JsAdditionsCompiledOrInTheEditor(benchmark::State& state) {
+  bench::OffscreenApp();
+  Host h(state.range(0) != 0);
+  for (auto _ : state) {
+    const double loop = h.Seconds(kJsAddMany);
+    const double empty = h.Seconds("var s = 0;");
+    state.SetIterationTime(loop - empty);
+  }
+}
+BENCHMARK(BM_Script_JsAdditionsCompiledOrInTheEditor)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BareQJSEngine_JsAdditions(benchmark::State& state) {
   bench::OffscreenApp();

@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <ctime>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -197,6 +200,111 @@ void SweepOnce(const std::string& folder) {
   SweepTemps(folder);
 }
 
+// The journal of unfinished writes (see SetWriterTempJournal).
+class Journal {
+ public:
+  static Journal& Get() {
+    static Journal* journal = new Journal;  // never destroyed: writers may run at exit
+    return *journal;
+  }
+  void SetPath(const std::string& path) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    path_ = path;
+    swept_ = false;
+  }
+  std::string Path() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return path_;
+  }
+  // True once: whether this process is still to sweep the journal's folders.
+  bool TakeFirstSweep() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (path_.empty() || swept_) return false;
+    swept_ = true;
+    return true;
+  }
+  void MarkSwept() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    swept_ = true;
+  }
+
+  // The journal open and locked (flock, exclusive: between processes and
+  // between the threads of this one); -1 without a journal.
+  static int OpenLocked(const std::string& path) {
+    if (path.empty()) return -1;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    while (::flock(fd, LOCK_EX) != 0)
+      if (errno != EINTR) {
+        ::close(fd);
+        return -1;
+      }
+    return fd;
+  }
+  // Its folders, in order, each once; lines that are no absolute path are left out.
+  static std::vector<std::string> Read(int fd) {
+    std::string text;
+    char buf[4096];
+    for (off_t at = 0;;) {
+      const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+      if (n <= 0) break;
+      text.append(buf, size_t(n));
+      at += n;
+    }
+    std::vector<std::string> folders;
+    std::set<std::string> seen;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = std::min(text.find('\n', at), text.size());
+      std::string line = text.substr(at, end - at);
+      if (!line.empty() && line[0] == '/' && seen.insert(line).second) folders.push_back(std::move(line));
+      at = end + 1;
+    }
+    return folders;
+  }
+  static bool Write(int fd, const std::vector<std::string>& folders) {
+    std::string text;
+    for (const std::string& f : folders) text += f + "\n";
+    size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done, off_t(done));
+      if (n <= 0) return false;
+      done += size_t(n);
+    }
+    return ::ftruncate(fd, off_t(text.size())) == 0;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::string path_;
+  bool swept_ = false;
+};
+
+// The folder as the journal names it: absolute, without a trailing "/".
+std::string JournalName(const std::string& dir) {
+  std::string path = dir;
+  if (path.empty() || path[0] != '/') {
+    char cwd[4096];
+    if (!::getcwd(cwd, sizeof cwd)) return {};
+    path = std::string(cwd) + "/" + (dir == "." ? std::string() : dir);
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Whether the folder holds a file of the pattern.
+bool HoldsTemps(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(dir))
+    if (WriterTempOwner(e->d_name) != 0) {
+      found = true;
+      break;
+    }
+  ::closedir(dir);
+  return found;
+}
+
 class TempNamer {
  public:
   TempNamer(const std::string& dir, const std::string& name)
@@ -277,11 +385,28 @@ int CreateNamedFirst(TempNamer& namer, std::string* path) {
 
 int CreateHeld(const std::string& folder, const std::string& name, std::string* path, bool keepFd) {
   const std::string dir = folder.empty() ? std::string(".") : folder;
+  if (Journal::Get().TakeFirstSweep()) SweepJournalFolders();
   SweepOnce(dir);
   TempNamer namer(dir, name);
   std::string temp;
+  // The folder is in the journal before its temporary exists; the lock
+  // keeps a sweep of the journal from taking it out in between.
+  const int journal = Journal::OpenLocked(Journal::Get().Path());
+  if (journal >= 0) {
+    std::vector<std::string> folders = Journal::Read(journal);
+    const std::string named = JournalName(dir);
+    if (!named.empty() && std::find(folders.begin(), folders.end(), named) == folders.end()) {
+      folders.push_back(named);
+      Journal::Write(journal, folders);
+    }
+  }
   int fd = CreateNamelessFirst(dir, namer, &temp);
   if (fd < 0) fd = CreateNamedFirst(namer, &temp);
+  if (journal >= 0) {
+    const int err = errno;
+    ::close(journal);
+    errno = err;
+  }
   if (fd < 0) return -1;
   if (!keepFd) {
     HeldTemps::Get().Hold(temp, fd);
@@ -393,6 +518,36 @@ bool RemoveWriterTemp(const std::string& temp) {
 }
 
 int HeldWriterTemps() { return HeldTemps::Get().Count(); }
+
+void SetWriterTempJournal(const std::string& path) { Journal::Get().SetPath(path); }
+
+int SweepJournalFolders() {
+  const std::string path = Journal::Get().Path();
+  Journal::Get().MarkSwept();
+  std::vector<std::string> folders;
+  {
+    const int fd = Journal::OpenLocked(path);
+    if (fd < 0) return 0;
+    folders = Journal::Read(fd);
+    ::close(fd);
+  }
+  // Swept without the lock (a slow folder holds up no writer); a folder
+  // leaves the journal only when, under the lock, it holds no temporary.
+  int removed = 0;
+  std::set<std::string> emptied;
+  for (const std::string& folder : folders) {
+    removed += SweepTemps(folder);
+    if (!HoldsTemps(folder)) emptied.insert(folder);
+  }
+  const int fd = Journal::OpenLocked(path);
+  if (fd < 0) return removed;
+  std::vector<std::string> kept;
+  for (std::string& folder : Journal::Read(fd))
+    if (!emptied.count(folder) || HoldsTemps(folder)) kept.push_back(std::move(folder));
+  Journal::Write(fd, kept);
+  ::close(fd);
+  return removed;
+}
 
 int SweepTemps(const std::string& folder, const SweepOptions& options) {
   const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

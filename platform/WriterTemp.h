@@ -46,6 +46,17 @@ int WriterTempOwner(const std::string& fileName);
 // True for a name of the pattern whose check letters match (one a writer made).
 bool WriterTempChecks(const std::string& fileName);
 
+// The journal of unfinished writes: a text file naming, one a line, every
+// folder a writer made a temporary in and that may still hold one a killed
+// writer left. path "" (the default) keeps no journal. A folder is named
+// before its temporary is made, under the journal's lock.
+void SetWriterTempJournal(const std::string& path);
+// Sweeps every folder the journal names (SweepTemps) and takes out of it
+// those that hold no temporary of the pattern any longer. Runs by itself
+// before this process's first temporary, once the journal is set; the
+// program also calls it at its start. Returns how many it removed.
+int SweepJournalFolders();
+
 // How old an unlocked temporary must be before the sweep removes it where
 // the lock proves nothing: on a network or user-space file system (not one
 // that serves a disk of this machine, such as fusefat), when the lock can't

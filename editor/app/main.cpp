@@ -14,6 +14,7 @@
 #include "editor/shell/ui/ScreenSize.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/Registry.h"
+#include "platform/WriterTemp.h"
 
 int main(int argc, char** argv) {
   plat::PinLocalTimeZone();
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
 
   const CAppFolders folders = CAppFolders::FromEnvironment(QCoreApplication::applicationDirPath().toStdString());
   folders.Seed();
+  // Every temporary a writer makes from here on is journalled.
+  plat::SetWriterTempJournal(folders.UnfinishedWrites());
   plat::Registry registry("Kalvero");
   CQtPrompter prompter;
   CQtFileChooser folderChooser;

@@ -474,7 +474,7 @@ class CBatchRun::Impl {
       if (step.code != 15) continue;
       const std::string newName = RenamePattern(source, step.text, counter_++);
       if (!IsPlainFileName(newName) || !IsPlainFileName(newName + result.targetExt))
-        return Fail(source, "the new name \"" + newName + "\" is no file name");
+        return Fail(source, "the new name <" + newName + "> is no file name");
       name = newName;
     }
     bool renamed = false;
@@ -542,7 +542,7 @@ class CBatchRun::Impl {
       if (step.code == 15) {
         const std::string newName = RenamePattern(path, step.text, counter_++);
         if (!IsPlainFileName(newName) || !IsPlainFileName(newName + state.targetExt))
-          return Fail(source, "the new name \"" + newName + "\" is no file name");
+          return Fail(source, "the new name <" + newName + "> is no file name");
         name = newName;
         if (Join(job_.destination, name + state.targetExt) != path) {
           const std::string moved = Target(name + state.targetExt, &renamed);

@@ -370,12 +370,14 @@ bool CJsEngine::Bind() {
 bool CJsEngine::Run(const std::string& text) {
   if (text.size() > kMaxScriptBytes) {
     const int kb = static_cast<int>((text.size() + 1023) >> 10), most = static_cast<int>(kMaxScriptBytes >> 10);
-    site_.OnScriptError({KalveroStrings().Format(kTooLargeText, {kb, most}), "Kalvero", 0, kRefusedCode, 0, false});
+    // Refused before it runs: where a stop before the run ends it.
+    site_.OnScriptError(
+        {KalveroStrings().Format(kTooLargeText, {kb, most}), "Kalvero", FirstCodeLine(text), kRefusedCode, 0, false});
     return false;
   }
   if (!js_ && !Bind()) {
     // A Stop while the engine was being made is a stop, not a failure.
-    ScriptError error{"The script engine could not be started", "Kalvero", 0, kUncaughtCode, 0, false};
+    ScriptError error{"The script engine could not be started", "Kalvero", FirstCodeLine(text), kUncaughtCode, 0, false};
     error.interrupted = interrupted_.load();
     site_.OnScriptError(error);
     return false;

@@ -20,6 +20,7 @@
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/StatusProgress.h"
+#include "editor/shell/WriteFailure.h"
 #include "imagelib/ops/Dib24Work.h"
 #include "platform/File.h"
 #include "platform/FileChooser.h"
@@ -126,16 +127,28 @@ V CheckKey(CScript& h, const A&) { return V::Long(h.env.ui ? h.env.ui->TakeKey()
 
 // ---- image files and the script image
 
+// A file the member could not write: the file and why, as Save as says
+// it, when the write is what failed; the member's own text (532) when
+// nothing of the file is known to have failed.
+void ReportWriteFailure(CScript& h, const char* member, const std::string& path) {
+  const int error = plat::LastReplaceError();
+  if (error != 0 || SaveFailureCause(path, 0) != SystemErrorReason(0))
+    h.ReportText(std::string(member) + ": " + SaveFailureReason(path, error));
+  else
+    h.ReportError(kFailed, member);
+}
+
 V RotateFile(CScript& h, const A& a) {
   const std::string path = h.Resolve(a.s(0));
   if (!PathExists(path)) {
     h.ReportError(kOutOfRange, "KX_RotateFile");
     return V::Bool(false);
   }
+  plat::ClearReplaceError();
   const int ok = CDib::Identify(path.c_str()) == FT_JPEG
                      ? RotateJpegLossless(path.c_str(), a.l(1), nullptr, h.env.settings, h.env.thumbs)
                      : RotateImageFile(path.c_str(), a.l(1), nullptr, h.env.settings, h.env.thumbs);
-  if (!ok) h.ReportError(kFailed, "KX_RotateFile");
+  if (!ok) ReportWriteFailure(h, "KX_RotateFile", path);
   return V::Bool(ok != 0);
 }
 
@@ -217,9 +230,7 @@ V SaveImage(CScript& h, const A& a) {
   PrepareSave(h);
   plat::ClearReplaceError();
   if (!h.m_ScriptImage.SaveFile(path.c_str(), 0, quality)) {
-    // The member's text first, then the file and why, as Save as says it.
-    h.ReportText("KX_SaveImage: " + KalveroStrings().Get(int(kFailed)) + ": " +
-                 SaveFailureReason(path, plat::LastReplaceError()));
+    ReportWriteFailure(h, "KX_SaveImage", path);
     return V::Bool(false);
   }
   keep.Restore(path.c_str());
@@ -297,8 +308,11 @@ V ShowImage(CScript& h, const A&) {
 V ExifPathMember(CScript& h, const A& a, const char* name,
                  bool (*fn)(CExif&, const std::string&, unsigned&)) {
   unsigned failure = 0;
-  const bool ok = fn(h.m_ScriptExif, h.Resolve(a.s(0)), failure);
-  if (failure) h.ReportError(failure, name);
+  const std::string path = h.Resolve(a.s(0));
+  plat::ClearReplaceError();
+  const bool ok = fn(h.m_ScriptExif, path, failure);
+  if (failure == kFailed && fn == &ScriptExif::ExportExif) ReportWriteFailure(h, name, path);
+  else if (failure) h.ReportError(failure, name);
   return V::Bool(ok && !failure);
 }
 V LoadExif(CScript& h, const A& a) { return ExifPathMember(h, a, "KX_LoadExif", &ScriptExif::LoadExif); }

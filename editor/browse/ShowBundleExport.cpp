@@ -1,10 +1,14 @@
 #include "editor/browse/ShowBundleExport.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -15,6 +19,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/MessageLines.h"
 #include "editor/shell/StatusProgress.h"
+#include "editor/shell/WriteFailure.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -57,6 +62,60 @@ std::string CommaList(const std::vector<std::string>& names) {
   return out;
 }
 
+// The links where the plan puts a folder or file, as one message; empty
+// when there are none. named: also those below the names the typed name
+// gives (the list, its siblings, the picture folder).
+std::string LinksMessage(const CShowBundle& bundle, const std::string& folder, bool named) {
+  const std::string list = bundle.ListNameMade();
+  const std::set<std::string> fromName = {list, CShowBundle::SiblingName(list, ".bat"),
+                                          CShowBundle::SiblingName(list, ".sh"), bundle.PictureFolder()};
+  std::vector<std::string> links;
+  for (const ShowLink& link : ShowLinks(bundle, folder))
+    if (named || !fromName.count(link.path.substr(0, link.path.find('/'))))
+      links.push_back(link.path + ": " + KalveroStrings().Format(kLinkTo, {link.target}));
+  return links.empty() ? std::string() : KalveroStrings().Format(kFolderHoldsLinks, {folder, MessageLines(links)});
+}
+
+// Whether the folder's disk takes the plan: each file in whole blocks, a
+// file already there giving back its blocks once replaced but needed
+// beside its copy until then, a block for each folder to be made. The
+// plan's name-given files count as new. True when the disk can't be asked.
+// The folder, or the nearest one above it that is there: where a folder
+// still to be made will be.
+std::string ExistingFolder(const std::string& folder) {
+  std::string there = folder;
+  struct stat dir {};
+  while (::stat(there.c_str(), &dir) != 0 && there.rfind('/') != std::string::npos && there != "/")
+    there = there.rfind('/') == 0 ? "/" : there.substr(0, there.rfind('/'));
+  return there;
+}
+
+bool FolderTakesShow(const CShowBundle& bundle, const std::string& folder) {
+  const std::string there = ExistingFolder(folder);
+  struct statvfs vfs {};
+  if (::statvfs(there.c_str(), &vfs) != 0 || vfs.f_frsize == 0) return true;
+  const uint64_t block = vfs.f_frsize;
+  const auto blocks = [&](uint64_t bytes) { return (bytes + block - 1) / block * block; };
+  uint64_t grows = 0, freed = 0, largestReplaced = 0;
+  std::set<std::string> folders;
+  for (const ShowEntry& e : bundle.Entries()) {
+    const uint64_t size = blocks(e.source.empty() ? e.text.size() : GetFileSize64(e.source));
+    for (size_t slash = e.path.find('/'); slash != std::string::npos; slash = e.path.find('/', slash + 1)) {
+      const std::string sub = e.path.substr(0, slash);
+      struct stat st {};
+      if (folders.insert(sub).second && ::stat((folder + "/" + sub).c_str(), &st) != 0) grows += block;
+    }
+    grows += size;
+    struct stat st {};
+    if (::lstat((folder + "/" + e.path).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      freed += blocks(uint64_t(st.st_size));
+      largestReplaced = std::max(largestReplaced, size);
+    }
+  }
+  const uint64_t need = (grows > freed ? grows - freed : 0) + largestReplaced;
+  return need <= uint64_t(vfs.f_bavail) * block;
+}
+
 // The show is whole: where it went (a folder, an image file or a recorder).
 void Done(const ShowExportContext& ctx, const std::string& where) {
   plat::MessageBox(ctx.prompter, KalveroStrings().Format(kShowWritten, {where}), {}, plat::MB_OK | plat::MB_ICONINFORMATION);
@@ -89,11 +148,24 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
   const bool disc = writer.Prepare(bytes) &&
                     plat::MessageBox(ctx.prompter, strings.Get(573), {}, plat::MB_YESNO | plat::MB_ICONQUESTION) ==
                         plat::IDYES;
+  // Not to the disc: the drive goes now, and with it an image file's
+  // temporary, before anything else is asked or written.
+  if (!disc) writer.Release();
   std::string folder;
   if (!disc && !ctx.ask->ChooseFolder(strings.Get(369), StartFolder(ctx.startFolder), &folder)) return ShowExportResult::Cancelled;
   if (!disc && IsSystemFolder(folder)) {
     plat::MessageBox(ctx.prompter, strings.Format(kSystemFolder, {folder}), {}, plat::MB_OK | plat::MB_ICONERROR);
     return ShowExportResult::Failed;
+  }
+  // What the folder refuses is said before the name is asked.
+  if (!disc) {
+    std::string refusal = LinksMessage(sizing, folder, false);
+    if (refusal.empty() && !FolderTakesShow(sizing, folder))
+      refusal = folder + ": " + WriteFailureReason(ExistingFolder(folder) + "/" + sizing.ListNameMade(), ENOSPC);
+    if (!refusal.empty()) {
+      plat::MessageBox(ctx.prompter, refusal, {}, plat::MB_OK | plat::MB_ICONERROR);
+      return ShowExportResult::Failed;
+    }
   }
 
   const uint64_t mb = bytes / 1048576;
@@ -115,12 +187,9 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
   }
 
   if (!disc) {
-    std::vector<std::string> links;
-    for (const ShowLink& link : ShowLinks(bundle, folder))
-      links.push_back(link.path + ": " + strings.Format(kLinkTo, {link.target}));
-    if (!links.empty()) {
-      plat::MessageBox(ctx.prompter, strings.Format(kFolderHoldsLinks, {folder, MessageLines(links)}), {},
-                       plat::MB_OK | plat::MB_ICONERROR);
+    // Links below the names the typed name gives.
+    if (const std::string links = LinksMessage(bundle, folder, true); !links.empty()) {
+      plat::MessageBox(ctx.prompter, links, {}, plat::MB_OK | plat::MB_ICONERROR);
       return ShowExportResult::Failed;
     }
     const std::vector<std::string> taken = TakenRootNames(bundle, folder);

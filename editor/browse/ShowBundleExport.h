@@ -45,7 +45,9 @@ enum class ShowExportResult { Nothing, Cancelled, Folder, Disc, Failed };
 // program folder. The root of the file system and the system's folders
 // are refused as the show's folder (string 62105), as is a folder with a
 // symbolic link where the show puts a folder or file (62107, naming each
-// link and its target). A chosen folder that holds any of the show's root
+// link and its target) and one whose disk can't take the show ("<folder>:
+// The disk is full."): before the name is asked, but for the links below
+// the names the typed name gives. A chosen folder that holds any of the show's root
 // names already is written into only when the user says Yes (string 62103).
 // Folder mode writes what it can read and names the folder and the first
 // failures in one message (string 62101) at the end; a file it can't write

@@ -91,4 +91,5 @@ std::string CAppFolders::GalleryIni() const { return ProgramFile("Gallery.ini");
 std::string CAppFolders::TempMailFolder() const { return DataFile("tempmail"); }
 std::string CAppFolders::ThumbnailFolder() const { return DataFile("ThumbNails"); }
 std::string CAppFolders::SlideShowList() const { return DataFile("kxdiatmp.txt"); }
+std::string CAppFolders::UnfinishedWrites() const { return DataFile("UnfinishedWrites.txt"); }
 std::string CAppFolders::CalibrationFolder() const { return HasDataFolder() ? data_ : ""; }

@@ -44,6 +44,9 @@ class CAppFolders {
   std::string TempMailFolder() const;
   std::string ThumbnailFolder() const;
   std::string SlideShowList() const;  // "kxdiatmp.txt", the list Play hands Kvshow
+  // The journal of unfinished writes: the folders where writers made
+  // temporaries (platform/WriterTemp.h).
+  std::string UnfinishedWrites() const;
   // Lens curves (".kx") and colour-border tables (".ckx"), seeded from the
   // program folder.
   std::string CalibrationFolder() const;

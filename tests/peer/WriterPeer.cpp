@@ -9,11 +9,15 @@
 //                                    prints its path and holds it until its
 //                                    input ends, then removes it
 //   WriterPeer sweep <folder>        sweeps folder, prints how many went
+// With KALVERO_DATA_DIR set it keeps the program's journal of unfinished
+// writes there, as the program does.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "editor/automation/BatchRunner.h"
+#include "editor/shell/AppFolders.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/TextIO.h"
 #include "imagelib/core/Dib.h"
@@ -50,6 +54,7 @@ void Begun() {
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   const std::string mode = argv[1], target = argv[2];
+  if (std::getenv("KALVERO_DATA_DIR")) plat::SetWriterTempJournal(CAppFolders::FromEnvironment("").UnfinishedWrites());
   if (mode == "hold" && argc > 3) {
     const std::string temp = plat::MakeWriterTemp(target, argv[3]);
     if (temp.empty()) return 3;

@@ -118,9 +118,11 @@ bool CEditorApp::InitInstance(const std::vector<std::string>& arguments) {
     ApplyCommandLine(start);
   }
   earlyPreview_.reset();
-  // What writers killed before they finished left in the data folder and in
-  // the one the browser shows now (an edit start's is the picture's).
+  // What writers killed before they finished left in the data folder, in
+  // every folder the journal of unfinished writes names and in the one the
+  // browser shows now (an edit start's is the picture's).
   plat::SweepTemps(folders_.DataFolder());
+  plat::SweepJournalFolders();
   if (const std::string current = GetCurrentFolder(); !current.empty()) plat::SweepTemps(current);
   if (frame_->ActiveView() && frame_->ActiveView()->HasImage()) frame_->ActiveView()->RefreshOrFit();
   Extensions().Scan(folders_.ProgramFolder());

@@ -370,6 +370,11 @@ void CBatchDialog::OnExecute() {
 
   const plat::StringTable& strings = KalveroStrings();
   std::string text = strings.Format(66601, {report.written, report.skipped, report.failed});
+  // A run an error ended says how many of its files it never came to (a
+  // stopped one says so in its first line).
+  const int notDone = report.total - report.written - report.skipped - report.failed;
+  if (result == BatchResult::Error && notDone > 0)
+    text = strings.Format(66604, {report.written, report.skipped, report.failed, notDone});
   if (!report.renamed.empty()) {
     // The first 20, as the other lists of names.
     text += "\n\n" + strings.Format(66612, {int(report.renamed.size())});

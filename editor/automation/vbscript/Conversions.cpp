@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editor/automation/vbscript/Errors.h"
+#include "editor/automation/vbscript/Utf8.h"
 #include "editor/automation/vbscript/ScriptObject.h"
 
 namespace vbs {
@@ -27,12 +28,8 @@ std::string_view Trim(std::string_view t) {
 
 char LowerChar(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-  return true;
-}
+// The same case folding as the text compares of the string functions.
+bool EqualsNoCase(std::string_view a, std::string_view b) { return FoldText(a) == FoldText(b); }
 
 [[noreturn]] void Mismatch() { Raise(kErrTypeMismatch); }
 

@@ -53,7 +53,27 @@ struct Chars {
   }
 };
 
-std::string Folded(const std::string& s, bool text) { return text ? LowerText(s) : s; }
+std::string Folded(const std::string& s, bool text) { return text ? FoldText(s) : s; }
+
+// A text and its folded form walked side by side: folding keeps every
+// character but not always its bytes (the Kelvin sign folds to "k").
+class FoldWalk {
+ public:
+  FoldWalk(std::string_view original, std::string_view folded) : original_(original), folded_(folded) {}
+  // The byte of the original where the folded text's byte at begins (a
+  // character's first byte, never before one asked for earlier).
+  size_t Original(size_t at) {
+    while (fold_ < at && fold_ < folded_.size()) {
+      fold_ += CharBytes(folded_, fold_);
+      orig_ += orig_ < original_.size() ? CharBytes(original_, orig_) : 1;
+    }
+    return orig_;
+  }
+
+ private:
+  std::string_view original_, folded_;
+  size_t orig_ = 0, fold_ = 0;
+};
 
 Variant Long(int64_t n) { return Variant::Long(int32_t(n)); }
 
@@ -85,10 +105,10 @@ std::string TrimSpaces(const std::string& s, bool left, bool right) {
 int64_t Find(const Chars& hay, const std::string& needle, size_t start, bool text) {
   if (start > hay.size()) return 0;
   if (needle.empty()) return int64_t(start) + 1;
-  std::string h = Folded(hay.text, text), n = Folded(needle, text);
-  size_t from = hay.ByteOf(start);
-  size_t at = h.find(n, from);
-  return at == std::string::npos ? 0 : int64_t(hay.IndexOf(at)) + 1;
+  const Chars h(Folded(hay.text, text));
+  const std::string n = Folded(needle, text);
+  size_t at = h.text.find(n, h.ByteOf(start));
+  return at == std::string::npos ? 0 : int64_t(h.IndexOf(at)) + 1;
 }
 
 Variant InStr(Interpreter&, Args a) {
@@ -119,12 +139,13 @@ Variant InStrRev(Interpreter&, Args a) {
   if (start == -1) start = int64_t(hay.size());
   if (hay.size() == 0 || start > int64_t(hay.size())) return Long(0);
   if (needle.empty()) return Long(start);
-  std::string h = Folded(hay.text, text), n = Folded(needle, text);
+  const Chars h(Folded(hay.text, text));
+  const std::string n = Folded(needle, text);
   // The match must end at or before character start.
-  size_t endByte = hay.ByteOf(size_t(start));
+  size_t endByte = h.ByteOf(size_t(start));
   if (n.size() > endByte) return Long(0);
-  size_t at = h.rfind(n, endByte - n.size());
-  return at == std::string::npos ? Long(0) : Long(int64_t(hay.IndexOf(at)) + 1);
+  size_t at = h.text.rfind(n, endByte - n.size());
+  return at == std::string::npos ? Long(0) : Long(int64_t(h.IndexOf(at)) + 1);
 }
 
 Variant Replace(Interpreter& in, Args a) {
@@ -143,28 +164,37 @@ Variant Replace(Interpreter& in, Args a) {
   const std::string_view rest = std::string_view(source).substr(from);
   if (find.empty() || count == 0) return StringOf(std::string(rest));
   if (text) in.MayGrow(rest.size());
-  const std::string folded = text ? LowerText(rest) : std::string();
+  const std::string folded = text ? FoldText(rest) : std::string();
   const std::string_view h = text ? std::string_view(folded) : rest;
   const std::string n = Folded(find, text);
   // The matches are counted first, so the result is made in one piece.
+  // match gets the text's bytes: from the last match's end, to this one's
+  // start and end.
   auto each = [&](auto&& match) {
-    size_t pos = 0;
+    FoldWalk walk(rest, h);
+    size_t pos = 0, origPos = 0;
     for (int64_t done = 0; count < 0 || done < count; ++done) {
       size_t at = h.find(n, pos);
       if (at == std::string::npos) break;
-      match(pos, at);
+      const size_t origAt = walk.Original(at);
       pos = at + n.size();
+      const size_t origEnd = walk.Original(pos);
+      match(origPos, origAt, origEnd);
+      origPos = origEnd;
     }
-    return pos;
+    return origPos;
   };
-  uint64_t matches = 0;
-  each([&](size_t, size_t) { ++matches; });
-  const uint64_t size = uint64_t(rest.size()) - matches * n.size() + matches * with.size();
+  uint64_t matched = 0, matches = 0;
+  each([&](size_t, size_t at, size_t end) {
+    matched += end - at;
+    ++matches;
+  });
+  const uint64_t size = uint64_t(rest.size()) - matched + matches * with.size();
   if (size > kMaxStringBytes) Raise(kErrOutOfStringSpace);
   in.MayGrow(size_t(size));
   std::string out;
   out.reserve(size_t(size));
-  const size_t tail = each([&](size_t pos, size_t at) {
+  const size_t tail = each([&](size_t pos, size_t at, size_t) {
     out.append(rest.substr(pos, at - pos));
     out += with;
   });
@@ -183,14 +213,17 @@ Variant Split(Interpreter&, Args a) {
   if (s.empty() || limit == 0) return lib::StringArray({});
   if (delim.empty() || limit == 1) return lib::StringArray({s});
   std::string h = Folded(s, text), d = Folded(delim, text);
-  size_t pos = 0;
+  FoldWalk walk(s, h);
+  size_t pos = 0, origPos = 0;
   while (limit < 0 || int64_t(parts.size()) < limit - 1) {
     size_t at = h.find(d, pos);
     if (at == std::string::npos) break;
-    parts.push_back(s.substr(pos, at - pos));
+    const size_t origAt = walk.Original(at);
+    parts.push_back(s.substr(origPos, origAt - origPos));
     pos = at + d.size();
+    origPos = walk.Original(pos);
   }
-  parts.push_back(s.substr(pos));
+  parts.push_back(s.substr(origPos));
   return lib::StringArray(std::move(parts));
 }
 

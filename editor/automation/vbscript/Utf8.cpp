@@ -1,5 +1,7 @@
 #include "editor/automation/vbscript/Utf8.h"
 
+#include <QChar>
+
 namespace vbs {
 
 namespace {
@@ -96,22 +98,26 @@ void AppendChar(std::string& out, uint32_t c) {
   }
 }
 
+// Qt's tables (no ICU): code points past Unicode's range, and surrogates,
+// map to themselves.
 uint32_t UpperChar(uint32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  if (c == 0xFF) return 0x178;
-  return c;
+  if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
+  return c <= 0x10FFFF ? uint32_t(QChar::toUpper(char32_t(c))) : c;
 }
 
 uint32_t LowerCaseChar(uint32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c == 0x178) return 0xFF;
-  return c;
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  return c <= 0x10FFFF ? uint32_t(QChar::toLower(char32_t(c))) : c;
+}
+
+uint32_t FoldChar(uint32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  return c <= 0x10FFFF ? uint32_t(QChar::toCaseFolded(char32_t(c))) : c;
 }
 
 std::string UpperText(std::string_view text) { return MapText(text, UpperChar); }
 std::string LowerText(std::string_view text) { return MapText(text, LowerCaseChar); }
+std::string FoldText(std::string_view text) { return MapText(text, FoldChar); }
 
 int AnsiCode(uint32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);

@@ -16,11 +16,17 @@ size_t CharCount(std::string_view text);
 uint32_t DecodeChar(std::string_view text, size_t i, size_t* length);
 void AppendChar(std::string& out, uint32_t codePoint);
 
-// Case mapping of ASCII and Latin-1 letters, the rest unchanged.
+// Unicode's simple case mapping of every letter (one character stays one:
+// "ß" stays "ß"); other characters unchanged.
 uint32_t UpperChar(uint32_t c);
 uint32_t LowerCaseChar(uint32_t c);
 std::string UpperText(std::string_view text);
 std::string LowerText(std::string_view text);
+// The text's case folded (Unicode's simple folding, as Qt's case-insensitive
+// compare of the rest of the program folds it): two texts that equal but
+// for case fold to the same bytes.
+uint32_t FoldChar(uint32_t c);
+std::string FoldText(std::string_view text);
 
 // The Windows-1252 code of a code point, or -1; and the code point of a code.
 int AnsiCode(uint32_t codePoint);

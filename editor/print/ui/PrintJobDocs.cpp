@@ -73,7 +73,7 @@ std::string CPrintJobDocs::FileFailure(const std::string& what) const {
   const std::string file = m_Current.toStdString();
   if (m_WriteError) why = WriteFailureReason(file, m_WriteError);
   else if (m_Printer.outputFormat() != QPrinter::PdfFormat || printtarget::CanWrite(file, &why)) return what;
-  return "the file " + file + " cannot be written (" + why + ")";
+  return "the file <" + file + "> cannot be written (" + why + ")";
 }
 
 bool CPrintJobDocs::BeginTemp() {

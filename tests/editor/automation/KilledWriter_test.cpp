@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/shell/AppFolders.h"
 #include "editor/shell/TextIO.h"
 #include "imagelib/core/Dib.h"
 #include "platform/WriterTemp.h"
@@ -162,6 +163,53 @@ TEST(KilledWriter, ABatchGoesOnWhileAnotherInstallSweepsItsFolder) {
   fs::remove_all(dest);
   fs::remove_all(sources);
   fs::remove_all(install);
+}
+
+// A batch killed in its target folder leaves its temporaries there; the
+// journal of unfinished writes names that folder, so the next program's
+// first write, into another folder, takes them, and so does the next start.
+TEST(KilledWriter, TheJournalOfUnfinishedWritesSweepsAKilledBatchsFolder) {
+  const std::string data = testenv::TempFolder("journal-data");
+  testenv::ScopedEnv dataDir("KALVERO_DATA_DIR", data.c_str());
+  const std::string journal = CAppFolders::FromEnvironment("").UnfinishedWrites();
+  const std::string sources = testenv::TempFolder("journal-sources"), target = testenv::TempFolder("journal-target");
+  const std::string other = testenv::TempFolder("journal-other");
+  QStringList batch = {"batch", QString::fromStdString(target)};
+  for (const char* name : {"a.png", "b.png"}) {
+    CDib pic(900, 700, 24);
+    pic.Clear(0x00808080);
+    ASSERT_TRUE(pic.SaveFile((sources + "/" + name).c_str()));
+    batch << QString::fromStdString(sources + "/" + name);
+  }
+  const auto journalNames = [&](const std::string& folder) {
+    std::string text;
+    return textio::ReadTextFile(journal.c_str(), &text) && ("\n" + text).find("\n" + folder + "\n") != std::string::npos;
+  };
+  for (const bool start : {false, true}) {
+    SCOPED_TRACE(start ? "the next start" : "the next write elsewhere");
+    ASSERT_TRUE(KillWhileWriting(batch, target));
+    ASSERT_GT(Temporaries(target), 0);
+    EXPECT_TRUE(journalNames(target));
+    if (!start) {
+      QProcess writer;
+      writer.start(QStringLiteral(KALVERO_WRITER_PEER), {"hold", QString::fromStdString(other), "photo.jpg"});
+      ASSERT_TRUE(writer.waitForStarted(testenv::kHangMs));
+      while (!writer.canReadLine()) ASSERT_TRUE(writer.waitForReadyRead(testenv::kHangMs));
+      writer.closeWriteChannel();
+      ASSERT_TRUE(writer.waitForFinished(testenv::kHangMs));
+      EXPECT_EQ(writer.exitCode(), 0);
+      EXPECT_TRUE(journalNames(other));
+    } else {
+      plat::SetWriterTempJournal(journal);
+      EXPECT_GT(plat::SweepJournalFolders(), 0);
+      plat::SetWriterTempJournal("");
+      // Neither folder holds a temporary any longer: the journal lets go of both.
+      EXPECT_FALSE(journalNames(target));
+      EXPECT_FALSE(journalNames(other));
+    }
+    EXPECT_EQ(Temporaries(target), 0);
+  }
+  for (const std::string& folder : {data, sources, target, other}) fs::remove_all(folder);
 }
 
 TEST(KilledWriter, TheNextWriterInTheFolderLeavesOnlyWholeFiles) {

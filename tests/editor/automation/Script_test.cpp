@@ -373,7 +373,7 @@ TEST(ScriptRun, AJavascriptTextPastTheSizeCapIsRefusedBeforeItRuns) {
     ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
     EXPECT_EQ(lines[0], c.message);
     EXPECT_EQ(lines[1], "Src: Kalvero");
-    EXPECT_EQ(lines[2], "Line:0 Error:2003 Scode:0");
+    EXPECT_EQ(lines[2], "Line:1 Error:2003 Scode:0");
   }
 }
 
@@ -629,7 +629,7 @@ TEST(ScriptMembers, AFailedSaveSaysWhy) {
     plat::SetFileFault(plat::FileFault::kNone);
     const std::vector<std::string> lines = Lines(h.script.ErrorText());
     ASSERT_EQ(lines.size(), 3u) << h.script.ErrorText();
-    EXPECT_EQ(lines[0], "KX_SaveImage: failed (not enough memory?): <" + c.path + "> could not be saved: " + c.reason);
+    EXPECT_EQ(lines[0], "KX_SaveImage: <" + c.path + "> could not be saved: " + c.reason);
     EXPECT_EQ(lines[2].substr(0, 7), "Line:2 ");
     EXPECT_FALSE(std::filesystem::exists(c.path));
   }
@@ -649,10 +649,46 @@ TEST(ScriptMembers, ASaveOnAReadOnlyDiskSaysSo) {
     EXPECT_FALSE(h.Run("KX_SaveImage('" + path + "', 90);"));
     const std::vector<std::string> lines = Lines(h.script.ErrorText());
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "KX_SaveImage: failed (not enough memory?): <" + path +
-                            "> could not be saved: The file system is mounted read-only.");
+    EXPECT_EQ(lines[0], "KX_SaveImage: <" + path + "> could not be saved: The file system is mounted read-only.");
   }
   EXPECT_EQ(testenv::ReadBytes(old), (std::vector<uint8_t>{'o', 'l', 'd'}));
+}
+
+// A full disk is the one cause a member names: a picture saved, turned or
+// an EXIF block exported onto it, the file there left as it was.
+TEST(ScriptMembers, AWriteOntoAFullDiskNamesTheFullDiskAlone) {
+  testenv::ScratchDisk disk("full-script-disk", "256k");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  const std::string old = disk.Path() + "/old.bmp";
+  {
+    CDib pic;
+    ASSERT_TRUE(pic.Create(40, 30, 24));
+    ASSERT_TRUE(pic.SaveFile(old.c_str()));
+  }
+  const std::vector<uint8_t> before = testenv::ReadBytes(old);
+  ASSERT_TRUE(disk.Fill());
+  if (testenv::CorpusDir().empty()) KALVERO_SKIP(testenv::SkipKind::kCorpus) << "corpus";
+  const std::string exifSource = testenv::CorpusDir() + "/jpeg/camera/exif-samples/22-canon_tags.jpg";
+  const struct {
+    std::string script, path;
+    const char* member;
+  } cases[] = {
+      {"KX_SaveImage('" + disk.Path() + "/new.jpg', 90);", disk.Path() + "/new.jpg", "KX_SaveImage"},
+      {"KX_SaveImage('" + old + "', 90);", old, "KX_SaveImage"},
+      {"KX_RotateFile('" + old + "', 90);", old, "KX_RotateFile"},
+      {"KX_LoadExif('" + exifSource + "'); KX_ExportExif('" + disk.Path() + "/exif.bin');", disk.Path() + "/exif.bin",
+       "KX_ExportExif"},
+  };
+  for (const auto& c : cases) {
+    Host h;
+    ASSERT_TRUE(h.doc.m_Image.Create(200, 200, 24));
+    EXPECT_FALSE(h.Run("KX_GetImageWidth();\n" + c.script));
+    const std::vector<std::string> lines = Lines(h.script.ErrorText());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], std::string(c.member) + ": <" + c.path + "> could not be saved: The disk is full.") << c.script;
+  }
+  EXPECT_EQ(testenv::ReadBytes(old), before);
+  for (const char* gone : {"/new.jpg", "/exif.bin"}) EXPECT_FALSE(std::filesystem::exists(disk.Path() + gone));
 }
 
 TEST(ScriptMembers, PushChangePopRestoresThePushedPicture) {

@@ -396,12 +396,21 @@ TEST_F(ShowFixture, ALinkInTheChosenFolderIsRefused) {
   ASSERT_TRUE(QFile::link(QString::fromStdString(outside), QString::fromStdString(folder + "/kvshow")));
   ask.folder = folder;
   prompter.answers = {plat::IDYES};  // to any question
+  // The viewer's link is refused before the name is asked; the picture
+  // folder's, which the name gives, once it is typed.
+  EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, folder + " holds links where the dia-show puts its files:\nkvshow: a link to " +
+                                        outside + "\nThe dia-show is not written through links.");
+  EXPECT_TRUE(ask.prompts.empty()) << "the name was asked before the refusal";
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(folder + "/kvshow")));
+  prompter.asked.clear();
   EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
   ASSERT_EQ(prompter.asked.size(), 1u);
   EXPECT_EQ(prompter.asked[0].text, folder + " holds links where the dia-show puts its files:\nHoliday: a link to " +
-                                        pictures + "\nkvshow: a link to " + outside +
-                                        "\nThe dia-show is not written through links.");
-  EXPECT_EQ(testenv::EntryNames(folder), (std::set<std::string>{"Holiday", "kvshow"}));
+                                        pictures + "\nThe dia-show is not written through links.");
+  EXPECT_EQ(ask.prompts.size(), 1u);
+  EXPECT_EQ(testenv::EntryNames(folder), (std::set<std::string>{"Holiday"}));
   EXPECT_TRUE(testenv::EntryNames(pictures).empty());
   EXPECT_EQ(testenv::ReadBytes(outside), outsideBytes);
 }
@@ -477,7 +486,10 @@ TEST(ShowBundle, AMissingFolderIsMadeForTheShow) {
 // folders that run made, and only those; a folder that can't be made is
 // named once, with the reason.
 TEST_F(ShowFixture, AFailedShowTakesAwayWhatItMade) {
-  testenv::ScratchDisk disk("show-undo", "64k");
+  // Room for the show's bytes (checked before the name is asked), not for
+  // all its files: seven inodes, the disk's root, the user's three, and the
+  // show's picture folder and pictures; the viewer finds none.
+  testenv::ScratchDisk disk("show-undo", "1m,nr_inodes=7");
   if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
   const std::string out = disk.Path() + "/out";
   // The user's own: a file and an empty "lib".
@@ -722,15 +734,16 @@ TEST_F(ShowFixture, AFullOrReadOnlyDiskIsNamedAsSuch) {
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text, iso + ": " + why);
     EXPECT_EQ(testenv::ReadBytes(iso), old);
-    // The folder: every file that could not be written, with the reason.
+    // The folder: refused with the reason before the name is asked.
     prompter.asked.clear();
     ask.imageFile.clear();
+    ask.prompts.clear();
     ask.folder = disk.Path() + "/out";
     EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
     ASSERT_EQ(prompter.asked.size(), 1u);
     const std::string& text = prompter.asked[0].text;
-    EXPECT_EQ(text.rfind("The dia-show is not complete:\n", 0), 0u) << text;
-    EXPECT_NE(text.find(": " + why), std::string::npos) << text;
+    EXPECT_EQ(text, ask.folder + ": " + why);
+    EXPECT_TRUE(ask.prompts.empty()) << "the name was asked before the refusal";
     expectNoSystemWords(text);
     EXPECT_EQ(testenv::ReadBytes(iso), old);
     std::error_code ec;
@@ -756,11 +769,31 @@ TEST_F(ShowFixture, AShowWrittenAgainOntoAFullDiskKeepsTheOldShow) {
   ASSERT_GE(before.size(), 6u);
   ASSERT_TRUE(disk.Fill());
   prompter.asked.clear();
+  ask.prompts.clear();
   prompter.answers = {plat::IDYES};  // into the folder that holds the show
   EXPECT_EQ(WriteShowBundle(ctx, slides, "8", "40"), ShowExportResult::Failed);
   EXPECT_EQ(files(), before);
-  ASSERT_FALSE(prompter.asked.empty());
-  EXPECT_NE(prompter.asked.back().text.find("The disk is full."), std::string::npos) << prompter.asked.back().text;
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked.back().text, ask.folder + ": The disk is full.");
+  EXPECT_TRUE(ask.prompts.empty()) << "the name was asked before the refusal";
+}
+
+// A folder whose disk can't take the show is refused before the name is
+// asked, and nothing is written there; one that can takes it whole.
+TEST_F(ShowFixture, AFolderTooSmallForTheShowIsRefusedBeforeTheName) {
+  testenv::ScratchDisk disk("show-small", "1m");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  ask.folder = disk.Path() + "/out";
+  QDir().mkpath(QString::fromStdString(ask.folder));
+  EXPECT_EQ(WriteShowBundle(ctx, Slides(3, 400000), "4", "0"), ShowExportResult::Failed);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, ask.folder + ": The disk is full.");
+  EXPECT_TRUE(ask.prompts.empty()) << "the name was asked before the refusal";
+  EXPECT_TRUE(testenv::EntryNames(ask.folder).empty());
+  prompter.asked.clear();
+  EXPECT_EQ(WriteShowBundle(ctx, Slides(2, 300000), "4", "0"), ShowExportResult::Folder);
+  EXPECT_EQ(ask.prompts.size(), 1u);
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ask.folder + "/Holiday.txt")));
 }
 
 TEST_F(ShowFixture, RecorderChoice) {
@@ -967,12 +1000,27 @@ TEST_F(ShowFixture, CancelInTheNamePromptWritesNothing) {
 // chosen then, and nothing onto the disc.
 TEST_F(ShowFixture, NoToTheDiscQuestionWritesAFolder) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kXorriso);
+  // The image file's temporary is gone once the disc is declined: none
+  // beside it while the folder is chosen and the show written there.
+  struct Watching : FakeAsk {
+    std::string watched;
+    std::vector<int> temps;
+    bool ChooseFolder(const std::string& title, const std::string& start, std::string* out) override {
+      temps.push_back(QDir(QString::fromStdString(watched)).entryList({".kx-*"}, QDir::Hidden | QDir::Files).size());
+      return FakeAsk::ChooseFolder(title, start, out);
+    }
+  } watching;
+  watching.watched = base;
+  ctx.ask = &watching;
+  FakeAsk& ask = watching;
   ask.imageFile = base + "/show.iso";
-  ask.folder = base + "/out";
+  ask.folder = base;
   prompter.answers = {plat::IDNO};
   ASSERT_EQ(WriteShowBundle(ctx, Slides(2, 2000), "4", "0"), ShowExportResult::Folder);
+  EXPECT_EQ(watching.temps, std::vector<int>{0});
   EXPECT_EQ(prompter.asked.front().text, "Write dia-show directly to CD?");
   EXPECT_EQ(ask.titles, std::vector<std::string>{"Select path for dia-CD"});
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(ask.folder + "/Holiday.txt")));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ask.imageFile)));
+  EXPECT_EQ(QDir(QString::fromStdString(base)).entryList({".kx-*"}, QDir::Hidden | QDir::Files), QStringList());
 }

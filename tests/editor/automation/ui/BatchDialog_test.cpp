@@ -21,6 +21,7 @@
 #include "editor/tools_tone/ui/GetGamma.h"
 #include "editor/view/ChildView.h"
 #include "tests/editor/automation/StepFixtures.h"
+#include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -251,4 +252,32 @@ TEST_F(BatchDialogTest, TheRunShowsNOfNAndEscapeStopsIt) {
   EXPECT_TRUE(std::filesystem::exists(dest + "/b.png"));
   EXPECT_FALSE(std::filesystem::exists(dest + "/c.png"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dest), std::filesystem::directory_iterator()), 2);
+}
+
+// A run a full disk ends says, besides what it wrote, skipped and failed,
+// how many of the chosen files it never came to.
+TEST_F(BatchDialogTest, ARunAFullDiskEndsSaysHowManyFilesWereNotDone) {
+  const std::string src = testenv::TempFolder("dlg-full-src");
+  testenv::ScratchDisk disk("dlg-full-dest", "256k");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  ASSERT_TRUE(disk.Fill());
+  ListSelection selection;
+  for (int i = 0; i < 20; ++i) {
+    const std::string file = src + "/p" + std::to_string(i) + ".png";
+    ASSERT_TRUE(steptest::Pattern(64, 48).SaveFile(file.c_str()));
+    selection.files.push_back(file);
+  }
+  BatchDialogEnv env = Env();
+  env.selection = &selection;
+  CBatchDialog dlg(nullptr, env);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  dlg.Destination()->setText(QString::fromStdString(disk.Path()));
+  dlg.AddStep(0, "Gamma-correction 1.20 0");
+  dlg.OnExecute();
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  const std::string& text = prompter.asked[0].text;
+  EXPECT_NE(text.find("The disk is full."), std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "0 files written, 0 skipped, 1 failed, 19 not done.") << text;
+  EXPECT_EQ(testenv::EntryNames(disk.Path()), (std::set<std::string>{"filler"}));
 }

@@ -216,7 +216,22 @@ const Case kConstants[] = {
     {"Const vbRed = 1 : r = vbRed", "1"},
 };
 
+// Case beyond Latin-1: Unicode's simple mapping and folding, also where a
+// letter folds to fewer bytes (the Kelvin sign to "k", the long s to "s").
+const Case kUnicodeCase[] = {
+    {"r = UCase(\"αβγ абв čāł ß\") & \"|\" & LCase(\"ΑΒΓ АБВ ČĀŁ\")", "ΑΒΓ АБВ ČĀŁ ß|αβγ абв čāł"},
+    {"r = StrComp(\"а\", \"А\", vbTextCompare) & StrComp(\"а\", \"А\") & StrComp(\"Ωb\", \"ωA\", 1)", "011"},
+    {"r = InStr(1, \"Привет МИР\", \"мир\", vbTextCompare) & \"|\" & InStr(\"Привет МИР\", \"мир\")", "8|0"},
+    {"r = InStrRev(\"ΣΟΦΙΑ σοφια\", \"σοφ\", -1, 1) & InStrRev(\"ΣΟΦΙΑ σοφια\", \"σοφ\", 5, 1)", "71"},
+    {"r = Replace(\"Łódź ŁÓDŹ łódź\", \"łódź\", \"L\", 1, -1, vbTextCompare)", "L L L"},
+    {"r = Replace(\"aKb-kb\", \"kb\", \"Z\", 1, -1, 1) & \"|\" & InStr(2, \"KKk\", \"k\", 1)", "aZ-Z|2"},
+    {"r = Join(Split(\"1K2ſ3k4\", \"k\", -1, 1), \"|\") & \" \" & Join(Split(\"xſy\", \"S\", -1, 1), \"|\")", "1|2ſ3|4 x|y"},
+    {"r = Join(Filter(Array(\"Ωmega\", \"omega\", \"ЖУК\"), \"ω\", True, 1)) & Join(Filter(Array(\"жук\"), \"Ж\", True, 1))",
+     "Ωmegaжук"},
+};
+
 TEST(Library, TextFunctions) { Check(kText); }
+TEST(Library, TextFunctionsKnowTheCaseOfEveryLetter) { Check(kUnicodeCase); }
 TEST(Library, TestsAndConversions) { Check(kConversions); }
 TEST(Library, Maths) { Check(kMaths); }
 TEST(Library, Dates) { Check(kDates); }

@@ -165,7 +165,7 @@ TEST(PrintToFile, PosterThroughTheDialogRefusingWhatCannotBeWritten) {
     EXPECT_EQ(fs::path(user.presets[0]).filename(), CQtPrinterDevice::kDefaultFileName);
   }
   ASSERT_EQ(user.refusals.size(), 2u) << "a missing folder and a path through a file";
-  for (const std::string& r : user.refusals) EXPECT_NE(r.find("\" cannot be written:\nThe folder <"), std::string::npos) << r;
+  for (const std::string& r : user.refusals) EXPECT_NE(r.find("> cannot be written:\nThe folder <"), std::string::npos) << r;
   EXPECT_EQ(env.store.GetString("Options", CQtPrinterDevice::kFolderKey, ""), env.out);
 
   // Two sheets across; one picture crosses the middle.
@@ -399,7 +399,7 @@ TEST(PrintToFile, AnAnswerThatCannotBeWrittenIsRefusedWithItsReason) {
     EXPECT_FALSE(device.HasDevice());
     ASSERT_EQ(prompter.asked.size(), 1u) << c.file;
     const std::string& text = prompter.asked[0].text;
-    EXPECT_EQ(text, "The PDF file \"" + c.file + "\" cannot be written:\n" + c.why + "\nPlease choose another file.");
+    EXPECT_EQ(text, "The PDF file <" + c.file + "> cannot be written:\n" + c.why + "\nPlease choose another file.");
   }
   EXPECT_TRUE(store.GetString("Options", CQtPrinterDevice::kFolderKey, "").empty()) << "nothing refused is kept";
   EXPECT_FALSE(fs::exists(testenv::TempDir() + "/no such folder"));
@@ -456,7 +456,7 @@ TEST(PrintToFile, AFullOrReadOnlyDiskIsNamedAsSuch) {
         EXPECT_FALSE(ed);
         ASSERT_EQ(env.prompter.asked.size(), 1u);
         EXPECT_EQ(env.prompter.asked[0].text,
-                  "The PDF file \"" + file + "\" cannot be written:\n" + why + "\nPlease choose another file.");
+                  "The PDF file <" + file + "> cannot be written:\n" + why + "\nPlease choose another file.");
       } else {
         ASSERT_TRUE(ed);
         ASSERT_TRUE(ed->AddImage(Solid("full.bmp", 300, 200, 0x336699)));
@@ -466,7 +466,7 @@ TEST(PrintToFile, AFullOrReadOnlyDiskIsNamedAsSuch) {
         EXPECT_EQ(ed->Print(), CPrintJobRun::kFailed);
         ASSERT_EQ(env.prompter.asked.size(), 1u + overwrite);
         EXPECT_EQ(env.prompter.asked[overwrite].text,
-                  "Printing sheet 1 failed: the file " + file + " cannot be written (" + why + ")");
+                  "Printing sheet 1 failed: the file <" + file + "> cannot be written (" + why + ")");
       }
       delete CPrinterOutput::Instance();
       CQtPrinterDevice::SetDefaultChooser({});

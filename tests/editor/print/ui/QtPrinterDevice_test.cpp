@@ -197,7 +197,7 @@ TEST(QtPrinterDevice, TheDialogRefusesAFileItCannotWriteInTheProgramsWords) {
     EXPECT_TRUE(dialogTexts.empty()) << dialogTexts.front();
     ASSERT_EQ(prompter.asked.size(), 1u);
     EXPECT_EQ(prompter.asked[0].text,
-              "The PDF file \"" + c.file + "\" cannot be written:\n" + c.why + "\nPlease choose another file.");
+              "The PDF file <" + c.file + "> cannot be written:\n" + c.why + "\nPlease choose another file.");
   }
   if (!readOnly) KALVERO_SKIP(testenv::SkipKind::kSystem) << "no read-only disk: " << disk.Why();
 }
