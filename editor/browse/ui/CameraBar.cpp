@@ -29,6 +29,7 @@
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/DragLabel.h"
@@ -438,7 +439,7 @@ void CCameraBar::LoadIntoView() {
   source_->PrepareTransfer(sources);
   if (!source_->Transfer(sources, targets, false)) {
     if (!source_->Report().failed.empty())
-      plat::MessageBox(env_.prompter, source_->Report().Text(""), "", plat::MB_OK | plat::MB_ICONWARNING);
+      LanguageMessageBox(env_.prompter, source_->Report().Text(""), "", plat::MB_OK | plat::MB_ICONWARNING);
     return;
   }
   const std::string name = std::filesystem::path(targets[0]).filename().string();

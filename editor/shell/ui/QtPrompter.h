@@ -1,5 +1,7 @@
 #pragma once
-// Message boxes as CMessageBoxDlg dialogs.
+// Message boxes as CMessageBoxDlg dialogs. A box belongs to the window it
+// is asked for: the given parent, else the modal dialog, else the active
+// window, else (that window has closed) the program's topmost shown window.
 #include "platform/Prompter.h"
 
 class QWidget;
@@ -11,5 +13,7 @@ class CQtPrompter : public plat::Prompter {
   bool AskText(const plat::TextRequest& request, std::string& text) override;
 
  private:
+  QWidget* AskingWindow() const;
+
   QWidget* parent_;
 };

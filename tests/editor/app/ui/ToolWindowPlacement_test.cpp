@@ -23,6 +23,7 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "tests/editor/app/ui/CommandWalk.h"
+#include "editor/shell/ui/WidgetAtPoint.h"
 #include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -265,8 +266,10 @@ TEST(ToolWindowPlacement, EveryWindowThatKeepsItsPlaceComesBackWhereItWasMovedOv
             << table << std::endl;
 }
 
-// Minimising the slide-show window leaves the main window as it was.
-TEST(ToolWindowPlacement, TheSlideShowWindowIsMinimisedAlone) {
+// Minimising the slide-show window follows the window manager (openbox
+// minimises the main window it is transient for with it); brought back, it
+// lies over the main window again.
+TEST(ToolWindowPlacement, TheSlideShowWindowComesBackOverTheMainWindowAfterMinimising) {
   const std::string dir = testenv::TempFolder("slides-minimise");
   const std::string file = dir + "/p.png";
   ASSERT_TRUE(appfix::WritePicture(file, 320, 240, plat::Rgb(90, 140, 60)));
@@ -283,10 +286,19 @@ TEST(ToolWindowPlacement, TheSlideShowWindowIsMinimisedAlone) {
   (void)SettledFrame(*slides);
   slides->showMinimized();
   EXPECT_TRUE(QTest::qWaitFor([&] { return slides->isMinimized(); }, 3000));
-  // The window manager minimises a window's transients' owner with them at once.
-  EXPECT_FALSE(QTest::qWaitFor([&] { return frame.isMinimized() || !frame.windowHandle()->isExposed(); }, 1000))
-      << "the main window was minimised with the slide-show window";
   slides->showNormal();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !slides->isMinimized() && slides->isVisible(); }, 3000));
+  if (frame.isMinimized()) frame.showMaximized();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isMinimized() && frame.isVisible(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(slides));
+  const QPoint middle = slides->mapToGlobal(slides->rect().center());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        QWidget* seen = WidgetAtScreenPoint(middle);
+        return seen && seen->window() == slides;
+      },
+      3000))
+      << "the slide show came back under the main window";
   slides->close();
   QApplication::processEvents();
   frame.ActiveView()->m_Modified = false;
