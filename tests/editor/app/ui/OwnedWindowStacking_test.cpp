@@ -15,12 +15,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -44,59 +41,12 @@
 #include "editor/view/ViewModes.h"
 #include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WmStacking.h"
 
 namespace {
 
 bool UnderWindowManager() {
   return QGuiApplication::platformName() == QStringLiteral("xcb") && qEnvironmentVariableIsSet("KALVERO_TEST_WM");
-}
-
-xcb_connection_t* X() { return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
-
-xcb_atom_t Atom(const char* name) {
-  xcb_intern_atom_reply_t* r =
-      xcb_intern_atom_reply(X(), xcb_intern_atom(X(), 0, uint16_t(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = r ? r->atom : 0;
-  std::free(r);
-  return atom;
-}
-
-std::vector<xcb_window_t> WindowsOf(xcb_window_t on, xcb_atom_t property) {
-  std::vector<xcb_window_t> out;
-  xcb_get_property_reply_t* r =
-      xcb_get_property_reply(X(), xcb_get_property(X(), 0, on, property, XCB_ATOM_WINDOW, 0, 4096), nullptr);
-  if (r && r->format == 32) {
-    const auto* w = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-    out.assign(w, w + xcb_get_property_value_length(r) / 4);
-  }
-  std::free(r);
-  return out;
-}
-
-xcb_window_t Root() { return xcb_setup_roots_iterator(xcb_get_setup(X())).data->root; }
-
-// The window manager's stacking of its clients, bottom first.
-std::vector<xcb_window_t> Stacking() { return WindowsOf(Root(), Atom("_NET_CLIENT_LIST_STACKING")); }
-
-xcb_window_t TransientFor(const QWidget& w) {
-  const std::vector<xcb_window_t> to = WindowsOf(xcb_window_t(w.winId()), XCB_ATOM_WM_TRANSIENT_FOR);
-  return to.empty() ? 0 : to.front();
-}
-
-int Place(xcb_window_t w) {
-  const std::vector<xcb_window_t> s = Stacking();
-  const auto it = std::find(s.begin(), s.end(), w);
-  return it == s.end() ? -1 : int(it - s.begin());
-}
-
-bool Above(const QWidget& upper, const QWidget& lower) {
-  const int u = Place(xcb_window_t(upper.winId())), l = Place(xcb_window_t(lower.winId()));
-  return u >= 0 && l >= 0 && u > l;
-}
-
-bool Topmost(const QWidget& w) {
-  const std::vector<xcb_window_t> s = Stacking();
-  return !s.empty() && s.back() == xcb_window_t(w.winId());
 }
 
 // Counts the button releases the program gets, so that a click is waited
@@ -191,6 +141,9 @@ TEST(OwnedWindowStacking, EveryOwnedWindowStaysAboveTheMainWindowAndQuestionsCom
     p.setOutputFileName(QString::fromStdString(pdf));
     return true;
   });
+  struct ChooserReset {
+    ~ChooserReset() { CQtPrinterDevice::SetDefaultChooser({}); }
+  } chooserReset;
   const std::string helpPage = dir + "/help.htm";
   {
     FILE* f = std::fopen(helpPage.c_str(), "w");
@@ -255,15 +208,15 @@ TEST(OwnedWindowStacking, EveryOwnedWindowStaysAboveTheMainWindowAndQuestionsCom
     QWidget* w = o.open();
     ASSERT_NE(w, nullptr) << o.name << " did not open";
     ASSERT_TRUE(Framed(*w)) << o.name;
-    EXPECT_EQ(TransientFor(*w), xcb_window_t(frame.winId())) << o.name << " is not transient for the main window";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Above(*w, frame); }, 3000)) << o.name << " opened under the main window";
+    EXPECT_EQ(wmstack::TransientFor(*w), wmstack::Id(frame)) << o.name << " is not transient for the main window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wmstack::Above(*w, frame); }, 3000)) << o.name << " opened under the main window";
 
     // A question asked for the owned window comes over it, its own.
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     WithAskedBox([&](QWidget& box) {
-      EXPECT_EQ(TransientFor(box), xcb_window_t(w->winId())) << "the box asked for " << o.name << " is not its own";
-      EXPECT_TRUE(Topmost(box)) << "the box asked for " << o.name << " is not topmost";
+      EXPECT_EQ(wmstack::TransientFor(box), wmstack::Id(*w)) << "the box asked for " << o.name << " is not its own";
+      EXPECT_TRUE(wmstack::Topmost(box)) << "the box asked for " << o.name << " is not topmost";
     });
 
     int above = 0;
@@ -271,7 +224,7 @@ TEST(OwnedWindowStacking, EveryOwnedWindowStaysAboveTheMainWindowAndQuestionsCom
     EXPECT_EQ(points.size(), 12u);
     for (const QPoint p : points) {
       ASSERT_TRUE(UserClicksAt(p, releases)) << "no click at " << p.x() << "," << p.y();
-      if (QTest::qWaitFor([&] { return Above(*w, frame); }, 1000))
+      if (QTest::qWaitFor([&] { return wmstack::Above(*w, frame); }, 1000))
         ++above;
       else
         ADD_FAILURE() << o.name << " lies under the main window after the click at " << p.x() << "," << p.y();
@@ -280,8 +233,8 @@ TEST(OwnedWindowStacking, EveryOwnedWindowStaysAboveTheMainWindowAndQuestionsCom
     // comes over both.
     ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     WithAskedBox([&](QWidget& box) {
-      EXPECT_EQ(TransientFor(box), xcb_window_t(frame.winId())) << "the main window's box with " << o.name;
-      EXPECT_TRUE(Topmost(box)) << "the main window's box is under " << o.name;
+      EXPECT_EQ(wmstack::TransientFor(box), wmstack::Id(frame)) << "the main window's box with " << o.name;
+      EXPECT_TRUE(wmstack::Topmost(box)) << "the main window's box is under " << o.name;
     });
     table += "\n  " + o.name + ": transient for the main window, above it after " + std::to_string(above) + " of " +
              std::to_string(points.size()) + " clicks";
@@ -305,8 +258,8 @@ TEST(OwnedWindowStacking, EveryOwnedWindowStaysAboveTheMainWindowAndQuestionsCom
   }
   WithAskedBox([&](QWidget& box) {
     EXPECT_TRUE(box.parentWidget() && box.parentWidget()->window() != &box) << "the box has no owner";
-    EXPECT_NE(TransientFor(box), xcb_window_t(0));
-    EXPECT_TRUE(Topmost(box)) << "the box asked after its window closed is not topmost";
+    EXPECT_NE(wmstack::TransientFor(box), wmstack::Id());
+    EXPECT_TRUE(wmstack::Topmost(box)) << "the box asked after its window closed is not topmost";
   });
   slides->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

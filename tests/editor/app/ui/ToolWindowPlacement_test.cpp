@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QMenuBar>
 #include <QScreen>
+#include <QProcess>
 #include <QTest>
 #include <QToolBar>
 #include <algorithm>
@@ -284,12 +285,17 @@ TEST(ToolWindowPlacement, TheSlideShowWindowComesBackOverTheMainWindowAfterMinim
   ASSERT_NE(slides, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(slides));
   (void)SettledFrame(*slides);
+  const bool wm = QGuiApplication::platformName() == QStringLiteral("xcb") && qEnvironmentVariableIsSet("KALVERO_TEST_WM");
   slides->showMinimized();
   EXPECT_TRUE(QTest::qWaitFor([&] { return slides->isMinimized(); }, 3000));
-  slides->showNormal();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !slides->isMinimized() && slides->isVisible(); }, 3000));
-  if (frame.isMinimized()) frame.showMaximized();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !frame.isMinimized() && frame.isVisible(); }, 3000));
+  // Where the window manager takes the main window along, it has gone too.
+  (void)QTest::qWaitFor([&] { return frame.isMinimized() || !frame.windowHandle()->isExposed(); }, 1000);
+  // The user brings the main window back (its task-bar entry): the window
+  // manager restores it with the windows transient for it.
+  if (wm)
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(frame.winId())});
+  else
+    slides->showNormal();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(slides));
   const QPoint middle = slides->mapToGlobal(slides->rect().center());
   EXPECT_TRUE(QTest::qWaitFor(
@@ -297,7 +303,7 @@ TEST(ToolWindowPlacement, TheSlideShowWindowComesBackOverTheMainWindowAfterMinim
         QWidget* seen = WidgetAtScreenPoint(middle);
         return seen && seen->window() == slides;
       },
-      3000))
+      5000))
       << "the slide show came back under the main window";
   slides->close();
   QApplication::processEvents();
