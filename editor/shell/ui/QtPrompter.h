@@ -1,7 +1,6 @@
 #pragma once
 // Message boxes as CMessageBoxDlg dialogs. A box belongs to the window it
-// is asked for: the given parent, else the modal dialog, else the active
-// window, else (that window has closed) the program's topmost shown window.
+// is asked for (AskingWindow, TransientOwner.h; the given parent first).
 #include "platform/Prompter.h"
 
 class QWidget;
@@ -13,7 +12,5 @@ class CQtPrompter : public plat::Prompter {
   bool AskText(const plat::TextRequest& request, std::string& text) override;
 
  private:
-  QWidget* AskingWindow() const;
-
   QWidget* parent_;
 };
