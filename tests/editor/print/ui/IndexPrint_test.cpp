@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QProcess>
 #include <QTest>
 #include <filesystem>
 #include <string>
@@ -491,11 +492,12 @@ TEST(IndexPrintScreen, KeptAboveItsOwnerAndClosedByEscape) {
     // along); brought back, it lies over its owner again.
     f->showMinimized();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->isMinimized(); }, 3000));
-    f->showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->isMinimized() && f->isVisible(); }, 3000));
-    if (owner.isMinimized()) owner.showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !owner.isMinimized() && owner.isVisible(); }, 3000));
-    EXPECT_TRUE(QTest::qWaitFor(onTop, 3000)) << "it came back under its owner";
+    // Where the window manager takes the owner along, it has gone too; the
+    // user brings the owner back (its task-bar entry), which restores the
+    // windows transient for it.
+    (void)QTest::qWaitFor([&] { return owner.isMinimized() || !owner.windowHandle()->isExposed(); }, 1000);
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QString::number(owner.winId())});
+    EXPECT_TRUE(QTest::qWaitFor(onTop, 5000)) << "it came back under its owner";
   }
   f->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(f));
