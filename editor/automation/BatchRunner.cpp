@@ -259,7 +259,7 @@ class CBatchRun::Impl {
     // A folder of that name is in the way: no overwrite is offered.
     struct stat in {};
     if (::lstat(target.c_str(), &in) == 0 && S_ISDIR(in.st_mode))
-      return why = SaveFailureText(target, EISDIR, from), BatchResult::Error;
+      return why = SaveFailureText(target, EISDIR, target), BatchResult::Error;
     const BatchResult answer = MayOverwrite(target);
     if (answer == BatchResult::Nothing) return *skipped = true, BatchResult::Done;
     if (answer != BatchResult::Done) return answer;

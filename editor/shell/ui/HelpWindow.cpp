@@ -149,11 +149,9 @@ bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
   // is, with the next modal dialog or its home owner.
   if (watched == owner_ && event->type() == QEvent::Hide) {
     QWidget* modal = QApplication::activeModalWidget();
+    // Transient for that window now, the window manager keeps it above.
     SetOwner(modal && modal != watched ? modal : home_.data());
-    if (isVisible()) {
-      KeepTitleOnScreen();
-      raise();
-    }
+    if (isVisible()) KeepTitleOnScreen();
   }
   return QTextBrowser::eventFilter(watched, event);
 }
