@@ -372,3 +372,26 @@ TEST(FileSelectorChooser, ExtensionsOfPatternFilters) {
   };
   for (const auto& c : cases) EXPECT_EQ(ExtensionsOfFilters(c.filters), c.extensions);
 }
+
+// A name column the user never widened is not stored: the next opening, on
+// a folder of longer names, fits them again.
+TEST(FileSelectorDlg, TheNameColumnFitsTheNamesAgainAtTheNextOpening) {
+  const std::string shortNames = Folder("fit-short", {"a.dia"});
+  const std::string longest = "gam15_linear_gradient_in_sixteen_steps.dia";
+  const std::string longNames = Folder("fit-long", {"b.dia", longest});
+  testenv::RecordingStore kept;
+  {
+    Selector s(".dia", shortNames);
+    s.Open();
+    QApplication::processEvents();
+    s.dlg->reject();
+    kept.values = s.store.values;
+  }
+  EXPECT_EQ(kept.GetInt("Options", "FileSelectorCW0", -1), 0);
+  Selector s(".dia", longNames);
+  s.store.values = kept.values;
+  s.Open();
+  const QFontMetrics fm(s.dlg->List()->font());
+  EXPECT_TRUE(WaitFor([&] { return s.dlg->List()->columnWidth(0) > fm.horizontalAdvance(QString::fromStdString(longest)); }))
+      << s.dlg->List()->columnWidth(0);
+}
