@@ -1,6 +1,7 @@
 #include "editor/browse/EntryWatcher.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -20,9 +21,21 @@ CEntryWatcher::CEntryWatcher() {
   if (fd_ < 0) return;
   notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Read(); });
+  pause_ = std::make_unique<QTimer>();
+  pause_->setObjectName(QStringLiteral("entryWatchPace"));
+  pause_->setSingleShot(true);
+  // At the pause's end what came meanwhile is read; when nothing did, the
+  // descriptor is listened to again.
+  QObject::connect(pause_.get(), &QTimer::timeout, [this] {
+    if (ReadQueued())
+      pause_->start(paceMs_);
+    else
+      notifier_->setEnabled(true);
+  });
 }
 
 CEntryWatcher::~CEntryWatcher() {
+  pause_.reset();
   notifier_.reset();
   if (fd_ >= 0) ::close(fd_);
 }
@@ -51,12 +64,19 @@ bool CEntryWatcher::removePath(const QString& path) {
 }
 
 void CEntryWatcher::Read() {
+  if (!ReadQueued() || paceMs_ <= 0) return;
+  notifier_->setEnabled(false);
+  pause_->start(paceMs_);
+}
+
+bool CEntryWatcher::ReadQueued() {
   std::set<int> changed;
-  bool overflow = false;
+  bool overflow = false, any = false;
   alignas(inotify_event) char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got <= 0) break;
+    any = true;
     for (ssize_t at = 0; at < got;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
       at += ssize_t(sizeof(inotify_event) + e->len);
@@ -79,4 +99,5 @@ void CEntryWatcher::Read() {
   // removed, as the caller follows the folder; its events end.
   for (const QString& path : heard)
     if (onChanged) onChanged(path);
+  return any;
 }

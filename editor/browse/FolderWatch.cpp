@@ -35,6 +35,9 @@ CFolderWatch::CFolderWatch(QObject* parent) : QObject(parent) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &CFolderWatch::RunDue);
   entries_.onChanged = [this](const QString&) { Heard(); };
+  // Names it does not list (a download's partial file) wake it a few times
+  // a second at most.
+  entries_.SetPace(kDelayMs);
   // Only names the list can show: no folders, dot-files or other types.
   entries_.matters = [](const QString&, const char* name, bool folder, bool) {
     return !folder && name[0] != '.' && (IsImageFile(name) || IsVideoFile(name));
