@@ -85,10 +85,12 @@ bool CEntryWatcher::ReadQueued() {
         continue;
       }
       const auto watch = paths_.find(e->wd);
-      if (watch == paths_.end() || watch->second.empty() || changed.count(e->wd)) continue;
+      if (watch == paths_.end() || watch->second.empty()) continue;
       const bool self = e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED);
-      if (self || !matters || e->len == 0 ||
-          matters(watch->second.front(), e->name, e->mask & IN_ISDIR, e->mask & (IN_DELETE | IN_MOVED_FROM)))
+      const bool folder = e->mask & IN_ISDIR, gone = e->mask & (IN_DELETE | IN_MOVED_FROM);
+      if (onName && !self && e->len > 0) onName(watch->second.front(), e->name, folder, gone);
+      if (changed.count(e->wd)) continue;
+      if (self || !matters || e->len == 0 || matters(watch->second.front(), e->name, folder, gone))
         changed.insert(e->wd);
     }
   }

@@ -32,6 +32,10 @@ class CEntryWatcher {
   bool removePath(const QString& path);
   // The least time between two reads that found changes (0: none).
   void SetPace(int ms) { paceMs_ = ms; }
+  // Reads what waits now (a pause left it queued), telling as a read does.
+  void ReadNow() {
+    if (fd_ >= 0) ReadQueued();
+  }
 
   // Called once per folder for all the changes read at one time.
   std::function<void(const QString& path)> onChanged;
@@ -40,6 +44,8 @@ class CEntryWatcher {
   // with none is not told. The folder itself removed or moved, and changes
   // the kernel could not queue, are always told.
   std::function<bool(const QString& path, const char* name, bool folder, bool gone)> matters;
+  // When set, told of every name made or removed, as read.
+  std::function<void(const QString& path, const char* name, bool folder, bool gone)> onName;
 
  private:
   void Read();

@@ -35,12 +35,15 @@ CFolderWatch::CFolderWatch(QObject* parent) : QObject(parent) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &CFolderWatch::RunDue);
   entries_.onChanged = [this](const QString&) { Heard(); };
-  // Names it does not list (a download's partial file) wake it a few times
-  // a second at most.
+  // A folder that keeps changing wakes it a few times a second at most.
   entries_.SetPace(kDelayMs);
   // Only names the list can show: no folders, dot-files or other types.
-  entries_.matters = [](const QString&, const char* name, bool folder, bool) {
+  const auto listable = [](const char* name, bool folder) {
     return !folder && name[0] != '.' && (IsImageFile(name) || IsVideoFile(name));
+  };
+  entries_.matters = [listable](const QString&, const char* name, bool folder, bool) { return listable(name, folder); };
+  entries_.onName = [this, listable](const QString&, const char* name, bool folder, bool gone) {
+    if (gone && listable(name, folder)) removedAt_[(folder_.back() == '/' ? folder_ : folder_ + '/') + name] = Now();
   };
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
     touched_.insert(path.toStdString());
@@ -59,7 +62,6 @@ void CFolderWatch::HearEntries(bool on) {
 void CFolderWatch::Heard() {
   if (pending_ || folder_.empty()) return;
   pending_ = true;
-  HearEntries(false);
   const uint32_t now = Now();
   due_ = now + kDelayMs;
   if (checkedOnce_ && int32_t(checkedAt_ + kMinGapMs - due_) > 0) due_ = checkedAt_ + kMinGapMs;
@@ -99,9 +101,10 @@ void CFolderWatch::Watch(const std::string& folder, const std::vector<std::strin
     checkedOnce_ = false;
     checks_ = 0;
     touched_.clear();
+    removedAt_.clear();
     folder_ = folder;
   }
-  if (!pending_) HearEntries(true);
+  HearEntries(true);
   // The listing of the check that led here is not stat'ed again.
   std::vector<std::string> sorted = files;
   std::sort(sorted.begin(), sorted.end());
@@ -129,6 +132,8 @@ void CFolderWatch::Watch(const std::string& folder, const std::vector<std::strin
 }
 
 void CFolderWatch::Check() {
+  // The removals heard up to now count.
+  entries_.ReadNow();
   timer_.stop();
   pending_ = false;
   if (folder_.empty()) return;
@@ -136,7 +141,6 @@ void CFolderWatch::Check() {
     held_ = true;
     return;
   }
-  // Heard again before the listing, so that no change after it goes unheard.
   HearEntries(true);
   checkedOnce_ = true;
   checkedAt_ = Now();
@@ -158,6 +162,32 @@ void CFolderWatch::Check() {
     now.push_back(StampOf(std::move(name)));
   }
   touched_.clear();
+  // New names removed lately come and go: shown once they stay.
+  const uint32_t at = Now();
+  std::erase_if(removedAt_, [&](const auto& r) { return int32_t(at - r.second) >= kDelayMs; });
+  std::set<std::string> flickering;
+  if (!removedAt_.empty()) {
+    std::vector<Stamp> steady;
+    auto was = shown_.begin();
+    for (Stamp& s : now) {
+      while (was != shown_.end() && was->path < s.path) ++was;
+      const bool isNew = was == shown_.end() || was->path != s.path;
+      if (isNew && removedAt_.count(s.path))
+        flickering.insert(std::move(s.path));
+      else
+        steady.push_back(std::move(s));
+    }
+    now = std::move(steady);
+    std::erase_if(listing, [&](const std::string& f) { return flickering.count(f) > 0; });
+  }
+  if (!flickering.empty()) {
+    // Looked at again once they have stayed, also when nothing more is heard.
+    pending_ = true;
+    uint32_t youngest = kDelayMs;
+    for (const std::string& f : flickering) youngest = std::min(youngest, uint32_t(at - removedAt_[f]));
+    due_ = at + uint32_t(kDelayMs) - youngest;
+    timer_.start(int(due_ - at));
+  }
   if (now == shown_) return;
   // Both lists are sorted by path.
   rewritten_.clear();
