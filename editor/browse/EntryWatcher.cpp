@@ -46,6 +46,11 @@ bool CEntryWatcher::addPath(const QString& path) {
   if (wd < 0) return false;
   watches_[path] = wd;
   paths_[wd].push_back(path);
+  // The first change in a folder watched again is heard at once.
+  if (pause_->isActive()) {
+    pause_->stop();
+    notifier_->setEnabled(true);
+  }
   return true;
 }
 

@@ -9,7 +9,7 @@
 // that long: what comes meanwhile waits in the kernel's queue and is read
 // at once, so a folder changing every few milliseconds wakes the thread a
 // few times a second, not at each change; the first change after a quiet
-// spell is read at once.
+// spell, or in a folder just watched again, is read at once.
 #include <QString>
 
 #include <functional>
