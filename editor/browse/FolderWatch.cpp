@@ -62,6 +62,7 @@ void CFolderWatch::HearEntries(bool on) {
 void CFolderWatch::Heard() {
   if (pending_ || folder_.empty()) return;
   pending_ = true;
+  lookAgain_ = false;
   const uint32_t now = Now();
   due_ = now + kDelayMs;
   if (checkedOnce_ && int32_t(checkedAt_ + kMinGapMs - due_) > 0) due_ = checkedAt_ + kMinGapMs;
@@ -69,7 +70,7 @@ void CFolderWatch::Heard() {
 }
 
 void CFolderWatch::RunDue() {
-  if (!pending_) return;
+  if (!pending_ && !lookAgain_) return;
   const int32_t left = int32_t(due_ - Now());
   if (left > 0) {
     timer_.start(left);
@@ -95,6 +96,7 @@ void CFolderWatch::Watch(const std::string& folder, const std::vector<std::strin
   if (folder != folder_) {
     timer_.stop();
     pending_ = false;
+    lookAgain_ = false;
     HearEntries(false);
     hearing_ = false;
     if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
@@ -136,6 +138,7 @@ void CFolderWatch::Check() {
   entries_.ReadNow();
   timer_.stop();
   pending_ = false;
+  lookAgain_ = false;
   if (folder_.empty()) return;
   if (g_Holds > 0) {
     held_ = true;
@@ -181,11 +184,12 @@ void CFolderWatch::Check() {
     std::erase_if(listing, [&](const std::string& f) { return flickering.count(f) > 0; });
   }
   if (!flickering.empty()) {
-    // Looked at again once they have stayed, also when nothing more is heard.
-    pending_ = true;
+    // Looked at again once they have stayed, unless a change is heard
+    // first (they went again): its check comes instead.
     uint32_t youngest = kDelayMs;
     for (const std::string& f : flickering) youngest = std::min(youngest, uint32_t(at - removedAt_[f]));
-    due_ = at + uint32_t(kDelayMs) - youngest;
+    lookAgain_ = true;
+    due_ = at + uint32_t(kDelayMs + kDelayMs / 4) - youngest;
     timer_.start(int(due_ - at));
   }
   if (now == shown_) return;

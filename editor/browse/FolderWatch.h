@@ -101,6 +101,7 @@ class CFolderWatch : public QObject {
   std::string folder_;
   bool hearing_ = false;  // the folder's entries are watched
   bool pending_ = false;
+  bool lookAgain_ = false;  // at due_, for new names that flickered
   bool checkedOnce_ = false;
   uint32_t due_ = 0, checkedAt_ = 0;
   int checks_ = 0;
