@@ -21,6 +21,8 @@
 // thread's own vector, so the check still sees what they hold.
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
+// Weak: a test program's own suppressions take its place.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return KALVERO_LSAN_SUPPRESSIONS; }
 
 int main(int argc, char** argv) {
   const QByteArray platform = qgetenv("KALVERO_TEST_PLATFORM");
