@@ -73,6 +73,7 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
   SetControlId(list_, IDC_LIST);
   SetControlId(favLabel_, IDC_FAV_LABEL);
   SetControlId(recent_, IDC_RECENT);
+  MakePathCombo(*recent_);
   SetControlId(tree_, IDC_TREE);
   SetControlId(images_, IDC_IMAGES);
   SetControlId(ok_, 1);

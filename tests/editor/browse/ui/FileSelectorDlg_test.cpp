@@ -22,6 +22,7 @@
 #include "editor/browse/ui/FileSelectorDlg.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ui/PointerState.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -320,6 +321,19 @@ TEST(FileSelectorDlg, RecentFoldersPerKeyFavouritesForAll) {
   EXPECT_EQ(mask->Combo(), (Names{"/fav/x", "", c}));
   EXPECT_EQ(mask->dlg->ListedFolder(), c);  // no path: the newest recent folder
   EXPECT_EQ(shared.GetString("RecentMaskDirs", "1", ""), c);
+}
+
+// Folders at long paths (a deep home folder, say) among the favourites and
+// the recent folders leave the window's controls whole: the list of them
+// neither widens the window nor is squeezed in it.
+TEST(FileSelectorDlg, LongFoldersLeaveTheLayoutWhole) {
+  std::string deep = "selector/long";
+  while (testenv::TempDir().size() + deep.size() < 200) deep += "/a-long-name";
+  const std::string folder = testenv::TempFolder(deep);
+  Selector s(".dia", folder, {folder}, "RecentDiaDirs");
+  s.Open();
+  ASSERT_EQ(s.Combo(), (Names{folder, "", folder}));
+  EXPECT_EQ(testenv::WindowLayoutFaults(*s.dlg), std::vector<std::string>{});
 }
 
 TEST(FileSelectorDlg, ImagesPicksTheShownFileWithFullScreenSettingsRestored) {
