@@ -16,12 +16,12 @@ constexpr uint32_t kEntryEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 }  // namespace
 
-CEntryWatcher::CEntryWatcher() {
+CEntryWatcher::CEntryWatcher(QObject* owner) {
   fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) return;
-  notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+  notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read, owner);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Read(); });
-  pause_ = std::make_unique<QTimer>();
+  pause_ = std::make_unique<QTimer>(owner);
   pause_->setObjectName(QStringLiteral("entryWatchPace"));
   pause_->setSingleShot(true);
   // At the pause's end what came meanwhile is read; when nothing did, the

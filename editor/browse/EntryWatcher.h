@@ -17,12 +17,14 @@
 #include <memory>
 #include <vector>
 
+class QObject;
 class QSocketNotifier;
 class QTimer;
 
 class CEntryWatcher {
  public:
-  CEntryWatcher();
+  // Its notifier and pace timer are owner's children (none: no owner).
+  explicit CEntryWatcher(QObject* owner = nullptr);
   CEntryWatcher(const CEntryWatcher&) = delete;
   CEntryWatcher& operator=(const CEntryWatcher&) = delete;
   ~CEntryWatcher();

@@ -15,6 +15,7 @@ CFolderTreeView::CFolderTreeView(QWidget* parent)
       folders_(new CFolderTreeModel(this)),
       ownClock_(std::make_unique<CQtClock>()),
       clock_(ownClock_.get()),
+      watcher_(this),
       timer_(new QTimer(this)) {
   setModel(folders_);
   setHeaderHidden(true);
