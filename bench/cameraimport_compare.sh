@@ -13,6 +13,10 @@
 # from the page cache before each copy (ours: at the chooser's OK), so that
 # both read them from the disk as in a first round (else the one that runs
 # second reads what the first left cached).
+# Each copy starts GAP seconds (default 8) after the previous copy was
+# removed: memory freed a while ago costs more to take again than memory
+# just freed (a virtual machine gives idle free pages back to its host), and
+# the program's copy comes seconds after the removal, the command's at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1 rounds=${2:-6}
@@ -34,6 +38,17 @@ if [ -n "${LOAD:-}" ]; then
 fi
 
 ms() { echo $(( ($2 - $1) / 1000000 )); }
+same() {  # how many of the camera's pictures folder $1 holds equal by cmp
+  local f n=0
+  for f in "$folder"/*.JPG; do cmp -s "$f" "$1/${f##*/}" && n=$((n + 1)); done
+  echo "$n"
+}
+gap=${GAP:-8}
+freed=$(date +%s%N)
+settle() {
+  local left=$(( freed + gap * 1000000000 - $(date +%s%N) ))
+  [ "$left" -le 0 ] || sleep "$(awk -v n="$left" 'BEGIN {printf "%.3f", n / 1e9}')"
+}
 cold() {
   [ -n "${COLD:-}" ] || return 0
   python3 -c 'import os, sys
@@ -44,6 +59,7 @@ for f in sys.argv[1:]:
 gphoto() {
   local peer=$work/peer
   rm -rf "$peer"; mkdir -p "$peer"; sync
+  settle
   cold
   local s0 s1
   s0=$(date +%s%N)
@@ -51,8 +67,9 @@ gphoto() {
     --camera 'Directory Browse' --get-all-files --force-overwrite >/dev/null 2>&1)
   s1=$(date +%s%N)
   gp_ms=$(ms "$s0" "$s1") gp_cpu=$(awk '{printf "%d", ($1 + $2) * 1000}' "$work/gp.time")
-  gp_files=$(find "$peer" -name '*.JPG' | wc -l)
+  gp_files=$(same "$peer")
   rm -rf "$peer"
+  freed=$(date +%s%N)
 }
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -87,6 +104,7 @@ ours() {
   (while kill -0 "$pid" 2>/dev/null; do threads "$pid"; sleep 0.05; done > "$work/thlog.txt") &
   local sampler=$!
   local t0 c0 c1
+  settle
   cold
   t0=$(date +%s%N) c0=$(ticks "$pid")
   xdotool key Return
@@ -104,14 +122,15 @@ ours() {
   ours_threads=$(awk -v main="$pid" 'FNR == NR {first[$1] = $3; next} NF == 3 {last[$1] = $3; name[$1] = $1 == main ? "window" : $2}
     END {for (t in last) if (last[t] > first[t]) sum[name[t]] += last[t] - first[t]
          for (n in sum) printf "%s%s=%d", sep, n, sum[n] * 10, sep = " "}' "$work/th0.txt" "$work/thlog.txt")
-  ours_files=$(find "$run/home" -name '*.JPG' | wc -l)
+  ours_files=$(same "$(find "$run/home" -name P1000.JPG -printf '%h\n' | head -1)")
   kill "$pid"; wait "$pid" 2>/dev/null || true
   rm -rf "$run"
+  freed=$(date +%s%N)
 }
 
 for round in $(seq 1 "$rounds"); do
   if [ $((round % 2)) = 0 ]; then gphoto; ours; order="gphoto2 first"; else ours; gphoto; order="ours first"; fi
   echo "round $round ($order, load $(cut -d' ' -f1 /proc/loadavg)): ours $ours_ms ms cpu $ours_cpu ms" \
-    "[$ours_threads] files $ours_files; gphoto2 $gp_ms ms cpu $gp_cpu ms files $gp_files;" \
+    "[$ours_threads] equal files $ours_files; gphoto2 $gp_ms ms cpu $gp_cpu ms equal files $gp_files;" \
     "ratio $(awk -v a="$ours_ms" -v b="$gp_ms" 'BEGIN {printf "%.2f", a / b}')"
 done
