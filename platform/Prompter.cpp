@@ -28,9 +28,13 @@ int DefaultAnswer(unsigned type) {
 }
 
 int MessageBox(Prompter* prompter, const std::string& text, const std::string& caption, unsigned type) {
-  if (!prompter) return DefaultAnswer(type);
-  const int answer = prompter->Ask(MessageRequest{text, caption, type});
-  return HasButton(type, answer) ? answer : DefaultAnswer(type);
+  return MessageBox(prompter, MessageRequest(text, caption, type));
+}
+
+int MessageBox(Prompter* prompter, const MessageRequest& request) {
+  if (!prompter) return DefaultAnswer(request.type);
+  const int answer = prompter->Ask(request);
+  return HasButton(request.type, answer) ? answer : DefaultAnswer(request.type);
 }
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 // hands it to a Prompter: the real one shows a dialog, a test's answers from
 // a script. No Qt in this header.
 #include <string>
+#include <utility>
 
 namespace plat {
 
@@ -24,10 +25,21 @@ enum : unsigned {
 // Answers.
 enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
+// The language a box's text is written in (the program's codes): its
+// buttons speak the same.
+enum : int { kTextEnglish = 9, kTextGerman = 7 };
+
 struct MessageRequest {
+  MessageRequest() = default;
+  MessageRequest(std::string text_, std::string caption_, unsigned type_)
+      : text(std::move(text_)), caption(std::move(caption_)), type(type_) {}
   std::string text;
   std::string caption;
   unsigned type = MB_OK;
+  int language = kTextEnglish;
+  // The help F1 opens in the box ("page#anchor"); empty: the help of the
+  // window that asks.
+  std::string help;
 };
 
 struct TextRequest {
@@ -57,5 +69,7 @@ int DefaultAnswer(unsigned type);
 // Shows a message box through prompter (DefaultAnswer when it is null). An
 // answer that is not one of the box's buttons counts as its default answer.
 int MessageBox(Prompter* prompter, const std::string& text, const std::string& caption, unsigned type);
+// The same for a whole request (its language, its help).
+int MessageBox(Prompter* prompter, const MessageRequest& request);
 
 }  // namespace plat

@@ -263,6 +263,10 @@ class CBatchRun::Impl {
     Replacing(target, index);
     if (MoveFile(from, target, false)) return BatchResult::Done;
     if (errno != EEXIST) return why = SaveFailureText(target, errno, from), BatchResult::Error;
+    // A folder of that name is in the way: no overwrite is offered.
+    struct stat in {};
+    if (::lstat(target.c_str(), &in) == 0 && S_ISDIR(in.st_mode))
+      return why = SaveFailureText(target, EISDIR, target), BatchResult::Error;
     const BatchResult answer = MayOverwrite(target);
     if (answer == BatchResult::Nothing) return *skipped = true, BatchResult::Done;
     if (answer != BatchResult::Done) return answer;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "editor/browse/FileOps.h"
@@ -16,6 +17,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/browse/RotateFile.h"
 #include "editor/shell/StatusProgress.h"
+#include "editor/shell/WriteFailure.h"
 #include "platform/Prompter.h"
 
 namespace {
@@ -121,6 +123,13 @@ void CFileListOps::CopyMoveSelected(const std::string& folder, bool move) {
     // A read-only target is asked for even after All.
     struct stat st {};
     const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+      // A folder of that name is in the way: nothing may replace it, so no
+      // overwrite is offered.
+      plat::MessageBox(ctx_.prompter, strings.Format(move ? 62441 : 62440, {source, WriteFailureReason(target, EISDIR)}),
+                       "", plat::MB_OK | plat::MB_ICONERROR);
+      break;
+    }
     const bool readOnly = exists && IsReadOnly(target);
     if (exists && (!all || readOnly)) {
       const std::string question = strings.Format(readOnly ? kReadOnlyQuestion : 120, {name, dir});

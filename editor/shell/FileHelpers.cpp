@@ -203,7 +203,7 @@ bool CreateDirectoryPath(const std::string& path) {
   return IsFolder(path);
 }
 
-int ConfirmOverwrite(const std::string& path, plat::Prompter* prompter) {
+int ConfirmOverwrite(const std::string& path, plat::Prompter* prompter, const std::string& help) {
   // A link whose file is gone is still a name that would be replaced.
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return plat::IDYES;
@@ -214,7 +214,11 @@ int ConfirmOverwrite(const std::string& path, plat::Prompter* prompter) {
   const std::string shownFolder = folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
   const std::string text =
       KalveroStrings().Format(readOnly ? IDS_CONFIRM_OVERWRITE_READONLY : IDS_CONFIRM_OVERWRITE, {name, shownFolder});
-  const int answer = plat::MessageBox(prompter, text, "", plat::MB_YESNOCANCEL);
+  plat::MessageRequest request;
+  request.text = text;
+  request.type = plat::MB_YESNOCANCEL;
+  request.help = help;
+  const int answer = plat::MessageBox(prompter, request);
   if (answer == plat::IDCANCEL) return plat::IDCANCEL;
   if (answer == plat::IDNO) return plat::IDNO;
   if (linked && !(st.st_mode & S_IWUSR)) ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);

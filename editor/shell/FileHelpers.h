@@ -38,8 +38,9 @@ bool CreateDirectoryPath(const std::string& path);
 
 // 6 when the file doesn't exist. Otherwise asks (string 120) with Yes, No
 // and Cancel: 2 cancel, 7 no, 6 yes, having made a read-only file writable
-// for its owner.
-int ConfirmOverwrite(const std::string& path, plat::Prompter* prompter);
+// for its owner. help: the topic F1 opens in the question ("page#anchor"),
+// for a question asked after the window it belongs to has closed.
+int ConfirmOverwrite(const std::string& path, plat::Prompter* prompter, const std::string& help = {});
 
 // "1.50 KB", "1 MB", "1000 B": B, KB, MB or GB (never beyond), two decimals
 // when the value has a fractional part; "." as the point in every locale.

@@ -12,3 +12,10 @@ int ToolbarLanguage();
 // The string table of the chosen language.
 const plat::StringTable& LanguageStrings();
 std::string ToolbarText(int id);
+
+namespace plat {
+class Prompter;
+}
+// A message box whose text comes from LanguageStrings(): its buttons speak
+// the chosen language too.
+int LanguageMessageBox(plat::Prompter* prompter, const std::string& text, const std::string& caption, unsigned type);

@@ -26,7 +26,8 @@ int CChildView::SaveImage(int askName) {
     if (answer != plat::IDOK) return answer;
   }
   if (!settings_.Overwrite) {
-    const int answer = ConfirmOverwrite(target, services_.prompter);
+    // Asked once the save-as dialog has closed: F1 opens the saving's help.
+    const int answer = ConfirmOverwrite(target, services_.prompter, "Speichern.htm#");
     if (answer != plat::IDYES) return answer;
   }
   plat::ClearReplaceError();

@@ -36,6 +36,7 @@
 #include "editor/shell/ui/CommandIcons.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/SelectOnOpen.h"
+#include "editor/shell/ui/TransientOwner.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/KeyboardMapDlg.h"
 #include "editor/shell/ui/Looks.h"
@@ -243,6 +244,8 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   helpKey_ = new CHelpKey(services_.help, this);
   qApp->installEventFilter(helpKey_);
   qApp->installEventFilter(new CSelectOnOpen(this));
+  // Every dialog shown without an owner gets the window it is asked for.
+  qApp->installEventFilter(new COwnedWindows(this));
   PollDevices();
   WatchMounts();
   return menuBar() && statusBar() && toolbars_.size() == 6 && histogram_ && helpView_;

@@ -24,7 +24,6 @@
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/FlatComboBox.h"
 #include "editor/shell/ui/HelpKey.h"
-#include "editor/shell/ui/OwnerRaise.h"
 #include "editor/shell/ui/PaintedSliderCtrl.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
@@ -121,7 +120,6 @@ CDynScript::CDynScript(CScriptDialogSet& set, ScriptDialogRecord& dialog, QWidge
   font.setPointSize(8);
   setFont(font);
   SetHelpTopic(this, "KXScript.htm", "");
-  KeepAboveOwner(this);
 }
 
 CDynScript::~CDynScript() {

@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #include "editor/automation/ui/DynScript.h"
-#include "editor/shell/ui/OwnerRaise.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/ui/PicView.h"
@@ -46,10 +45,7 @@ namespace {
 // by the run's owner window and kept above it, it takes input beside a modal
 // caller.
 void FitPicture(QWidget& window, QWidget* owner, QSize image) {
-  if (owner) {
-    window.setParent(owner, kOwnedWindow);
-    KeepAboveOwner(&window);
-  }
+  if (owner) window.setParent(owner, kOwnedWindow);
   auto* area = qobject_cast<QAbstractScrollArea*>(&window);
   const int frame = area ? 2 * area->frameWidth() : 0;
   QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();

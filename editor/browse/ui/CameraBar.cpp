@@ -28,6 +28,7 @@
 #include "editor/browse/ui/ThumbTiles.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
+#include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -320,7 +321,7 @@ bool CCameraBar::Connect() {
     port = port.substr(0, port.rfind('|'));  // "port|model"
     const std::string text = kind_ == 0 ? LanguageStrings().Get(IDS_NO_CARD)
                                         : LanguageStrings().Format(IDS_NO_CAMERA_ON, {port.empty() ? "USB" : port});
-    plat::MessageBox(env_.prompter, text, "", plat::MB_OK | plat::MB_ICONINFORMATION);
+    LanguageMessageBox(env_.prompter, text, "", plat::MB_OK | plat::MB_ICONINFORMATION);
     return false;
   }
   // The first folder that holds pictures is shown at once.
@@ -418,7 +419,7 @@ void CCameraBar::DeleteSelected() {
     question.append(source_->GetFileName(selected[i]));
   }
   if (selected.size() > size_t(kListedNames)) question.append("\n...");
-  if (plat::MessageBox(env_.prompter, question, "", plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES) return;
+  if (LanguageMessageBox(env_.prompter, question, "", plat::MB_YESNO | plat::MB_ICONQUESTION) != plat::IDYES) return;
   source_->DeleteFiles(sources);
   Reopen();
 }
@@ -438,7 +439,7 @@ void CCameraBar::LoadIntoView() {
   source_->PrepareTransfer(sources);
   if (!source_->Transfer(sources, targets, false)) {
     if (!source_->Report().failed.empty())
-      plat::MessageBox(env_.prompter, source_->Report().Text(""), "", plat::MB_OK | plat::MB_ICONWARNING);
+      LanguageMessageBox(env_.prompter, source_->Report().Text(""), "", plat::MB_OK | plat::MB_ICONWARNING);
     return;
   }
   const std::string name = std::filesystem::path(targets[0]).filename().string();

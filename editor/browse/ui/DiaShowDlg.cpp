@@ -32,7 +32,6 @@
 #include "editor/shell/ui/DragLabel.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
-#include "editor/shell/ui/OwnerRaise.h"
 #include "platform/FileChooser.h"
 #include "platform/Prompter.h"
 #include "platform/SettingsStore.h"
@@ -40,6 +39,7 @@
 namespace {
 
 CDiaShowDlg* g_Instance = nullptr;
+CDiaShowDlg::OpenHook g_OpenHook = nullptr;
 constexpr const char* kOptions = "Options";
 constexpr const char* kProgram = "kvshow";
 constexpr int kIdsListNotSaved = 66700;   // file
@@ -51,15 +51,13 @@ int AtoI(const QLineEdit* edit) { return std::atoi(edit->text().toUtf8().constDa
 
 CDiaShowDlg* CDiaShowDlg::Instance() { return g_Instance; }
 
+void CDiaShowDlg::SetOpenHook(OpenHook hook) { g_OpenHook = hook; }
+
 CDiaShowDlg* CDiaShowDlg::Open(QWidget* parent, const Context& context) {
   if (!g_Instance) {
+    // A dialog of its parent's window: the window manager keeps it above.
     g_Instance = new CDiaShowDlg(parent, context);
-    // Minimised alone (a window transient for the main window takes it
-    // along) and raised again whenever the main window comes up, as at the
-    // click into the file list that starts every drag to it.
-    g_Instance->winId();
-    if (QWindow* window = g_Instance->windowHandle()) window->setTransientParent(nullptr);
-    KeepAboveOwner(g_Instance);
+    if (g_OpenHook) g_OpenHook(g_Instance);
     g_Instance->show();
   }
   return g_Instance;
@@ -146,7 +144,10 @@ CDiaShowDlg::CDiaShowDlg(QWidget* parent, const Context& context)
 
 CDiaShowDlg::~CDiaShowDlg() {
   if (!destroyed_) OnDestroy();
-  if (g_Instance == this) g_Instance = nullptr;
+  if (g_Instance == this) {
+    g_Instance = nullptr;
+    if (g_OpenHook) g_OpenHook(nullptr);
+  }
 }
 
 QString CDiaShowDlg::Label(int i, const std::string& path) {

@@ -61,6 +61,10 @@ class CDiaShowDlg : public CResizableDialog {
   static CDiaShowDlg* Instance();
   // Opens the dialog unless one exists; returns the instance.
   static CDiaShowDlg* Open(QWidget* parent, const Context& context);
+  // Told the window when it opens and null when it is gone (a higher
+  // layer's registry of open tools).
+  using OpenHook = void (*)(CDiaShowDlg* open);
+  static void SetOpenHook(OpenHook hook);
 
   std::vector<std::string> m_Slides;
 

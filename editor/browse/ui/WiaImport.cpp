@@ -87,7 +87,7 @@ bool CWiaImport::SelectDevice() {
   });
   if (cameras.empty()) {
     if (silent.empty())
-      plat::MessageBox(env_.prompter, LanguageStrings().Get(IDS_NO_CAMERA), "", plat::MB_OK | plat::MB_ICONINFORMATION);
+      LanguageMessageBox(env_.prompter, LanguageStrings().Get(IDS_NO_CAMERA), "", plat::MB_OK | plat::MB_ICONINFORMATION);
     else
       NoCameraOn(silent);
     return false;
@@ -120,7 +120,7 @@ bool CWiaImport::SelectDevice() {
 }
 
 void CWiaImport::NoCameraOn(const std::string& port) const {
-  plat::MessageBox(env_.prompter, LanguageStrings().Format(IDS_NO_CAMERA_ON, {port}), "",
+  LanguageMessageBox(env_.prompter, LanguageStrings().Format(IDS_NO_CAMERA_ON, {port}), "",
                    plat::MB_OK | plat::MB_ICONWARNING);
 }
 
@@ -225,8 +225,7 @@ bool CWiaImport::Transfer(const std::string& target, bool erase) {
   if (!all && report.tried == 0 && !import_->Cancelled())  // the camera went away
     NoCameraOn(camera_.port);
   else
-    plat::MessageBox(env_.prompter,
-                     report.Text(folder) + (erase && !import_->Erased()
+    LanguageMessageBox(env_.prompter, report.Text(folder) + (erase && !import_->Erased()
                                                 ? "\n\n" + LanguageStrings().Get(IDS_NOT_ERASED)
                                                 : std::string()),
                      "", plat::MB_OK | (report.failed.empty() ? plat::MB_ICONINFORMATION : plat::MB_ICONWARNING));
@@ -236,7 +235,7 @@ bool CWiaImport::Transfer(const std::string& target, bool erase) {
 void CWiaImport::Run(Env env, QWidget* parent, const std::string& folder, const std::function<void()>& refresh) {
   CWiaImport import(env);
   if (!import.Create(parent) || !import.SelectDevice()) return;
-  const bool erase = plat::MessageBox(env.prompter, LanguageStrings().Get(IDS_ERASE_AFTER_TRANSFER), "",
+  const bool erase = LanguageMessageBox(env.prompter, LanguageStrings().Get(IDS_ERASE_AFTER_TRANSFER), "",
                                       plat::MB_YESNO | plat::MB_ICONQUESTION) == plat::IDYES;
   if (import.Transfer(folder, erase) && refresh) refresh();
 }

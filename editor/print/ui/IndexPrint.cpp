@@ -27,7 +27,6 @@
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetFont.h"
-#include "editor/shell/ui/OwnerRaise.h"
 #include "imagelib/ops/Dib24Work.h"
 
 namespace {
@@ -149,7 +148,6 @@ CIndexPrint* CIndexPrint::Open(const CServices& services, const CAppFolders& fol
     return nullptr;
   }
   g_Index = f;
-  KeepAboveOwner(f);
   f->show();
   return f;
 }

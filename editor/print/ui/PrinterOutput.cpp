@@ -19,7 +19,6 @@
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/tools_retouch/ui/GetLabeling.h"
-#include "editor/shell/ui/OwnerRaise.h"
 
 namespace {
 
@@ -108,7 +107,6 @@ CPrinterOutput* CPrinterOutput::Open(const CServices& services, const CAppFolder
     return nullptr;
   }
   g_Instance = w;
-  KeepAboveOwner(w);
   w->show();
   return w;
 }

@@ -1,3 +1,4 @@
+#include "editor/shell/ui/TransientOwner.h"
 #include "editor/print/ui/QtPrinterDevice.h"
 
 #include <QDialogButtonBox>
@@ -183,7 +184,8 @@ class OverwriteAnswer : public QObject {
 }  // namespace
 
 bool CQtPrinterDevice::RunDialog(QPrinter& printer) const {
-  QPrintDialog dialog(&printer);
+  // A dialog of the window that asks for it, transient for that window.
+  QPrintDialog dialog(&printer, AskingWindow());
   OverwriteAnswer answer(dialog);
   SetHelpTopic(&dialog, m_HelpPage.c_str(), "");
   dialog.setOption(QAbstractPrintDialog::PrintToFile, true);

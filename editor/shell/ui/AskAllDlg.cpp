@@ -1,10 +1,12 @@
 #include "editor/shell/ui/AskAllDlg.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/shell/ui/BoxKeys.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
@@ -35,5 +37,11 @@ CAskAllDlg::CAskAllDlg(const std::string& message, QWidget* parent) : QDialog(pa
     const int answer = b.answer;
     connect(button, &QPushButton::clicked, this, [this, answer] { done(answer); });
     row->addWidget(button);
+    buttons_.push_back(button);
   }
+}
+
+void CAskAllDlg::keyPressEvent(QKeyEvent* e) {
+  if (HandleBoxKey(*this, *e, parentWidget(), buttons_)) return;
+  QDialog::keyPressEvent(e);
 }

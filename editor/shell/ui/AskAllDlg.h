@@ -1,9 +1,13 @@
 #pragma once
 // The Yes / All / No / Cancel question of loops over many files. exec()
 // returns 1 (Yes, also Enter), 4 (All), 7 (No) or 2 (Cancel, also Esc and
-// the close box).
+// the close box). Its letters press its buttons without Alt, and F1 opens
+// the help of the window that asks (its parent).
 #include <QDialog>
 #include <string>
+#include <vector>
+
+class QAbstractButton;
 
 class CAskAllDlg : public QDialog {
   Q_OBJECT
@@ -15,4 +19,10 @@ class CAskAllDlg : public QDialog {
   CAskAllDlg(const std::string& message, QWidget* parent);
   // Esc and the close box: Cancel.
   void reject() override { done(IDCANCEL_ALL); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  std::vector<QAbstractButton*> buttons_;
 };

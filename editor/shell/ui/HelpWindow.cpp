@@ -12,9 +12,12 @@
 #include <algorithm>
 
 #include "editor/shell/ui/DlgPlacement.h"
+#include "editor/shell/ui/TransientOwner.h"
+#include "editor/shell/ui/WindowHelpers.h"
 
 CHelpWindow::CHelpWindow(QWidget* owner) : QTextBrowser(owner), home_(owner), owner_(owner) {
-  setWindowFlag(Qt::Window);
+  // A window of its owner's: transient for it, as every owned window.
+  setWindowFlags(kOwnedWindow);
   setWindowTitle(QStringLiteral("Kalvero Help"));
   setOpenExternalLinks(false);
   resize(width_, 520);
@@ -129,13 +132,7 @@ void CHelpWindow::SetOwner(QWidget* owner) {
   if (owner && owner != home_) owner->installEventFilter(this);
 }
 
-void CHelpWindow::FollowOwner() {
-  QWindow* own = windowHandle();
-  if (!own) return;
-  QWidget* top = owner_ ? owner_->window() : nullptr;
-  QWindow* owner = top ? top->windowHandle() : nullptr;
-  if (own->transientParent() != owner) own->setTransientParent(owner);
-}
+void CHelpWindow::FollowOwner() { SetTransientOwner(this, owner_); }
 
 void CHelpWindow::KeepTitleOnScreen() {
   if (!isVisible()) return;
@@ -152,11 +149,9 @@ bool CHelpWindow::eventFilter(QObject* watched, QEvent* event) {
   // is, with the next modal dialog or its home owner.
   if (watched == owner_ && event->type() == QEvent::Hide) {
     QWidget* modal = QApplication::activeModalWidget();
+    // Transient for that window now, the window manager keeps it above.
     SetOwner(modal && modal != watched ? modal : home_.data());
-    if (isVisible()) {
-      KeepTitleOnScreen();
-      raise();
-    }
+    if (isVisible()) KeepTitleOnScreen();
   }
   return QTextBrowser::eventFilter(watched, event);
 }

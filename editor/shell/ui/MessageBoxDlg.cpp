@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "editor/shell/WindowRects.h"
+#include "editor/shell/ui/BoxKeys.h"
 #include "editor/shell/ui/HelpKey.h"
 
 namespace {
@@ -39,12 +40,41 @@ QStyle::StandardPixmap IconOf(unsigned type) {
   }
 }
 
+// A button's words in the box's language, the program's own (not Qt's,
+// which follow the chosen language whatever the box says).
+struct ButtonWords {
+  int answer;
+  const char* english;
+  const char* german;
+  QDialogButtonBox::ButtonRole role;
+};
+constexpr ButtonWords kWords[] = {
+    {plat::IDOK, "OK", "OK", QDialogButtonBox::AcceptRole},
+    {plat::IDCANCEL, "Cancel", "Abbrechen", QDialogButtonBox::RejectRole},
+    {plat::IDYES, "&Yes", "&Ja", QDialogButtonBox::YesRole},
+    {plat::IDNO, "&No", "&Nein", QDialogButtonBox::NoRole},
+    {plat::IDRETRY, "&Retry", "&Wiederholen", QDialogButtonBox::AcceptRole},
+    {plat::IDABORT, "&Abort", "&Abbrechen", QDialogButtonBox::RejectRole},
+    {plat::IDIGNORE, "&Ignore", "&Ignorieren", QDialogButtonBox::AcceptRole},
+};
+
+const ButtonWords& WordsOf(int answer) {
+  for (const ButtonWords& w : kWords)
+    if (w.answer == answer) return w;
+  return kWords[0];
+}
+
 }  // namespace
 
 CMessageBoxDlg::CMessageBoxDlg(const plat::MessageRequest& r, QWidget* parent)
     : QDialog(parent), answer_(plat::DefaultAnswer(r.type)) {
   setWindowTitle(QString::fromStdString(r.caption.empty() ? std::string("Kalvero") : r.caption));
-  InheritHelpTopic(this);  // F1: the help of the window that asks
+  if (r.help.empty()) {
+    InheritHelpTopic(this);  // F1: the help of the window that asks
+  } else {
+    const size_t hash = r.help.find('#');
+    SetHelpTopic(this, r.help.substr(0, hash).c_str(), hash == std::string::npos ? "" : r.help.substr(hash + 1).c_str());
+  }
   auto* top = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   top->addLayout(row, 1);
@@ -69,29 +99,26 @@ CMessageBoxDlg::CMessageBoxDlg(const plat::MessageRequest& r, QWidget* parent)
   row->addWidget(area_, 1);
 
   auto* box = buttonBox_ = new QDialogButtonBox(this);
-  using QB = QDialogButtonBox;
-  std::vector<std::pair<QB::StandardButton, int>> which;
+  std::vector<int> which;
   switch (r.type & plat::MB_TYPEMASK) {
-    case plat::MB_OKCANCEL: which = {{QB::Ok, plat::IDOK}, {QB::Cancel, plat::IDCANCEL}}; break;
-    case plat::MB_YESNOCANCEL:
-      which = {{QB::Yes, plat::IDYES}, {QB::No, plat::IDNO}, {QB::Cancel, plat::IDCANCEL}};
-      break;
-    case plat::MB_YESNO: which = {{QB::Yes, plat::IDYES}, {QB::No, plat::IDNO}}; break;
-    case plat::MB_RETRYCANCEL: which = {{QB::Retry, plat::IDRETRY}, {QB::Cancel, plat::IDCANCEL}}; break;
-    case plat::MB_ABORTRETRYIGNORE:
-      which = {{QB::Abort, plat::IDABORT}, {QB::Retry, plat::IDRETRY}, {QB::Ignore, plat::IDIGNORE}};
-      break;
-    default: which = {{QB::Ok, plat::IDOK}}; break;
+    case plat::MB_OKCANCEL: which = {plat::IDOK, plat::IDCANCEL}; break;
+    case plat::MB_YESNOCANCEL: which = {plat::IDYES, plat::IDNO, plat::IDCANCEL}; break;
+    case plat::MB_YESNO: which = {plat::IDYES, plat::IDNO}; break;
+    case plat::MB_RETRYCANCEL: which = {plat::IDRETRY, plat::IDCANCEL}; break;
+    case plat::MB_ABORTRETRYIGNORE: which = {plat::IDABORT, plat::IDRETRY, plat::IDIGNORE}; break;
+    default: which = {plat::IDOK}; break;
   }
-  for (const auto& [standard, answer] : which) {
-    QPushButton* b = box->addButton(standard);
+  for (const int answer : which) {
+    const ButtonWords& words = WordsOf(answer);
+    QPushButton* b = box->addButton(QString::fromUtf8(r.language == plat::kTextGerman ? words.german : words.english),
+                                    words.role);
     buttons_[answer] = b;
-    connect(b, &QPushButton::clicked, this, [this, answer = answer] {
+    connect(b, &QPushButton::clicked, this, [this, answer] {
       answer_ = answer;
       accept();
     });
   }
-  if (QPushButton* first = qobject_cast<QPushButton*>(buttons_[which.front().second])) {
+  if (QPushButton* first = qobject_cast<QPushButton*>(buttons_[which.front()])) {
     first->setDefault(true);
     first->setFocus();
   }
@@ -112,29 +139,13 @@ int CMessageBoxDlg::TitleWidth(const QString& title) {
 }
 
 void CMessageBoxDlg::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-    // No topic of its own: the asking window's F1, handled as it would be
-    // there.
-    QWidget* asker = asker_ ? asker_.data() : parentWidget();
-    if (asker) {
-      QKeyEvent help(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
-      QCoreApplication::sendEvent(asker, &help);
-    }
-    return;
-  }
   if (e->matches(QKeySequence::Copy)) {
     QApplication::clipboard()->setText(text_->text());
     return;
   }
-  if (!(e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))) {
-    for (const auto& [answer, button] : buttons_) {
-      const QKeySequence letter = QKeySequence::mnemonic(button->text());
-      if (!letter.isEmpty() && letter[0].key() == Qt::Key(e->key())) {
-        button->click();
-        return;
-      }
-    }
-  }
+  std::vector<QAbstractButton*> buttons;
+  for (const auto& [answer, button] : buttons_) buttons.push_back(button);
+  if (HandleBoxKey(*this, *e, asker_, buttons)) return;
   QDialog::keyPressEvent(e);
 }
 

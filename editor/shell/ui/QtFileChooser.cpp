@@ -2,8 +2,10 @@
 
 #include <QFileDialog>
 
+#include "editor/shell/ui/TransientOwner.h"
+
 bool CQtFileChooser::ChooseFiles(const plat::FileRequest& r, std::vector<std::string>* paths) {
-  QFileDialog dlg(parent_, QString::fromStdString(r.title), QString::fromStdString(r.folder));
+  QFileDialog dlg(AskingWindow(parent_), QString::fromStdString(r.title), QString::fromStdString(r.folder));
   QStringList filters;
   for (const auto& f : r.filters) filters << QString::fromStdString(f);
   if (!filters.isEmpty()) dlg.setNameFilters(filters);
@@ -18,7 +20,7 @@ bool CQtFileChooser::ChooseFiles(const plat::FileRequest& r, std::vector<std::st
 }
 
 bool CQtFileChooser::ChooseFolder(const std::string& title, const std::string& start, std::string* folder) {
-  const QString dir = QFileDialog::getExistingDirectory(parent_, QString::fromStdString(title),
+  const QString dir = QFileDialog::getExistingDirectory(AskingWindow(parent_), QString::fromStdString(title),
                                                         QString::fromStdString(start));
   if (dir.isEmpty()) return false;
   *folder = dir.toStdString();

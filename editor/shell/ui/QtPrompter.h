@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes as CMessageBoxDlg dialogs.
+// Message boxes as CMessageBoxDlg dialogs. A box belongs to the window it
+// is asked for (AskingWindow, TransientOwner.h; the given parent first).
 #include "platform/Prompter.h"
 
 class QWidget;

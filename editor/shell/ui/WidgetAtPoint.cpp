@@ -71,10 +71,11 @@ int XStackPlace(xcb_connection_t* c, xcb_window_t w, XTree& rootTree) {
 
 }  // namespace
 
-QWidget* WidgetAtScreenPoint(const QPoint& global, const QWidget* skip) {
-  std::vector<QWidget*> shown;
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (ShownAt(w, global, skip)) shown.push_back(w);
+namespace {
+
+// The highest of the shown windows, by the X server's stacking where there
+// is one.
+QWidget* Highest(const std::vector<QWidget*>& shown) {
   if (shown.empty()) return nullptr;
   QWidget* top = nullptr;
   if (xcb_connection_t* c = XConnection()) {
@@ -84,16 +85,36 @@ QWidget* WidgetAtScreenPoint(const QPoint& global, const QWidget* skip) {
       const int place = XStackPlace(c, xcb_window_t(w->windowHandle()->winId()), rootTree);
       if (place > best) best = place, top = w;
     }
-  } else {
-    // No stacking to ask: the active window, else the one made last.
-    const QWindowList made = QGuiApplication::topLevelWindows();
-    auto order = [&](QWidget* w) {
-      if (w == QApplication::activeWindow()) return int(made.size());
-      return int(made.indexOf(w->windowHandle()));
-    };
-    top = *std::max_element(shown.begin(), shown.end(), [&](QWidget* a, QWidget* b) { return order(a) < order(b); });
+    return top;
   }
+  // No stacking to ask: the active window, else the one made last.
+  const QWindowList made = QGuiApplication::topLevelWindows();
+  auto order = [&](QWidget* w) {
+    if (w == QApplication::activeWindow()) return int(made.size());
+    return int(made.indexOf(w->windowHandle()));
+  };
+  return *std::max_element(shown.begin(), shown.end(), [&](QWidget* a, QWidget* b) { return order(a) < order(b); });
+}
+
+}  // namespace
+
+QWidget* WidgetAtScreenPoint(const QPoint& global, const QWidget* skip) {
+  std::vector<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (ShownAt(w, global, skip)) shown.push_back(w);
+  QWidget* top = Highest(shown);
   if (!top) return nullptr;
   QWidget* child = top->childAt(top->mapFromGlobal(global));
   return child ? child : top;
+}
+
+QWidget* TopmostShownWindow() {
+  std::vector<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = w->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
+    if (!w->isVisible() || w->isMinimized() || !w->windowHandle() || !w->windowHandle()->isVisible()) continue;
+    shown.push_back(w);
+  }
+  return Highest(shown);
 }

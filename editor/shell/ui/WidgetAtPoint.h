@@ -10,3 +10,8 @@ class QWidget;
 
 // skip (may be null) and its child windows are passed over.
 QWidget* WidgetAtScreenPoint(const QPoint& global, const QWidget* skip = nullptr);
+
+// Of the program's shown windows (minimised and hidden ones, popups and
+// tooltips left out) the one stacked highest, by the same order; null when
+// none is shown.
+QWidget* TopmostShownWindow();

@@ -66,8 +66,9 @@ void DecorateRadioButton(QAbstractButton& button, bool checked);
 void MakeTypedCombo(QComboBox& box);
 
 // A window of its own with a parent, framed like a main window, with
-// minimise, maximise and close buttons, minimised alone: a dialog would be
-// transient for the program's windows, which a window manager minimises
-// along with it. KeepAboveOwner (OwnerRaise.h) keeps it above its owner.
-inline constexpr Qt::WindowFlags kOwnedWindow = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+// minimise, maximise and close buttons. It is transient for its owner (the
+// parent's window), so the window manager keeps it above that window and
+// gives it the focus back; minimising follows the window manager's rule
+// for transients.
+inline constexpr Qt::WindowFlags kOwnedWindow = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "editor/browse/ui/ComputerList.h"
+#include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/browse/ui/FileShellList.h"
 #include "editor/browse/ImageCompose.h"
 #include "editor/shell/ui/StatusPrompt.h"
@@ -423,6 +424,8 @@ void RegisterViewCommands() {
   registry.RegisterMode(viewmode::kCrop, &g_cropMode);
   registry.RegisterMode(viewmode::kCopySelection, &g_copyMode);
   registry.RegisterMode(viewmode::kLosslessCut, &g_losslessMode);
+  // The slide show counts as an open modeless tool while its window exists.
+  CDiaShowDlg::SetOpenHook([](CDiaShowDlg* open) { CModelessRegistry::Instance().m_pSlideShow = open; });
 }
 
 void BeginLosslessCut(CChildViewWidget& view) {

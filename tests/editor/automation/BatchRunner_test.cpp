@@ -616,6 +616,23 @@ TEST(BatchRunner, AFileThatCannotBeSavedNamesTheCause) {
   }
 }
 
+// A folder of the result's name in the destination: no overwrite is
+// offered (nothing may replace a folder); the run stops naming that folder,
+// which stays.
+TEST(BatchRunner, AFolderInTheWayIsNotOfferedForOverwriting) {
+  const std::string src = Folder("infolder-src");
+  const std::string png = Picture(src, "a.png");
+  const std::string dest = Folder("infolder-dest");
+  fs::create_directory(dest + "/a.png");
+  Batch b(dest, {png}, {MakeStep(0, {1.2, 0})});
+  b.env.workers = 1;
+  b.asker.answers = {1};
+  EXPECT_EQ(b.Run(), BatchResult::Error);
+  EXPECT_TRUE(b.asker.asked.empty()) << "asked to overwrite the folder " << b.asker.asked.front();
+  EXPECT_NE(b.why.find("<" + dest + "/a.png> is a folder."), std::string::npos) << b.why;
+  EXPECT_TRUE(fs::is_directory(dest + "/a.png"));
+}
+
 // A destination on a full disk, then on one mounted read-only: each way the
 // batch writes there (a decoded result, a copy, EXIF in place) names the
 // file and the reason File/Save as gives, and leaves the disk as it was.

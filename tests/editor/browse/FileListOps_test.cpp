@@ -336,8 +336,9 @@ TEST(CopyMoveSelected, AFullOrReadOnlyDiskIsNamedAsSuch) {
   }
 }
 
-// A folder where the copy would go: the message names that folder as the
-// cause, not the source, and both stay.
+// A folder where the copy would go: no overwrite is offered (nothing may
+// replace a folder), the message names that folder as the cause, not the
+// source, and both stay.
 TEST(CopyMoveSelected, AFolderInTheWayIsNamedAsTheCause) {
   for (const bool move : {false, true}) {
     const std::string src = MakeFolder("infolder", {"a.jpg"});
@@ -347,6 +348,7 @@ TEST(CopyMoveSelected, AFolderInTheWayIsNamedAsTheCause) {
     pane.ops.SelectAllItems(true);
     pane.askAnswers = {1};
     pane.ops.CopyMoveSelected(target, move);
+    EXPECT_TRUE(pane.asked.empty()) << "asked to overwrite a folder: " << (pane.asked.empty() ? "" : pane.asked[0]);
     ASSERT_EQ(pane.prompter.asked.size(), 1u);
     EXPECT_EQ(pane.prompter.asked[0].text, "The file <" + src + "/a.jpg> could not be " +
                                                (move ? "moved" : "copied") + ":\n<" + target + "/a.jpg> is a folder.");

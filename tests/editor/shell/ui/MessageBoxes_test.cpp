@@ -2,7 +2,9 @@
 // manager the title bar shows the whole title however short the text, and
 // a box with a text taller than the screen stays within the screen's
 // available area with its buttons on it; F1 in a box opens the asking
-// window's help.
+// window's help (or the one the question names); letters press buttons,
+// also in the Yes / All question; the buttons speak the language of the
+// box's text.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,18 +14,22 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <functional>
 #include <map>
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/IHelp.h"
+#include "editor/shell/ui/AskAllDlg.h"
 #include "editor/shell/ui/HelpKey.h"
+#include "editor/shell/ui/MessageBoxDlg.h"
 #include "editor/shell/ui/QtPrompter.h"
 #include "tests/support/TestEnv.h"
 
@@ -218,6 +224,19 @@ class OwnHelpDialog : public QDialog {
   IHelp* help_;
 };
 
+// Asks request through the program-wide prompter and presses F1 in the
+// box once it is active, then closes it.
+void AskAndPressF1(const plat::MessageRequest& request) {
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_F1);
+    QTimer::singleShot(0, box, [box] { box->done(-1); });
+  });
+  CQtPrompter(nullptr).Ask(request);
+}
+
 }  // namespace
 
 // F1 in a box asked by the program-wide prompter (no parent of its own)
@@ -244,16 +263,78 @@ TEST(MessageBoxes, F1OpensTheHelpOfTheWindowThatAsked) {
     plat::MessageRequest request;
     request.text = "Overwrite the file?";
     request.type = plat::MB_YESNO | plat::MB_ICONQUESTION;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-      QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_F1);
-      QTimer::singleShot(0, box, [box] { box->done(-1); });
-    });
-    CQtPrompter(nullptr).Ask(request);
+    AskAndPressF1(request);
     EXPECT_EQ(help.shown, std::vector<std::string>{c.topic});
     c.asker->hide();
   }
   qApp->removeEventFilter(&key);
+}
+
+// The Yes / All / No / Cancel question takes its letters without Alt like
+// every other box, and F1 in it opens the help of the window that asked
+// (the dialog that opens its help itself, as Batch does).
+TEST(MessageBoxes, TheYesAllQuestionTakesLettersAndF1) {
+  const struct {
+    Qt::Key key;
+    int answer;
+  } cases[] = {{Qt::Key_Y, CAskAllDlg::IDYES_ONE},
+               {Qt::Key_A, CAskAllDlg::IDALL},
+               {Qt::Key_N, CAskAllDlg::IDNO_ONE}};
+  ShownTopics help;
+  OwnHelpDialog asker(&help);
+  asker.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&asker));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+    help.shown.clear();
+    CAskAllDlg ask("The file <a.jpg> already exists in directory:\n<out>.\ndo you want to overwrite it ?", &asker);
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&ask));
+      QWidget* focus = ask.focusWidget() ? ask.focusWidget() : &ask;
+      QTest::keyClick(focus, Qt::Key_F1);
+      QTest::keyClick(focus, c.key);
+      QTimer::singleShot(0, &ask, [&ask] { ask.done(-1); });
+    });
+    EXPECT_EQ(ask.exec(), c.answer);
+    EXPECT_EQ(help.shown, std::vector<std::string>{"Own.htm#Here"});
+  }
+}
+
+// A question asked once its window has closed (Save as's overwrite
+// question) opens the help it names on F1.
+TEST(MessageBoxes, F1OpensTheHelpTheQuestionNames) {
+  ShownTopics help;
+  CHelpKey key(&help);
+  qApp->installEventFilter(&key);
+  plat::MessageRequest request("The file <a.jpg> already exists. Overwrite it?", "", plat::MB_YESNOCANCEL);
+  request.help = "Speichern.htm#";
+  AskAndPressF1(request);
+  EXPECT_EQ(help.shown, std::vector<std::string>{"Speichern.htm#"});
+  qApp->removeEventFilter(&key);
+}
+
+// With Qt's German texts installed (German chosen), a box speaks the
+// language of its text: the program's English question has English
+// buttons, a German one German buttons.
+TEST(MessageBoxes, ButtonsSpeakTheLanguageOfTheText) {
+  QTranslator german;
+  const bool loaded =
+      german.load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(&german);
+  if (!loaded) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "Qt's German texts are not installed";
+  const struct {
+    int language;
+    std::vector<std::string> buttons;
+  } cases[] = {{plat::kTextEnglish, {"&Yes", "&No", "Cancel"}}, {plat::kTextGerman, {"&Ja", "&Nein", "Abbrechen"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    plat::MessageRequest request("Overwrite it?", "", plat::MB_YESNOCANCEL);
+    request.language = c.language;
+    CMessageBoxDlg box(request, nullptr);
+    std::vector<std::string> shown;
+    for (const int answer : {plat::IDYES, plat::IDNO, plat::IDCANCEL})
+      shown.push_back(box.Button(answer) ? box.Button(answer)->text().toStdString() : std::string("(none)"));
+    EXPECT_EQ(shown, c.buttons);
+  }
+  QCoreApplication::removeTranslator(&german);
 }
