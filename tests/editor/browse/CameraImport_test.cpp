@@ -214,3 +214,25 @@ TEST(CameraImport, ADanglingLinkAtATargetIsAskedAbout) {
   EXPECT_TRUE(fs::is_symlink(card.out + "/Nikon_D70.jpg"));
   EXPECT_EQ(import.Report().arrived, 3);
 }
+
+// The name a second picture of a name gets is one no file in the folder
+// has: a Canon_40D_1.jpg there before stays as it was, unasked.
+TEST(CameraImport, TheSecondPicturesNameIsNoneInTheFolder) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  Card card("import-taken");
+  fs::copy_file(testenv::CorpusDir() + "/jpeg/camera/exif-samples/Fujifilm_FinePix_E500.jpg",
+                card.dir + "/DCIM/101/Canon_40D.jpg");
+  fs::remove(card.out + "/Nikon_D70.jpg");
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  testenv::WriteBytes(card.out + "/Canon_40D_1.jpg", old);
+  CCameraImport import(card.Id());
+  std::vector<CCameraImport::Picture> pictures;
+  ASSERT_TRUE(import.ListPictures(pictures));
+  testenv::ScriptedPrompter prompter;
+  EXPECT_TRUE(import.Transfer(card.out, pictures, false, &prompter, nullptr));
+  EXPECT_TRUE(prompter.asked.empty());
+  EXPECT_EQ(testenv::ReadBytes(card.out + "/Canon_40D_1.jpg"), old);
+  EXPECT_EQ(testenv::ReadBytes(card.out + "/Canon_40D_2.jpg"),
+            testenv::ReadBytes(card.dir + "/DCIM/101/Canon_40D.jpg"));
+}
