@@ -9,6 +9,8 @@
 # - parent: the shown folder's parent (expanded in the tree) gains a file
 #   and a folder and loses them again, five times a second (PERIOD_MS 100,
 #   a gain or a loss at each);
+# - parentfile: the shown folder's parent gains and loses a file only,
+#   every PERIOD_MS (default 5) ms;
 # - shown: pictures arrive in the shown folder, as from a download or a
 #   tethered camera: a JPEG made or removed every PERIOD_MS (default 5) ms,
 #   named after the others (the folder's end).
@@ -30,8 +32,9 @@ N=${N:-1000}
 case "$MODE" in
   ancestor) : "${PERIOD_MS:=5}" "${SECS:=60}" "${SETTLE:=40}" ;;
   parent) : "${PERIOD_MS:=100}" "${SECS:=30}" "${SETTLE:=20}" ;;
+  parentfile) : "${PERIOD_MS:=5}" "${SECS:=30}" "${SETTLE:=20}" ;;
   shown) : "${PERIOD_MS:=5}" "${SECS:=60}" "${SETTLE:=40}" ;;
-  *) echo "MODE is ancestor, parent or shown" >&2; exit 2 ;;
+  *) echo "MODE is ancestor, parent, parentfile or shown" >&2; exit 2 ;;
 esac
 CHURN=${CHURN:-${TMPDIR:-/tmp}}
 WORK=$(mktemp -d "$CHURN/treeidle.XXXXXX")
@@ -56,6 +59,7 @@ cp "$WORK/settings/Kalvero.conf" "$WORK/settings-old/"
 case "$MODE" in
   ancestor) where=$CHURN what="a file made and removed every $PERIOD_MS ms" ;;
   parent) where=$WORK what="a file and a folder gained or lost every $PERIOD_MS ms" ;;
+  parentfile) where=$WORK what="a file gained or lost every $PERIOD_MS ms" ;;
   shown) where=$WORK/pictures what="a JPEG made or removed every $PERIOD_MS ms" ;;
 esac
 python3 -c '
@@ -67,14 +71,16 @@ while True:
         p = os.path.join(d, "treeidle-churn-%d-%d" % (os.getpid(), i % 4))
         open(p, "w").close()
         os.remove(p)
-    elif mode == "parent":
+    elif mode in ("parent", "parentfile"):
         f, g = os.path.join(d, "churn-file"), os.path.join(d, "churn-folder")
         if i % 2 == 0:
             open(f, "w").close()
-            os.mkdir(g)
+            if mode == "parent":
+                os.mkdir(g)
         else:
             os.remove(f)
-            os.rmdir(g)
+            if mode == "parent":
+                os.rmdir(g)
     else:
         p = os.path.join(d, "p%04d.jpg" % (first + i // 2 % 4))
         if i % 2 == 0:

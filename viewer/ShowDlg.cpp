@@ -364,6 +364,12 @@ void CShowDlg::DrawOutlinedText(QImage& frame, const QFont& font, int x, int y, 
   const QColor outline = dark ? Qt::black : Qt::white;
   const QColor letters = dark ? Qt::white : Qt::black;
   QPainter p(&frame);
+  // A half-transparent band of the outline colour under the box, so that
+  // the letters stand out also where the picture under them is not the
+  // box's mean (white letters over a bright sky beside dark trees).
+  QColor band = outline;
+  band.setAlpha(150);
+  p.fillRect(QRect(QPoint(x, y), box), band);
   p.setFont(font);
   p.setPen(outline);
   static const int kOffsets[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};

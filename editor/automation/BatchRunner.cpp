@@ -560,7 +560,7 @@ class CBatchRun::Impl {
           state.path = path;
         }
       } else if (step.code >= 12 && step.code <= 14) {
-        if (!RotateJpegLossless(path.c_str(), RotationAngle(step.code), nullptr, settings))
+        if (!RotateJpegLossless(path.c_str(), RotationAngle(step.code), nullptr, settings, env_.cache))
           return Fail(source, "the lossless rotation failed");
       } else if (!RunStep(StepMode::Batch, step.code, step.text, state, steps_)) {
         if (cancel_) return BatchResult::Stopped;

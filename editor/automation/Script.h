@@ -23,7 +23,24 @@
 class CScriptRun;
 class StatusProgress;
 
-// The error codes of the host's own errors (engine errors: ARCHITECTURE.md).
+// The first error of a run is recorded as
+// "%s\nSrc: %s\nLine:%d Error:%d Scode:%x", every LF made CRLF; the line is
+// the 1-based line of the failing statement or member call:
+//   a syntax error: "JavaScript compilation error", 1002, 800a03ea;
+//   ReferenceError, TypeError, RangeError, URIError: "JavaScript runtime
+//     error", 5009, 5002, 5029, 5016, 800a0000 + the code;
+//   any other error or thrown value: "JavaScript runtime error", 5022,
+//     800a139e;
+//   a member failure ("KX_LoadImage: not found"), KX_ErrorBreak, a member
+//     not built yet ("...: not implemented"): "Kalvero", 2003, 0;
+//   Stop ("The script was stopped."): "Kalvero", 2004, 0;
+//   the run grew the program past its limit, or a string builder would
+//     have (both languages: "Out of memory: the script grew the program by
+//     more than 1024 MB and was stopped."): "Kalvero", 7, 800a0007;
+//   a JavaScript text past 256 KB, refused before it compiles ("The script
+//     is too large for the JavaScript engine: 601 KB, at most 256 KB can be
+//     run. It was not run."): "Kalvero", 2003, 0, line 0.
+// The codes of the host's own errors:
 constexpr int kScriptBreakCode = 2003;  // member failures and KX_ErrorBreak
 constexpr int kScriptStopCode = 2004;   // Stop
 constexpr int kScriptMemoryCode = 7;    // out of memory (Scode 800a0007)

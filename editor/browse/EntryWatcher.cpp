@@ -1,6 +1,7 @@
 #include "editor/browse/EntryWatcher.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <set>
@@ -20,9 +21,21 @@ CEntryWatcher::CEntryWatcher() {
   if (fd_ < 0) return;
   notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Read(); });
+  pause_ = std::make_unique<QTimer>();
+  pause_->setObjectName(QStringLiteral("entryWatchPace"));
+  pause_->setSingleShot(true);
+  // At the pause's end what came meanwhile is read; when nothing did, the
+  // descriptor is listened to again.
+  QObject::connect(pause_.get(), &QTimer::timeout, [this] {
+    if (ReadQueued())
+      pause_->start(paceMs_);
+    else
+      notifier_->setEnabled(true);
+  });
 }
 
 CEntryWatcher::~CEntryWatcher() {
+  pause_.reset();
   notifier_.reset();
   if (fd_ >= 0) ::close(fd_);
 }
@@ -33,6 +46,11 @@ bool CEntryWatcher::addPath(const QString& path) {
   if (wd < 0) return false;
   watches_[path] = wd;
   paths_[wd].push_back(path);
+  // The first change in a folder watched again is heard at once.
+  if (pause_->isActive()) {
+    pause_->stop();
+    notifier_->setEnabled(true);
+  }
   return true;
 }
 
@@ -51,12 +69,19 @@ bool CEntryWatcher::removePath(const QString& path) {
 }
 
 void CEntryWatcher::Read() {
+  if (!ReadQueued() || paceMs_ <= 0) return;
+  notifier_->setEnabled(false);
+  pause_->start(paceMs_);
+}
+
+bool CEntryWatcher::ReadQueued() {
   std::set<int> changed;
-  bool overflow = false;
+  bool overflow = false, any = false;
   alignas(inotify_event) char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got <= 0) break;
+    any = true;
     for (ssize_t at = 0; at < got;) {
       const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
       at += ssize_t(sizeof(inotify_event) + e->len);
@@ -65,10 +90,12 @@ void CEntryWatcher::Read() {
         continue;
       }
       const auto watch = paths_.find(e->wd);
-      if (watch == paths_.end() || watch->second.empty() || changed.count(e->wd)) continue;
+      if (watch == paths_.end() || watch->second.empty()) continue;
       const bool self = e->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED);
-      if (self || !matters || e->len == 0 ||
-          matters(watch->second.front(), e->name, e->mask & IN_ISDIR, e->mask & (IN_DELETE | IN_MOVED_FROM)))
+      const bool folder = e->mask & IN_ISDIR, gone = e->mask & (IN_DELETE | IN_MOVED_FROM);
+      if (onName && !self && e->len > 0) onName(watch->second.front(), e->name, folder, gone);
+      if (changed.count(e->wd)) continue;
+      if (self || !matters || e->len == 0 || matters(watch->second.front(), e->name, folder, gone))
         changed.insert(e->wd);
     }
   }
@@ -79,4 +106,5 @@ void CEntryWatcher::Read() {
   // removed, as the caller follows the folder; its events end.
   for (const QString& path : heard)
     if (onChanged) onChanged(path);
+  return any;
 }

@@ -35,9 +35,15 @@ CFolderWatch::CFolderWatch(QObject* parent) : QObject(parent) {
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &CFolderWatch::RunDue);
   entries_.onChanged = [this](const QString&) { Heard(); };
+  // A folder that keeps changing wakes it a few times a second at most.
+  entries_.SetPace(kDelayMs);
   // Only names the list can show: no folders, dot-files or other types.
-  entries_.matters = [](const QString&, const char* name, bool folder, bool) {
+  const auto listable = [](const char* name, bool folder) {
     return !folder && name[0] != '.' && (IsImageFile(name) || IsVideoFile(name));
+  };
+  entries_.matters = [listable](const QString&, const char* name, bool folder, bool) { return listable(name, folder); };
+  entries_.onName = [this, listable](const QString&, const char* name, bool folder, bool gone) {
+    if (gone && listable(name, folder)) removedAt_[(folder_.back() == '/' ? folder_ : folder_ + '/') + name] = Now();
   };
   connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
     touched_.insert(path.toStdString());
@@ -56,7 +62,7 @@ void CFolderWatch::HearEntries(bool on) {
 void CFolderWatch::Heard() {
   if (pending_ || folder_.empty()) return;
   pending_ = true;
-  HearEntries(false);
+  lookAgain_ = false;
   const uint32_t now = Now();
   due_ = now + kDelayMs;
   if (checkedOnce_ && int32_t(checkedAt_ + kMinGapMs - due_) > 0) due_ = checkedAt_ + kMinGapMs;
@@ -64,7 +70,7 @@ void CFolderWatch::Heard() {
 }
 
 void CFolderWatch::RunDue() {
-  if (!pending_) return;
+  if (!pending_ && !lookAgain_) return;
   const int32_t left = int32_t(due_ - Now());
   if (left > 0) {
     timer_.start(left);
@@ -90,15 +96,17 @@ void CFolderWatch::Watch(const std::string& folder, const std::vector<std::strin
   if (folder != folder_) {
     timer_.stop();
     pending_ = false;
+    lookAgain_ = false;
     HearEntries(false);
     hearing_ = false;
     if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
     checkedOnce_ = false;
     checks_ = 0;
     touched_.clear();
+    removedAt_.clear();
     folder_ = folder;
   }
-  if (!pending_) HearEntries(true);
+  HearEntries(true);
   // The listing of the check that led here is not stat'ed again.
   std::vector<std::string> sorted = files;
   std::sort(sorted.begin(), sorted.end());
@@ -126,14 +134,16 @@ void CFolderWatch::Watch(const std::string& folder, const std::vector<std::strin
 }
 
 void CFolderWatch::Check() {
+  // The removals heard up to now count.
+  entries_.ReadNow();
   timer_.stop();
   pending_ = false;
+  lookAgain_ = false;
   if (folder_.empty()) return;
   if (g_Holds > 0) {
     held_ = true;
     return;
   }
-  // Heard again before the listing, so that no change after it goes unheard.
   HearEntries(true);
   checkedOnce_ = true;
   checkedAt_ = Now();
@@ -155,6 +165,33 @@ void CFolderWatch::Check() {
     now.push_back(StampOf(std::move(name)));
   }
   touched_.clear();
+  // New names removed lately come and go: shown once they stay.
+  const uint32_t at = Now();
+  std::erase_if(removedAt_, [&](const auto& r) { return int32_t(at - r.second) >= kDelayMs; });
+  std::set<std::string> flickering;
+  if (!removedAt_.empty()) {
+    std::vector<Stamp> steady;
+    auto was = shown_.begin();
+    for (Stamp& s : now) {
+      while (was != shown_.end() && was->path < s.path) ++was;
+      const bool isNew = was == shown_.end() || was->path != s.path;
+      if (isNew && removedAt_.count(s.path))
+        flickering.insert(std::move(s.path));
+      else
+        steady.push_back(std::move(s));
+    }
+    now = std::move(steady);
+    std::erase_if(listing, [&](const std::string& f) { return flickering.count(f) > 0; });
+  }
+  if (!flickering.empty()) {
+    // Looked at again once they have stayed, unless a change is heard
+    // first (they went again): its check comes instead.
+    uint32_t youngest = kDelayMs;
+    for (const std::string& f : flickering) youngest = std::min(youngest, uint32_t(at - removedAt_[f]));
+    lookAgain_ = true;
+    due_ = at + uint32_t(kDelayMs + kDelayMs / 4) - youngest;
+    timer_.start(int(due_ - at));
+  }
   if (now == shown_) return;
   // Both lists are sorted by path.
   rewritten_.clear();

@@ -4,18 +4,22 @@
 // its listed files (QFileSystemWatcher, so files rewritten in place are
 // seen too) are watched.
 // The first change of a quiet folder is checked kDelayMs later; a folder
-// that keeps changing is checked at most once per kMinGapMs, and between a
-// change and its check the folder's entries are not heard, so another
-// program making and removing files all the time costs one wake-up and one
-// listing per check, not one per file. Changed goes out only when the
-// folder's listing (names, sizes and write times) differs from the one last
-// shown, so reading the files, or files the listing leaves out, cause no
-// further work.
+// that keeps changing is checked at most once per kMinGapMs, and its
+// entries are read a few times a second (the entry watcher's pace), so
+// another program making and removing files all the time costs a few
+// wake-ups and one listing per check, not one per file. Changed goes out
+// only when the folder's listing (names, sizes and write times) differs
+// from the one last shown, so reading the files, or files the listing
+// leaves out, cause no further work. A new name that was also removed
+// within the last kDelayMs comes and goes (a program's scratch file): it is
+// not shown until it has stayed that long, so a folder where files flicker
+// is listed but not shown again at each check.
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,8 +58,7 @@ class CFolderWatch : public QObject {
   void SetClock(IClock* clock) { clock_ = clock; }
   QTimer& Timer() { return timer_; }
   void RunDue();
-  // A change was heard and its check is to come; while it is, the folder's
-  // entries are not heard.
+  // A change was heard and its check is to come.
   bool Pending() const { return pending_; }
   // Checks since the watch began (each lists the folder once).
   int Checks() const { return checks_; }
@@ -98,6 +101,7 @@ class CFolderWatch : public QObject {
   std::string folder_;
   bool hearing_ = false;  // the folder's entries are watched
   bool pending_ = false;
+  bool lookAgain_ = false;  // at due_, for new names that flickered
   bool checkedOnce_ = false;
   uint32_t due_ = 0, checkedAt_ = 0;
   int checks_ = 0;
@@ -107,5 +111,6 @@ class CFolderWatch : public QObject {
   std::vector<std::string> listing_;  // of the check being told
   bool listingFresh_ = false;
   std::set<std::string> touched_;  // files heard of since the last check
+  std::map<std::string, uint32_t> removedAt_;  // listable names removed lately, when heard
   bool held_ = false;  // a look put off by a Hold
 };

@@ -10,8 +10,10 @@ class CThumbCache;
 
 class CKeepFileDate {
  public:
-  // keepFileDate: the setting; cache: the program's thumbnail cache or null.
-  CKeepFileDate(const char* path, int keepFileDate, CThumbCache* cache = nullptr);
+  // keepFileDate: the setting; cache: the thumbnail cache of the program's
+  // file list, whose entry for the restored file goes (null only where the
+  // program has none).
+  CKeepFileDate(const char* path, int keepFileDate, CThumbCache* cache);
   bool Captured() const { return m_Captured; }
   // True when the times were set on path.
   bool Restore(const char* path);

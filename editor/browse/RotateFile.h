@@ -14,7 +14,7 @@ struct CProgramSettings;
 // were. With settings.KeepFileDate the file keeps its times, and its entry
 // in cache (when given) is dropped so that its thumbnail is made anew.
 int RotateJpegLossless(const char* path, int angle, StatusProgress* progress, const CProgramSettings& settings,
-                       CThumbCache* cache = nullptr);
+                       CThumbCache* cache);
 
 // Decodes, turns (90, 180, 270 exactly; any other angle smoothly with a
 // white background) and saves the file under its own name in the format of
@@ -23,4 +23,4 @@ int RotateJpegLossless(const char* path, int angle, StatusProgress* progress, co
 // settings.KeepFileDate its times (dropping its entry in cache, as above).
 // Only 24-bit images are turned.
 int RotateImageFile(const char* path, double angle, StatusProgress* progress, const CProgramSettings& settings,
-                    CThumbCache* cache = nullptr);
+                    CThumbCache* cache);

@@ -20,7 +20,9 @@ struct CMonthGrid {
 
   // Each value outside its range is ignored on its own.
   void SetMonthYear(int m, int y);
-  // A non-zero status clears the selection; otherwise its day is framed.
+  // A date's status: a valid one is framed, any other (non-zero) status
+  // clears the selection.
+  enum : int { kValid = 0, kInvalid = 1 };
   void SetSelection(const QDate& date, int status);
   // The date in grid row r (0..5), column c (0..6).
   QDate Cell(int r, int c) const;

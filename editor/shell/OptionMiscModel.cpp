@@ -62,9 +62,11 @@ constexpr int kResetValues[][2] = {
 };
 
 // Written to the settings store when the page is saved; the others go with
-// the write-back at the end of the program.
-constexpr const char* kWrittenAtOnce[] = {"ThumbWidth", "BorderText", "FullScreenText",
-                                          "FSBColor", "ImageUndo", "PreviewDelay"};
+// the write-back at the end of the program. "StartEdit" is read only by a
+// program that starts, which may be a second one while this one runs (a
+// picture opened from the desktop).
+constexpr const char* kWrittenAtOnce[] = {"ThumbWidth", "BorderText", "FullScreenText", "FSBColor",
+                                          "ImageUndo",  "PreviewDelay", "StartEdit"};
 
 int* Member(S& s, const Row& r) {
   if (r.special == kThumbWidth) return &s.ThumbWidthShown;

@@ -17,7 +17,7 @@ bool IsPlainFolderName(const std::string& name) {
 
 int CChildView::SaveImage(int askName) {
   int quality = settings_.JPEGQual;
-  CKeepFileDate times(m_szPath.c_str(), settings_.KeepFileDate);
+  CKeepFileDate times(m_szPath.c_str(), settings_.KeepFileDate, m_pBrowse ? m_pBrowse->ThumbCache() : nullptr);
   m_Image.m_JpegSubsample = settings_.JPEGColorSubSample ? 1 : 0;
   std::string target = m_szPath;
   if (askName) {

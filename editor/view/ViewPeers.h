@@ -7,6 +7,7 @@
 #include "editor/view/HistogramFeed.h"
 
 class CDib;
+class CThumbCache;
 
 // The folder tree and the file list.
 class IViewBrowse {
@@ -33,6 +34,9 @@ class IViewBrowse {
   virtual void RotateSelected(double /*degrees*/) {}
   virtual void RestoreExifThumbnails() {}
   virtual void FindFile() {}
+  // The file list's thumbnail cache (null without one): a file rewritten
+  // under its old time drops its entry there.
+  virtual CThumbCache* ThumbCache() { return nullptr; }
 };
 
 // The auxiliary image pane.

@@ -3,7 +3,8 @@
 // control that reaches past the widget holding it, two sibling controls on
 // top of each other (a group box or frame around others excepted), a
 // caption or button text wider than the control that shows it (a word of a
-// wrapped caption included), a caption of more lines than its height holds.
+// wrapped caption included), a caption of more lines than its height holds,
+// the grey hint of an empty field wider than its text area.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QStyle>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -80,6 +82,25 @@ inline int NeededWidth(const QAbstractButton& b) {
              2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &b);
   if (!b.icon().isNull()) need += b.iconSize().width() + 4;
   return need;
+}
+
+// How the grey hint of an empty line edit (Qt's placeholder, or the
+// program's own hint edit's "hintText") does not fit its text area, empty
+// when it fits or none is shown.
+inline std::string HintCut(const QLineEdit& edit) {
+  if (!edit.text().isEmpty()) return {};
+  QString hint = edit.property("hintText").toString();
+  if (hint.isEmpty()) hint = edit.placeholderText();
+  if (hint.isEmpty()) return {};
+  QStyleOptionFrame opt;
+  opt.initFrom(&edit);
+  opt.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &edit) : 0;
+  const QMargins m = edit.textMargins();
+  const int area = edit.style()->subElementRect(QStyle::SE_LineEditContents, &opt, &edit).width() - m.left() -
+                   m.right() - 4;  // the line edit's own margin beside its text
+  const int need = edit.fontMetrics().horizontalAdvance(hint);
+  if (need <= area) return {};
+  return " cuts its hint \"" + hint.toStdString() + "\" (" + std::to_string(area) + " < " + std::to_string(need) + ")";
 }
 
 // How a label's text does not fit the rectangle it is drawn in, empty when
@@ -160,6 +181,8 @@ inline void CollectLayoutFaults(const QWidget* parent, std::vector<std::string>&
     }
     if (qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
         qobject_cast<const QLineEdit*>(w)) {
+      if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        if (const std::string cut = HintCut(*edit); !cut.empty()) faults.push_back(Describe(w) + cut);
       const QSize least = w->minimumSizeHint();
       if (w->width() < least.width() || w->height() < least.height())
         faults.push_back(Describe(w) + " is squeezed (" + std::to_string(w->width()) + "x" +

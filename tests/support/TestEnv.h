@@ -81,6 +81,14 @@ const char* SkipLabel(SkipKind kind);
     if (!missing_tool_.empty()) KALVERO_SKIP_MISSING(missing_tool_);        \
   } while (0)
 
+// LeakSanitizer's suppressions for every test program: what a library keeps
+// for the whole process. fontconfig (which only Qt calls) leaks the text of
+// a user folder's path (its XDG folders in the test's home) when the path is
+// long; its frames carry no frame pointers, so the library is named. A
+// program with suppressions of its own defines __lsan_default_suppressions
+// with these first; the others get them from the shared main().
+#define KALVERO_LSAN_SUPPRESSIONS "leak:libfontconfig.so\n"
+
 // Puts the environment back after every test as it was before it. A test
 // that left it changed (other than through this support code) is named on
 // the error output, and EnvironmentLeftChanged() turns true.

@@ -383,3 +383,31 @@ TEST(ShowInfo, ShowsTheKeysAndTheCallAsWritten) {
   for (const char* text : {"call: Kvshow list /t4", "Quit Slideshow", "This Program is Part of Kalvero"})
     EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
 }
+
+// White letters chosen by a box that is dark on the whole (trees) stay
+// readable where the picture under them is bright (the sky beside them):
+// the box lies on a band of the outline colour.
+TEST(ShowOverlay, LettersOverABrightPartOfADarkBoxStandOnABand) {
+  QImage frame(600, 100, QImage::Format_RGB32);
+  frame.fill(Qt::black);
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setBold(true);
+  font.setPixelSize(40);
+  const QString text = QStringLiteral("summer \u2022 IMG_0001");
+  const int width = QFontMetrics(font).horizontalAdvance(text);
+  const int sky = width * 3 / 4;  // the box's last quarter over the bright sky
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = sky; x < frame.width(); ++x) frame.setPixel(x, y, qRgb(235, 235, 235));
+  CShowDlg::DrawOutlinedText(frame, font, 2, 2, text);
+  const int height = QFontMetrics(font).height();
+  int letters = 0, dark = 0, all = 0;
+  for (int y = 2; y < 2 + height; ++y)
+    for (int x = sky + 2; x < 2 + width; ++x) {
+      const int v = qGray(frame.pixel(x, y));
+      ++all;
+      letters += v >= 245;
+      dark += v <= 140;
+    }
+  ASSERT_GT(letters, 0) << "white letters";
+  EXPECT_GE(dark + letters, all * 9 / 10) << "the sky shows through between the letters";
+}

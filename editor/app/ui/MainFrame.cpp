@@ -376,7 +376,7 @@ void CMainFrame::RebuildToolbar(CMainToolBar* bar) {
     button->setObjectName(QStringLiteral("Button%1").arg(b.id));
     if (b.kind == CMainToolBar::Kind::Label) {
       // Shows as its text and never greyed; a click runs the command when it is enabled.
-      button->setText(QString::fromStdString(KalveroStrings().Get(519)));
+      button->setText(QStringLiteral("519"));
       button->setToolButtonStyle(Qt::ToolButtonTextOnly);
       button->setToolTip(action->toolTip());  // the command's, as on every other button
       connect(button, &QToolButton::clicked, this, [this, action] {

@@ -217,7 +217,11 @@ void CComputerList::EnsureEnv() {
     dlg.m_Path = QString::fromStdString(path);
     dlg.exec();
   };
-  env.showImageInfo = [this, frame](const std::string& path) { frame->ShowImageInfo(path, this, false); };
+  env.showImageInfo = [this, frame](const std::string& path, bool quick) {
+    // Over the window it was asked from: the list, or a full-screen view over it.
+    QWidget* over = QApplication::activeWindow();
+    frame->ShowImageInfo(path, over ? over : this, quick);
+  };
   env.currentFolder = [] { return std::string(GetCurrentFolder()); };
   env.selectFolder = [frame](const std::string& folder) {
     if (CComputerTree* tree = frame->ComputerTree()) tree->SelectPath(folder.c_str());
@@ -346,7 +350,7 @@ bool CComputerList::eventFilter(QObject* watched, QEvent* e) {
     }
     if (k->key() == Qt::Key_Space) {
       std::vector<std::string> files;
-      if (GetSelectedFiles(files) && env_.showImageInfo) env_.showImageInfo(files.front());
+      if (GetSelectedFiles(files) && env_.showImageInfo) env_.showImageInfo(files.front(), false);
       list_->setFocus();
       return true;
     }
@@ -569,7 +573,7 @@ FullScreenEnv CComputerList::ScreenEnv() {
   s.help = env.services.help;
   s.cache = cache_.get();
   s.openImage = env.openImage;
-  if (env.showImageInfo) s.showImageInfo = [this](const std::string& path, bool) { env_.showImageInfo(path); };
+  s.showImageInfo = env.showImageInfo;
   return s;
 }
 

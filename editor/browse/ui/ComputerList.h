@@ -42,7 +42,8 @@ class CComputerList : public CDockPane {
     std::string programFolder;
     std::function<int(const std::string& path)> openImage;
     std::function<void(const std::string& path)> playVideo;
-    std::function<void(const std::string& path)> showImageInfo;
+    // quick: the dialog closes at the first key press or button release.
+    std::function<void(const std::string& path, bool quick)> showImageInfo;
     std::function<std::string()> currentFolder;
     std::function<void(const std::string& folder)> selectFolder;
     std::function<bool()> toolWindowOpen;  // any modeless tool

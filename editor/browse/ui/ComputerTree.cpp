@@ -21,6 +21,7 @@
 #include "editor/shell/Services.h"
 #include "editor/browse/ui/GetPath.h"
 #include "editor/shell/ui/GetTextInput.h"
+#include "editor/shell/ui/WindowHelpers.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ CComputerTree::CComputerTree(QWidget* parent, bool listLater)
   layout->setSpacing(0);
   box_->setObjectName(QString::number(IDC_RECENT));
   box_->setFont(tree_->font());
+  MakePathCombo(*box_);
   tree_->setObjectName(QString::number(IDC_TREE));
   layout->addWidget(box_);
   layout->addWidget(tree_, 1);

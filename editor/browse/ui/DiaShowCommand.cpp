@@ -62,7 +62,7 @@ void OnDiaShowCommand(CBrowseFrame& frame) {
     ctx.broadcast = &pane->Broadcast();
     ctx.thumbnail = [pane](const std::string& path) { return pane ? pane->ListThumbnail(path) : QImage(); };
     ctx.imageInfo = [pane](QWidget*, const std::string& path) {
-      if (pane && pane->Environment().showImageInfo) pane->Environment().showImageInfo(path);
+      if (pane && pane->Environment().showImageInfo) pane->Environment().showImageInfo(path, false);
     };
   }
   CDiaShowDlg* dlg = CDiaShowDlg::Open(&frame, ctx);

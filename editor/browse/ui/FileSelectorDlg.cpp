@@ -73,6 +73,7 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
   SetControlId(list_, IDC_LIST);
   SetControlId(favLabel_, IDC_FAV_LABEL);
   SetControlId(recent_, IDC_RECENT);
+  MakePathCombo(*recent_);
   SetControlId(tree_, IDC_TREE);
   SetControlId(images_, IDC_IMAGES);
   SetControlId(ok_, 1);
@@ -125,7 +126,12 @@ CFileSelectorDlg::CFileSelectorDlg(QWidget* parent, CFileSelectorEnv env)
   });
   // Without a width of its own the name column takes the longest name.
   connect(files_, &QFileSystemModel::directoryLoaded, this, [this] {
-    if (!nameWidthKept_) QTimer::singleShot(0, list_, [this] { list_->resizeColumnToContents(0); });
+    if (!nameWidthKept_)
+      QTimer::singleShot(0, list_, [this] {
+        sizing_ = true;
+        list_->resizeColumnToContents(0);
+        sizing_ = false;
+      });
   });
   connect(tree_, &QTreeView::expanded, this, [this] { keepInView_ = false; });
   connect(tree_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
@@ -159,7 +165,13 @@ bool CFileSelectorDlg::OnInitDialog() {
     const int w = env_.store->GetInt("Options", kColumnKey + std::to_string(c), 0) & 0xFFFF;
     if (w) list_->setColumnWidth(c, w);
     if (w && c == 0) nameWidthKept_ = true;
+    widthChosen_[size_t(c)] = w != 0;
   }
+  QHeaderView* header = list_->header();
+  connect(header, &QHeaderView::sectionResized, this, [this, header](int column, int, int) {
+    const bool stretched = header->stretchLastSection() && header->visualIndex(column) == header->count() - 1;
+    if (!sizing_ && !stretched && column >= 0 && column < kColumns) widthChosen_[size_t(column)] = true;
+  });
   list_->setSelectionMode(model.multiple ? QAbstractItemView::ExtendedSelection
                                          : QAbstractItemView::SingleSelection);
 
@@ -188,7 +200,8 @@ void CFileSelectorDlg::OnDestroy() {
   if (env_.store) {
     SaveDlgPlacement(this, kPlacementKey, *env_.store);
     for (int c = 0; c < kColumns; ++c)
-      env_.store->WriteInt("Options", kColumnKey + std::to_string(c), list_->columnWidth(c));
+      env_.store->WriteInt("Options", kColumnKey + std::to_string(c),
+                           widthChosen_[size_t(c)] ? list_->columnWidth(c) : 0);
   }
   CResizableDialog::OnDestroy();
 }

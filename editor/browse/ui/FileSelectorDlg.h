@@ -4,6 +4,7 @@
 // folder tree, the favourites and recent folders of the caller's key, and
 // "Images" to pick one of the listed pictures full screen. The decisions
 // are CFileSelectorModel's; this binds the controls to it.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -101,4 +102,9 @@ class CFileSelectorDlg : public CResizableDialog {
   bool initialised_ = false;
   bool keepInView_ = false;
   bool nameWidthKept_ = false;  // "FileSelectorCW0" was set
+  // Columns whose width the user set (dragged, or stored from before); only
+  // those are stored, the others as 0, so that the name column fits the
+  // names again at the next opening.
+  std::array<bool, 4> widthChosen_{};
+  bool sizing_ = false;  // the dialog itself is sizing a column
 };

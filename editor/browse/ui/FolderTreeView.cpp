@@ -26,6 +26,8 @@ CFolderTreeView::CFolderTreeView(QWidget* parent)
   timer_->setSingleShot(true);
   connect(timer_, &QTimer::timeout, this, &CFolderTreeView::RunDue);
   watcher_.onChanged = [this](const QString& path) { OnChanged(path); };
+  // A folder's changes are read no oftener than it is read again.
+  watcher_.SetPace(kMinGapMs);
   watcher_.matters = [this](const QString& path, const char* name, bool folder, bool gone) {
     return Matters(path.toStdString(), name, folder, gone);
   };

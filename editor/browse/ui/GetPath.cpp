@@ -80,6 +80,7 @@ CGetPath::CGetPath(QWidget* parent, plat::SettingsStore& store, std::vector<std:
   // and the line follows the tree. No completion writes into the line
   // behind the user's back.
   MakeTypedCombo(*combo_);
+  MakePathCombo(*combo_);
   combo_->lineEdit()->installEventFilter(this);
   // The combo box would take a listed folder matching the line when it loses
   // the focus, closing the dialog; only a choice in its list chooses.

@@ -3,10 +3,14 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace {
 constexpr size_t kMaxHint = 128;
 constexpr int kOffset = 192;
+constexpr int kTextMargin = 2;  // QLineEdit's own space beside its text
 }  // namespace
 
 CHintEdit::CHintEdit(QWidget* parent) : QLineEdit(parent) {
@@ -25,6 +29,7 @@ void CHintEdit::SetHintText(const char* text) {
     while (n > 0 && (static_cast<unsigned char>(hint_[n]) & 0xC0) == 0x80) --n;  // a continuation byte
     hint_.resize(n);
   }
+  updateGeometry();
   if (showing_) update();
 }
 
@@ -39,6 +44,36 @@ void CHintEdit::ShowHint(bool on) {
   update();
 }
 
+QRect CHintEdit::HintArea() const {
+  QStyleOptionFrame opt;
+  initStyleOption(&opt);
+  const QMargins m = textMargins();
+  return style()->subElementRect(QStyle::SE_LineEditContents, &opt, this)
+      .adjusted(m.left() + kTextMargin, m.top(), -m.right() - kTextMargin, -m.bottom());
+}
+
+int CHintEdit::HintWidthNeeded() const {
+  if (hint_.empty()) return 0;
+  const QMargins m = textMargins();
+  const int contents = fontMetrics().horizontalAdvance(QString::fromStdString(hint_)) + 2 * kTextMargin + 1 +
+                       m.left() + m.right();
+  QStyleOptionFrame opt;
+  initStyleOption(&opt);
+  return style()->sizeFromContents(QStyle::CT_LineEdit, &opt, QSize(contents, height()), this).width();
+}
+
+QSize CHintEdit::minimumSizeHint() const {
+  QSize s = QLineEdit::minimumSizeHint();
+  s.setWidth(std::max(s.width(), HintWidthNeeded()));
+  return s;
+}
+
+QSize CHintEdit::sizeHint() const {
+  QSize s = QLineEdit::sizeHint();
+  s.setWidth(std::max(s.width(), HintWidthNeeded()));
+  return s;
+}
+
 void CHintEdit::paintEvent(QPaintEvent* e) {
   QLineEdit::paintEvent(e);
   if (!showing_ || hint_.empty() || !text().isEmpty()) return;
@@ -47,7 +82,7 @@ void CHintEdit::paintEvent(QPaintEvent* e) {
   p.setPen(colour_);
   // Centred when it fits; else from the left edge, shortened with an
   // ellipsis, so that neither end is cut off.
-  const QRect area = rect().adjusted(4, 0, -4, 0).translated(1, 1);
+  const QRect area = HintArea().translated(1, 1);
   const QString hint = QString::fromStdString(hint_);
   const QFontMetrics fm(font());
   if (fm.horizontalAdvance(hint) <= area.width())

@@ -7,6 +7,8 @@
 
 class CHintEdit : public QLineEdit {
   Q_OBJECT
+  // The hint as shown, for checks of what fits.
+  Q_PROPERTY(QString hintText READ HintQText)
  public:
   explicit CHintEdit(QWidget* parent = nullptr);
 
@@ -20,12 +22,19 @@ class CHintEdit : public QLineEdit {
   QColor HintColor() const { return colour_; }
   bool Showing() const { return showing_; }
   static QColor AutomaticColor(const QColor& window);
+  QString HintQText() const { return QString::fromStdString(hint_); }
+  // Wide enough for the whole hint, so a layout never cuts it.
+  QSize minimumSizeHint() const override;
+  QSize sizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
   void changeEvent(QEvent* e) override;
 
  private:
+  // Where the hint is drawn: the line edit's own text area.
+  QRect HintArea() const;
+  int HintWidthNeeded() const;
   std::string hint_;
   QColor colour_;
   bool automatic_ = true;

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
+#include <algorithm>
 
 #include "editor/shell/FileSelector.h"
 #include "editor/shell/KalveroStrings.h"
@@ -49,13 +51,23 @@ COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(pa
   // The serial ports as this system names them.
   const char* ports[] = {"", "ttyS0", "ttyS1", "ttyS2", "ttyS3", "USB"};
   const int portIds[] = {961, 965, 968, 970, 972, 974};
+  // Six columns of one width under the slider, each wide enough for the
+  // widest name in bold (the chosen one is bold).
+  QFont bold = font();
+  bold.setWeight(QFont::Bold);
+  const QFontMetrics boldMetrics(bold);
+  int widest = 0;
   for (int i = 0; i < 6; ++i) {
     const QString text = i == 0 ? QString::fromStdString(KalveroStrings().Get(IDS_CAMERA_AUTOMATIC))
                                 : QString::fromLatin1(ports[i]);
     auto* l = WithId(new QLabel(text), portIds[i]);
     l->setAlignment(Qt::AlignCenter);
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(text) + 12);  // bold when chosen
+    widest = std::max(widest, boldMetrics.horizontalAdvance(text) + 12);
     g->addWidget(l, 5, i);
+  }
+  for (int i = 0; i < 6; ++i) {
+    g->setColumnMinimumWidth(i, widest);
+    g->setColumnStretch(i, 1);
   }
   cameraLabel_ = new QLabel(QString::fromStdString(KalveroStrings().Get(IDS_CAMERA_PORT)));
   g->addWidget(cameraLabel_, 11, 0, 1, 2);
@@ -73,7 +85,7 @@ COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(pa
   g->addWidget(extern_, 7, 2, 1, 3);
   auto* browseExtern = WithId(new QToolButton, 905);
   browseExtern->setText(QStringLiteral("..."));
-  g->addWidget(browseExtern, 7, 5);
+  g->addWidget(browseExtern, 7, 5, Qt::AlignLeft);
   g->addWidget(new QLabel(QStringLiteral("Parameter ($path$, $name$)")), 8, 0, 1, 2);
   params_ = WithId(new QLineEdit, 904);
   g->addWidget(params_, 8, 2, 1, 4);
@@ -83,7 +95,7 @@ COptionCamera::COptionCamera(COptionsContext& ctx, QWidget* parent) : QWidget(pa
   g->addWidget(script_, 10, 0, 1, 5);
   auto* browseScript = WithId(new QToolButton, 1161);
   browseScript->setText(QStringLiteral("..."));
-  g->addWidget(browseScript, 10, 5);
+  g->addWidget(browseScript, 10, 5, Qt::AlignLeft);
   auto* reset = WithId(new QPushButton(QStringLiteral("Reset to default settings")), 670);
   DecorateButton(*reset, 190);
   g->addWidget(reset, 12, 0, 1, 3);

@@ -138,6 +138,14 @@ void MakeTypedCombo(QComboBox& box) {
   box.setCompleter(nullptr);
 }
 
+void MakePathCombo(QComboBox& box) {
+  constexpr int kPathLetters = 16;
+  box.setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box.setMinimumContentsLength(kPathLetters);
+  // The entries carry no icons: no room for one, in width or height.
+  box.setIconSize(QSize(0, 0));
+}
+
 OkCancel AddOkCancelButtons(QDialog& dialog, QBoxLayout& row, bool okAccepts) {
   auto* ok = new QPushButton(QDialog::tr("OK"), &dialog);
   auto* cancel = new QPushButton(QDialog::tr("Cancel"), &dialog);

@@ -65,6 +65,12 @@ void DecorateRadioButton(QAbstractButton& button, bool checked);
 // when chosen from the list.
 void MakeTypedCombo(QComboBox& box);
 
+// Makes box, which lists folders or files, as wide as its window lets it
+// be: its size comes from a few characters, not from its longest entry, so
+// a long path neither widens the window nor is squeezed by it. The list
+// still opens as wide as its longest entry. Its entries have no icons.
+void MakePathCombo(QComboBox& box);
+
 // A window of its own with a parent, framed like a main window, with
 // minimise, maximise and close buttons. It is transient for its owner (the
 // parent's window), so the window manager keeps it above that window and

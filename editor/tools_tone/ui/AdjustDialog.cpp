@@ -128,7 +128,7 @@ void CAdjustDialog::BuildLayout() {
     CPaneRef under = Pane(LAYOUT_HORIZONTAL, LAYOUT_FIXED_HEIGHT, 5, 0, 0);
     for (auto [w, stretch] : under_)
       under << Item(ControlId(w), stretch ? LAYOUT_FIXED_HEIGHT : LAYOUT_FIXED_WIDTH | LAYOUT_FIXED_HEIGHT, 0, 0,
-                    stretch ? 60 : -1, -1);
+                    stretch ? std::max(60, w->minimumWidth()) : -1, -1);
     left << under;
   }
   CPaneRef panes = Pane(LAYOUT_HORIZONTAL, 0, 5, 0, 0);

@@ -45,6 +45,8 @@ CGetRGB::CGetRGB(const AdjustDialogEnv& env, QWidget* parent)
   temperature->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   AddUnderPreview(temperature);
   AddUnderPreview(WithId(new CSwatch(0x0078F2, this), IDC_WARM));
+  // 257 positions: room for about one pixel per position and a half.
+  temperature_->setMinimumWidth(170);
   AddUnderPreview(temperature_, true);
   AddUnderPreview(WithId(new CSwatch(0xFFAA14, this), IDC_COLD));
   AddRowButton(negative_, IDC_NEGATIVE);

@@ -76,3 +76,10 @@ void CFrameBrowse::RestoreExifThumbnails() {
 void CFrameBrowse::FindFile() {
   if (CComputerList* list = frame_.ComputerList()) list->OpenFinder();
 }
+
+CThumbCache* CFrameBrowse::ThumbCache() {
+  CComputerList* list = frame_.ComputerList();
+  if (!list) return nullptr;
+  list->Environment();  // the cache opens with the pane's environment
+  return list->Cache();
+}

@@ -19,6 +19,7 @@ class CFrameBrowse : public IViewBrowse {
   void RotateSelected(double degrees) override;
   void RestoreExifThumbnails() override;
   void FindFile() override;
+  CThumbCache* ThumbCache() override;
 
  private:
   CViewFrame& frame_;

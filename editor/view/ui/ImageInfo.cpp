@@ -169,7 +169,7 @@ void CImageInfo::Fill() {
   setWindowTitle(QString::fromStdString(ImageInfoCaption(kCaption, path_)));
   if (fields_.dateParsed) {
     calendar_->SetMonthYear(fields_.month, fields_.year);
-    calendar_->SetSelection(QDate(fields_.year, fields_.month, fields_.day), 1);
+    calendar_->SetSelection(QDate(fields_.year, fields_.month, fields_.day), CMonthGrid::kValid);
     clock_->SetTime(fields_.hour > 12 ? fields_.hour - 12 : fields_.hour, fields_.minute, fields_.second);
   }
   const std::pair<int, const std::string*> shown[] = {

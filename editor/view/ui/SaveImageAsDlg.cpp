@@ -147,6 +147,7 @@ CSaveImageAsDlg::CSaveImageAsDlg(QWidget* parent, CChildView& view, CProgramSett
       {newFolder_, IDC_NEW_FOLDER},  {ftp_, IDC_FTP},                  {ok_, 1},
       {cancel_, 2},                  {qLabel_, 878}};
   for (const auto& [w, id] : ids) SetControlId(w, id);
+  MakePathCombo(*recent_);
   const std::pair<int, const char*> labels[] = {
       {1048, "Format"}, {1049, "Filename"}, {1050, "JPEG Quality"}, {1051, "JPEG Filesize"}, {883, "KB"},
       {kRecentCaption, "Recent folders"}, {kWantedCaption, "Size"}, {kSavePathCaption, "Folder"}};

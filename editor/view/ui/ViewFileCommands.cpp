@@ -254,8 +254,10 @@ void RunCamera(CViewFrame& frame, int) {
 
 void RunWallpaper(CViewFrame& frame, int) {
   CChildView* view = frame.ActiveView();
-  SetWallpaper(view && view->HasImage() ? &view->m_Image : nullptr, frame.Folders(), frame.Settings(),
-               frame.Services().launcher);
+  std::string why;
+  if (!SetWallpaper(view && view->HasImage() ? &view->m_Image : nullptr, frame.Folders(), frame.Settings(),
+                    frame.Services().launcher, &why))
+    plat::MessageBox(frame.Services().prompter, WallpaperFailureText(why), "", plat::MB_OK | plat::MB_ICONERROR);
 }
 
 void RunRefreshList(CViewFrame& frame, int) {

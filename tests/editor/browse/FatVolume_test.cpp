@@ -59,9 +59,9 @@ TEST(FatVolume, CopiesTurnsAndShowsAreWritten) {
 
   // Turns, lossless and decoded.
   CProgramSettings settings;
-  ASSERT_EQ(RotateJpegLossless((fat + "/copy.jpg").c_str(), 90, nullptr, settings), 1);
+  ASSERT_EQ(RotateJpegLossless((fat + "/copy.jpg").c_str(), 90, nullptr, settings, nullptr), 1);
   EXPECT_EQ(size(fat + "/copy.jpg"), "48x64");
-  ASSERT_EQ(RotateImageFile((fat + "/moved.png").c_str(), 90, nullptr, settings), 1);
+  ASSERT_EQ(RotateImageFile((fat + "/moved.png").c_str(), 90, nullptr, settings, nullptr), 1);
   EXPECT_EQ(size(fat + "/moved.png"), "48x64");
 
   // A show into a folder: the launcher needs no mode there.

@@ -43,10 +43,10 @@ TEST(KeepFileDate, RestoresTimesToTheNanosecondAndDropsTheKeyOnlyWhenOn) {
     }
   }
   // Nothing to capture: a missing or empty path.
-  CKeepFileDate missing((dir + "/none").c_str(), 1);
+  CKeepFileDate missing((dir + "/none").c_str(), 1, nullptr);
   EXPECT_FALSE(missing.Captured());
   EXPECT_FALSE(missing.Restore((dir + "/none").c_str()));
-  CKeepFileDate empty("", 1);
+  CKeepFileDate empty("", 1, nullptr);
   EXPECT_FALSE(empty.Captured());
 }
 
@@ -56,7 +56,7 @@ TEST(KeepFileDate, ANewNameGetsTheSourcesTimes) {
   ASSERT_TRUE(testenv::WriteBytes(src, {1}));
   const timespec set[2] = {{1200000000, 5}, {1300000000, 6}};
   ASSERT_EQ(::utimensat(AT_FDCWD, src.c_str(), set, 0), 0);
-  CKeepFileDate keep(src.c_str(), 1);
+  CKeepFileDate keep(src.c_str(), 1, nullptr);
   ASSERT_TRUE(testenv::WriteBytes(dst, {2}));
   EXPECT_TRUE(keep.Restore(dst.c_str()));
   struct stat st;

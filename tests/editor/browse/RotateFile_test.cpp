@@ -123,7 +123,7 @@ TEST(RotateJpegLossless, MatchesJpegtranAndRefreshesExif) {
       ASSERT_EQ(::chmod(path.c_str(), mode_t(mode)), 0);
       StatusProgress progress(nullptr);
       progress.SetTotal(2);
-      ASSERT_EQ(RotateJpegLossless(path.c_str(), angle, &progress, CProgramSettings()), 1) << src;
+      ASSERT_EQ(RotateJpegLossless(path.c_str(), angle, &progress, CProgramSettings(), nullptr), 1) << src;
       EXPECT_EQ(progress.Shown(), 100);
       EXPECT_EQ(Listing(Folder(path)), (std::set<std::string>{".", "..", "turn.jpg"}));
       // The turned file keeps who may read and write it.
@@ -140,7 +140,7 @@ TEST(RotateJpegLossless, FourQuarterTurnsGiveTheOriginal) {
   const std::string src = Fixture420("aligned.jpg", "128x96");
   ASSERT_FALSE(src.empty());
   const std::string path = Copy(src, "aligned.jpg");
-  for (int i = 0; i < 4; ++i) ASSERT_EQ(RotateJpegLossless(path.c_str(), 90, nullptr, CProgramSettings()), 1);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(RotateJpegLossless(path.c_str(), 90, nullptr, CProgramSettings(), nullptr), 1);
   EXPECT_EQ(CoefficientsOf(path), CoefficientsOf(src));
 }
 
@@ -153,7 +153,7 @@ TEST(RotateJpegLossless, KeepsTheFileTimesOnlyWhenAsked) {
     ASSERT_TRUE(RunOk({"touch", "-m", "-d", "@1234567890", path}));
     CProgramSettings settings;
     settings.KeepFileDate = keep;
-    ASSERT_EQ(RotateJpegLossless(path.c_str(), 90, nullptr, settings), 1);
+    ASSERT_EQ(RotateJpegLossless(path.c_str(), 90, nullptr, settings, nullptr), 1);
     int w = 0, h = 0;
     ASSERT_TRUE(CJpeg().GetSize(path.c_str(), w, h));
     EXPECT_EQ(w, 48);
@@ -167,7 +167,7 @@ TEST(RotateJpegLossless, WithoutExifNoneIsAdded) {
   REQUIRE_ORACLES();
   const std::string path = FreshPath("plain.jpg");
   ASSERT_TRUE(MakeImage({"-size", "40x24", "gradient:", "-strip"}, path));
-  ASSERT_EQ(RotateJpegLossless(path.c_str(), 270, nullptr, CProgramSettings()), 1);
+  ASSERT_EQ(RotateJpegLossless(path.c_str(), 270, nullptr, CProgramSettings(), nullptr), 1);
   CJpeg markers;
   ASSERT_TRUE(markers.GetMarkers(path.c_str()));
   EXPECT_TRUE(markers.m_App1.empty());
@@ -186,12 +186,12 @@ TEST(RotateJpegLossless, FailuresLeaveFileAndFolderAsTheyWere) {
   const auto before = testenv::ReadBytes(path);
   StatusProgress progress(nullptr);
   progress.SetTotal(2);
-  EXPECT_EQ(RotateJpegLossless(path.c_str(), 45, &progress, CProgramSettings()), 0);
+  EXPECT_EQ(RotateJpegLossless(path.c_str(), 45, &progress, CProgramSettings(), nullptr), 0);
   const std::string broken = Folder(path) + "/broken.jpg";
   std::vector<uint8_t> cut(before.begin(), before.begin() + 300);
   ASSERT_TRUE(testenv::WriteBytes(broken, cut));
-  EXPECT_EQ(RotateJpegLossless(broken.c_str(), 90, &progress, CProgramSettings()), 0);
-  EXPECT_EQ(RotateJpegLossless((Folder(path) + "/missing.jpg").c_str(), 90, &progress, CProgramSettings()), 0);
+  EXPECT_EQ(RotateJpegLossless(broken.c_str(), 90, &progress, CProgramSettings(), nullptr), 0);
+  EXPECT_EQ(RotateJpegLossless((Folder(path) + "/missing.jpg").c_str(), 90, &progress, CProgramSettings(), nullptr), 0);
   EXPECT_EQ(progress.Shown(), 0);
   EXPECT_EQ(testenv::ReadBytes(path), before);
   EXPECT_EQ(testenv::ReadBytes(broken), cut);
@@ -199,7 +199,7 @@ TEST(RotateJpegLossless, FailuresLeaveFileAndFolderAsTheyWere) {
   // A file already named like the old fixed temporary is left alone.
   const std::string jpr = Folder(path) + "/keep.jpr";
   ASSERT_TRUE(testenv::WriteBytes(jpr, {'k', 'e', 'e', 'p'}));
-  EXPECT_EQ(RotateJpegLossless(path.c_str(), 90, nullptr, CProgramSettings()), 1);
+  EXPECT_EQ(RotateJpegLossless(path.c_str(), 90, nullptr, CProgramSettings(), nullptr), 1);
   EXPECT_EQ(testenv::ReadBytes(jpr), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
@@ -222,7 +222,7 @@ TEST(RotateJpegLossless, ReadOnlyOrFullDiskKeepsTheOriginal) {
     if (readOnly) {
       ASSERT_TRUE(RunOk({"mount", "-o", "remount,ro", disk.dir}));
     }
-    EXPECT_EQ(RotateJpegLossless(path.c_str(), 90, nullptr, CProgramSettings()), 0);
+    EXPECT_EQ(RotateJpegLossless(path.c_str(), 90, nullptr, CProgramSettings(), nullptr), 0);
     std::vector<uint8_t> after;
     ASSERT_EQ(testenv::RunTool({"sha256sum", path}, &after), 0);
     EXPECT_EQ(std::string(after.begin(), after.begin() + 64), hash);
@@ -239,7 +239,7 @@ TEST(RotateImageFile, SmoothTurnOfAPngKeepsResolutionAndDate) {
   settings.KeepFileDate = 1;
   StatusProgress progress(nullptr);
   progress.SetTotal(2);
-  ASSERT_EQ(RotateImageFile(path.c_str(), 30, &progress, settings), 1);
+  ASSERT_EQ(RotateImageFile(path.c_str(), 30, &progress, settings, nullptr), 1);
   EXPECT_EQ(progress.Shown(), 100);
 
   std::vector<uint8_t> out;
@@ -266,7 +266,7 @@ TEST(RotateImageFile, QuarterTurnSwapsTheResolution) {
   const std::string path = FreshPath("quarter.png");
   ASSERT_TRUE(MakeImage({"-size", "40x20", "gradient:", "-type", "TrueColor", "-units", "PixelsPerInch", "-density", "300x150"}, path));
   CDib before(path.c_str());
-  ASSERT_EQ(RotateImageFile(path.c_str(), 90, nullptr, CProgramSettings()), 1);
+  ASSERT_EQ(RotateImageFile(path.c_str(), 90, nullptr, CProgramSettings(), nullptr), 1);
   CDib after(path.c_str());
   EXPECT_EQ(after.Width(), 20);
   EXPECT_EQ(after.Lines(), 40);
@@ -276,6 +276,6 @@ TEST(RotateImageFile, QuarterTurnSwapsTheResolution) {
   // A file that isn't an image fails and stays.
   const std::string text = FreshPath("note.png");
   ASSERT_TRUE(testenv::WriteBytes(text, {'n', 'o'}));
-  EXPECT_EQ(RotateImageFile(text.c_str(), 90, nullptr, CProgramSettings()), 0);
+  EXPECT_EQ(RotateImageFile(text.c_str(), 90, nullptr, CProgramSettings(), nullptr), 0);
   EXPECT_EQ(testenv::ReadBytes(text), (std::vector<uint8_t>{'n', 'o'}));
 }

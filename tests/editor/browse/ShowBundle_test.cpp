@@ -346,6 +346,28 @@ TEST_F(ShowFixture, TheRootAndTheSystemsFoldersAreRefused) {
   }
 }
 
+// A system folder is refused also when the user goes on: a name given and
+// Yes to every question. The refusal is the one message, and nothing of the
+// show is there afterwards. (The folders are ones no process may write
+// into, the superuser's neither, so a refusal let through writes nothing.)
+TEST_F(ShowFixture, ASystemFolderIsRefusedWhateverTheUserAnswers) {
+  const std::string toRoot = base + "/to-root";
+  ASSERT_TRUE(QFile::link("/", QString::fromStdString(toRoot)));
+  const std::vector<std::string> slides = Slides(2, 1000);
+  for (const std::string& folder : {std::string("/proc/self"), std::string("/sys"), toRoot + "/proc/self"}) {
+    SCOPED_TRACE(folder);
+    prompter.asked.clear();
+    prompter.answers = {plat::IDYES, plat::IDYES, plat::IDYES};
+    ask.folder = folder;
+    EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text,
+              folder + " is the root or a system folder of the computer.\nThe dia-show is not written there.");
+    for (const char* name : {"Holiday.txt", "Autorun.inf", "kvshow", "lib"})
+      EXPECT_FALSE(QFileInfo(QString::fromStdString(folder + "/" + name)).exists()) << name;
+  }
+}
+
 TEST_F(ShowFixture, AsksBeforeWritingIntoAFolderHoldingTheShowsNames) {
   const std::vector<std::string> slides = Slides(1, 1000);
   // A folder "lib" of the user's; the show's own list; an empty folder.

@@ -55,10 +55,12 @@ TEST(OptionMisc, IntegersClampedBooleansStoredAsMinusOne) {
   f.Set(5, 200);
   f.Set(22, 300);
   f.Set(26, 0x123456);
+  f.Set(20, -1);  // "Edit at Program-launch"
   f.page.Save();
   EXPECT_EQ(f.store.GetInt("Options", "ThumbWidth", 0), 160);
   EXPECT_EQ(f.store.GetInt("Options", "ImageUndo", 0), 20);
   EXPECT_EQ(f.store.GetInt("Options", "FSBColor", 0), 0x123456);
+  EXPECT_EQ(f.store.GetInt("Options", "StartEdit", 0), -1);  // the next start reads it, also beside this one
   for (const char* k : {"BorderText", "FullScreenText", "PreviewDelay"})
     EXPECT_EQ(f.store.values.count({"Options", k}), 1u) << k;
   EXPECT_EQ(f.store.values.count({"Options", "JPEGQual"}), 0u);  // with the write-back at the end

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "editor/browse/ThumbCache.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ImageSaver.h"
@@ -349,13 +350,38 @@ TEST_F(SaveFixture, PrintServiceCopyKeepsPathAndFlag) {
   EXPECT_EQ(asker.asked, 1);
 }
 
-TEST_F(SaveFixture, KeepFileDateGivesTheOldTimes) {
+// The file list around the view, with the thumbnail cache it shows.
+struct ThumbBrowse : IViewBrowse {
+  CThumbCache* cache = nullptr;
+  std::string CurrentFolder() override { return ""; }
+  void RefreshFileList() override {}
+  void SelectFolder(const std::string&) override {}
+  CThumbCache* ThumbCache() override { return cache; }
+};
+
+// The file list's thumbnail of path, stored as the list would have made it.
+void StoreThumb(CThumbCache& cache, const std::string& path) {
+  CDib thumb(8, 8, 24);
+  ThumbRequest r;
+  r.thumb = &thumb;
+  r.path = path.c_str();
+  ASSERT_EQ(cache.Append(r), 1);
+  ASSERT_TRUE(cache.Has(path.c_str()));
+}
+
+TEST_F(SaveFixture, KeepFileDateGivesTheOldTimesAndANewThumbnail) {
   KALVERO_REQUIRE_CORPUS();
   const std::string own = Fresh("dated.png");
   ASSERT_TRUE(QFile::copy(QString::fromStdString(Corpus(kPng)), QString::fromStdString(own)));
   ASSERT_TRUE(view->OpenImage(own.c_str()));
   const timespec old[2] = {{1000000000, 123456789}, {1100000000, 987654321}};
   ASSERT_EQ(::utimensat(AT_FDCWD, own.c_str(), old, 0), 0);
+  CThumbCache cache;
+  ASSERT_EQ(cache.Open(testenv::TempPath("keep-thumbs/KXThumb").c_str()), 1);
+  ThumbBrowse browse;
+  browse.cache = &cache;
+  view->m_pBrowse = &browse;
+  StoreThumb(cache, own);
   settings.Overwrite = 1;
   settings.KeepFileDate = 1;
   ASSERT_EQ(view->SaveImage(0), plat::IDYES);
@@ -364,19 +390,31 @@ TEST_F(SaveFixture, KeepFileDateGivesTheOldTimes) {
   EXPECT_EQ(st.st_mtim.tv_sec, old[1].tv_sec);
   EXPECT_EQ(st.st_mtim.tv_nsec, old[1].tv_nsec);
   EXPECT_EQ(st.st_atim.tv_sec, old[0].tv_sec);
+  // The old thumbnail's key would match the rewritten file: it is gone, so
+  // the list makes a new one.
+  EXPECT_FALSE(cache.Has(own.c_str()));
 
-  // A new name gets the times of the image's own file.
+  // A new name gets the times of the image's own file, and no thumbnail of
+  // an earlier file of that name under the same time.
   const std::string other = Fresh("dated-copy.png");
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(own), QString::fromStdString(other)));
+  ASSERT_EQ(::utimensat(AT_FDCWD, other.c_str(), old, 0), 0);
+  StoreThumb(cache, other);
   asker.answers = {{plat::IDOK, other}};
   ASSERT_EQ(view->SaveImage(1), plat::IDYES);
   ASSERT_EQ(::stat(other.c_str(), &st), 0);
   EXPECT_EQ(st.st_mtim.tv_sec, old[1].tv_sec);
+  EXPECT_FALSE(cache.Has(other.c_str()));
 
-  // Off: the file has the time of the write.
+  // Off: the file has the time of the write, and the cache is not touched.
   settings.KeepFileDate = 0;
+  StoreThumb(cache, other);
+  const size_t entries = cache.Count();
   ASSERT_EQ(view->SaveImage(0), plat::IDYES);
   ASSERT_EQ(::stat(other.c_str(), &st), 0);
   EXPECT_GT(st.st_mtim.tv_sec, old[1].tv_sec);
+  EXPECT_EQ(cache.Count(), entries);
+  view->m_pBrowse = nullptr;
 }
 
 // A save that fails names the file and the reason and keeps the old file.

@@ -18,7 +18,7 @@
 
 // The test backend leaks a read buffer per scan. It is kept loaded so the
 // leak report can name it and the report is left out.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libsane-test\n"; }
+extern "C" const char* __lsan_default_suppressions() { return KALVERO_LSAN_SUPPRESSIONS "leak:libsane-test\n"; }
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Every command of the command table run on a main frame with a picture
-// open and selected in the file list; each window a command opens is handed
+// (with an EXIF block) open and selected in the file list; each window a command opens is handed
 // to a look (a modal one while it waits, the others once the command has
 // returned), then closed. Windows of the same class and title are handed
 // once.
@@ -20,6 +20,7 @@
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/Interaction.h"
 #include "imagelib/core/Dib.h"
+#include "imagelib/core/Exif.h"
 
 namespace appfix {
 
@@ -51,7 +52,7 @@ class CommandWalk {
       if (info.handler == "exit" || info.handler == "-" || info.id == 32970) continue;
       if (!only.empty() && !only.count(info.id)) continue;
       if (!frame.ActiveView()->HasImage() || frame.ActiveView()->m_szPath != file_) {
-        if (!std::filesystem::exists(file_) && !picture_.SaveFile(file_.c_str())) return false;
+        if (!std::filesystem::exists(file_) && !WritePicture()) return false;
         frame.ActiveView()->m_Modified = false;
         if (frame.ActiveView()->OpenImage(file_.c_str()) != 1) return false;
       }
@@ -102,6 +103,14 @@ class CommandWalk {
   }
 
  private:
+  // The picture with an EXIF block of its own, as a camera's has, so that
+  // the commands on EXIF data open their windows too.
+  bool WritePicture() {
+    if (!picture_.SaveFile(file_.c_str())) return false;
+    CExif exif;
+    return exif.Create(file_.c_str()) && exif.UpdateImageInfo(file_.c_str(), nullptr, 75);
+  }
+
   // Looked at once it is on the screen: under a window manager the window
   // takes its own size only when the manager has mapped it.
   void Hand(QWidget& w, const CommandInfo& info, const Look& look) {

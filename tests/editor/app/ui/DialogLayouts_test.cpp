@@ -79,8 +79,19 @@ bool WalkOwnWindows(const std::string& dir, const appfix::CommandWalk::Look& loo
   return ran;
 }
 
+// A folder of 200 characters' path below the temporary one: as the home
+// and the program's folders, the windows show paths as long as a user's
+// folders may give them (and the recent folders keep), whatever the
+// runner's are.
+std::string DeepFolder(const std::string& name) {
+  std::string path = name;
+  while (testenv::TempDir().size() + path.size() < 200) path += "/a-long-name";
+  return testenv::TempFolder(path);
+}
+
 TEST(DialogLayouts, NoWindowOfTheCommandTableCutsOrOverlapsItsControls) {
-  const std::string dir = testenv::TempFolder("dialog-layouts");
+  const std::string dir = DeepFolder("dialog-layouts");
+  const testenv::ScopedEnv home("HOME", DeepFolder("dialog-home").c_str());
   std::map<std::string, std::vector<std::string>> faults;  // by window
   size_t seen = 0;
   for (const int language : {9, 7}) {

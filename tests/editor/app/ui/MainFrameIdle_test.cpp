@@ -13,14 +13,21 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
+#include <QEventLoop>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <string_view>
+#include <thread>
 
 #include "editor/app/ui/MainFrame.h"
 #include "editor/browse/ThumbCache.h"
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/browse/ui/FolderTreeView.h"
 #include "editor/shell/AppFolders.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
@@ -131,6 +138,66 @@ TEST_F(MainFrameIdle, LeftAloneNoTimerFiresAndNoRuleIsEvaluated) {
   Idle(1000);
   EXPECT_EQ(frame->CommandUIPasses(), passes) << "rule passes in an idle second";
   EXPECT_EQ(timers.total, 0) << "timer events in an idle second: " << timers.Report();
+}
+
+// Wake-ups of the user-interface thread (socket notices and timers) while
+// another program changes a folder around the shown one every 5 ms: the
+// parent, followed by the folder tree, gains and loses a file; pictures
+// arrive in and leave the shown folder. Each costs a few wake-ups a second,
+// not one per change, and the picture left at the end is listed.
+TEST_F(MainFrameIdle, AFolderChangingEvery5MsWakesTheWindowAFewTimesASecond) {
+  struct Counter : QObject {
+    Counter() { qApp->installEventFilter(this); }
+    ~Counter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::SockAct || e->type() == QEvent::Timer || e->type() == QEvent::ZeroTimerEvent) ++n;
+      return false;
+    }
+    int n = 0;
+  };
+  const std::string parent = dir.substr(0, dir.rfind('/'));
+  const std::vector<std::string> followed = frame->ComputerTree()->Tree()->Watched();
+  ASSERT_NE(std::find(followed.begin(), followed.end(), parent), followed.end()) << "the tree follows the parent";
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  const Case cases[] = {{"the parent", parent + "/churn.tmp"}, {"the shown folder", dir + "/p999.jpg"}};
+  const std::string picture = dir + "/p100.jpg";
+  constexpr int kMs = 2000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<bool> stop{false};
+    std::thread churn([&] {
+      for (int i = 0; !stop; ++i) {
+        if (i % 2 == 0) {
+          std::ifstream in(picture, std::ios::binary);
+          std::ofstream(c.path, std::ios::binary) << in.rdbuf();
+        } else {
+          std::remove(c.path.c_str());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      std::ofstream(c.path) << "last";  // stays
+    });
+    QTest::qWait(300);  // the first changes are heard
+    int wakeUps = 0;
+    {
+      Counter counter;
+      QEventLoop loop;
+      QTimer::singleShot(kMs, &loop, &QEventLoop::quit);
+      loop.exec();
+      wakeUps = counter.n;
+    }
+    stop = true;
+    churn.join();
+    EXPECT_LE(wakeUps, 20 * kMs / 1000) << "wake-ups in " << kMs << " ms";
+    if (c.path.rfind(dir, 0) == 0) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return frame->ComputerList()->List()->ItemCount() == 41; }, testenv::kHangMs))
+          << "the picture that stayed is listed";
+    }
+    std::remove(c.path.c_str());
+  }
 }
 
 TEST_F(MainFrameIdle, CommandsFollowTheClipboardAndTheSelectionWithoutInput) {

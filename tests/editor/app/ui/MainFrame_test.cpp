@@ -11,6 +11,8 @@
 
 #include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
+#include "editor/browse/ui/FileShellList.h"
+#include "editor/browse/ui/MultiView.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/ControlIds.h"
@@ -132,7 +134,7 @@ TEST(MainFrame, SaveAsUnderANewNameNamesTheNewFileInTheStatusBar) {
 }
 
 // Every button of the tool bars names its command in a tooltip, the text
-// buttons ("Zt519") as the picture buttons.
+// buttons (the optimiser's "519") as the picture buttons.
 TEST(MainFrame, EveryToolBarButtonHasATooltip) {
   const std::string dir = testenv::TempFolder("bar-tips");
   appfix::FrameOnFakes on;
@@ -140,16 +142,71 @@ TEST(MainFrame, EveryToolBarButtonHasATooltip) {
   on.frame->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(on.frame.get()));
   int buttons = 0;
-  bool zt519 = false;
+  bool optimiser = false;
   for (const QToolBar* bar : on.frame->findChildren<QToolBar*>()) {
     for (const QToolButton* button : bar->findChildren<QToolButton*>()) {
       if (button->objectName() == QStringLiteral("qt_toolbar_ext_button")) continue;
       ++buttons;
-      zt519 = zt519 || button->text() == QStringLiteral("Zt519");
+      optimiser = optimiser || button->text() == QStringLiteral("519");
       EXPECT_FALSE(button->toolTip().isEmpty()) << bar->windowTitle().toStdString() << ": "
                                                 << button->text().toStdString();
     }
   }
   EXPECT_GT(buttons, 20);
-  EXPECT_TRUE(zt519);
+  EXPECT_TRUE(optimiser);
+}
+
+// The multi-view's information on a right click is the quick one: the first
+// key closes it, and the key reaches none of its fields.
+TEST(MainFrame, TheMultiViewsInformationClosesAtTheFirstKey) {
+  KALVERO_REQUIRE_CORPUS();
+  const std::string dir = testenv::TempFolder("multi-info");
+  for (const char* name : {"DSCN0021.jpg", "DSCN0027.jpg"}) {
+    const std::string to = dir + "/" + name;
+    std::filesystem::copy_file(testenv::CorpusDir() + "/jpeg/camera/exif-samples/" + name, to,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(to, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+  appfix::FrameOnFakes on;
+  ASSERT_TRUE(on.Make(CAppFolders(testenv::TempFolder("multi-info-program"), testenv::TempFolder("multi-info-data"))));
+  CMainFrame& frame = *on.frame;
+  frame.show();
+  CComputerList* pane = frame.ComputerList();
+  pane->List()->DisplayFolder(dir.c_str());
+  pane->List()->selectAll();
+  bool looked = false, closed = false;
+  QString description;
+  pane->runMultiView = [&](CMultiView& view) {
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();  // the pictures load
+    QTimer poll;  // acts once the information is up
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &view, [&] {
+      auto* info = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!info || !info->isVisible()) return;
+      poll.stop();
+      auto* field = qobject_cast<QLineEdit*>(FindControl(info, 760));  // Description
+      if (!field) {
+        info->reject();
+        return;
+      }
+      field->setFocus();
+      const QString before = field->text();
+      QTest::keyClick(field, Qt::Key_Space);
+      looked = true;
+      closed = !info->isVisible();
+      description = field->text() == before ? QString() : field->text();
+      if (!closed) info->reject();
+    });
+    poll.start();
+    QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return looked; }, testenv::kHangMs));
+    view.close();
+  };
+  pane->OnMultiView();
+  ASSERT_TRUE(looked);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(description, QString()) << "the key was typed into the Description field";
+  frame.close();
 }

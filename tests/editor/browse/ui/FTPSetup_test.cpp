@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCheckBox>
@@ -93,6 +94,11 @@ TEST(FTPSetup, UnderGnomeKeyring) {
   if (InKeyring()) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "inside already";
   const std::string home = testenv::TempFolder("keyring/home");
   const std::string runtime = testenv::TempFolder("keyring/run");
+  // The keyring listens on runtime/keyring/control, a socket's path.
+  const std::string control = runtime + "/keyring/control";
+  if (control.size() >= sizeof(sockaddr_un{}.sun_path))
+    KALVERO_SKIP(testenv::SkipKind::kSystem) << "the temporary folder's path is too long for the keyring's socket ("
+                                             << control.size() << " characters: " << control << ")";
   // Its owner alone, or Qt in the inner program makes one of its own in TMPDIR.
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
   char self[4096] = {};

@@ -22,6 +22,7 @@
 #include "editor/browse/ui/FileSelectorDlg.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/ui/PointerState.h"
+#include "tests/support/LayoutCheck.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -322,6 +323,19 @@ TEST(FileSelectorDlg, RecentFoldersPerKeyFavouritesForAll) {
   EXPECT_EQ(shared.GetString("RecentMaskDirs", "1", ""), c);
 }
 
+// Folders at long paths (a deep home folder, say) among the favourites and
+// the recent folders leave the window's controls whole: the list of them
+// neither widens the window nor is squeezed in it.
+TEST(FileSelectorDlg, LongFoldersLeaveTheLayoutWhole) {
+  std::string deep = "selector/long";
+  while (testenv::TempDir().size() + deep.size() < 200) deep += "/a-long-name";
+  const std::string folder = testenv::TempFolder(deep);
+  Selector s(".dia", folder, {folder}, "RecentDiaDirs");
+  s.Open();
+  ASSERT_EQ(s.Combo(), (Names{folder, "", folder}));
+  EXPECT_EQ(testenv::WindowLayoutFaults(*s.dlg), std::vector<std::string>{});
+}
+
 TEST(FileSelectorDlg, ImagesPicksTheShownFileWithFullScreenSettingsRestored) {
   const std::string dir = Folder("images", {"k.jpg", "m.png", "z.txt"});
   Selector s(kImageFilter, dir);
@@ -371,4 +385,27 @@ TEST(FileSelectorChooser, ExtensionsOfPatternFilters) {
       {{}, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(ExtensionsOfFilters(c.filters), c.extensions);
+}
+
+// A name column the user never widened is not stored: the next opening, on
+// a folder of longer names, fits them again.
+TEST(FileSelectorDlg, TheNameColumnFitsTheNamesAgainAtTheNextOpening) {
+  const std::string shortNames = Folder("fit-short", {"a.dia"});
+  const std::string longest = "gam15_linear_gradient_in_sixteen_steps.dia";
+  const std::string longNames = Folder("fit-long", {"b.dia", longest});
+  testenv::RecordingStore kept;
+  {
+    Selector s(".dia", shortNames);
+    s.Open();
+    QApplication::processEvents();
+    s.dlg->reject();
+    kept.values = s.store.values;
+  }
+  EXPECT_EQ(kept.GetInt("Options", "FileSelectorCW0", -1), 0);
+  Selector s(".dia", longNames);
+  s.store.values = kept.values;
+  s.Open();
+  const QFontMetrics fm(s.dlg->List()->font());
+  EXPECT_TRUE(WaitFor([&] { return s.dlg->List()->columnWidth(0) > fm.horizontalAdvance(QString::fromStdString(longest)); }))
+      << s.dlg->List()->columnWidth(0);
 }

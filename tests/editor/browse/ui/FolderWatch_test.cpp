@@ -169,3 +169,46 @@ TEST(FolderWatch, AFolderThatKeepsChangingIsListedAtMostOncePerGapAndShowsChange
 }
 
 }  // namespace
+
+namespace {
+
+// Another program's scratch picture comes and goes all the time in the
+// shown folder: the list is not shown again for it,
+// while a picture that arrives and stays is listed within a second.
+TEST(FolderWatch, APictureThatComesAndGoesAllTheTimeIsNotShownAgainAtEachLook) {
+  const std::string dir = FolderOf("watch-flicker", 300);
+  CFileShellList list;
+  StepClock clock;
+  CFolderWatch& watch = list.Watch();
+  watch.SetClock(&clock);
+  list.DisplayFolder(dir.c_str());
+  QSignalSpy told(&watch, &CFolderWatch::Changed);
+  const std::string flicker = dir + "/scratch.jpg", arrived = dir + "/arrived.jpg";
+  uint32_t arrivedAt = 0, shownAt = 0;
+  for (int step = 0; step < 600; ++step) {
+    const bool hearing = !watch.Pending();
+    // There 20 ms of every 35, so that the looks find it now there, now not.
+    if (step % 7 == 0) std::ofstream(flicker) << step;
+    if (step % 7 == 4) {
+      ASSERT_EQ(std::remove(flicker.c_str()), 0);
+    }
+    if (step == 300) {
+      std::ofstream(arrived) << "new";
+      arrivedAt = clock.now;
+    }
+    if (hearing && (step % 7 == 0 || step % 7 == 4 || step == 300)) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return watch.Pending(); }, testenv::kHangMs)) << step;
+    }
+    QCoreApplication::processEvents();
+    clock.now += 5;
+    watch.RunDue();
+    if (!shownAt && Listed(list, arrived)) shownAt = clock.now;
+  }
+  EXPECT_GE(watch.Checks(), 3) << "the folder is followed";
+  ASSERT_GT(shownAt, 0u) << "the picture that stayed is listed";
+  EXPECT_LE(shownAt - arrivedAt, 1000u);
+  EXPECT_LE(told.size(), 1) << "shown again " << told.size() << " times in " << watch.Checks() << " looks";
+  EXPECT_FALSE(Listed(list, flicker));
+}
+
+}  // namespace

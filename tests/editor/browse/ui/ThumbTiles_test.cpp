@@ -3,6 +3,7 @@
 #include "editor/browse/ThumbThread.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QDir>
 #include <QClipboard>
@@ -281,6 +282,7 @@ class PathGuard {
 
 TEST(Wallpaper, WrittenToTheDataFolderAndSetByGsettings) {
   InstallScreenDesktopSize();
+  std::optional<testenv::ScopedEnv> desktop(std::in_place, "XDG_CURRENT_DESKTOP", "GNOME");
   const CAppFolders folders(testenv::TempDir() + "/program", testenv::TempDir() + "/wpdata");
   CProgramSettings settings;
   RecordingLauncher launcher;
@@ -302,9 +304,20 @@ TEST(Wallpaper, WrittenToTheDataFolderAndSetByGsettings) {
 
   {
     PathGuard path(false);  // no desktop setting to make
-    EXPECT_EQ(SetWallpaper(img.get(), folders, settings, &launcher), 0);
+    std::string why;
+    EXPECT_EQ(SetWallpaper(img.get(), folders, settings, &launcher, &why), 0);
     EXPECT_EQ(launcher.started.size(), 1u);
+    EXPECT_NE(why.find("gsettings"), std::string::npos) << why;
   }
+  for (const char* other : {"openbox", "XFCE", "", "GNOMEish"}) {  // desktops that show no GNOME background
+    PathGuard path(true);
+    desktop.emplace("XDG_CURRENT_DESKTOP", other);
+    std::string why;
+    EXPECT_EQ(SetWallpaper(img.get(), folders, settings, &launcher, &why), 0) << other;
+    EXPECT_EQ(launcher.started.size(), 1u);
+    EXPECT_NE(why.find(*other ? other : "unnamed"), std::string::npos) << why;
+  }
+  desktop.emplace("XDG_CURRENT_DESKTOP", "Budgie:GNOME");
   {
     PathGuard path(true);
     EXPECT_EQ(SetWallpaper(nullptr, folders, settings, &launcher), 1);

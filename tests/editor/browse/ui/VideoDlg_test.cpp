@@ -14,7 +14,7 @@
 // unloaded with the media plug-in at the end) and the video widget's window
 // surfaces on the offscreen platform keep objects until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgst\nleak:libglib-2.0\nleak:libpulse\nleak:libsrt\nleak:__vasprintf_internal\n"
+  return KALVERO_LSAN_SUPPRESSIONS "leak:libgst\nleak:libglib-2.0\nleak:libpulse\nleak:libsrt\nleak:__vasprintf_internal\n"
          "leak:libqoffscreen\nleak:QRasterPaintEngine\nleak:QImage::paintEngine\nleak:QImageData::create\n";
 }
 

@@ -179,6 +179,17 @@ TEST(OptionsDlg, CameraPortGroupAndSliderLabels) {
   QTest::mouseClick(third, Qt::LeftButton);
   EXPECT_EQ(slider->value(), 2);
   EXPECT_TRUE(third->font().bold());
+  // The six names share columns of one width, each holding any name in bold
+  // ("USB" last, beside the browse buttons, as wide as the others).
+  const int first = FindControl(dlg.Camera(), 961)->width();
+  for (int id : {961, 965, 968, 970, 972, 974}) {
+    auto* label = qobject_cast<QLabel*>(FindControl(dlg.Camera(), id));
+    ASSERT_TRUE(label);
+    QFont bold = label->font();
+    bold.setBold(true);
+    EXPECT_NEAR(label->width(), first, 1) << id;
+    EXPECT_GT(label->width(), QFontMetrics(bold).horizontalAdvance(label->text())) << id;
+  }
   dlg.Camera()->Radio(3)->click();
   EXPECT_FALSE(slider->isEnabled());
   EXPECT_FALSE(third->isEnabled());

@@ -105,6 +105,7 @@ TEST(Wallpaper, StandInGsettingsReceivesTheFile) {
   script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   std::optional<testenv::ScopedEnv> path;
   path.emplace("PATH", (bin.toUtf8() + ":" + qgetenv("PATH")).constData());
+  const testenv::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
 
   const CAppFolders folders(testenv::TempDir() + "/prog", testenv::TempDir() + "/data with blank");
   CProgramSettings settings;

@@ -160,6 +160,9 @@ TEST(CatalogueDialogs, ColourCommonSliderAndTemperature) {
   ColourOnPicture on;
   CGetRGB& dlg = on.dlg;
   EXPECT_EQ(dlg.TemperatureSlider()->value(), 71);
+  // 257 positions get a slider a hand can set: at least about 1.5 pixels
+  // per position, not the width of the caption.
+  EXPECT_GE(dlg.TemperatureSlider()->width(), 170);
   dlg.ChannelSlider(0)->setValue(256 - 250);
   EXPECT_EQ(dlg.CommonSlider()->value(), 128);
   dlg.CommonSlider()->setValue(128 - 10);

@@ -27,7 +27,7 @@
 #include "tests/support/TestEnv.h"
 
 // The test backend keeps some memory until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libsane-test\n"; }
+extern "C" const char* __lsan_default_suppressions() { return KALVERO_LSAN_SUPPRESSIONS "leak:libsane-test\n"; }
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -205,6 +206,15 @@ TEST_F(DialogFixture, ImageInfoShowsAndSavesTheTexts) {
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Bildinformationen   info-dialog   (jpg)"));
     EXPECT_EQ(Control<QLineEdit>(&dlg, CImageInfo::IDC_MAKE)->text(), QStringLiteral("NIKON"));
     EXPECT_EQ(Control<QLineEdit>(&dlg, CImageInfo::IDC_WIDTH)->text(), QStringLiteral("640"));
+    // The calendar shows the capture month with the day (22 October 2008)
+    // framed in dark red.
+    QWidget* calendar = FindControl(&dlg, CImageInfo::IDC_CALENDAR);
+    ASSERT_TRUE(calendar);
+    const QImage month = calendar->grab().toImage();
+    int framed = 0;
+    for (int y = 0; y < month.height(); ++y)
+      for (int x = 0; x < month.width(); ++x) framed += month.pixel(x, y) == qRgb(132, 0, 0);
+    EXPECT_GE(framed, 40);
     auto* c1 = Control<QLineEdit>(&dlg, CImageInfo::IDC_COPYRIGHT1);
     c1->setText(QStringLiteral("Anna "));
     Control<QPushButton>(&dlg, CImageInfo::IDC_COPY1)->click();

@@ -52,6 +52,8 @@
 #include "tests/support/ChooserDriver.h"
 #include "tests/support/ScreenGrab.h"
 #include "tests/support/ServiceFakes.h"
+#include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/ScreenSize.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -735,4 +737,28 @@ TEST_F(OpenPictureFixture, F1InTheFileWindowsOpensTheirPages) {
     EXPECT_EQ(help.shown, std::vector<std::string>(row.windows, row.topic));
     QApplication::processEvents();
   }
+}
+
+// "as Desktop-wallpaper" where no desktop takes it says so, naming the
+// desktop; on GNOME the picture goes to its background setting, unasked.
+TEST_F(FrameFixture, AWallpaperNoDesktopTakesIsReportedWithTheDesktop) {
+  InstallScreenDesktopSize();  // as the program does at its start
+  GiveImage();
+  const std::string out = dir + "/args";
+  RecordingProgram(dir, "gsettings", out);
+  const testenv::ScopedEnv path("PATH", (dir + ":" + qgetenv("PATH").toStdString()).c_str());
+  {
+    const testenv::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "openbox");
+    frame->OnCommand(566);
+    ASSERT_EQ(prompter.asked.size(), 1u);
+    EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(67520, {KalveroStrings().Format(67521, {"openbox"})}));
+    EXPECT_NE(prompter.asked[0].text.find("openbox"), std::string::npos);
+    EXPECT_FALSE(fs::exists(out));
+  }
+  const testenv::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+  frame->OnCommand(566);
+  const std::vector<std::string> args = Recorded(out);
+  ASSERT_EQ(args.size(), 4u);
+  EXPECT_EQ(args[1], "org.gnome.desktop.background");
+  EXPECT_EQ(prompter.asked.size(), 1u);
 }
