@@ -199,10 +199,11 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
       continue;
     }
     ++m_Report.arrived;
+    // The copy as the camera script left it (turned, tagged) is its own.
+    if (useScript && !script.empty()) RunCameraScript(target, script);
     m_Written.Wrote(target);
     m_Targets[i] = target;
     if (renamed) m_Report.Rename(NameOf(targets[i]), NameOf(target));
-    if (useScript && !script.empty()) RunCameraScript(target, script);
   }
   m_Progress = nullptr;
   TransferEnded();

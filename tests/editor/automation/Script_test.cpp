@@ -903,3 +903,24 @@ TEST(ScriptRun, AVbscriptStringDoubledWithPlusIsRefusedBeforeItPassesTheMemoryLi
   const double grown = peak > start ? double(peak - start) : 0;
   EXPECT_LT(grown / double(limit), 1.25);
 }
+
+// A turn that fails for no write's reason (the file is no picture) says the
+// member's own text, not the cause of a write that failed before it.
+TEST(ScriptMembers, AFailedTurnNamesNoEarlierWritesCause) {
+  testenv::ScratchDisk disk("turn-after-full", "256k");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  ASSERT_TRUE(disk.Fill());
+  {
+    Host h;
+    ASSERT_TRUE(h.doc.m_Image.Create(200, 200, 24));
+    EXPECT_FALSE(h.Run("KX_SaveImage('" + disk.Path() + "/new.jpg', 90);"));
+    ASSERT_NE(h.script.ErrorText().find("The disk is full."), std::string::npos) << h.script.ErrorText();
+  }
+  const std::string broken = testenv::TempFolder("turn-broken") + "/broken.bmp";
+  testenv::WriteBytes(broken, {'n', 'o', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'});
+  Host h;
+  EXPECT_FALSE(h.Run("KX_RotateFile('" + broken + "', 90);"));
+  const std::vector<std::string> lines = Lines(h.script.ErrorText());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "KX_RotateFile: failed (not enough memory?)");
+}

@@ -162,27 +162,77 @@ TEST(CameraImport, ToAllAnswersTheRestOfTheRun) {
 TEST(CameraImport, ErasesAPictureOnlyWhileItsOwnCopyIsWhole) {
   KALVERO_REQUIRE_CORPUS();
   KALVERO_REQUIRE_TOOL("gphoto2");
-  Card card("import-whole");
+  // The folder as the chooser may give it, with a "/" at its end too.
+  for (const std::string end : {"", "/"}) {
+    SCOPED_TRACE("folder ending in \"" + end + "\"");
+    Card card("import-whole" + std::to_string(end.size()));
+    fs::remove(card.out + "/Nikon_D70.jpg");
+    // The card's counter began again: Canon_40D.jpg in both folders.
+    fs::copy_file(testenv::CorpusDir() + "/jpeg/camera/exif-samples/Fujifilm_FinePix_E500.jpg",
+                  card.dir + "/DCIM/101/Canon_40D.jpg");
+    CCameraImport import(card.Id());
+    std::vector<CCameraImport::Picture> pictures;
+    ASSERT_TRUE(import.ListPictures(pictures));
+    ASSERT_EQ(pictures.size(), 5u);
+    import.onStep = [&](CCameraImport::Step step) {
+      if (step == CCameraImport::Step::Erase) testenv::WriteBytes(card.out + "/Canon_40D_1.jpg", {'c', 'u', 't'});
+      return true;
+    };
+    testenv::ScriptedPrompter prompter;
+    EXPECT_TRUE(import.Transfer(card.out + end, pictures, true, &prompter, nullptr));
+    EXPECT_TRUE(prompter.asked.empty());
+    EXPECT_EQ(import.Report().arrived, 5);
+    EXPECT_FALSE(import.Erased());
+    // The summary says under which name the second one arrived.
+    ASSERT_EQ(import.Report().renamed.size(), 1u);
+    EXPECT_EQ(import.Report().renamed[0].from, "/DCIM/101/Canon_40D.jpg");
+    EXPECT_EQ(import.Report().renamed[0].as, "Canon_40D_1.jpg");
+    // Only the picture whose copy was cut stays.
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(card.dir))
+      if (e.is_regular_file()) left.push_back(fs::relative(e.path(), card.dir).string());
+    EXPECT_EQ(left, std::vector<std::string>{"DCIM/101/Canon_40D.jpg"});
+  }
+}
+
+// A link whose file is gone is a name the import would replace: asked
+// about as a file that is there, and kept at No.
+TEST(CameraImport, ADanglingLinkAtATargetIsAskedAbout) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  Card card("import-link");
   fs::remove(card.out + "/Nikon_D70.jpg");
-  // The card's counter began again: Canon_40D.jpg in both folders.
-  fs::copy_file(testenv::CorpusDir() + "/jpeg/camera/exif-samples/Fujifilm_FinePix_E500.jpg",
-                card.dir + "/DCIM/101/Canon_40D.jpg");
+  fs::create_symlink(card.out + "/gone.jpg", card.out + "/Nikon_D70.jpg");
   CCameraImport import(card.Id());
   std::vector<CCameraImport::Picture> pictures;
   ASSERT_TRUE(import.ListPictures(pictures));
-  ASSERT_EQ(pictures.size(), 5u);
-  import.onStep = [&](CCameraImport::Step step) {
-    if (step == CCameraImport::Step::Erase) testenv::WriteBytes(card.out + "/Canon_40D_1.jpg", {'c', 'u', 't'});
-    return true;
-  };
   testenv::ScriptedPrompter prompter;
-  EXPECT_TRUE(import.Transfer(card.out, pictures, true, &prompter, nullptr));
+  prompter.answers = {plat::IDNO};
+  EXPECT_FALSE(import.Transfer(card.out, pictures, false, &prompter, nullptr));
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {"Nikon_D70.jpg", card.out}));
+  EXPECT_TRUE(fs::is_symlink(card.out + "/Nikon_D70.jpg"));
+  EXPECT_EQ(import.Report().arrived, 3);
+}
+
+// The name a second picture of a name gets is one no file in the folder
+// has: a Canon_40D_1.jpg there before stays as it was, unasked.
+TEST(CameraImport, TheSecondPicturesNameIsNoneInTheFolder) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  Card card("import-taken");
+  fs::copy_file(testenv::CorpusDir() + "/jpeg/camera/exif-samples/Fujifilm_FinePix_E500.jpg",
+                card.dir + "/DCIM/101/Canon_40D.jpg");
+  fs::remove(card.out + "/Nikon_D70.jpg");
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  testenv::WriteBytes(card.out + "/Canon_40D_1.jpg", old);
+  CCameraImport import(card.Id());
+  std::vector<CCameraImport::Picture> pictures;
+  ASSERT_TRUE(import.ListPictures(pictures));
+  testenv::ScriptedPrompter prompter;
+  EXPECT_TRUE(import.Transfer(card.out, pictures, false, &prompter, nullptr));
   EXPECT_TRUE(prompter.asked.empty());
-  EXPECT_EQ(import.Report().arrived, 5);
-  EXPECT_FALSE(import.Erased());
-  // Only the picture whose copy was cut stays.
-  std::vector<std::string> left;
-  for (const auto& e : fs::recursive_directory_iterator(card.dir))
-    if (e.is_regular_file()) left.push_back(fs::relative(e.path(), card.dir).string());
-  EXPECT_EQ(left, std::vector<std::string>{"DCIM/101/Canon_40D.jpg"});
+  EXPECT_EQ(testenv::ReadBytes(card.out + "/Canon_40D_1.jpg"), old);
+  EXPECT_EQ(testenv::ReadBytes(card.out + "/Canon_40D_2.jpg"),
+            testenv::ReadBytes(card.dir + "/DCIM/101/Canon_40D.jpg"));
 }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "editor/browse/CameraFileName.h"
+#include "editor/browse/CameraScript.h"
 #include "editor/browse/OlympusSource.h"
 #include "editor/shell/IStatusPanes.h"
 #include "editor/shell/KalveroStrings.h"
@@ -343,5 +344,73 @@ TEST(GPhotoSource, TwoPicturesOfOneNameOnADiskThatIgnoresCaseBothArrive) {
   EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(67202, {2, 2, disk.Path()}) + "\n\n" +
                                         KalveroStrings().Format(67250, {1}) + "\n" +
                                         KalveroStrings().Format(67251, {second, renamed}));
+  EXPECT_TRUE(fs::is_empty(dir + "/DCIM/100"));
+}
+
+// A move takes a picture off the camera only while its own copy is there
+// whole: one whose copy changed after it arrived stays on the camera.
+TEST(GPhotoSource, AMoveKeepsThePictureWhoseCopyChanged) {
+  REQUIRE_CAMERA();
+  class CuttingSource : public COlympusSource {
+   public:
+    using COlympusSource::COlympusSource;
+    std::string cut;  // the copy to cut once every picture arrived
+   protected:
+    void TransferEnded() override {
+      COlympusSource::TransferEnded();
+      testenv::WriteBytes(cut, {'c', 'u', 't'});
+    }
+  };
+  const std::string dir = testenv::TempFolder("gp-move-cut/card");
+  const std::string out = testenv::TempFolder("gp-move-cut/out");
+  fs::create_directories(dir + "/DCIM/100");
+  fs::copy_file(Samples() + "/Canon_40D.jpg", dir + "/DCIM/100/A.JPG");
+  fs::copy_file(Samples() + "/Nikon_D70.jpg", dir + "/DCIM/100/B.JPG");
+  camerafake::DiskCamera camera(dir);
+  CuttingSource source(camera.env);
+  source.cut = out + "/B.JPG";
+  camerafake::Tree tree;
+  camerafake::List list;
+  ASSERT_TRUE(source.Open(tree));
+  source.SelectPath(tree, source.RootPath() + "/DCIM/100");
+  ASSERT_EQ(source.FillList(tree, list), 2);
+  list.SelectAll();
+  EXPECT_TRUE(source.CopyOrMoveTo(list, out, true));
+  EXPECT_FALSE(fs::exists(dir + "/DCIM/100/A.JPG"));
+  EXPECT_EQ(testenv::ReadBytes(dir + "/DCIM/100/B.JPG"), testenv::ReadBytes(Samples() + "/Nikon_D70.jpg"));
+}
+
+// A camera script that changes each copy as it arrives (turns it, tags it)
+// makes the copy the picture's own: a move still takes the pictures off
+// the camera.
+TEST(GPhotoSource, AMoveWithACameraScriptThatChangesTheCopiesEmptiesTheCamera) {
+  REQUIRE_CAMERA();
+  struct Tagging : ICameraScript {
+    bool Run(const std::string& file, const std::string&) override {
+      std::vector<uint8_t> bytes = testenv::ReadBytes(file);
+      bytes.push_back(0);
+      return testenv::WriteBytes(file, bytes);
+    }
+  } tagging;
+  const std::string dir = testenv::TempFolder("gp-move-script/card");
+  const std::string out = testenv::TempFolder("gp-move-script/out");
+  const std::string script = testenv::TempFolder("gp-move-script") + "/tag.vbs";
+  testenv::WriteBytes(script, {'\''});
+  fs::create_directories(dir + "/DCIM/100");
+  fs::copy_file(Samples() + "/Canon_40D.jpg", dir + "/DCIM/100/A.JPG");
+  fs::copy_file(Samples() + "/Nikon_D70.jpg", dir + "/DCIM/100/B.JPG");
+  camerafake::DiskCamera camera(dir);
+  camera.settings.values[{"Options", "UseCameraScript"}] = "1";
+  camera.settings.values[{"Options", "CameraScript"}] = script;
+  camera.env.script = &tagging;
+  COlympusSource source(camera.env);
+  camerafake::Tree tree;
+  camerafake::List list;
+  ASSERT_TRUE(source.Open(tree));
+  source.SelectPath(tree, source.RootPath() + "/DCIM/100");
+  ASSERT_EQ(source.FillList(tree, list), 2);
+  list.SelectAll();
+  EXPECT_TRUE(source.CopyOrMoveTo(list, out, true));
+  EXPECT_EQ(testenv::ReadBytes(out + "/A.JPG").size(), fs::file_size(Samples() + "/Canon_40D.jpg") + 1);
   EXPECT_TRUE(fs::is_empty(dir + "/DCIM/100"));
 }

@@ -1046,3 +1046,38 @@ TEST_F(ShowFixture, NoToTheDiscQuestionWritesAFolder) {
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(ask.imageFile)));
   EXPECT_EQ(QDir(QString::fromStdString(base)).entryList({".kx-*"}, QDir::Hidden | QDir::Files), QStringList());
 }
+
+// A show written again over itself gives back the old files' room only once
+// each is replaced: the largest one's copy must fit beside it, else the
+// folder is refused before the name and the old show stays whole.
+TEST_F(ShowFixture, AShowWrittenOverItselfNeedsRoomForItsLargestFileBesideIt) {
+  testenv::ScratchDisk disk("show-again", "1m");
+  if (!disk.Mounted()) KALVERO_SKIP(testenv::SkipKind::kSystem) << disk.Why();
+  ask.folder = disk.Path() + "/out";
+  QDir().mkpath(QString::fromStdString(ask.folder));
+  // A 600,000-byte viewer: the show's largest file, and one that keeps its
+  // name whatever the show is called.
+  std::vector<uint8_t> viewer = testenv::ReadBytes(program + "/kvshow");
+  viewer.resize(600000, '#');
+  viewer.back() = '\n';
+  ASSERT_TRUE(testenv::WriteBytes(program + "/kvshow", viewer));
+  const std::vector<std::string> slides = Slides(1, 1000);
+  ASSERT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Folder);
+  struct statvfs vfs {};
+  ASSERT_EQ(statvfs(ask.folder.c_str(), &vfs), 0);
+  ASSERT_LT(uint64_t(vfs.f_bavail) * vfs.f_frsize, 600000u) << "the disk keeps room for the viewer's copy";
+  const auto files = [&] {
+    std::map<std::string, std::vector<uint8_t>> all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(ask.folder))
+      if (e.is_regular_file()) all[e.path().string()] = testenv::ReadBytes(e.path().string());
+    return all;
+  };
+  const auto before = files();
+  prompter.asked.clear();
+  ask.prompts.clear();
+  EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, ask.folder + ": The disk is full.");
+  EXPECT_TRUE(ask.prompts.empty()) << "the name was asked before the refusal";
+  EXPECT_EQ(files(), before);
+}

@@ -250,6 +250,8 @@ TEST_F(SaveFixture, OverwriteQuestionGivesItsAnswer) {
   // The target is read-only: the question says so.
   EXPECT_EQ(prompter.asked[0].text,
             KalveroStrings().Format(IDS_CONFIRM_OVERWRITE_READONLY, {"asked.png", testenv::TempDir()}));
+  // Asked once Save as has closed: F1 opens the saving's help.
+  EXPECT_EQ(prompter.asked[0].help, "Speichern.htm#");
   prompter.answers = {plat::IDYES};
   EXPECT_EQ(view->SaveImage(0), plat::IDYES);
   EXPECT_FALSE(view->m_Modified);

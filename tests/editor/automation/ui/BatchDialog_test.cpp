@@ -281,3 +281,36 @@ TEST_F(BatchDialogTest, ARunAFullDiskEndsSaysHowManyFilesWereNotDone) {
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "0 files written, 0 skipped, 1 failed, 19 not done.") << text;
   EXPECT_EQ(testenv::EntryNames(disk.Path()), (std::set<std::string>{"filler"}));
 }
+
+// The files an error left undone are those neither written, skipped nor
+// failed: one written, one kept at No, one whose target is a folder, and
+// the one after it never come to.
+TEST_F(BatchDialogTest, ARunAnErrorEndsCountsTheSkippedFileAsDone) {
+  struct Asker : IOverwriteAsker {
+    int AskOverwrite(const std::string& name, const std::string&) override { return name == "p0.png" ? 7 : 1; }
+  } asker;
+  const std::string src = testenv::TempFolder("dlg-notdone-src"), dest = testenv::TempFolder("dlg-notdone-dest");
+  ListSelection selection;
+  for (int i = 0; i < 4; ++i) {
+    const std::string file = src + "/p" + std::to_string(i) + ".png";
+    ASSERT_TRUE(steptest::Pattern(64, 48).SaveFile(file.c_str()));
+    selection.files.push_back(file);
+  }
+  const std::vector<uint8_t> old = {'o', 'l', 'd'};
+  testenv::WriteBytes(dest + "/p0.png", old);
+  std::filesystem::create_directories(dest + "/p2.png/inside");
+  BatchDialogEnv env = Env();
+  env.selection = &selection;
+  env.asker = &asker;
+  CBatchDialog dlg(nullptr, env);
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  dlg.Destination()->setText(QString::fromStdString(dest));
+  dlg.AddStep(0, "Gamma-correction 1.20 0");
+  dlg.OnExecute();
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  const std::string& text = prompter.asked[0].text;
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "1 files written, 1 skipped, 1 failed, 1 not done.") << text;
+  EXPECT_EQ(testenv::ReadBytes(dest + "/p0.png"), old);
+  EXPECT_EQ(testenv::EntryNames(dest), (std::set<std::string>{"p0.png", "p1.png", "p2.png"}));
+}

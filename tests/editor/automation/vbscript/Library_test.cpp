@@ -225,6 +225,9 @@ const Case kUnicodeCase[] = {
     {"r = InStrRev(\"ΣΟΦΙΑ σοφια\", \"σοφ\", -1, 1) & InStrRev(\"ΣΟΦΙΑ σοφια\", \"σοφ\", 5, 1)", "71"},
     {"r = Replace(\"Łódź ŁÓDŹ łódź\", \"łódź\", \"L\", 1, -1, vbTextCompare)", "L L L"},
     {"r = Replace(\"aKb-kb\", \"kb\", \"Z\", 1, -1, 1) & \"|\" & InStr(2, \"KKk\", \"k\", 1)", "aZ-Z|2"},
+    // The Kelvin sign itself (three bytes folding to one) before the start.
+    {"r = Replace(\"aKb-kb\", \"kb\", \"Z\", 1, -1, 1) & \"|\" & InStr(2, \"KKk\", \"k\", 1) & InStrRev(\"kKk\", \"k\", 2, 1)", "aZ-Z|22"},
+    {"r = UCase(\"az\") & LCase(\"AZ\")", "AZaz"},
     {"r = Join(Split(\"1K2ſ3k4\", \"k\", -1, 1), \"|\") & \" \" & Join(Split(\"xſy\", \"S\", -1, 1), \"|\")", "1|2ſ3|4 x|y"},
     {"r = Join(Filter(Array(\"Ωmega\", \"omega\", \"ЖУК\"), \"ω\", True, 1)) & Join(Filter(Array(\"жук\"), \"Ж\", True, 1))",
      "Ωmegaжук"},

@@ -212,3 +212,20 @@ TEST(FolderWatch, APictureThatComesAndGoesAllTheTimeIsNotShownAgainAtEachLook) {
 }
 
 }  // namespace
+
+// After a quiet spell longer than the watch's pace the folder is listened
+// to again: a picture that arrives then is told too.
+TEST(FolderWatch, APictureAfterAQuietSpellIsToldToo) {
+  const std::string dir = FolderOf("watch-quiet", 10);
+  CFolderWatch watch;
+  watch.Watch(dir, ListFolderFiles(dir));
+  QSignalSpy changed(&watch, &CFolderWatch::Changed);
+  QCoreApplication::processEvents();
+  std::ofstream(dir + "/first.jpg") << "1";
+  ASSERT_TRUE(changed.wait(20000));
+  watch.Watch(dir, ListFolderFiles(dir));
+  EXPECT_FALSE(changed.wait(CFolderWatch::kDelayMs * 3)) << "told twice";
+  std::ofstream(dir + "/second.jpg") << "2";
+  ASSERT_TRUE(changed.wait(20000)) << "the second picture was not told";
+  EXPECT_EQ(changed.size(), 2);
+}

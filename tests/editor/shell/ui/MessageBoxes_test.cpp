@@ -338,3 +338,38 @@ TEST(MessageBoxes, ButtonsSpeakTheLanguageOfTheText) {
   }
   QCoreApplication::removeTranslator(&german);
 }
+
+// Ctrl with a button's letter (Ctrl+A to select all, from habit) answers
+// nothing: only the letter alone, or Alt with it, presses the button.
+TEST(MessageBoxes, ACtrlLetterPressesNoButton) {
+  QWidget owner;
+  owner.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+  CAskAllDlg ask("The file <a.jpg> already exists in directory:\n<out>.\ndo you want to overwrite it ?", &owner);
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ask));
+    QWidget* focus = ask.focusWidget() ? ask.focusWidget() : &ask;
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+    QTimer::singleShot(0, &ask, [&ask] { ask.done(-1); });
+  });
+  EXPECT_EQ(ask.exec(), -1);
+}
+
+// A question for a window that has closed meanwhile belongs to the window
+// on the screen, so it comes over that one and not behind it.
+TEST(MessageBoxes, AQuestionForAClosedWindowBelongsToTheShownOne) {
+  QWidget closed, shown;
+  shown.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
+  CQtPrompter prompter(&closed);
+  QWidget* owner = nullptr;
+  QTimer::singleShot(0, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      owner = box->parentWidget();
+      static_cast<QDialog*>(box)->reject();
+    }
+  });
+  plat::MessageBox(&prompter, "The file <a.jpg> already exists. Overwrite it?", "", plat::MB_YESNO);
+  EXPECT_EQ(owner, &shown);
+}
