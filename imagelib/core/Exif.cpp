@@ -19,6 +19,7 @@ CExif::~CExif() { Exit(); }
 
 void CExif::Exit() {
   m_Thumb.clear();
+  m_Strips.clear();
   for (TagTable& t : m_Tables) DeleteTags(t);
   m_MakerOffset = 0;
   m_MakerLength = 0;
@@ -277,7 +278,48 @@ bool CExif::ReadFromBlock() {
     if (start <= m_Len && uint64_t(length) <= m_Len - start)
       m_Thumb.assign(m_In + start, m_In + start + length);
   }
+  ReadStrips();
   return true;
+}
+
+uint32_t CExif::TagValue(const _TiffMemTag& r, uint32_t index) {
+  if (r.type == 3) {
+    uint16_t v;
+    std::memcpy(&v, r.Data() + 2 * size_t(index), 2);
+    return v;
+  }
+  uint32_t v;
+  std::memcpy(&v, r.Data() + 4 * size_t(index), 4);
+  return v;
+}
+
+void CExif::RemoveTag(TagTable& t, int tag) {
+  const int i = GetTagIndex(t, tag);
+  if (i >= 0) t.erase(t.begin() + i);
+}
+
+// The strips of an uncompressed thumbnail are kept to be written again. Strip
+// tags whose data can't be kept (outside the block, too long, not matching)
+// are dropped: after a rewrite they would point at other data.
+void CExif::ReadStrips() {
+  TagTable& ifd1 = m_Tables[EXIF_IFD1 - 1];
+  const int io = GetTagIndex(ifd1, kStripOffsets), ic = GetTagIndex(ifd1, kStripByteCounts);
+  if (io < 0 && ic < 0) return;
+  auto usable = [](const _TiffMemTag& r) { return (r.type == 3 || r.type == 4) && r.count > 0; };
+  bool ok = io >= 0 && ic >= 0 && usable(*ifd1[io]) && usable(*ifd1[ic]) && ifd1[io]->count == ifd1[ic]->count;
+  std::vector<uint8_t> strips;
+  for (uint32_t k = 0; ok && k < ifd1[io]->count; ++k) {
+    const uint64_t start = m_Tiff + uint64_t(TagValue(*ifd1[io], k));
+    const uint32_t length = TagValue(*ifd1[ic], k);
+    ok = start <= m_Len && length <= m_Len - start && strips.size() + length < kMaxThumb;
+    if (ok) strips.insert(strips.end(), m_In + start, m_In + start + length);
+  }
+  if (ok) {
+    m_Strips.swap(strips);
+    return;
+  }
+  RemoveTag(ifd1, kStripOffsets);
+  RemoveTag(ifd1, kStripByteCounts);
 }
 
 int CExif::Read(const std::vector<uint8_t>& app1) {

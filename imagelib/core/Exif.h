@@ -5,6 +5,7 @@
 // Tables are chosen by an _EXIFTYPES value; any other value selects no table
 // and every operation given one returns 0. Tag values are kept in host byte
 // order; the byte order of the last block read is used again for writing.
+// An uncompressed thumbnail's strips are carried and written again.
 // Every read of a block is bounded by the block: a damaged or hostile block
 // leaves HasExif() at 0 with the tables filled as far as they could be read.
 // Results are 1 for success and 0 for failure unless stated; nothing throws.
@@ -107,7 +108,8 @@ class CExif : public CDib24Work {
 
   // Refreshes the thumbnail (thumbnail given, else image fitted into
   // 160 x 160), IFD1 Compression, the Exif pixel dimensions and, when the
-  // image has one, the resolution; then serialises into image->m_App1.
+  // image has one, the resolution; then serialises into image->m_App1. The
+  // JPEG thumbnail replaces an uncompressed one with its IFD1 tags.
   int UpdateImageInfo(CDib* image, CDib* thumbnail, int quality);
   // The same for a JPEG file, rewritten in place: the thumbnail (thumbnail
   // given, else the file decoded at a reduced scale and fitted into 160 x 120,
@@ -141,6 +143,9 @@ class CExif : public CDib24Work {
   bool ReadMakerNote(size_t pos);
   bool NoteValuesInside(uint32_t offset, uint64_t length) const;
   bool ReadFromBlock();
+  void ReadStrips();
+  static uint32_t TagValue(const _TiffMemTag& r, uint32_t index);
+  static void RemoveTag(TagTable& t, int tag);
   static void DeleteTags(TagTable& t) { t.clear(); }
   void Exit();
 
@@ -161,6 +166,7 @@ class CExif : public CDib24Work {
   bool WriteDWord(size_t pos, uint32_t v);
   static int SetTagOffset(TagTable& t, int tag, uint32_t value);
   bool WritePass(bool final, Layout& lay);
+  bool SetStripOffsets(uint32_t start);
 
   // Image information.
   int SetDimension(int tag, uint32_t value);
@@ -193,4 +199,7 @@ class CExif : public CDib24Work {
   int m_HasExif = 0;
   TagTable m_Tables[6];
   std::vector<uint8_t> m_Thumb;
+  // An uncompressed thumbnail's strips (IFD1 StripOffsets and
+  // StripByteCounts), one after the other; written behind the JPEG one.
+  std::vector<uint8_t> m_Strips;
 };

@@ -3,6 +3,7 @@
 
 #include "imagelib/core/DibPayload.h"
 #include "imagelib/core/Exif.h"
+#include "imagelib/core/ExifTags.h"
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/core/TargetFile.h"
 #include "platform/File.h"
@@ -81,6 +82,9 @@ int CExif::SetImageInfo(std::vector<uint8_t> thumb, uint32_t width, uint32_t hei
   const uint32_t zero = 0;
   for (int tag : {513, 514})
     if (!GetTagDataAdr(EXIF_IFD1, tag, &data) && !WriteTag(EXIF_IFD1, tag, &zero, 1)) return 0;
+  // The new thumbnail replaces an uncompressed one and its description.
+  for (int tag : exiftags::kUncompressedThumbTags) RemoveTag(m_Tables[EXIF_IFD1 - 1], tag);
+  m_Strips.clear();
   m_Thumb.swap(thumb);
   return SetDimension(40962, width) && SetDimension(40963, height);
 }

@@ -49,7 +49,7 @@ std::vector<uint32_t> Thousandths(const double* values, int n, F numerator) {
 
 // Positions found by the measuring pass, and the pad bytes each table got.
 struct CExif::Layout {
-  size_t exif = 0, gps = 0, interop = 0, thumb = 0;
+  size_t exif = 0, gps = 0, interop = 0, thumb = 0, strips = 0;
   int pads[6] = {};
   bool written[6] = {};
 };
@@ -297,6 +297,7 @@ bool CExif::WritePass(bool final, Layout& lay) {
     SetTagOffset(ifd1, kThumbOffset, uint32_t(lay.thumb - m_Tiff));
     SetTagOffset(ifd1, kThumbLength, uint32_t(m_Thumb.size()));
   }
+  if (final && !m_Strips.empty() && !SetStripOffsets(uint32_t(lay.strips - m_Tiff))) return false;
   if (!WriteIFD(EXIF_IFD1, 0, lay)) return false;
 
   lay.exif = m_IfdWrite = m_DataWrite;
@@ -313,6 +314,31 @@ bool CExif::WritePass(bool final, Layout& lay) {
   lay.thumb = m_DataWrite;
   if (!WriteBlock(m_DataWrite, m_Thumb.data(), m_Thumb.size())) return false;
   m_DataWrite += m_Thumb.size();
+  lay.strips = m_DataWrite;
+  if (!WriteBlock(m_DataWrite, m_Strips.data(), m_Strips.size())) return false;
+  m_DataWrite += m_Strips.size();
+  return true;
+}
+
+// IFD1's StripOffsets for the strips written from start on, each behind the
+// one before by its StripByteCounts (as ReadStrips left them: matching).
+bool CExif::SetStripOffsets(uint32_t start) {
+  TagTable& ifd1 = m_Tables[EXIF_IFD1 - 1];
+  const int io = GetTagIndex(ifd1, kStripOffsets), ic = GetTagIndex(ifd1, kStripByteCounts);
+  if (io < 0 || ic < 0 || ifd1[io]->count != ifd1[ic]->count) return false;
+  _TiffMemTag& offsets = *ifd1[io];
+  uint64_t at = start;
+  for (uint32_t k = 0; k < offsets.count; ++k) {
+    if (offsets.type == 3) {
+      if (at > 0xFFFF) return false;
+      const uint16_t v = uint16_t(at);
+      std::memcpy(offsets.Data() + 2 * size_t(k), &v, 2);
+    } else {
+      const uint32_t v = uint32_t(at);
+      std::memcpy(offsets.Data() + 4 * size_t(k), &v, 4);
+    }
+    at += TagValue(*ifd1[ic], k);
+  }
   return true;
 }
 
@@ -324,7 +350,7 @@ int CExif::Write(std::vector<uint8_t>& app1) {
   if (ok) {
     // 14 + every table's size (also those not written) + the kept note's
     // offset + the thumbnail.
-    uint64_t length = 14 + uint64_t(m_MakerOffset) + m_Thumb.size();
+    uint64_t length = 14 + uint64_t(m_MakerOffset) + m_Thumb.size() + m_Strips.size();
     for (int k = 0; k < 6; ++k) {
       const TagTable& t = m_Tables[k];
       int pads = lay.pads[k];

@@ -284,3 +284,71 @@ TEST(ExifFile, SideFiles) {
   EXPECT_EQ(imp.Export(plain.c_str()), 0);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(plain.substr(0, plain.size() - 4) + "_exif.bin")));
 }
+
+namespace {
+
+// exiv2's listing of the file, its warnings and errors included.
+std::string Exiv2Listing(const std::string& path) {
+  std::vector<uint8_t> out;
+  testenv::RunTool({"sh", "-c", "exiv2 -pt \"$0\" 2>&1", path}, &out);
+  return std::string(out.begin(), out.end());
+}
+
+// The thumbnail exiv2 extracts ("<name>-thumb.tif" or ".jpg" beside the
+// file) as RGB pixels by ImageMagick; empty when there is none.
+std::vector<uint8_t> Exiv2Thumbnail(const std::string& path) {
+  const std::string stem = path.substr(0, path.rfind('.')) + "-thumb";
+  for (const char* ext : {".tif", ".jpg"}) std::remove((stem + ext).c_str());
+  testenv::RunTool({"exiv2", "-f", "-et", path});
+  for (const char* ext : {".tif", ".jpg"}) {
+    if (!QFile::exists(QString::fromStdString(stem + ext))) continue;
+    std::vector<uint8_t> rgb;
+    testenv::RunTool({testenv::tools::kMagick, stem + ext, "-depth", "8", "rgb:-"}, &rgb);
+    return rgb;
+  }
+  return {};
+}
+
+}  // namespace
+
+// The uncompressed thumbnail of a Kodak DC210: a rewrite carries its strips
+// (StripOffsets pointing at them), and a new JPEG thumbnail replaces it with
+// one consistent IFD1. exiv2 warns of neither and reads both thumbnails.
+TEST(ExifFile, UncompressedThumbnailCarriedOrReplaced) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL("exiv2");
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::string source = Corpus("camera/exiv2/exiv2-kodak-dc210.jpg");
+  const std::vector<uint8_t> strips = Exiv2Thumbnail(CopyOf(source, "dc210-source.jpg"));
+  ASSERT_EQ(strips.size(), 96u * 72 * 3);
+
+  const std::string rewritten = CopyOf(source, "dc210-rewritten.jpg");
+  CExif e;
+  ASSERT_EQ(e.Read(rewritten.c_str()), 1);
+  ASSERT_EQ(e.WriteTag(EXIF_IFD0, 315, "Kalvero test", -1), 1);
+  ASSERT_EQ(e.Write(rewritten.c_str()), 1);
+  std::string listing = Exiv2Listing(rewritten);
+  EXPECT_EQ(listing.find("Warning"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("Error"), std::string::npos) << listing;
+  EXPECT_EQ(Exiv2Thumbnail(rewritten), strips);
+
+  const std::string replaced = CopyOf(source, "dc210-replaced.jpg");
+  CDib image(replaced.c_str());
+  ASSERT_TRUE(image.Adr());
+  CExif fresh;
+  ASSERT_EQ(fresh.Read(image.m_App1), 1);
+  ASSERT_EQ(fresh.UpdateImageInfo(&image, nullptr, 75), 1);
+  ASSERT_TRUE(image.SaveFile(replaced.c_str(), 0, 90));
+  listing = Exiv2Listing(replaced);
+  EXPECT_EQ(listing.find("Warning"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("Error"), std::string::npos) << listing;
+  for (const char* gone : {"StripOffsets", "StripByteCounts", "RowsPerStrip", "Thumbnail.ImageWidth"})
+    EXPECT_EQ(listing.find(gone), std::string::npos) << gone << "\n" << listing;
+  EXPECT_NE(listing.find("Exif.Thumbnail.JPEGInterchangeFormat "), std::string::npos) << listing;
+  CExif back;
+  ASSERT_EQ(back.Read(replaced.c_str()), 1);
+  const std::unique_ptr<CDib> thumb = back.ReadThumb();
+  ASSERT_TRUE(thumb);
+  EXPECT_EQ(thumb->Width(), 160);
+  EXPECT_EQ(Exiv2Thumbnail(replaced).size(), size_t(thumb->Width()) * size_t(thumb->Lines()) * 3);
+}

@@ -349,6 +349,7 @@ TEST(ExifWrite, CameraBlocksReadBackTheSame) {
         d->erase({EXIF_IFD0, 34853});
         d->erase({EXIF_EXIF, 40965});
         d->erase({EXIF_IFD1, 513});
+        d->erase({EXIF_IFD1, 273});
         if (rebuilt) d->erase({EXIF_EXIF, 37500});
       }
       EXPECT_EQ(before, after);
@@ -385,11 +386,9 @@ std::map<std::string, std::set<std::string>> Warnings(const std::vector<std::str
     const std::string line = text.substr(start, end - start);
     start = end + 1;
     // Known, from the layout: IFD1 and the Exif IFD are written also when
-    // empty; strips of an uncompressed thumbnail and data that file offsets
-    // point at outside the block are not carried.
+    // empty; data that file offsets point at outside the block is not carried.
     static const char* known[] = {"image files read", "Validate  ", "Missing required JPEG IFD1",
-                                  "Missing required JPEG ExifIFD", "StripOffsets+StripByteCounts runs past",
-                                  "original decision data"};
+                                  "Missing required JPEG ExifIFD", "original decision data"};
     if (line.rfind("======== ", 0) == 0) file = line.substr(9);
     else if (!line.empty() && std::none_of(std::begin(known), std::end(known), [&](const char* k) {
                return line.find(k) != std::string::npos;
