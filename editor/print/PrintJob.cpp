@@ -48,6 +48,10 @@ plat::Point CopyrightPos(const plat::Rect& r, int n, int cx, bool rotated) {
   return {r.right - n / 4 - cx, r.bottom - n / 4 - n};
 }
 
+double CutterWidth(int horzRes, int horzSize) {
+  return horzSize > 0 ? std::max(1.0, 0.35 * horzRes / horzSize) : 1.0;
+}
+
 std::vector<Sheet> Sheets(const CPrintLayout& layout) {
   std::vector<Sheet> out;
   const auto& els = layout.Elements();

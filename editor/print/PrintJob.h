@@ -39,6 +39,10 @@ plat::Point DatePos(const plat::Rect& r, int n, bool rotated);
 // The copyright line's start for a text cx pixels long.
 plat::Point CopyrightPos(const plat::Rect& r, int n, int cx, bool rotated);
 
+// The width of a cutter line in printer pixels: one point (0.35 mm, a
+// pixel of the page shown at 72 dpi), at least one pixel.
+double CutterWidth(int horzRes, int horzSize);
+
 // The sheets in print order (rows top to bottom, each left to right).
 struct Sheet {
   int x = 0, y = 0;

@@ -81,11 +81,7 @@ CPrintJobRun::Result CPrintJobRun::Run() {
       if (!ok) break;
     }
     if (!ok) break;
-    if (m_Options.cutterPrint) {
-      p.setPen(QPen(Qt::black, 0));
-      if (s.x < m_Layout.XPages() - 1) p.drawLine(hr - 1, 0, hr - 1, vr);
-      if (s.y < m_Layout.YPages() - 1) p.drawLine(0, vr - 1, hr, vr - 1);
-    }
+    if (m_Options.cutterPrint) DrawCutterLines(p, s);
     ok = docs.EndSheet() || Fail(docs.FileFailure("the sheet could not be finished"));
   }
   if (ok) ok = docs.Finish() || Fail(docs.FileFailure("the document could not be finished"));
@@ -93,6 +89,20 @@ CPrintJobRun::Result CPrintJobRun::Run() {
   m_Docs = nullptr;
   if (ok) return kDone;
   return docs.Cancelled() ? kCancelled : kFailed;
+}
+
+void CPrintJobRun::DrawCutterLines(QPainter& p, const printjob::Sheet& s) {
+  // A line of one printer pixel at the last column lies beyond the last
+  // whole pixel of a page shown at a lower resolution; the line is drawn
+  // wholly inside the sheet, as wide as a pixel of such a view.
+  const CPrinterSetup& setup = m_Layout.Setup();
+  const int hr = setup.horzRes, vr = setup.vertRes;
+  const double w = printjob::CutterWidth(hr, setup.horzSize);
+  p.save();
+  p.setPen(QPen(Qt::black, w, Qt::SolidLine, Qt::FlatCap));
+  if (s.x < m_Layout.XPages() - 1) p.drawLine(QLineF(hr - w / 2, 0, hr - w / 2, vr));
+  if (s.y < m_Layout.YPages() - 1) p.drawLine(QLineF(0, vr - w / 2, hr, vr - w / 2));
+  p.restore();
 }
 
 bool CPrintJobRun::PrintImage(QPainter& p, const CPrintElement& e, const plat::Rect& tile) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/print/PrintJob.h"
 #include "editor/print/PrintLayout.h"
 
 class QPainter;
@@ -41,6 +42,7 @@ class CPrintJobRun {
   std::function<void()> afterBand;
 
  private:
+  void DrawCutterLines(QPainter& p, const printjob::Sheet& s);
   bool PrintImage(QPainter& p, const CPrintElement& e, const plat::Rect& tile);
   bool PrintText(QPainter& p, const CPrintElement& e, const plat::Rect& tile);
   bool Fail(std::string what);

@@ -196,7 +196,8 @@ TEST(PrintToFile, PosterThroughTheDialogRefusingWhatCannotBeWritten) {
     ASSERT_GE(left, 0) << "sheet " << sheet + 1;
     if (sheet == 0) {
       EXPECT_NEAR(left, r.X(mm.left), 1.5);
-      EXPECT_NEAR(right, r.X(sheetMm), 1.5) << "up to the printable edge";
+      // Up to the cutter line (one point wide) along the printable edge.
+      EXPECT_NEAR(right, r.X(sheetMm - 25.4 / 72), 1.5) << "up to the printable edge";
     } else {
       EXPECT_NEAR(left, r.X(0), 1.5) << "from the printable edge";
       EXPECT_NEAR(right, r.X(mm.left + mm.width - shift), 1.5);

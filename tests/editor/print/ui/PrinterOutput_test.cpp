@@ -54,18 +54,20 @@ std::string Quadrants(const std::string& name, int w, int h, bool plain = false)
   return path;
 }
 
-// The program's surroundings: data folder, PDF printer at 300 dpi on A4
-// with 10 mm margins, a prompter that records.
+// The program's surroundings: data folder, PDF printer on A4 at 300 dpi
+// with 10 mm margins (ownPdf: as the program sets it up, 1200 dpi edge to
+// edge), a prompter that records.
 struct Env {
-  Env() : folders(testenv::TempFolder("prog"), testenv::TempFolder("data")) {
+  explicit Env(bool ownPdf = false) : folders(testenv::TempFolder("prog"), testenv::TempFolder("data")) {
     services.prompter = &prompter;
     services.settings = &store;
-    CQtPrinterDevice::SetDefaultChooser([this](QPrinter& p) {
+    CQtPrinterDevice::SetDefaultChooser([this, ownPdf](QPrinter& p) {
       p.setOutputFormat(QPrinter::PdfFormat);
       p.setOutputFileName(QString::fromStdString(pdf));
-      p.setResolution(300);
       p.setPageSize(QPageSize(QPageSize::A4));
       p.setPageOrientation(QPageLayout::Portrait);
+      if (ownPdf) return true;
+      p.setResolution(300);
       p.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
       return true;
     });
@@ -155,6 +157,53 @@ TEST(PrinterOutput, PosterSheetsToPdf) {
   env.program.SinglePrint = 0;
   ASSERT_EQ(ed->Print(), CPrintJobRun::kDone);
   EXPECT_EQ(PdfPages(env.pdf), 4);
+}
+
+// The program's own PDF printer (1200 dpi, edge to edge): every joint of a
+// 2 x 2 poster shows its line on the sheet left of it or above it, along the
+// whole edge, at the resolutions a viewer shows; the outer edges stay white.
+TEST(PrinterOutput, PosterCutterLinesAlongEveryJoint) {
+  KALVERO_REQUIRE_TOOL("pdfinfo", "pdftoppm");
+  Env env(true);
+  CPrinterOutput* ed = env.Open();
+  ASSERT_TRUE(ed);
+  CPrinterOutputModel& m = ed->Model();
+  ASSERT_TRUE(m.SetPages(2, 2));
+  ASSERT_TRUE(ed->Relayout());
+  const plat::Point at{4, 4};
+  ASSERT_TRUE(m.AddImage(pdftest::Solid("small.bmp", 40, 30, 0x2040C0), 1, &at));
+  env.program.SinglePrint = 0;
+  env.program.CutterPrint = 1;
+  ASSERT_EQ(ed->Print(), CPrintJobRun::kDone);
+  ASSERT_EQ(PdfPages(env.pdf), 4);
+  for (int dpi : {72, 100, 150, 300}) {
+    for (int i = 0; i < 4; ++i) {
+      Page page;
+      ASSERT_TRUE(Rasterise(env.pdf, i + 1, dpi, &page));
+      // Along the last (first) two columns or rows, the lightest of the
+      // darkest pixels across them (pdftoppm may add a part pixel).
+      auto edge = [&page](bool vertical, bool last) {
+        int lightest = 0;
+        const int n = vertical ? page.h : page.w, steps = 20;
+        for (int k = 1; k < steps; ++k) {
+          const int along = k * n / steps;
+          int darkest = 255;
+          for (int d = 0; d < 2; ++d) {
+            const int x = vertical ? (last ? page.w - 1 - d : d) : along;
+            const int y = vertical ? along : (last ? page.h - 1 - d : d);
+            darkest = std::min(darkest, page.Darkest(x, y, 0));
+          }
+          lightest = std::max(lightest, darkest);
+        }
+        return lightest;
+      };
+      const bool right = i % 2 == 0, bottom = i / 2 == 0;
+      EXPECT_EQ(edge(true, true) < 160, right) << "right edge of page " << i + 1 << " at " << dpi << " dpi";
+      EXPECT_EQ(edge(false, true) < 160, bottom) << "bottom edge of page " << i + 1 << " at " << dpi << " dpi";
+      EXPECT_GT(edge(true, false), 250) << "left edge of page " << i + 1 << " at " << dpi << " dpi";
+      EXPECT_GT(edge(false, false), 250) << "top edge of page " << i + 1 << " at " << dpi << " dpi";
+    }
+  }
 }
 
 TEST(PrinterOutput, TextRotatedDateAndCancel) {
