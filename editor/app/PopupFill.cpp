@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/print/ProviderList.h"
+#include "editor/shell/CommandTable.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
 
@@ -15,7 +16,7 @@ constexpr int kUndo = 32881, kRedo = 32882, kAfterCrop = 33252, kBL1 = 32781, kB
 // Items 0..n-1 take the names; with `dropRest` (or names) the items after them go.
 void Rename(std::vector<PopupItem>& items, const std::vector<std::string>& names, bool dropRest) {
   const size_t n = std::min({names.size(), items.size(), size_t(20)});
-  for (size_t i = 0; i < n; ++i) items[i].text = names[i];
+  for (size_t i = 0; i < n; ++i) items[i].text = MenuLiteral(names[i]);
   if (dropRest) items.resize(n);
 }
 
@@ -30,8 +31,8 @@ void FillPopupItems(std::vector<PopupItem>& items, const PopupContext& context) 
   const auto& strings = KalveroStrings();
   if (items.size() > 2) {
     const int first = items[0].id;
-    if (first == kUndo && !context.undo.empty()) items[0].text = strings.Format(387, {context.undoTop});
-    if (items[1].id == kRedo && !context.redo.empty()) items[1].text = strings.Format(389, {context.redoTop});
+    if (first == kUndo && !context.undo.empty()) items[0].text = strings.Format(387, {MenuLiteral(context.undoTop)});
+    if (items[1].id == kRedo && !context.redo.empty()) items[1].text = strings.Format(389, {MenuLiteral(context.redoTop)});
     if (first == kBL1 || first == kBP1) Rename(items, context.providerFormats, !context.providerFormats.empty());
     if (first == kSP1) Rename(items, context.stuckPixelFiles, true);
     if (first == kEx1) Rename(items, context.extensions, true);
@@ -43,7 +44,7 @@ void FillPopupItems(std::vector<PopupItem>& items, const PopupContext& context) 
       char number[24];
       std::snprintf(number, sizeof number, "%zu ", i + 1);
       items[i].text = number;
-      items[i].text.append(list[i]);
+      items[i].text.append(MenuLiteral(list[i]));
     }
     items.resize(n);
   }

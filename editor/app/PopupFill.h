@@ -8,7 +8,7 @@
 
 struct PopupItem {
   int id = 0;  // 0: separator
-  std::string text;
+  std::string text;  // as the menu item takes it ("&" marks the mnemonic)
 };
 
 struct PopupContext {

@@ -74,6 +74,16 @@ std::string StripMnemonic(const std::string& text) {
   return out;
 }
 
+std::string MenuLiteral(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '&') out += '&';
+    out += c;
+  }
+  return out;
+}
+
 bool CCommandTable::LoadText(const std::string& text) {
   std::vector<CommandInfo> rows;
   const bool ok = ForEachLine(text, [&](const std::vector<std::string>& parts) {

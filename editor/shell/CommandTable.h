@@ -31,6 +31,9 @@ struct ToolbarInfo {
 
 // text without mnemonic marks: "&" dropped, "&&" kept as one "&".
 std::string StripMnemonic(const std::string& text);
+// A text of run time (a name, an undo step) as a menu item shows it as
+// written: every "&" doubled, so none marks a mnemonic.
+std::string MenuLiteral(const std::string& text);
 
 class CCommandTable {
  public:

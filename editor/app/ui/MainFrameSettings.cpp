@@ -21,14 +21,9 @@ void CMainFrame::OnFileSettings() {
   for (int i = 0; i < providers.GetCount(); ++i) ctx.providerNames.push_back(providers.GetName(i));
   ctx.currentFolder = GetCurrentFolder();
   ctx.compactThumbnails = [this]() {
-    // The file list's cache when it holds one open, else the files alone.
-    if (CComputerList* list = GetComputerList(); list && list->Cache()) {
-      list->Cache()->Compact();
-      return;
-    }
-    CThumbCache cache(CThumbCache::Config::Kalvero(settings_.ThumbQual, settings_.NoExifThumb, nullptr));
-    const std::string base = CThumbCache::BasePath(*services_.settings, folders_.ThumbnailFolder());
-    if (cache.Open(base.c_str())) cache.Compact();
+    // The program's one cache: a second one would take over its worker.
+    if (CComputerList* list = GetComputerList())
+      if (CThumbCache* cache = list->Cache()) cache->Compact();
   };
   ctx.afterSave = [this]() {
     CThumbTiles tiles(settings_);

@@ -9,6 +9,7 @@
 
 #include "editor/automation/ExtensionManager.h"
 #include "editor/automation/StepTable.h"
+#include "editor/shell/CommandTable.h"
 #include "editor/automation/ui/BatchDialog.h"
 #include "editor/automation/ui/GetPart.h"
 #include "editor/automation/ui/OptimizerDialog.h"
@@ -72,7 +73,7 @@ CBatchStepsPage::CBatchStepsPage(CBatchDialog& dialog, QWidget* parent) : QWidge
     if (e.id == IDC_ROTATE) {
       auto* menu = new QMenu(b);
       for (int code : {12, 13, 14})
-        connect(menu->addAction(QString::fromStdString(StepName(code))), &QAction::triggered, this, [this, code] {
+        connect(menu->addAction(QString::fromStdString(MenuLiteral(StepName(code)))), &QAction::triggered, this, [this, code] {
           CDib& image = dialog_.Env().view->m_Image;
           WaitCursor wait;
           Take(RotatePageStep(image, code));

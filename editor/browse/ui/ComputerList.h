@@ -66,7 +66,11 @@ class CComputerList : public CDockPane {
   CPaneFileList* List() const { return list_; }
   IFileListView& View();
   CFileListOps& Ops();
-  CThumbCache* Cache() { return cache_.get(); }
+  // The program's thumbnail cache (null when it could not be opened).
+  CThumbCache* Cache() {
+    EnsureEnv();
+    return cache_.get();
+  }
   WindowBroadcast& Broadcast() { return broadcast_; }
   CThumbCellDelegate* Cells() const { return cells_; }
   // The framed list thumbnail of a file from the pane's cache (the drag

@@ -3,9 +3,46 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
+#include <algorithm>
+#include <cmath>
 
 #include "editor/shell/ui/ControlIds.h"
 #include "platform/WindowHandle.h"
+
+namespace {
+
+double Luminance(const QColor& c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The contrast ratio of two colours, 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kReadable = 4.5;
+
+// A label's text on back: the palette's normal text colour for it (the
+// highlight's on the highlight). Disabled: of the two normal text colours
+// the one that reads better, greyed toward back only as far as it stays
+// readable (the palette's own disabled text is too faint on grey).
+QColor LabelText(const QPalette& palette, const QColor& back, bool current, bool disabled) {
+  QColor text = palette.color(QPalette::Active, current ? QPalette::HighlightedText : QPalette::WindowText);
+  if (!disabled) return text;
+  const QColor other = palette.color(QPalette::Active, current ? QPalette::WindowText : QPalette::HighlightedText);
+  if (ContrastRatio(back, other) > ContrastRatio(back, text)) text = other;
+  for (const double toward : {0.45, 0.35, 0.25, 0.15}) {
+    const QColor grey = QColor::fromRgbF(float(text.redF() + (back.redF() - text.redF()) * toward),
+                                         float(text.greenF() + (back.greenF() - text.greenF()) * toward),
+                                         float(text.blueF() + (back.blueF() - text.blueF()) * toward));
+    if (ContrastRatio(back, grey) >= kReadable) return grey;
+  }
+  return text;
+}
+
+}  // namespace
 
 SliderLabels::SliderLabels() = default;
 SliderLabels::~SliderLabels() = default;
@@ -50,8 +87,9 @@ bool SliderLabels::Select(int index) {
     const QPalette base = slider_->palette();
     // Each colour group of its own, so a disabled label looks disabled.
     for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-      p.setColor(g, QPalette::Window, base.color(g, current ? QPalette::Highlight : QPalette::Button));
-      p.setColor(g, QPalette::WindowText, base.color(g, current ? QPalette::HighlightedText : QPalette::ButtonText));
+      const QColor back = base.color(g, current ? QPalette::Highlight : QPalette::Button);
+      p.setColor(g, QPalette::Window, back);
+      p.setColor(g, QPalette::WindowText, LabelText(base, back, current, g == QPalette::Disabled));
     }
     l->setPalette(p);
   }

@@ -2,6 +2,7 @@
 // Couples a slider with a row of labels naming its positions: the slider's
 // range is one step per label, the label of the current position is bold on
 // the highlight colour, and a click on a label moves the slider there. The
+// labels keep the normal text colours while disabled, readable on grey. The
 // dialog is hooked so that the clicks the labels pass up reach us.
 #include <QFont>
 #include <QPointer>

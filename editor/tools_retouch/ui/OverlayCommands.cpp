@@ -1,9 +1,8 @@
 #include "editor/tools_retouch/ui/OverlayCommands.h"
 
-#include "editor/browse/ThumbCache.h"
 #include "editor/shell/KalveroStrings.h"
-#include "editor/shell/WindowBroadcast.h"
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/GetPath.h"
 #include "editor/tools_retouch/ui/ToolFrame.h"
 #include "editor/shell/ui/QtTextRaster.h"
@@ -70,37 +69,20 @@ CommandEnv MakeEnv(CToolFrame& frame, CChildView* view) {
   return e;
 }
 
-// The thumbnails of the mask pictures: one cache and tile set for the
-// program's run, told of new thumbnails through their own broadcast.
-struct MaskThumbSource {
-  WindowBroadcast broadcast;
-  std::unique_ptr<CThumbCache> cache;
-  std::unique_ptr<CThumbTiles> tiles;
-};
-
-MaskThumbSource& MaskThumbs(CToolFrame& frame) {
-  static MaskThumbSource* source = nullptr;  // kept until the program ends
-  if (!source) {
-    source = new MaskThumbSource;
-    const CProgramSettings& s = frame.Settings();
-    source->cache = std::make_unique<CThumbCache>(CThumbCache::Config::Kalvero(s.ThumbQual, s.NoExifThumb, &source->broadcast));
-    if (frame.Services().settings)
-      source->cache->Open(CThumbCache::BasePath(*frame.Services().settings, frame.Folders().ThumbnailFolder()).c_str());
-    source->tiles = std::make_unique<CThumbTiles>(frame.Settings());
-    source->tiles->BuildThumbnailTile();
-  }
-  return *source;
-}
-
 void RunMaskImage(CToolFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   const CommandEnv e = MakeEnv(frame, view);
-  MaskThumbSource& thumbs = MaskThumbs(frame);
   CGetMask::Context context;
   context.programFolder = frame.Folders().ProgramFolder();
-  context.thumbnail = MaskThumbnails(*thumbs.tiles, *thumbs.cache);
-  context.broadcast = &thumbs.broadcast;
+  // The program's one thumbnail cache, the file list's, and the broadcast
+  // its worker tells of new thumbnails.
+  CThumbTiles tiles(frame.Settings());
+  tiles.BuildThumbnailTile();
+  if (CComputerList* list = frame.ComputerList(); list && list->Cache()) {
+    context.thumbnail = MaskThumbnails(tiles, *list->Cache());
+    context.broadcast = &list->Broadcast();
+  }
   context.choosePath = [&frame](QWidget* parent, const std::string& title, const std::string& start) {
     if (!frame.Services().settings) return std::string();
     CGetPath chooser(parent, *frame.Services().settings, frame.Favorites().Items());

@@ -11,6 +11,7 @@
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/NameInput.h"
+#include "editor/shell/CommandTable.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/Wallpaper.h"
@@ -386,7 +387,7 @@ QMenu* BuildViewContextMenu(CViewFrame& frame) {
       const bool has = entry.id == kUndo ? view->m_Undo.CanUndo(nullptr, text) : view->m_Undo.CanRedo(nullptr, text);
       if (has) {
         QAction* own = into->addAction(
-            QString::fromStdString(KalveroStrings().Format(entry.id == kUndo ? kUndoText : kRedoText, {std::string(text)})));
+            QString::fromStdString(KalveroStrings().Format(entry.id == kUndo ? kUndoText : kRedoText, {MenuLiteral(text)})));
         own->setData(entry.id);
         own->setEnabled(shared->isEnabled());
         QObject::connect(own, &QAction::triggered, &frame, [&frame, id = entry.id] { frame.OnCommand(id); });

@@ -115,3 +115,35 @@ TEST(CommandTable, OneRowPerIdAndEveryToolbarButtonListed) {
   EXPECT_FALSE(bad.LoadText("12\tFile/X\t\tnot-a-number\t-\t-\n"));
   EXPECT_TRUE(bad.All().empty());
 }
+
+// Names of run time go into the menu as written: an "&" in them is doubled,
+// so that it marks no mnemonic.
+TEST(PopupFill, AmpersandsOfRunTimeNamesAreNoMnemonics) {
+  PopupContext context;
+  context.undo = {"Black & White", "Gamma"};
+  context.undoTop = "Black & White";
+  context.redo = {"R&D"};
+  context.redoTop = "R&D";
+  context.providerFormats = {"9x13 & 10x15"};
+  context.stuckPixelFiles = {"cam&1"};
+  context.extensions = {"Sepia & more"};
+  const struct {
+    std::vector<PopupItem> items;
+    int parentButton;
+    std::vector<std::string> shown;
+  } rows[] = {
+      {{{32881, "&Undo"}, {32882, "&Redo"}, {32901, "&Copy to clipboard"}},
+       0,
+       {"Undo: Black && White", "Redo: R&&D", "&Copy to clipboard"}},
+      {Items(33039, 20, "Undo "), 32881, {"1 Black && White", "2 Gamma"}},
+      {Items(32781, 20, "BL"), 0, {"9x13 && 10x15"}},
+      {Items(535, 20, "SP"), 0, {"cam&&1"}},
+      {Items(33116, 20, "Ex"), 0, {"Sepia && more"}},
+  };
+  for (const auto& row : rows) {
+    std::vector<PopupItem> items = row.items;
+    context.parentButton = row.parentButton;
+    FillPopupItems(items, context);
+    EXPECT_EQ(Texts(items), row.shown) << row.items[0].id;
+  }
+}

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "editor/shell/IniFile.h"
@@ -225,6 +226,59 @@ TEST(OptionsDlg, CameraPortGroupLooksDisabledWhenOff) {
       QWidget* w = FindControl(dlg.Camera(), ids[i]);
       ASSERT_FALSE(w->isEnabled());
       EXPECT_NE(w->grab().toImage(), on[i]);
+    }
+  }
+  QApplication::setStyle(QStyleFactory::create(style));
+  QApplication::setPalette(palette);
+}
+
+namespace {
+
+double Luminance(QColor c) {
+  auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// The contrast of a label's letters as painted: its background (the corner
+// pixel) against the pixel of its text that stands out most.
+double PaintedContrast(QWidget* label) {
+  const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const double back = Luminance(shot.pixelColor(1, 1));
+  double best = 1;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      const double l = Luminance(shot.pixelColor(x, y));
+      best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
+    }
+  return best;
+}
+
+}  // namespace
+
+// The port names read in every look, the chosen one ("automatic") and the
+// others, while the group is on and while it is off (the camera is not the
+// serial one).
+TEST(OptionsDlg, CameraPortLabelsAreReadableOnAndOff) {
+  const QString style = QApplication::style()->name();
+  const QPalette palette = QApplication::palette();
+  for (const int look : {33208, 33210, 33212, 33214}) {
+    for (const char* camera : {"2", "0"}) {
+      SCOPED_TRACE(testing::Message() << "look " << look << ", camera " << camera);
+      ApplyLook(look);
+      DialogFixture f("dlg-cam-read");
+      f.store.values[{"Options", "Camera"}] = camera;
+      COptionsDlg dlg(f.ctx);
+      dlg.show();
+      dlg.Tabs()->setCurrentWidget(dlg.Camera());
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+      const bool on = camera[0] == '2';
+      for (int id : {961, 965, 968, 974}) {
+        QWidget* label = FindControl(dlg.Camera(), id);
+        ASSERT_TRUE(label);
+        ASSERT_EQ(label->isEnabled(), on);
+        // The chosen one, bold on the highlight, as selections are when on.
+        EXPECT_GE(PaintedContrast(label), on && id == 961 ? 3.0 : 4.5) << id;
+      }
     }
   }
   QApplication::setStyle(QStyleFactory::create(style));
