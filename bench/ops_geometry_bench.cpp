@@ -5,6 +5,7 @@
 
 #include "imagelib/core/Jpeg.h"
 #include "imagelib/ops/Dib24Work.h"
+#include "imagelib/ops/FilteredScale.h"
 
 namespace {
 
@@ -40,6 +41,13 @@ GEO_BENCH(Shrink_thumb, kPixels, w.Shrink(src, 160, 120, 1));
 GEO_BENCH(HQShrink_thumb, kPixels, w.HQShrink(src, 160, 120, 1));
 GEO_BENCH(Blow_double, kPixels, w.Blow(Half(), bench::kWidth, bench::kHeight, 0));
 GEO_BENCH(HQBlow_double, kPixels, w.HQBlow(Half(), bench::kWidth, bench::kHeight, 0));
+GEO_BENCH(BoxFilter_quarter, kPixels,
+          rastel::FilteredScale(src, bench::kWidth / 4, bench::kHeight / 4, rastel::ScaleKernel::Box));
+GEO_BENCH(Lanczos3_quarter, kPixels,
+          rastel::FilteredScale(src, bench::kWidth / 4, bench::kHeight / 4, rastel::ScaleKernel::Lanczos3));
+GEO_BENCH(Mitchell_thumb, kPixels, rastel::FilteredScale(src, 160, 120, rastel::ScaleKernel::Mitchell));
+GEO_BENCH(Lanczos3_double, kPixels,
+          rastel::FilteredScale(Half(), bench::kWidth, bench::kHeight, rastel::ScaleKernel::Lanczos3));
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 
+#include "imagelib/ops/FilteredScale.h"
 #include "imagelib/ops/Paint24.h"
 
 namespace {
@@ -179,6 +180,10 @@ std::unique_ptr<CDib> CDevILImport::LoadFile(const char* path) {
 std::unique_ptr<CDib> CDevILImport::Scale(CDib& image, int width, int height, int filter) {
   CPaint24 src;
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !src.Init(image)) return nullptr;
+  // ILU's iluScale samples the nearest pixel whatever the filter: the
+  // kernel filters from box to Mitchell are the library's own.
+  if (filter >= ILU_SCALE_BOX && filter <= ILU_SCALE_MITCHELL)
+    return rastel::FilteredScale(image, width, height, rastel::ScaleKernel(filter - ILU_SCALE_BOX));
   std::lock_guard<std::mutex> lock(DevILLock());
   // Rows are set and read in the image's own order: with the origin setting
   // on, DevIL 1.7.8 moves single-row transfers of a made image to other rows.

@@ -15,6 +15,7 @@ class CDevILImport {
 
   std::unique_ptr<CDib> LoadFile(const char* path);
   // The 24-bit image resampled to width x height with an ILU filter value
-  // (ILU_NEAREST 0x2601 .. ILU_SCALE_MITCHELL 0x2609).
+  // (ILU_NEAREST 0x2601 .. ILU_SCALE_MITCHELL 0x2609); the kernel filters
+  // from ILU_SCALE_BOX on resample with rastel::FilteredScale.
   std::unique_ptr<CDib> Scale(CDib& image, int width, int height, int filter);
 };

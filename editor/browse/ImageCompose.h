@@ -67,7 +67,7 @@ int DrawChord(plat::DrawContext* dc, const plat::PenBrush& pen, int left, int to
 int ClipLineToRect(CPoly2D& line, const RECT& rect);
 
 // Resampled to width x height (or the largest size inside it with
-// keepAspect): filters 1..9 through DevIL's utility part (nearest, linear,
+// keepAspect): filters 1..9 through CDevILImport::Scale (nearest, linear,
 // bilinear, box, triangle, bell, B-spline, Lanczos3, Mitchell), any other
 // value with the library's high-quality scaler.
 std::unique_ptr<CDib> ScaleWithFilter(CDib& image, int width, int height, int filter, int keepAspect);

@@ -4,6 +4,9 @@
 #include <IL/ilu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -138,7 +141,7 @@ TEST(DevILImport, ScaleEqualsADirectIluScale) {
   auto src = fixtures::Busy(100, 100);
   const CDib before(*src);
   CDevILImport devil;
-  std::unique_ptr<CDib> out = devil.Scale(*src, 50, 25, ILU_SCALE_BOX);
+  std::unique_ptr<CDib> out = devil.Scale(*src, 50, 25, ILU_BILINEAR);
   ASSERT_TRUE(out);
   EXPECT_EQ(out->Width(), 50);
   EXPECT_EQ(out->Lines(), 25);
@@ -154,7 +157,7 @@ TEST(DevILImport, ScaleEqualsADirectIluScale) {
   ilGenImages(1, &id);
   ilBindImage(id);
   ASSERT_TRUE(ilTexImage(100, 100, 1, 3, IL_BGR, IL_UNSIGNED_BYTE, in.data()));
-  iluImageParameter(ILU_FILTER, ILU_SCALE_BOX);
+  iluImageParameter(ILU_FILTER, ILU_BILINEAR);
   ASSERT_TRUE(iluScale(50, 25, 1));
   std::vector<uint8_t> direct(50 * 25 * 3);
   ASSERT_NE(ilCopyPixels(0, 0, 0, 50, 25, 1, IL_BGR, IL_UNSIGNED_BYTE, direct.data()), 0u);
@@ -180,4 +183,73 @@ TEST(DevILImport, EveryFilterKeepsTheOrientation) {
     EXPECT_LT(fixtures::At(*out, 2, 12) & 255, fixtures::At(*out, 29, 12) & 255) << filter;
     EXPECT_LT((fixtures::At(*out, 16, 2) >> 8) & 255, (fixtures::At(*out, 16, 21) >> 8) & 255) << filter;
   }
+}
+
+namespace {
+
+// The resize command's kernel filters and ImageMagick's names for them.
+struct KernelCase {
+  int filter;
+  const char* magick;
+};
+const KernelCase kKernels[] = {{4, "Box"},     {5, "Triangle"}, {6, "Quadratic"},
+                               {7, "Spline"},  {8, "Lanczos"},  {9, "Mitchell"}};
+
+}  // namespace
+
+// A one-pixel checkerboard shrunk by 2 and 4 is grey under every kernel
+// filter (a filter that samples single pixels gives black or white).
+TEST(DevILImport, KernelFiltersTurnAFineCheckerboardGrey) {
+  auto board = fixtures::Picture(100, 100, [](int x, int y) { return (x + y) % 2 ? 0xFFFFFFu : 0u; });
+  const CDib before(*board);
+  for (const KernelCase& k : kKernels) {
+    std::unique_ptr<CDib> out = ScaleWithFilter(*board, 50, 25, k.filter, 0);
+    ASSERT_TRUE(out) << k.magick;
+    ASSERT_EQ(out->Width(), 50);
+    ASSERT_EQ(out->Lines(), 25);
+    int worst = 0;
+    for (uint8_t v : Rgb(*out)) worst = std::max(worst, std::abs(int(v) - 128));
+    EXPECT_LE(worst, 3) << k.magick;
+  }
+  EXPECT_TRUE(fixtures::SamePixels(*board, before));
+}
+
+// A photo shrunk, enlarged and both at once matches ImageMagick's
+// -filter <kernel> -resize WxH! from the same pixels (its 16-bit result
+// rounded here: its own 8-bit output truncates).
+TEST(DevILImport, KernelFiltersResampleAsImageMagickDoes) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(kConvert);
+  const std::string bmp = testenv::TempDir() + "/photo.bmp";
+  ASSERT_EQ(testenv::RunTool({kConvert, CorpusPhoto(), "-type", "TrueColor", "BMP3:" + bmp}), 0);
+  CDib photo;
+  ASSERT_TRUE(photo.LoadFile(bmp.c_str()));
+  ASSERT_EQ(photo.Bits(), 24);
+  const int sizes[][2] = {{379, 258}, {160, 700}, {1800, 1300}};
+  for (const KernelCase& k : kKernels)
+    for (const auto& size : sizes) {
+      const int w = size[0], h = size[1];
+      std::unique_ptr<CDib> out = ScaleWithFilter(photo, w, h, k.filter, 0);
+      ASSERT_TRUE(out);
+      const std::vector<uint8_t> ours = Rgb(*out);
+      std::vector<uint8_t> wide;
+      const std::string geometry = std::to_string(w) + "x" + std::to_string(h) + "!";
+      ASSERT_EQ(testenv::RunTool({kConvert, bmp, "-filter", k.magick, "-resize", geometry, "-depth", "16", "-endian",
+                                  "MSB", "rgb:-"},
+                                 &wide),
+                0);
+      ASSERT_EQ(ours.size() * 2, wide.size());
+      int worst = 0;
+      double sum = 0;
+      for (size_t i = 0; i < ours.size(); ++i) {
+        const int theirs = ((wide[2 * i] << 8 | wide[2 * i + 1]) + 128) / 257;
+        const int d = std::abs(int(ours[i]) - theirs);
+        worst = std::max(worst, d);
+        sum += d;
+      }
+      const double mean = sum / double(ours.size());
+      std::printf("%-9s %4dx%-4d max %d mean %.4f\n", k.magick, w, h, worst, mean);
+      EXPECT_LE(worst, 2) << k.magick << " " << geometry;
+      EXPECT_LE(mean, 0.05) << k.magick << " " << geometry;
+    }
 }
