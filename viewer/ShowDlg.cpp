@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "imagelib/core/Exif.h"
+#include "editor/shell/ExifTexts.h"
 #include "imagelib/ops/HSV.h"
 #include "imagelib/ui/SectionImage.h"
 #include "platform/SettingsStore.h"
@@ -26,7 +26,6 @@
 namespace {
 
 constexpr const char* kOptions = "Options";
-constexpr int kImageDescription = 270;
 
 QColor FromColorRef(plat::ColorRef c) { return QColor(c & 0xff, (c >> 8) & 0xff, (c >> 16) & 0xff); }
 
@@ -34,8 +33,7 @@ bool HasImage(const CDib& dib) { return dib.m_hBitmap != nullptr; }
 
 std::string Description(const std::string& path) {
   std::string out;
-  CExif exif;
-  if (!path.empty() && exif.Read(path.c_str()) && exif.HasExif()) exif.ReadTag(EXIF_IFD0, kImageDescription, out);
+  if (!path.empty()) GetImageDescription(path.c_str(), out);
   return out;
 }
 

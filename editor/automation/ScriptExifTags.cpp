@@ -2,8 +2,6 @@
 // stored and how it reads and writes as text.
 #include <strings.h>
 
-#include <QByteArray>
-#include <QString>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,7 +24,6 @@ enum : int {
   kApertureValue = 37378,
   kLightSource = 37384,
   kFocalLength = 37386,
-  kUserComment = 37510,
   kWhiteBalance = 41987,
 };
 
@@ -58,7 +55,7 @@ constexpr TagName kTags[] = {
     {"Artist", EXIF_IFD0, 315, Get::kText, Set::kText},
     {"Copyright1", EXIF_IFD0, kCopyright, Get::kPhotographer, Set::kPhotographer},
     {"Copyright2", EXIF_IFD0, kCopyright, Get::kEditor, Set::kEditor},
-    {"UserComment", EXIF_EXIF, kUserComment, Get::kComment, Set::kComment},
+    {"UserComment", EXIF_EXIF, 37510, Get::kComment, Set::kComment},
     {"ExposureTime", EXIF_EXIF, kExposureTime, Get::kRational, Set::kRational},
     {"FNumber", EXIF_EXIF, kFNumber, Get::kRational, Set::kRational},
     {"ExposureProgram", EXIF_EXIF, 34850, Get::kShort, Set::kShort},
@@ -92,11 +89,6 @@ const TagName* Find(const std::string& name) {
   return nullptr;
 }
 
-std::string FromLatin1(const char* p, size_t n) { return QString::fromLatin1(p, qsizetype(strnlen(p, n))).toStdString(); }
-
-// A script's text as stored: Latin-1 where representable.
-QByteArray ToLatin1(const std::string& utf8) { return QString::fromStdString(utf8).toLatin1(); }
-
 bool Data(CExif& exif, int table, int tag, const char*& p, size_t& n) {
   void* data = nullptr;
   int size = 0;
@@ -114,14 +106,14 @@ bool Rational(CExif& exif, int table, int tag, double& v, int index = 0) {
 std::string Text(CExif& exif, int table, int tag) {
   const char* p;
   size_t n;
-  return Data(exif, table, tag, p, n) ? FromLatin1(p, n) : std::string();
+  return Data(exif, table, tag, p, n) ? ExifText(p, n) : std::string();
 }
 
 std::string Photographer(CExif& exif) {
   const char* p;
   size_t n;
   if (!Data(exif, EXIF_IFD0, kCopyright, p, n) || p[0] == 0 || p[0] == ' ') return {};
-  return FromLatin1(p, n);
+  return ExifText(p, n);
 }
 
 std::string Editor(CExif& exif) {
@@ -129,14 +121,7 @@ std::string Editor(CExif& exif) {
   size_t n;
   if (!Data(exif, EXIF_IFD0, kCopyright, p, n) || p[0] == 0) return {};
   const size_t first = strnlen(p, n);
-  return first + 1 < n ? FromLatin1(p + first + 1, n - first - 1) : std::string();
-}
-
-std::string Comment(CExif& exif) {
-  const char* p;
-  size_t n;
-  if (!Data(exif, EXIF_EXIF, kUserComment, p, n) || n < 8 || std::memcmp(p, "ASCII\0", 6) != 0) return {};
-  return FromLatin1(p + 8, n - 8);
+  return first + 1 < n ? ExifText(p + first + 1, n - first - 1) : std::string();
 }
 
 // Three rationals of a GPS tag; false when one is missing.
@@ -151,7 +136,7 @@ std::string Coordinate(CExif& exif, int refTag) {
   const char* p;
   size_t n;
   if (!Data(exif, EXIF_GPS, refTag, p, n) || !Triple(exif, refTag + 1, v)) return {};
-  return FromLatin1(p, n) + textio::FormatC("%6.2f\xC2\xB0 %5.2f' %5.2f\"", v[0], v[1], v[2]);
+  return ExifText(p, n) + textio::FormatC("%6.2f\xC2\xB0 %5.2f' %5.2f\"", v[0], v[1], v[2]);
 }
 
 std::string Altitude(CExif& exif) {
@@ -183,7 +168,7 @@ std::string Read(CExif& exif, const TagName& t) {
     case Get::kEditor:
       return Editor(exif);
     case Get::kComment:
-      return Comment(exif);
+      return ExifUserComment(exif);
     case Get::kCoordinate:
       return Coordinate(exif, t.tag);
     case Get::kAltitude:
@@ -200,24 +185,14 @@ bool WriteCopyright(CExif& exif, const std::string& photographer, const std::str
   return exif.WriteTag(EXIF_IFD0, kCopyright, data.data(), int(data.size())) != 0;
 }
 
-bool WriteComment(CExif& exif, const std::string& text) {
-  const QByteArray latin1 = ToLatin1(text);
-  std::vector<uint8_t> data = {'A', 'S', 'C', 'I', 'I', 0, 0, 0};
-  data.insert(data.end(), latin1.begin(), latin1.end());
-  data.push_back(0);
-  return exif.WriteUndefinedTag(EXIF_EXIF, kUserComment, data.data(), int(data.size())) != 0;
-}
-
 bool Write(CExif& exif, const TagName& t, const std::string& text) {
   // A stored text ends at its first NUL, and so does the copyright's part.
   const std::string value = text.substr(0, text.find('\0'));
   const uint16_t s = uint16_t(textio::TextToInt(value.c_str()));
   const double v = textio::TextToDouble(value.c_str());
   switch (t.set) {
-    case Set::kText: {
-      const QByteArray latin1 = ToLatin1(value);
-      return exif.WriteTag(t.table, t.tag, latin1.constData(), int(latin1.size()) + 1) != 0;
-    }
+    case Set::kText:
+      return exif.WriteTag(t.table, t.tag, value.c_str(), int(value.size()) + 1) != 0;
     case Set::kShort:
       return exif.WriteTag(t.table, t.tag, &s, 1) != 0;
     case Set::kRational:
@@ -229,7 +204,7 @@ bool Write(CExif& exif, const TagName& t, const std::string& text) {
     case Set::kEditor:
       return WriteCopyright(exif, Photographer(exif), value);
     case Set::kComment:
-      return WriteComment(exif, value);
+      return WriteExifUserComment(exif, value) != 0;
     case Set::kNone:
       return false;
   }

@@ -5,32 +5,15 @@
 #include <QString>
 
 #include "editor/automation/StepTable.h"
+#include "platform/CodePage.h"
 #include "platform/File.h"
-
-namespace {
-bool IsUtf8(const QByteArray& bytes) {
-  size_t i = 0;
-  const size_t n = size_t(bytes.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
-  while (i < n) {
-    const unsigned c = p[i];
-    int more = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (more < 0 || (more == 1 && c < 0xC2)) return false;
-    if (i + size_t(more) >= n && more > 0) return false;
-    for (int k = 1; k <= more; ++k)
-      if ((p[i + size_t(k)] & 0xC0) != 0x80) return false;
-    i += size_t(more) + 1;
-  }
-  return true;
-}
-}  // namespace
 
 bool ReadStepFileLines(const std::string& path, std::vector<std::string>& lines) {
   QFile file(QString::fromStdString(path));
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return false;
-  const std::string text = IsUtf8(bytes) ? bytes.toStdString() : QString::fromLatin1(bytes).toStdString();
+  const std::string text = plat::TextFromBytes(std::string_view(bytes.constData(), size_t(bytes.size())));
   lines.clear();
   size_t at = 0;
   while (at < text.size()) {

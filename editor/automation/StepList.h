@@ -1,7 +1,7 @@
 #pragma once
 // An ordered list of steps (code, text) with the one-step-per-code rule of
 // the batch dialog's buttons and the step-list file: one "%d %s\n" line a
-// step, UTF-8 (a file that is not valid UTF-8 is read as Latin-1).
+// step, UTF-8 (a file that is not valid UTF-8 is read as Windows-1252).
 #include <string>
 #include <vector>
 
@@ -50,7 +50,7 @@ class CStepList {
   std::vector<Step> steps_;
 };
 
-// The lines of a text file, UTF-8 or (when not valid UTF-8) Latin-1
+// The lines of a text file, UTF-8 or (when not valid UTF-8) Windows-1252
 // converted to UTF-8, carriage returns and line feeds removed. False when
 // the file can't be read.
 bool ReadStepFileLines(const std::string& path, std::vector<std::string>& lines);

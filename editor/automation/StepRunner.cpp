@@ -15,6 +15,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/tools_retouch/LogoModel.h"
 #include "editor/view/ColorMatrix.h"
+#include "editor/view/ImageInfoFields.h"
 #include "editor/tools_tone/LensCalibration.h"
 #include "editor/tools_tone/LensDistortion.h"
 #include "imagelib/ops/Dib24Work.h"
@@ -22,7 +23,6 @@
 
 namespace {
 constexpr int kIfd0 = 1;
-constexpr int kExifIfd = 3;
 
 // a * b / c, cut to an int's range (no image has such a size, so the step
 // then fails).
@@ -52,23 +52,11 @@ bool WriteAscii(StepState& s, int tag, const std::string& value, int count) {
   return true;
 }
 
-// The copyright value of photographer p and editor e with its byte count.
-std::string CopyrightValue(const std::string& p, const std::string& e) {
-  using namespace std::string_literals;
-  if (p.empty() && e.empty()) return "\0\0"s;
-  if (p.empty()) return " \0"s + e + "\0\0"s;
-  if (e.empty()) return p + "\0\0"s;
-  return p + "\0"s + e + "\0\0"s;
-}
-
 bool WriteComment(StepState& s, const std::string& text) {
   if (!s.exif || !s.exif->HasExif()) return true;
   std::string body;
   for (char c : text) body += c == '|' ? std::string("\r\n") : std::string(1, c);
-  std::vector<uint8_t> bytes = {'A', 'S', 'C', 'I', 'I', 0, 0, 0};
-  bytes.insert(bytes.end(), body.begin(), body.end());
-  bytes.push_back(0);
-  if (!s.exif->WriteUndefinedTag(kExifIfd, 37510, bytes.data(), int(bytes.size()))) return false;
+  if (!WriteExifUserComment(*s.exif, body)) return false;
   s.exifChanged = true;
   return true;
 }
@@ -210,8 +198,8 @@ bool Carry(StepMode mode, int code, const std::string& text, StepState& s, const
     case 30:
       return WriteAscii(s, 270, v[0].text, int(v[0].text.size()) + 1);
     case 18: {
-      const std::string value = CopyrightValue(v[0].text, v[1].text);
-      return WriteAscii(s, 33432, value, int(value.size()));
+      const std::vector<char> value = CopyrightBytes(v[0].text, v[1].text);
+      return WriteAscii(s, 33432, std::string(value.begin(), value.end()), int(value.size()));
     }
     case 33:
       return WriteComment(s, v[0].text);

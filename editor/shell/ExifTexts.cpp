@@ -22,6 +22,7 @@
 #include "editor/shell/Tokenizer.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -90,34 +91,49 @@ std::string DateKey(const Stamp& s) {
   return textio::FormatC("%04d.%02d.%02d %02d:%02d:%02d", s.year, s.month, s.day, s.hour, s.minute, s.second);
 }
 
-// Text of bytes up to the first zero or the end.
-std::string TextAt(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
+}  // namespace
 
-void FillCopyright(CExif& exif, ImageInfoText& info) {
+std::string ExifText(const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  return plat::TextFromBytes(std::string_view(p, strnlen(p, size)));
+}
+
+bool ReadExifText(CExif& exif, int table, int tag, std::string& out) {
+  void* data = nullptr;
+  int size = 0;
+  if (!exif.GetTagDataAdr(table, tag, &data, &size) || size <= 0) return false;
+  out = ExifText(data, size_t(size));
+  return true;
+}
+
+std::string ExifUserComment(CExif& exif) {
+  void* data = nullptr;
+  int size = 0;
+  if (!exif.GetTagDataAdr(EXIF_EXIF, kUserComment, &data, &size) || size < 8) return {};
+  const char* p = static_cast<const char*>(data);
+  return std::memcmp(p, "ASCII\0", 6) == 0 ? ExifText(p + 8, size_t(size) - 8) : std::string();
+}
+
+int WriteExifUserComment(CExif& exif, const std::string& text) {
+  std::vector<uint8_t> bytes = {'A', 'S', 'C', 'I', 'I', 0, 0, 0};
+  bytes.insert(bytes.end(), text.begin(), text.end());
+  bytes.push_back(0);
+  return exif.WriteUndefinedTag(EXIF_EXIF, kUserComment, bytes.data(), int(bytes.size()));
+}
+
+void ExifCopyrightParts(CExif& exif, std::string& photographer, std::string& editor) {
+  photographer.clear();
+  editor.clear();
   void* data = nullptr;
   int size = 0;
   if (!exif.GetTagDataAdr(EXIF_IFD0, kCopyright, &data, &size) || size <= 0) return;
   const char* p = static_cast<const char*>(data);
   const size_t n = size_t(size);
   if (p[0] == 0) return;
-  const std::string first = TextAt(p, n);
-  if (first == " ") {
-    if (n > 2) info.editor = TextAt(p + 2, n - 2);
-    return;
-  }
-  info.photographer = first;
-  if (first.size() + 1 < n) info.editor = TextAt(p + first.size() + 1, n - first.size() - 1);
+  const size_t first = strnlen(p, n);
+  if (first + 1 < n) editor = ExifText(p + first + 1, n - first - 1);
+  if (first != 1 || p[0] != ' ') photographer = ExifText(p, first);
 }
-
-void FillUserComment(CExif& exif, ImageInfoText& info) {
-  void* data = nullptr;
-  int size = 0;
-  if (!exif.GetTagDataAdr(EXIF_EXIF, kUserComment, &data, &size) || size < 8) return;
-  const char* p = static_cast<const char*>(data);
-  if (std::memcmp(p, "ASCII\0", 6) == 0) info.userComment = TextAt(p + 8, size_t(size) - 8);
-}
-
-}  // namespace
 
 std::string ExifListEntry(const std::string& list, unsigned n) {
   std::vector<char> text(list.begin(), list.end());
@@ -164,7 +180,7 @@ void GetImageDateKey(const char* path, std::string& out) {
 void GetImageDescription(const char* path, std::string& out) {
   out.clear();
   CExif exif;
-  if (ReadExif(path, exif)) exif.ReadTag(EXIF_IFD0, kImageDescription, out);
+  if (ReadExif(path, exif)) ReadExifText(exif, EXIF_IFD0, kImageDescription, out);
 }
 
 void FillImageInfoFromExif(CExif& exif, ImageInfoText& info, const CProgramSettings& settings) {
@@ -175,10 +191,10 @@ void FillImageInfoFromExif(CExif& exif, ImageInfoText& info, const CProgramSetti
 
   Stamp s;
   if (ExifDate(exif, s) && s.HasDate()) info.date = DateText(s, "  ");
-  exif.ReadTag(EXIF_IFD0, kImageDescription, info.description);
-  exif.ReadTag(EXIF_IFD0, kArtist, info.artist);
-  FillCopyright(exif, info);
-  FillUserComment(exif, info);
+  ReadExifText(exif, EXIF_IFD0, kImageDescription, info.description);
+  ReadExifText(exif, EXIF_IFD0, kArtist, info.artist);
+  ExifCopyrightParts(exif, info.photographer, info.editor);
+  info.userComment = ExifUserComment(exif);
 
   double v = 0;
   if (exif.ReadTag(EXIF_EXIF, kExposureTime, v))

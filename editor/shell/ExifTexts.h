@@ -2,6 +2,7 @@
 // Texts the program shows and sorts by, made from an image file's EXIF data
 // (table 1 IFD0, table 3 Exif) and, where that has none, from the file
 // itself. Numbers are formatted in the C locale; file times in local time.
+#include <cstddef>
 #include <string>
 
 #include "editor/shell/ImageInfoText.h"
@@ -9,6 +10,21 @@
 class CExif;
 class StatusProgress;
 struct CProgramSettings;
+
+// EXIF texts are written as UTF-8; a stored text that is not valid UTF-8
+// (older files) reads as Windows-1252. The text of data up to its first
+// zero byte or its end.
+std::string ExifText(const void* data, size_t size);
+// The text of an ASCII tag; false when the tag is missing or empty.
+bool ReadExifText(CExif& exif, int table, int tag, std::string& out);
+// UserComment (Exif IFD) when its character code is "ASCII", else empty.
+std::string ExifUserComment(CExif& exif);
+// Sets UserComment (Exif IFD) as UNDEFINED data: the character code
+// "ASCII" and three zero bytes, the text and a zero byte. 0 on failure.
+int WriteExifUserComment(CExif& exif, const std::string& text);
+// Copyright's photographer and editor parts (both empty when the data
+// begins with a zero byte; a lone blank stands for no photographer).
+void ExifCopyrightParts(CExif& exif, std::string& photographer, std::string& editor);
 
 // Entry n of a comma-separated list; past its end the last entry.
 std::string ExifListEntry(const std::string& list, unsigned n);

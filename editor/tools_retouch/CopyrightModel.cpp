@@ -1,7 +1,5 @@
 #include "editor/tools_retouch/CopyrightModel.h"
 
-#include <QString>
-
 #include "editor/shell/ExifTexts.h"
 #include "editor/tools_retouch/OverlayDetail.h"
 #include "editor/shell/ImageInfoText.h"
@@ -22,8 +20,7 @@ bool CCopyrightModel::TakeExifCopyright(const std::string& path, const CProgramS
   ImageInfoText info;
   GetImageFileInfo(path.c_str(), info, settings);
   if (info.photographer.empty()) return false;
-  const QByteArray bytes(info.photographer.data(), qsizetype(info.photographer.size()));
-  values.text = QString::fromLatin1(bytes).toStdString();
+  values.text = info.photographer;
   return true;
 }
 

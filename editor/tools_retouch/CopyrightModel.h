@@ -18,7 +18,7 @@ class CCopyrightModel {
   int SliderPos() const { return 256 - values.strength; }
   void OnSlider(int pos);
   void AppendCopyrightSign() { values.text += "\xC2\xA9"; }
-  // The photographer part of the file's Copyright tag (Latin-1 in the file)
+  // The photographer part of the file's Copyright tag
   // replaces the text; false (text unchanged) when there is none.
   bool TakeExifCopyright(const std::string& path, const CProgramSettings& settings);
 

@@ -2,7 +2,6 @@
 
 #include <locale.h>
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +42,6 @@ enum : int {
   kLightSource = 37384,
   kFlash = 37385,
   kFocalLength = 37386,
-  kUserComment = 37510,
   kPixelXDimension = 40962,
   kPixelYDimension = 40963,
   kWhiteBalance = 41987,
@@ -57,18 +55,6 @@ enum : int {
   kMeteringFirst = 192,  // 1..6
   kHtmlFirst = 345,      // ISO, flash, focal length, aperture, exposure, program, metering
 };
-
-std::string FromLatin1(const char* p, size_t n) { return QString::fromLatin1(p, qsizetype(strnlen(p, n))).toStdString(); }
-QByteArray ToLatin1(const std::string& utf8) { return QString::fromStdString(utf8).toLatin1(); }
-
-// Text of an ASCII tag, Latin-1 bytes to UTF-8.
-bool ReadText(CExif& exif, int table, int tag, std::string& out) {
-  void* data = nullptr;
-  int size = 0;
-  if (!exif.GetTagDataAdr(table, tag, &data, &size) || size <= 0) return false;
-  out = FromLatin1(static_cast<const char*>(data), size_t(size));
-  return true;
-}
 
 void ReadDate(CExif& exif, ImageInfoFields& out) {
   std::string text;
@@ -84,22 +70,6 @@ void ReadDate(CExif& exif, ImageInfoFields& out) {
   out.minute = v[4];
   out.second = v[5];
   out.date = textio::FormatC("%2d.%d.%d %2d:%02d:%02d", out.day, out.month, out.year, out.hour, out.minute, out.second);
-}
-
-void ReadCopyright(CExif& exif, ImageInfoFields& out) {
-  void* data = nullptr;
-  int size = 0;
-  if (!exif.GetTagDataAdr(EXIF_IFD0, kCopyright, &data, &size) || size <= 0) return;
-  const char* p = static_cast<const char*>(data);
-  const size_t n = size_t(size);
-  if (p[0] == 0) return;
-  const size_t first = strnlen(p, n);
-  if (n >= 2 && p[0] == ' ' && p[1] == 0) {
-    out.editor = FromLatin1(p + 2, n - 2);
-    return;
-  }
-  out.photographer = FromLatin1(p, first);
-  if (first + 1 < n) out.editor = FromLatin1(p + first + 1, n - first - 1);
 }
 
 std::string HtmlEscape(const std::string& text) {
@@ -129,8 +99,8 @@ void ReadImageInfoFields(CExif& exif, ImageInfoFields& out, const CProgramSettin
     out.height = textio::FormatC("%u", unsigned(s));
   else if (exif.ReadTag(EXIF_EXIF, kPixelYDimension, l))
     out.height = textio::FormatC("%u", l);
-  ReadText(exif, EXIF_IFD0, kModel, out.model);
-  ReadText(exif, EXIF_IFD0, kMake, out.make);
+  ReadExifText(exif, EXIF_IFD0, kModel, out.model);
+  ReadExifText(exif, EXIF_IFD0, kMake, out.make);
   if (exif.ReadTag(EXIF_EXIF, kFNumber, v))
     out.fNumber = textio::FormatC("%.1f", v);
   else if (exif.ReadTag(EXIF_EXIF, kApertureValue, v))
@@ -153,27 +123,21 @@ void ReadImageInfoFields(CExif& exif, ImageInfoFields& out, const CProgramSettin
     out.lightSource = ExifListEntry(KalveroStrings().Get(IDS_LIGHT_SOURCES), s);
   if (exif.ReadTag(EXIF_EXIF, kWhiteBalance, s))
     out.whiteBalance = ExifListEntry(KalveroStrings().Get(IDS_WHITE_BALANCES), s);
-  ReadText(exif, EXIF_IFD0, kImageDescription, out.description);
-  ReadText(exif, EXIF_IFD0, kArtist, out.artist);
-  ReadCopyright(exif, out);
-  void* data = nullptr;
-  int size = 0;
-  if (exif.GetTagDataAdr(EXIF_EXIF, kUserComment, &data, &size) && size >= 8) {
-    const char* p = static_cast<const char*>(data);
-    if (std::memcmp(p, "ASCII\0", 6) == 0) out.comment = FromLatin1(p + 8, size_t(size) - 8);
-  }
+  ReadExifText(exif, EXIF_IFD0, kImageDescription, out.description);
+  ReadExifText(exif, EXIF_IFD0, kArtist, out.artist);
+  ExifCopyrightParts(exif, out.photographer, out.editor);
+  out.comment = ExifUserComment(exif);
 }
 
-std::vector<char> CopyrightBytes(const std::string& photographer, const std::string& editor) {
-  const QByteArray p = ToLatin1(photographer), e = ToLatin1(editor);
-  if (p.isEmpty() && e.isEmpty()) return {'\0', '\0'};
+std::vector<char> CopyrightBytes(const std::string& p, const std::string& e) {
+  if (p.empty() && e.empty()) return {'\0', '\0'};
   std::vector<char> out;
-  if (p.isEmpty())
+  if (p.empty())
     out.push_back(' ');
   else
     out.insert(out.end(), p.begin(), p.end());
   out.push_back('\0');
-  if (!e.isEmpty()) {
+  if (!e.empty()) {
     out.insert(out.end(), e.begin(), e.end());
     out.push_back('\0');
   }
@@ -183,18 +147,11 @@ std::vector<char> CopyrightBytes(const std::string& photographer, const std::str
 
 bool WriteImageInfoTexts(CExif& exif, const char* path, const std::string& description, const std::string& artist,
                          const std::string& photographer, const std::string& editor, const std::string& comment) {
-  const QByteArray d = ToLatin1(description), a = ToLatin1(artist);
-  if (!exif.WriteTag(EXIF_IFD0, kImageDescription, d.constData(), int(d.size()) + 1)) return false;
-  if (!exif.WriteTag(EXIF_IFD0, kArtist, a.constData(), int(a.size()) + 1)) return false;
+  if (!exif.WriteTag(EXIF_IFD0, kImageDescription, description.c_str(), int(description.size()) + 1)) return false;
+  if (!exif.WriteTag(EXIF_IFD0, kArtist, artist.c_str(), int(artist.size()) + 1)) return false;
   const std::vector<char> copyright = CopyrightBytes(photographer, editor);
   if (!exif.WriteTag(EXIF_IFD0, kCopyright, copyright.data(), int(copyright.size()))) return false;
-  if (!comment.empty()) {
-    const QByteArray c = ToLatin1(comment);
-    std::vector<uint8_t> bytes = {'A', 'S', 'C', 'I', 'I', 0, 0, 0};
-    bytes.insert(bytes.end(), c.begin(), c.end());
-    bytes.push_back(0);
-    if (!exif.WriteUndefinedTag(EXIF_EXIF, kUserComment, bytes.data(), int(bytes.size()))) return false;
-  }
+  if (!comment.empty() && !WriteExifUserComment(exif, comment)) return false;
   return exif.Write(path) != 0;
 }
 

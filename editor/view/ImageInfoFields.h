@@ -1,8 +1,9 @@
 #pragma once
 // The image information dialog's data: the texts of a JPEG file's EXIF
 // fields as the dialog shows them, writing the edited texts back into the
-// file, and the HTML page export. EXIF ASCII texts are Latin-1 bytes in the
-// file and UTF-8 here; numbers are formatted in the C locale.
+// file, and the HTML page export. Texts are UTF-8, in the file too (older
+// files' texts that are not valid UTF-8 read as Windows-1252, ExifTexts.h);
+// numbers are formatted in the C locale.
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct ImageInfoFields {
 // empty. settings.CameraVFac adds the 35-mm equivalent to the focal length.
 void ReadImageInfoFields(CExif& exif, ImageInfoFields& out, const CProgramSettings& settings);
 
-// The Copyright tag's bytes for the two parts (UTF-8 in, Latin-1 out):
+// The Copyright tag's bytes for the two parts:
 // NUL NUL; photographer NUL NUL; blank NUL editor NUL NUL; or photographer
 // NUL editor NUL NUL.
 std::vector<char> CopyrightBytes(const std::string& photographer, const std::string& editor);

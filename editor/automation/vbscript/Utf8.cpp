@@ -2,15 +2,11 @@
 
 #include <QChar>
 
+#include "platform/CodePage.h"
+
 namespace vbs {
 
 namespace {
-
-// Code points of Windows-1252 bytes 0x80..0x9F (0 where the byte is unused).
-constexpr uint16_t kAnsiHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -79,24 +75,7 @@ size_t CharCount(std::string_view text) {
   return count;
 }
 
-void AppendChar(std::string& out, uint32_t c) {
-  if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
+void AppendChar(std::string& out, uint32_t c) { plat::AppendUtf8(out, c); }
 
 // Qt's tables (no ICU): code points past Unicode's range, and surrogates,
 // map to themselves.
@@ -119,16 +98,8 @@ std::string UpperText(std::string_view text) { return MapText(text, UpperChar); 
 std::string LowerText(std::string_view text) { return MapText(text, LowerCaseChar); }
 std::string FoldText(std::string_view text) { return MapText(text, FoldChar); }
 
-int AnsiCode(uint32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
-  for (int i = 0; i < 32; ++i)
-    if (kAnsiHigh[i] == c) return 0x80 + i;
-  return -1;
-}
+int AnsiCode(uint32_t c) { return plat::AnsiCode(c); }
 
-uint32_t AnsiChar(int code) {
-  if (code >= 0x80 && code < 0xA0) return kAnsiHigh[code - 0x80] ? kAnsiHigh[code - 0x80] : uint32_t(code);
-  return uint32_t(code);
-}
+uint32_t AnsiChar(int code) { return plat::AnsiChar(code); }
 
 }  // namespace vbs

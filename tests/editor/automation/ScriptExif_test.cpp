@@ -10,6 +10,7 @@
 
 #include "imagelib/core/Dib.h"
 #include "imagelib/core/Exif.h"
+#include "tests/support/ExifTextCases.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -26,10 +27,10 @@ std::string PlainJpeg(const std::string& name) {
   return path;
 }
 
-// A JPEG whose EXIF exiftool wrote (texts as Latin-1).
+// A JPEG whose EXIF exiftool wrote (texts as UTF-8).
 std::string Fixture(const std::string& name, const std::vector<std::string>& args) {
   const std::string path = PlainJpeg(name);
-  std::vector<std::string> argv = {kExiftool, "-q", "-overwrite_original", "-charset", "exif=latin1"};
+  std::vector<std::string> argv = {kExiftool, "-q", "-overwrite_original"};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back(path);
   EXPECT_EQ(testenv::RunTool(argv), 0);
@@ -38,7 +39,7 @@ std::string Fixture(const std::string& name, const std::vector<std::string>& arg
 
 // exiftool's reading of one tag: -b, with -n for the plain number.
 std::string Exiftool(const std::string& path, const std::string& tag, bool number = false) {
-  std::vector<std::string> argv = {kExiftool, "-charset", "exif=latin1", "-b"};
+  std::vector<std::string> argv = {kExiftool, "-b"};
   if (number) argv.push_back("-n");
   argv.push_back("-" + tag);
   argv.push_back(path);
@@ -306,6 +307,38 @@ TEST(ScriptExif, SetTagsReadBackByExiftool) {
     EXPECT_FALSE(ScriptExif::SetExifTag(exif, name, "1")) << name;
 }
 
+// The scripts' texts as exiftool writes and reads them: UTF-8 both ways; an
+// older file's bytes that are no UTF-8 read as Windows-1252.
+TEST(ScriptExif, TextsAsExiftoolWritesAndReadsThem) {
+  KALVERO_REQUIRE_TOOL(kExiftool);
+  int n = 0;
+  for (const testenv::ExifTextForm& c : testenv::ExifTextForms()) {
+    SCOPED_TRACE(c.Label());
+    const std::string name = "texts" + std::to_string(n++);
+    CExif exif;
+    Load(exif, Fixture(name + ".jpg", {c.Assignment("Artist"), c.Assignment("Make")}));
+    EXPECT_EQ(ScriptExif::GetExifTag(exif, "Artist"), c.text);
+    EXPECT_EQ(ScriptExif::GetExifTag(exif, "Make"), c.text);
+    if (!c.older.empty()) continue;
+    const std::string saved =
+        SetAndSave(Fixture(name + "-set.jpg", {"-Make=X"}),
+                   {{"Artist", c.text}, {"ImageDescription", c.text}, {"Copyright1", c.text}, {"Copyright2", c.text}});
+    EXPECT_EQ(Exiftool(saved, "Artist"), c.text);
+    EXPECT_EQ(Exiftool(saved, "ImageDescription"), c.text);
+    EXPECT_EQ(Exiftool(saved, "Copyright"), c.text + "\n" + c.text);
+    Load(exif, saved);
+    EXPECT_EQ(ScriptExif::GetExifTag(exif, "Copyright1"), c.text);
+    EXPECT_EQ(ScriptExif::GetExifTag(exif, "Copyright2"), c.text);
+  }
+  // The comment keeps its character code "ASCII" and holds the UTF-8 bytes.
+  const std::string text = testenv::ExifTextForms()[0].text;
+  const std::string saved = SetAndSave(Fixture("comment.jpg", {"-Make=X"}), {{"UserComment", text}});
+  EXPECT_EQ(StoredTag(saved, "0x9286").bytes, std::string("ASCII\0\0\0", 8) + text + std::string(1, '\0'));
+  CExif exif;
+  Load(exif, saved);
+  EXPECT_EQ(ScriptExif::GetExifTag(exif, "UserComment"), text);
+}
+
 TEST(ScriptExif, CopyrightPartsSetApart) {
   KALVERO_REQUIRE_TOOL(kExiftool);
   struct Case {
@@ -320,7 +353,7 @@ TEST(ScriptExif, CopyrightPartsSetApart) {
       {"Anna\nStudio", "copyright1", "", std::string(" \0Studio\0\0", 10)},
       {"Anna\nStudio", "Copyright2", "", std::string("Anna\0\0", 6)},
       {"Anna", "Copyright1", "", std::string("\0\0", 2)},
-      {"", "Copyright2", "J\xC3\xBCrgen", std::string(" \0J\xFCrgen\0\0", 10)},
+      {"", "Copyright2", "J\xC3\xBCrgen", std::string(" \0J\xC3\xBCrgen\0\0", 11)},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"-Make=X"};

@@ -204,6 +204,7 @@ TEST(StepList, FileRoundTripAndForeignFiles) {
   const std::string longText = "Artist " + std::string(300, 'x');
   const Case cases[] = {
       {"latin1.txt", "14 rotate 180\xB0\r\n", {{14, "rotate 180°"}}, nullptr},
+      {"cp1252.txt", "17 \x84Zo\xEB\x93 \x80\r\n", {{17, "„Zoë“ €"}}, nullptr},
       {"twice.txt", "0 Gamma-correction 1.10 0\n0 Gamma-correction 0.90 0\n",
        {{0, "Gamma-correction 1.10 0"}, {0, "Gamma-correction 0.90 0"}}, nullptr},
       {"empty-lines.txt", "\n3 Contrast-automatic\n\n", {{3, "Contrast-automatic"}}, nullptr},

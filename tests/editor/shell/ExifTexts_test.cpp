@@ -13,6 +13,7 @@
 #include "editor/shell/StatusProgress.h"
 #include "imagelib/core/Exif.h"
 #include "tests/editor/shell/ShellImageFixtures.h"
+#include "tests/support/ExifTextCases.h"
 #include "tests/support/TestEnv.h"
 
 using shelltest::MakeImage;
@@ -48,6 +49,28 @@ ImageInfoText InfoOf(const std::string& path, double cameraFactor = 0) {
 }
 
 }  // namespace
+
+// The texts the file list, slide show, labelling, copyright and print tools
+// take from a file: UTF-8 as stored, an older file's bytes as Windows-1252.
+TEST(ExifTexts, StoredTextsReadAsUtf8OrWindows1252) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  int n = 0;
+  for (const testenv::ExifTextForm& c : testenv::ExifTextForms()) {
+    SCOPED_TRACE(c.Label());
+    const std::string path = TaggedJpeg("texts" + std::to_string(n++) + ".jpg",
+                                        {c.Assignment("ImageDescription"), c.Assignment("Artist"),
+                                         c.Assignment("Copyright")});
+    ASSERT_FALSE(path.empty());
+    std::string description;
+    GetImageDescription(path.c_str(), description);
+    EXPECT_EQ(description, c.text);
+    const ImageInfoText info = InfoOf(path);
+    EXPECT_EQ(info.description, c.text);
+    EXPECT_EQ(info.artist, c.text);
+    EXPECT_EQ(info.photographer, c.text);
+  }
+}
 
 TEST(ExifTexts, TaggedPhotoInEveryForm) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kExiftool);

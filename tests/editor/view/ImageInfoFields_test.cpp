@@ -8,6 +8,7 @@
 #include "editor/shell/ProgramSettings.h"
 #include "editor/view/ImageInfoFields.h"
 #include "imagelib/core/Exif.h"
+#include "tests/support/ExifTextCases.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::string Fixture(const std::string& name, const std::vector<std::string>& arg
   EXPECT_TRUE(QFile::copy(QString::fromStdString(testenv::CorpusDir() + "/" + kCamera), QString::fromStdString(path)));
   QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner);
   if (!args.empty()) {
-    std::vector<std::string> argv = {testenv::tools::kExiftool, "-q", "-overwrite_original", "-charset", "exif=latin1"};
+    std::vector<std::string> argv = {testenv::tools::kExiftool, "-q", "-overwrite_original"};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(path);
     EXPECT_EQ(testenv::RunTool(argv), 0);
@@ -41,7 +42,7 @@ ImageInfoFields Fields(const std::string& path, double cameraVFac = 0) {
 }
 
 std::string Exiftool(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {testenv::tools::kExiftool, "-charset", "exif=latin1"};
+  std::vector<std::string> argv = {testenv::tools::kExiftool};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<uint8_t> out;
   EXPECT_EQ(testenv::RunTool(argv, &out), 0);
@@ -114,7 +115,7 @@ TEST(ImageInfoFields, CopyrightPartsAndTextsRoundTrip) {
       {"Photo", "", std::string("Photo\0\0", 7)},
       {"", "Studio X", std::string(" \0Studio X\0\0", 12)},
       {"Photo", "Studio X", std::string("Photo\0Studio X\0\0", 16)},
-      {"Jürgen ©", "", std::string("J\xFCrgen \xA9\0\0", 10)},
+      {"Jürgen ©", "", std::string("J\xC3\xBCrgen \xC2\xA9\0\0", 12)},
   };
   for (const Form& f : forms) {
     const std::vector<char> bytes = CopyrightBytes(f.photographer, f.editor);
@@ -137,7 +138,7 @@ TEST(ImageInfoFields, CopyrightPartsAndTextsRoundTrip) {
             "Über den Wolken\nAnna\nNachts\nNIKON\n");
   std::vector<uint8_t> raw;
   ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-b", "-Copyright#", path}, &raw), 0);
-  EXPECT_EQ(std::string(raw.begin(), raw.end()), std::string("Anna \xA9\nBildb\xFCro", 15));
+  EXPECT_EQ(std::string(raw.begin(), raw.end()), "Anna \xC2\xA9\nBildb\xC3\xBCro");
   f = Fields(path);
   EXPECT_EQ(f.photographer, "Anna ©");
   EXPECT_EQ(f.editor, "Bildbüro");
@@ -153,6 +154,31 @@ TEST(ImageInfoFields, CopyrightPartsAndTextsRoundTrip) {
 
   // A file that can't be rewritten reports it.
   EXPECT_FALSE(WriteImageInfoTexts(exif, (testenv::TempDir() + "/missing.jpg").c_str(), "a", "b", "", "", ""));
+}
+
+// The dialog's texts as exiftool writes and reads them: a file's UTF-8 text
+// reads as it is and is written back byte for byte; an older file's bytes
+// read as Windows-1252 and are written back as UTF-8.
+TEST(ImageInfoFields, TextsAsExiftoolWritesAndReadsThem) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  int n = 0;
+  for (const testenv::ExifTextForm& c : testenv::ExifTextForms()) {
+    SCOPED_TRACE(c.Label());
+    const bool older = !c.older.empty();
+    const std::string path = Fixture("texts" + std::to_string(n++) + ".jpg",
+                                     {c.Assignment("ImageDescription"), c.Assignment("Artist"), c.Assignment("Model"),
+                                      older ? c.Assignment("Copyright") : "-Copyright=" + c.text + "\n" + c.text});
+    const ImageInfoFields f = Fields(path);
+    for (const std::string* shown : {&f.description, &f.artist, &f.model, &f.photographer}) EXPECT_EQ(*shown, c.text);
+    EXPECT_EQ(f.editor, older ? "" : c.text);
+    CExif exif;
+    ASSERT_TRUE(exif.Read(path.c_str()));
+    ASSERT_TRUE(WriteImageInfoTexts(exif, path.c_str(), f.description, f.artist, f.photographer, f.editor, c.text));
+    for (const char* tag : {"ImageDescription", "Artist"}) EXPECT_EQ(testenv::StoredExifBytes(path, tag), c.text) << tag;
+    EXPECT_EQ(testenv::StoredExifBytes(path, "Model"), older ? c.older : c.text);  // not written
+    EXPECT_EQ(Fields(path).comment, c.text);
+  }
 }
 
 TEST(ImageInfoFields, CaptionNamesTheFile) {

@@ -68,14 +68,16 @@ TEST(CopyrightOverlay, SignExifAndStrengthZero) {
   EXPECT_EQ(m.values.text, "");
   ASSERT_TRUE(m.TakeExifCopyright(with, program));
   EXPECT_EQ(m.values.text, "Jane Doe");
-  // EXIF ASCII holds Latin-1 bytes.
-  const std::string latin = testenv::TempPath("copyright/latin.jpg");
-  ASSERT_TRUE(doc.m_Image.SaveFile(latin.c_str()));
-  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", "-charset", "exif=latin",
-                              "-Copyright=J\xC3\xB6rg M\xC3\xBCller", latin}),
-            0);
-  ASSERT_TRUE(m.TakeExifCopyright(latin, program));
-  EXPECT_EQ(m.values.text, "J\xC3\xB6rg M\xC3\xBCller");
+  // The file's UTF-8 text, or an older file's Windows-1252 one.
+  for (const char* charset : {"exif=utf8", "exif=cp1252"}) {
+    const std::string named = testenv::TempPath("copyright/named.jpg");
+    ASSERT_TRUE(doc.m_Image.SaveFile(named.c_str()));
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", "-charset", charset,
+                                "-Copyright=J\xC3\xB6rg M\xC3\xBCller \xE2\x80\x93 \xE2\x82\xAC", named}),
+              0);
+    ASSERT_TRUE(m.TakeExifCopyright(named, program)) << charset;
+    EXPECT_EQ(m.values.text, "J\xC3\xB6rg M\xC3\xBCller \xE2\x80\x93 \xE2\x82\xAC") << charset;
+  }
 
   Env env;
   env.dialog.image = &doc.m_Image;

@@ -25,6 +25,7 @@
 #include "editor/view/ui/ImageInfo.h"
 #include "editor/view/ui/SaveImageAsDlg.h"
 #include "platform/File.h"
+#include "tests/support/ExifTextCases.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -232,11 +233,35 @@ TEST_F(DialogFixture, ImageInfoShowsAndSavesTheTexts) {
   });
   EXPECT_EQ(rc, QDialog::Accepted);
   std::vector<uint8_t> out;
-  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-charset", "exif=latin1", "-s3", "-Copyright", "-UserComment",
-                              path},
-                             &out),
-            0);
+  ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-s3", "-Copyright", "-UserComment", path}, &out), 0);
   EXPECT_EQ(std::string(out.begin(), out.end()), "Anna ©\nAbends\n");
+}
+
+// The dialog shows a file's texts as they are stored (UTF-8, or an older
+// file's Windows-1252) and saving them unchanged keeps a UTF-8 file's bytes.
+TEST_F(DialogFixture, ImageInfoShowsStoredTextsAndSavesThemUnchanged) {
+  KALVERO_REQUIRE_CORPUS();
+  KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
+  int n = 0;
+  for (const testenv::ExifTextForm& c : testenv::ExifTextForms()) {
+    SCOPED_TRACE(c.Label());
+    const std::string path = testenv::TempPath("info-texts" + std::to_string(n++) + ".jpg");
+    QFile::remove(QString::fromStdString(path));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(testenv::CorpusDir() + "/" + kCamera), QString::fromStdString(path)));
+    QFile::setPermissions(QString::fromStdString(path), QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", c.Assignment("Artist"),
+                                c.Assignment("ImageDescription"), path}),
+              0);
+    CImageInfo dlg(path.c_str(), nullptr, settings, &prompter, "", nullptr);
+    const int rc = RunModal(dlg, [&] {
+      for (int id : {CImageInfo::IDC_ARTIST, CImageInfo::IDC_DESCRIPTION})
+        EXPECT_EQ(Control<QLineEdit>(&dlg, id)->text(), QString::fromStdString(c.text)) << id;
+      Control<QPushButton>(&dlg, 1)->click();
+    });
+    EXPECT_EQ(rc, QDialog::Accepted);
+    EXPECT_EQ(testenv::StoredExifBytes(path, "Artist"), c.text);
+    EXPECT_EQ(testenv::StoredExifBytes(path, "ImageDescription"), c.text);
+  }
 }
 
 // "Export HTML" with the templates the build puts into the program folder
