@@ -91,9 +91,7 @@ std::string SaveTempCopy(CChildView& view, const CToolFrame& frame) {
     ::unlink(name.c_str());
     return std::string();
   }
-  copy.m_JpegSubsample = frame.Services().settings
-                             ? frame.Services().settings->GetInt("Options", "JPEGColorSubSample", 1)
-                             : 1;
+  copy.m_JpegSubsample = view.Settings().JPEGColorSubSample;  // the running value, not the store's
   std::vector<uint8_t> app1;
   if (view.m_Exif.HasExif() && view.m_Exif.Write(app1)) copy.m_App1 = std::move(app1);
   if (!copy.SaveFile(name.c_str(), 0, kQuality)) {
@@ -168,7 +166,7 @@ void RegisterPrinterOutputCommands() {
   (void)hooked;
   RegisterFrameCommand<CToolFrame>("print", OnPrint);
   RegisterFrameCommand<CToolFrame>("provideredit", [](CToolFrame& frame, int) {
-    CProviderEdit dlg(frame.Services(), frame.Folders(), &frame);
+    CProviderEdit dlg(frame.Services(), frame.Folders(), &frame.Settings(), &frame);
     dlg.exec();
   });
   RegisterFrameCommand<CToolFrame>("printmultiple", [](CToolFrame& frame, int) {
