@@ -17,6 +17,7 @@
 #include "editor/print/ui/QtPrinterDevice.h"
 #include "editor/print/ui/PrinterOutput.h"
 #include "editor/print/ui/SerialPrint.h"
+#include "editor/shell/FileHelpers.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/tools_retouch/ui/ToolFrame.h"
 #include "editor/tools_tone/ui/RefSheetPrint.h"
@@ -53,25 +54,28 @@ CIndexPrint* OpenIndex(CToolFrame& frame) {
   return index;
 }
 
-// A picture dragged out of the file list onto the layout page or the index
-// print: the selection when the dragged item is part of it, else that item.
+// A picture dragged out of the file list. On the layout page the dragged
+// file alone (not a video) is added with the centre of the drag picture at
+// the drop point; on the index print the selection when the dragged item is
+// part of it, else that item.
 bool DropOnPrintWindows(QWidget* target, QPoint point, const std::string& dragged,
-                        const std::vector<std::string>& selected, QSize) {
-  const bool inSelection = std::find(selected.begin(), selected.end(), dragged) != selected.end();
-  const std::vector<std::string> files = inSelection ? selected : std::vector<std::string>{dragged};
+                        const std::vector<std::string>& selected, QSize picture) {
   for (QWidget* w = target; w; w = w->parentWidget()) {
     if (auto* page = dynamic_cast<CPrinterOutputView*>(w)) {
       if (!page->onDrop) return false;
-      page->onDrop(files, page->mapFromGlobal(point));
+      if (!IsVideoFile(dragged))
+        page->onDrop({dragged}, page->mapFromGlobal(point) - QPoint(picture.width() / 2, picture.height() / 2));
       return true;
     }
     if (auto* index = dynamic_cast<CIndexPrint*>(w)) {
-      index->AddImages(files);
+      const bool inSelection = std::find(selected.begin(), selected.end(), dragged) != selected.end();
+      index->AddImages(inSelection ? selected : std::vector<std::string>{dragged});
       return true;
     }
   }
   return false;
 }
+
 constexpr int kQuality = 100;
 
 CPrinterOutput* OpenEditor(CToolFrame& frame) {
