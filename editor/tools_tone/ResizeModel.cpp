@@ -53,8 +53,10 @@ void CResizeModel::SetProportional(bool on) {
   if (on) OnWidthText(widthText);
 }
 
+int CResizeModel::ClampedFilter(int index) { return ClampField(*kResize.Find("filter"), index); }
+
 bool CResizeModel::PickFilter(int index, CToolSettings& settings) {
-  values.filter = ClampField(*kResize.Find("filter"), index);
+  values.filter = ClampedFilter(index);
   return SaveField(*kResize.Find("filter"), values.filter, settings);
 }
 

@@ -34,6 +34,8 @@ class CResizeModel {
   void SetProportional(bool on);
   // The pick is kept at once ("ScaleMode", also after Cancel).
   bool PickFilter(int index, CToolSettings& settings);
+  // A filter index held to the list.
+  static int ClampedFilter(int index);
   // Reads the texts into values by the rules of OK and writes "Prop".
   void Ok(CToolSettings& settings);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "editor/view/ViewGeometry.h"
@@ -54,6 +55,27 @@ void KeepRatio(int hit, plat::Rect& r, double ratio, const plat::Rect& bounds) {
   if (swapY) std::swap(r.top, r.bottom);
 }
 
+namespace {
+
+// A size step that keeps the ratio (width / height): the side the key
+// names leads by `step`, the other follows from the ratio (truncated).
+// While the follower stays, the leader steps on; then the leader is fitted
+// back to the follower, so both sides change and stand in the ratio.
+void StepInRatio(int& lead, int& follow, int step, double ratio, bool widthLeads, int limit) {
+  auto follower = [&](int l) { return int((widthLeads ? l / ratio : l * ratio) + 1e-9); };
+  const int lead0 = lead, follow0 = follow;
+  int l = lead0 + step, f = follower(l);
+  while (f == follow0 && std::abs(l - lead0) < limit) {
+    l += step;
+    f = follower(l);
+  }
+  l = int((widthLeads ? f * ratio : f / ratio) + 1e-9);
+  lead = step > 0 ? std::max(l, lead0 + step) : std::min(l, lead0 + step);
+  follow = f;
+}
+
+}  // namespace
+
 bool Nudge(plat::Rect& rect, int dx, int dy, int dw, int dh, double zoom, const plat::Rect& bounds, double ratio) {
   auto step = [zoom](int v) {
     const int s = int(v * zoom);
@@ -61,10 +83,21 @@ bool Nudge(plat::Rect& rect, int dx, int dy, int dw, int dh, double zoom, const 
   };
   dx = step(dx), dy = step(dy), dw = step(dw), dh = step(dh);
   plat::Rect r = Offset(rect, dx, dy);
-  r.right += dw;
-  r.bottom += dh;
+  if (ratio > 0 && (dw != 0 || dh != 0)) {
+    r = Normalized(r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    const int limit = (bounds.right - bounds.left) + (bounds.bottom - bounds.top);
+    if (dw != 0)
+      StepInRatio(w, h, dw, ratio, true, limit);
+    else
+      StepInRatio(h, w, dh, ratio, false, limit);
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+  } else {
+    r.right += dw;
+    r.bottom += dh;
+  }
   if (!Contains(bounds, r) || r.right - r.left < kMinSize || r.bottom - r.top < kMinSize) return false;
-  if (ratio != 0 && (dw != 0 || dh != 0)) KeepRatio(2, r, ratio, bounds);
   rect = r;
   return true;
 }

@@ -32,7 +32,9 @@ void KeepRatio(int hit, plat::Rect& r, double ratio, const plat::Rect& bounds);
 // The arrow-key step: each value times the zoom (truncated, 0 becomes the
 // value itself), moved by (dx, dy), right and bottom grown by (dw, dh).
 // False (rect unchanged) when the result leaves the bounds or is below 8.
-// With a ratio (not 0) a size change is followed by KeepRatio(2).
+// With a ratio (not 0) a size change keeps it: the side the key names
+// (width for dw, height for dh) leads, the other follows, and both change,
+// the top-left corner staying.
 bool Nudge(plat::Rect& r, int dx, int dy, int dw, int dh, double zoom, const plat::Rect& bounds, double ratio);
 
 // The chord points follow a change of the rectangle from old to now (old

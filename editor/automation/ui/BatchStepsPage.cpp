@@ -215,7 +215,7 @@ void CBatchStepsPage::OnButton(int id) {
       break;
     }
     case IDC_RESIZE: {
-      CGetResize dlg(env.services, this);
+      CGetResize dlg(env.services, this, env.settings);
       dlg.SetSourceSize(image.Width(), image.Lines());
       if (tool(dlg, [&](CGetResize& d) {
             return ResizePageStep(image, d.Values(), env.settings ? env.settings->ScaleMode : 0);

@@ -17,6 +17,7 @@
 #include "editor/print/ui/QtPrinterDevice.h"
 #include "editor/print/ui/PrinterOutput.h"
 #include "editor/print/ui/SerialPrint.h"
+#include "editor/shell/FileHelpers.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/tools_retouch/ui/ToolFrame.h"
 #include "editor/tools_tone/ui/RefSheetPrint.h"
@@ -53,25 +54,28 @@ CIndexPrint* OpenIndex(CToolFrame& frame) {
   return index;
 }
 
-// A picture dragged out of the file list onto the layout page or the index
-// print: the selection when the dragged item is part of it, else that item.
+// A picture dragged out of the file list. On the layout page the dragged
+// file alone (not a video) is added with the centre of the drag picture at
+// the drop point; on the index print the selection when the dragged item is
+// part of it, else that item.
 bool DropOnPrintWindows(QWidget* target, QPoint point, const std::string& dragged,
-                        const std::vector<std::string>& selected, QSize) {
-  const bool inSelection = std::find(selected.begin(), selected.end(), dragged) != selected.end();
-  const std::vector<std::string> files = inSelection ? selected : std::vector<std::string>{dragged};
+                        const std::vector<std::string>& selected, QSize picture) {
   for (QWidget* w = target; w; w = w->parentWidget()) {
     if (auto* page = dynamic_cast<CPrinterOutputView*>(w)) {
       if (!page->onDrop) return false;
-      page->onDrop(files, page->mapFromGlobal(point));
+      if (!IsVideoFile(dragged))
+        page->onDrop({dragged}, page->mapFromGlobal(point) - QPoint(picture.width() / 2, picture.height() / 2));
       return true;
     }
     if (auto* index = dynamic_cast<CIndexPrint*>(w)) {
-      index->AddImages(files);
+      const bool inSelection = std::find(selected.begin(), selected.end(), dragged) != selected.end();
+      index->AddImages(inSelection ? selected : std::vector<std::string>{dragged});
       return true;
     }
   }
   return false;
 }
+
 constexpr int kQuality = 100;
 
 CPrinterOutput* OpenEditor(CToolFrame& frame) {
@@ -91,9 +95,7 @@ std::string SaveTempCopy(CChildView& view, const CToolFrame& frame) {
     ::unlink(name.c_str());
     return std::string();
   }
-  copy.m_JpegSubsample = frame.Services().settings
-                             ? frame.Services().settings->GetInt("Options", "JPEGColorSubSample", 1)
-                             : 1;
+  copy.m_JpegSubsample = view.Settings().JPEGColorSubSample;  // the running value, not the store's
   std::vector<uint8_t> app1;
   if (view.m_Exif.HasExif() && view.m_Exif.Write(app1)) copy.m_App1 = std::move(app1);
   if (!copy.SaveFile(name.c_str(), 0, kQuality)) {
@@ -168,7 +170,7 @@ void RegisterPrinterOutputCommands() {
   (void)hooked;
   RegisterFrameCommand<CToolFrame>("print", OnPrint);
   RegisterFrameCommand<CToolFrame>("provideredit", [](CToolFrame& frame, int) {
-    CProviderEdit dlg(frame.Services(), frame.Folders(), &frame);
+    CProviderEdit dlg(frame.Services(), frame.Folders(), &frame.Settings(), &frame);
     dlg.exec();
   });
   RegisterFrameCommand<CToolFrame>("printmultiple", [](CToolFrame& frame, int) {

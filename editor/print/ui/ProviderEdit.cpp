@@ -20,6 +20,7 @@
 namespace {
 
 constexpr const char* kOptions = "Options";
+constexpr const char* kProviderKey = "Provider";
 
 // Formats move inside their service by drag and drop; the dialog does the move.
 class CProviderTree : public QTreeWidget {
@@ -63,11 +64,14 @@ class CProviderTree : public QTreeWidget {
 
 }  // namespace
 
-CProviderEdit::CProviderEdit(const CServices& services, const CAppFolders& folders, QWidget* parent)
-    : QDialog(parent), services_(services) {
+CProviderEdit::CProviderEdit(const CServices& services, const CAppFolders& folders, CProgramSettings* program,
+                             QWidget* parent)
+    : QDialog(parent), services_(services), program_(program) {
   SetHelpTopic(this, "Umformen.htm", "Belichterformate");
   setWindowTitle(QStringLiteral("Printservice"));
-  const int current = services_.settings ? services_.settings->GetInt(kOptions, "Provider", 0) : 0;
+  const int current = program_                ? program_->Provider
+                      : services_.settings ? services_.settings->GetInt(kOptions, kProviderKey, 0)
+                                           : 0;
   model_ = std::make_unique<CProviderEditModel>(folders.KalveroIni(), folders.DataFolder(), current);
   auto* top = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
@@ -334,6 +338,8 @@ void CProviderEdit::accept() {
     return;
   }
   model_->Commit();
-  if (services_.settings) services_.settings->WriteInt(kOptions, "Provider", model_->Current());
+  // The program keeps its own value and writes it back at its end.
+  if (program_) program_->Provider = model_->Current();
+  if (services_.settings) services_.settings->WriteInt(kOptions, kProviderKey, model_->Current());
   QDialog::accept();
 }

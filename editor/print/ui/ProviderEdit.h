@@ -3,14 +3,16 @@
 // formats in a tree (F2 renames, formats are dragged to new places), a
 // form for one format, import of a service from a file and the choice of
 // the current service. Every edit goes to a working copy; OK writes it over
-// the provider file and the current service to Options "Provider"; Cancel
-// changes neither.
+// the provider file and makes the chosen service the program's "Provider"
+// (the running value, which the program writes back at its end, and the
+// settings store); Cancel changes neither.
 #include <QDialog>
 #include <memory>
 #include <string>
 
 #include "editor/print/ProviderEditModel.h"
 #include "editor/shell/AppFolders.h"
+#include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Services.h"
 
 class QLineEdit;
@@ -29,7 +31,8 @@ class CProviderEdit : public QDialog {
   };
   static constexpr const char* kLink = "https://www.kalvero.example/printservices/";
 
-  CProviderEdit(const CServices& services, const CAppFolders& folders, QWidget* parent);
+  // program: the running program-wide values (their Provider), or null.
+  CProviderEdit(const CServices& services, const CAppFolders& folders, CProgramSettings* program, QWidget* parent);
   ~CProviderEdit() override;
 
   CProviderEditModel& Model() { return *model_; }
@@ -56,6 +59,7 @@ class CProviderEdit : public QDialog {
   CProviderEditModel::Format Form() const;
 
   CServices services_;
+  CProgramSettings* program_;
   std::unique_ptr<CProviderEditModel> model_;
   QTreeWidget* tree_;
   QLineEdit* name_;

@@ -60,7 +60,7 @@ int DoResize(CChildView& view, QWidget* parent) {
   return DoResize(
       view,
       [&](ResizeValues& values) {
-        CGetResize dlg(view.Services(), parent);
+        CGetResize dlg(view.Services(), parent, &view.Settings());
         dlg.SetSourceSize(view.m_Image.Width(), view.m_Image.Lines());
         if (dlg.exec() != QDialog::Accepted) return false;
         values = dlg.Values();
@@ -145,8 +145,8 @@ void RegisterGeometryCommands() {
     angle = tool.m_dAngle;
     return true;
   });
-  SetSizeQuestion([](const CServices& services, QWidget* parent, int& width, int& height) {
-    CGetResize size(services, parent);
+  SetSizeQuestion([](const CServices& services, CProgramSettings* program, QWidget* parent, int& width, int& height) {
+    CGetResize size(services, parent, program);
     size.SetSourceSize(width, height);
     if (size.exec() != QDialog::Accepted) return false;
     width = size.Values().width;

@@ -13,9 +13,10 @@ namespace {
 const char* const kSizes[] = {"320", "480", "600", "640", "768", "800", "1024", "1280", "1600"};
 }  // namespace
 
-CGetResize::CGetResize(const CServices& services, QWidget* parent)
+CGetResize::CGetResize(const CServices& services, QWidget* parent, CProgramSettings* program)
     : QDialog(parent),
       services_(services),
+      program_(program),
       width_(new QComboBox(this)),
       height_(new QComboBox(this)),
       prop_(new QCheckBox(tr("proportional"), this)),
@@ -43,6 +44,7 @@ CGetResize::CGetResize(const CServices& services, QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, &CGetResize::reject);
 
   if (services_.settings) model_.Load(CToolSettings(*services_.settings, 0));
+  if (program_) model_.values.filter = model_.ClampedFilter(program_->ScaleMode);
   prop_->setChecked(model_.values.proportional != 0);
   filter_->setCurrentIndex(model_.values.filter);
   auto typed = [this](bool isWidth, const QString& text) {
@@ -57,9 +59,13 @@ CGetResize::CGetResize(const CServices& services, QWidget* parent)
     ShowTexts();
   });
   connect(filter_, &QComboBox::activated, this, [this](int index) {
-    if (!services_.settings) return;
-    CToolSettings settings(*services_.settings, 0);
-    model_.PickFilter(index, settings);
+    if (services_.settings) {
+      CToolSettings settings(*services_.settings, 0);
+      model_.PickFilter(index, settings);
+    } else {
+      model_.values.filter = model_.ClampedFilter(index);
+    }
+    if (program_) program_->ScaleMode = model_.values.filter;
   });
   CenterWindowAtCursor(this);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // "Resize image": new width and height (proportional or not) and the
-// resampling filter; after OK Values() has the size.
+// resampling filter; after OK Values() has the size. The filter is the
+// program-wide "ScaleMode": the running value (which the program writes
+// back at its end) and the settings store take a pick at once.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 
+#include "editor/shell/ProgramSettings.h"
 #include "editor/shell/Services.h"
 #include "editor/tools_tone/ResizeModel.h"
 
@@ -12,7 +15,8 @@ class CGetResize : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CGetResize(const CServices& services, QWidget* parent = nullptr);
+  // program: the running program-wide values, or null (the store alone).
+  explicit CGetResize(const CServices& services, QWidget* parent = nullptr, CProgramSettings* program = nullptr);
   void SetSourceSize(int width, int height);
 
   const ResizeValues& Values() const { return model_.values; }
@@ -27,6 +31,7 @@ class CGetResize : public QDialog {
   void ShowTexts();
 
   CServices services_;
+  CProgramSettings* program_;
   CResizeModel model_;
   QComboBox* width_;
   QComboBox* height_;

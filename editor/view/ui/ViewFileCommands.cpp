@@ -42,8 +42,8 @@ SizeQuestion& Question() {
   return ask;
 }
 
-bool AskSize(const CServices& services, QWidget* parent, int& width, int& height) {
-  return Question() && Question()(services, parent, width, height);
+bool AskSize(const CServices& services, CProgramSettings* program, QWidget* parent, int& width, int& height) {
+  return Question() && Question()(services, program, parent, width, height);
 }
 
 // The status-bar lines while the command waits for the mouse.
@@ -185,7 +185,7 @@ void RunEmail(CViewFrame& frame, int) {
     if (IsImageFile(f)) images.push_back(f);
   if (images.empty()) return;
   int width = 640, height = 480;
-  if (!AskSize(services, &frame, width, height)) return;
+  if (!AskSize(services, &frame.Settings(), &frame, width, height)) return;
   const std::string base = services.settings ? services.settings->GetString("Computer", "eMailDir", "") : "";
   if (!MailFolder().Fresh(base)) return;
   std::vector<std::string> attachments;
@@ -332,7 +332,7 @@ void RunAfterCropScale(CViewFrame& frame, int) {
   CChildView* view = frame.ActiveView();
   if (!view) return;
   int width = view->m_CropWidth, height = view->m_CropHeight;
-  const bool ok = AskSize(frame.Services(), &frame, width, height) && width > 0 && height > 0;
+  const bool ok = AskSize(frame.Services(), &frame.Settings(), &frame, width, height) && width > 0 && height > 0;
   if (ok) {
     view->m_CropWidth = width;
     view->m_CropHeight = height;

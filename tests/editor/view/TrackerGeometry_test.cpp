@@ -77,6 +77,37 @@ TEST(TrackerGeometry, NudgeStepsInScreenPixelsAndDropsWhatLeavesTheBounds) {
   EXPECT_EQ(r, (plat::Rect{20, 20, 83, 62}));
 }
 
+TEST(TrackerGeometry, SizeKeysKeepTheRatioOfEitherOrientation) {
+  const plat::Rect bounds{0, 0, 400, 400};
+  struct Case {
+    plat::Rect in;
+    double ratio;
+    int dw, dh;
+    plat::Rect out;
+  } cases[] = {
+      // Turned upright, 1:2: every Shift+arrow changes both sides.
+      {{50, 50, 150, 250}, 0.5, 1, 0, {50, 50, 151, 252}},
+      {{50, 50, 150, 250}, 0.5, -1, 0, {50, 50, 149, 248}},
+      {{50, 50, 150, 250}, 0.5, 0, 1, {50, 50, 151, 252}},  // not 100 x 201
+      {{50, 50, 150, 250}, 0.5, 0, -1, {50, 50, 149, 248}},
+      // Landscape 2:1: the height keys work too.
+      {{50, 50, 250, 150}, 2.0, 0, 1, {50, 50, 252, 151}},
+      {{50, 50, 250, 150}, 2.0, 1, 0, {50, 50, 252, 151}},
+      // 2:3 upright: the follower truncated, the leader fitted back to it.
+      {{50, 50, 150, 200}, 2.0 / 3, 0, 1, {50, 50, 151, 201}},
+      {{50, 50, 150, 200}, 2.0 / 3, 1, 0, {50, 50, 151, 201}},
+  };
+  for (const Case& c : cases) {
+    plat::Rect r = c.in;
+    EXPECT_TRUE(Nudge(r, 0, 0, c.dw, c.dh, 1.0, bounds, c.ratio));
+    EXPECT_EQ(r, c.out) << "ratio " << c.ratio << " dw " << c.dw << " dh " << c.dh;
+  }
+  // A step that would leave the bounds is dropped.
+  plat::Rect r{50, 50, 150, 400};
+  EXPECT_FALSE(Nudge(r, 0, 0, 1, 0, 1.0, bounds, 0.25));
+  EXPECT_EQ(r, (plat::Rect{50, 50, 150, 400}));
+}
+
 TEST(TrackerGeometry, KeyXTurnsAboutTheCentreAndInvertsTheRatio) {
   const ViewGeometry g = Geometry(400, 400, 400, 400, 1.0);
   const plat::Rect bounds{0, 0, 400, 400};

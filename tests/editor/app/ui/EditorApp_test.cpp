@@ -10,7 +10,10 @@
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QSettings>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QToolButton>
@@ -27,6 +30,9 @@
 #include "editor/app/ui/MainFrame.h"
 #include "editor/shell/ui/MainStatusBar.h"
 #include "editor/shell/ui/MainToolBar.h"
+#include "editor/print/ui/ProviderEdit.h"
+#include "editor/tools_tone/ui/FormatterDialog.h"
+#include "editor/tools_tone/ui/GetResize.h"
 #include "editor/view/ChildView.h"
 #include "imagelib/core/Dib.h"
 #include "platform/Registry.h"
@@ -120,6 +126,101 @@ TEST_F(AppRun, FreshStartAndExitWritesTheOptions) {
   EXPECT_EQ(app->Settings().JPEGQual, CProgramSettings().JPEGQual);
   EXPECT_EQ(registry.GetInt("Options", "DeleteRegistry", -1), -1);
   EXPECT_EQ(registry.GetInt("Options", "ResetMenu", -1), 0);
+  app->ExitInstance(0);
+}
+
+namespace {
+
+// The texts the crop's landscape print-service submenu shows when it opens.
+std::vector<std::string> PrintServiceMenu(CMainFrame* frame) {
+  std::vector<std::string> texts;
+  QAction* first = frame->Action(32781);
+  if (!first) return texts;
+  for (QObject* o : first->associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(o)) {
+      emit menu->aboutToShow();
+      for (QAction* a : menu->actions())
+        if (a->isVisible()) texts.push_back(a->text().toStdString());
+      break;
+    }
+  return texts;
+}
+
+// Runs command id of the frame; act gets its modal dialog of type D.
+template <class D>
+bool WithDialog(CMainFrame* frame, int id, const std::function<void(D&)>& act) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+      seen = true;
+      act(*d);
+    }
+    if (QWidget* w = QApplication::activeModalWidget()) w->close();
+  });
+  frame->OnCommand(id);
+  return seen;
+}
+
+std::vector<std::string> ItemTexts(const QComboBox& box) {
+  std::vector<std::string> out;
+  for (int i = 0; i < box.count(); ++i) out.push_back(box.itemText(i).toStdString());
+  return out;
+}
+
+}  // namespace
+
+// The print service chosen in its editor and the filter picked in the resize
+// dialog are the program's at once and after a restart: the program writes
+// back its own values at the end, not the ones it started with.
+TEST_F(AppRun, PrintServiceAndResizeFilterHoldAtOnceAndAfterARestart) {
+  std::ofstream(base + "/data/Kalvero.ini")
+      << "[Provider]\r\nName=Lab One\r\nFotoFormat=10x15,300,0,10.00,15.00\r\nFotoFormat=13x18,300,0,13.00,18.00\r\n"
+         "[Provider]\r\nName=Lab Two\r\nFotoFormat=4x6,300,1,4,6\r\nFotoFormat=5x7,300,1,5,7\r\n"
+         "FotoFormat=8x10,300,1,8,10\r\n";
+  const std::vector<std::string> one{"10x15", "13x18"}, two{"4x6", "5x7", "8x10"};
+  {
+    plat::Registry registry("Kalvero");
+    auto app = Start(registry);
+    CMainFrame* frame = app->Frame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(PrintServiceMenu(frame), one);
+    ASSERT_TRUE(WithDialog<CProviderEdit>(frame, 33270, [](CProviderEdit& dlg) {
+      dlg.Tree()->setCurrentItem(dlg.Tree()->topLevelItem(1));
+      dlg.Button(CProviderEdit::IDC_SELECT)->click();
+      dlg.accept();
+    }));
+    EXPECT_EQ(PrintServiceMenu(frame), two) << "the crop's formats at once";
+    frame->ActiveView()->m_Dib.Create(8, 8, 24);
+    std::vector<std::string> shown;
+    ASSERT_TRUE(WithDialog<CFormatterDialog>(frame, 33267, [&](CFormatterDialog& d) { shown = ItemTexts(*d.WidthBox()); }));
+    EXPECT_EQ(shown, two) << "the output formats at once";
+    // A filter picked and the dialog cancelled: the pick stays.
+    ASSERT_TRUE(WithDialog<CGetResize>(frame, 32887, [](CGetResize& d) {
+      d.FilterBox()->setCurrentIndex(8);
+      emit d.FilterBox()->activated(8);
+      d.reject();
+    }));
+    std::string filter;
+    ASSERT_TRUE(WithDialog<CGetResize>(frame, 32887, [&](CGetResize& d) { filter = d.FilterBox()->currentText().toStdString(); }));
+    EXPECT_EQ(filter, "Lanczos3");
+    frame->ActiveView()->m_Modified = false;
+    EXPECT_TRUE(frame->close());
+    app->ExitInstance(0);
+    registry.Flush();
+  }
+  QSettings conf(QString::fromStdString(base + "/settings/Kalvero.conf"), QSettings::IniFormat);
+  EXPECT_EQ(conf.value(QStringLiteral("Options/Provider")).toInt(), 1) << "the exit keeps the choice";
+  EXPECT_EQ(conf.value(QStringLiteral("Options/ScaleMode")).toInt(), 8);
+
+  plat::Registry registry("Kalvero");
+  auto app = Start(registry);
+  CMainFrame* frame = app->Frame();
+  EXPECT_EQ(PrintServiceMenu(frame), two) << "after a restart";
+  frame->ActiveView()->m_Dib.Create(8, 8, 24);
+  std::string filter;
+  ASSERT_TRUE(WithDialog<CGetResize>(frame, 32887, [&](CGetResize& d) { filter = d.FilterBox()->currentText().toStdString(); }));
+  EXPECT_EQ(filter, "Lanczos3");
+  EXPECT_TRUE(frame->close());
   app->ExitInstance(0);
 }
 

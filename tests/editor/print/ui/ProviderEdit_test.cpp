@@ -30,6 +30,7 @@ struct Env {
     services.prompter = &prompter;
     services.files = &chooser;
     store.WriteInt("Options", "Provider", 1);
+    program.Provider = 1;
   }
   std::string Ini() const {
     const std::vector<uint8_t> b = testenv::ReadBytes(folders.KalveroIni());
@@ -38,6 +39,7 @@ struct Env {
   testenv::RecordingStore store;
   testenv::ScriptedPrompter prompter;
   testenv::ScriptedChooser chooser;
+  CProgramSettings program;  // the running program's values
   CServices services;
   CAppFolders folders;
 };
@@ -61,7 +63,7 @@ TEST(ProviderEdit, EditsReachTheFileOnlyAtOk) {
   Env env;
   const std::string before = env.Ini();
   {
-    CProviderEdit dlg(env.services, env.folders, nullptr);
+    CProviderEdit dlg(env.services, env.folders, &env.program, nullptr);
     QTreeWidget* tree = dlg.Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(1)->text(0), "Lab Two");
@@ -98,11 +100,15 @@ TEST(ProviderEdit, EditsReachTheFileOnlyAtOk) {
   }
   EXPECT_EQ(env.Ini(), before) << "Cancel leaves the file as it was";
   EXPECT_EQ(env.store.GetInt("Options", "Provider", -1), 1) << "and the current provider";
+  EXPECT_EQ(env.program.Provider, 1) << "also the program's own";
   for (const auto& e : fs::directory_iterator(env.folders.DataFolder()))
     EXPECT_EQ(e.path().filename().string().rfind("KXEdit", 0), std::string::npos) << "working copy removed";
 
   {
-    CProviderEdit dlg(env.services, env.folders, nullptr);
+    // The program's value is the one it starts from (the store's may be older).
+    env.store.WriteInt("Options", "Provider", 0);
+    CProviderEdit dlg(env.services, env.folders, &env.program, nullptr);
+    EXPECT_EQ(dlg.Model().Current(), 1);
     Select(dlg.Tree(), 1);
     dlg.Button(CProviderEdit::IDC_DELETE_SERVICE)->click();
     EXPECT_EQ(dlg.Model().Current(), 0) << "beyond the last: the last";
@@ -113,11 +119,12 @@ TEST(ProviderEdit, EditsReachTheFileOnlyAtOk) {
   EXPECT_EQ(list.GetName(0), "Lab One");
   EXPECT_NE(env.Ini().find("[PathFavorites]"), std::string::npos) << "other sections kept";
   EXPECT_EQ(env.store.GetInt("Options", "Provider", -1), 0);
+  EXPECT_EQ(env.program.Provider, 0) << "the running value, which the program writes back at its end";
 }
 
 TEST(ProviderEdit, NewServicesRenamesMovesAndImport) {
   Env env;
-  CProviderEdit dlg(env.services, env.folders, nullptr);
+  CProviderEdit dlg(env.services, env.folders, &env.program, nullptr);
   dlg.show();
   dlg.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));

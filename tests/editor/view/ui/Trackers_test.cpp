@@ -91,6 +91,40 @@ TEST_F(TrackerFixture, RubberBandThenTrackDimsOutsideAndShowsTheCaption) {
   EXPECT_EQ(view->windowTitle(), caption);
 }
 
+// A 2:1 selection turned upright by X: the four Shift+arrow keys change its
+// size and it keeps the turned ratio 1:2 (both sides change).
+TEST_F(TrackerFixture, ShiftArrowsAfterXKeepTheTurnedRatio) {
+  const QString caption = view->windowTitle();
+  CSelTracker t(*view);
+  t.m_rect = {100, 60, 160, 90};
+  t.m_dRatio = 2;
+  std::vector<std::string> sizes;
+  QImage shown;
+  Later([&] {
+    auto size = [&] {
+      const std::string title = view->windowTitle().toStdString();
+      sizes.push_back(title.substr(title.rfind("   ") + 3));
+    };
+    Key(vp(), Qt::Key_X);
+    size();
+    for (int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+      Key(vp(), key, Qt::ShiftModifier);
+      size();
+    }
+    Key(vp(), Qt::Key_Down, Qt::ShiftModifier);
+    size();
+    shown = view->Shown();
+    Press(vp(), {130, 75}, Qt::RightButton);
+  });
+  ASSERT_EQ(t.Track(&bounds, CSelTracker::ModeRatio), 1);
+  EXPECT_EQ(sizes, (std::vector<std::string>{"30 x 60", "31 x 62", "32 x 64", "31 x 62", "30 x 60", "31 x 62"}));
+  EXPECT_DOUBLE_EQ(t.m_dRatio, 0.5);
+  EXPECT_EQ(t.m_rect, (plat::Rect{115, 45, 146, 107})) << "turned about (130, 75), the top-left corner kept";
+  // The bottom-right handle is drawn where the rectangle now ends.
+  EXPECT_EQ(shown.pixel(146 - 3, 107 - 3), qRgb(0, 0, 0));
+  EXPECT_EQ(view->windowTitle(), caption);
+}
+
 TEST_F(TrackerFixture, EscRestoresThePixelsAndTheCaption) {
   const QImage before = view->Shown();
   const QString caption = view->windowTitle();

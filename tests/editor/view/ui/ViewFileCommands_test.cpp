@@ -8,7 +8,9 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QDialog>
@@ -24,7 +26,11 @@
 
 #include "editor/automation/ui/DefStuck.h"
 #include "editor/browse/ui/ComputerList.h"
+#include "editor/print/ui/PrinterOutput.h"
+#include "editor/print/ui/PrinterOutputCommands.h"
+#include "editor/print/ui/PrinterOutputView.h"
 #include "editor/print/ui/ProviderEdit.h"
+#include "editor/print/ui/QtPrinterDevice.h"
 #include "imagelib/core/Dib.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/FolderTreeView.h"
@@ -437,6 +443,53 @@ TEST_F(FrameFixture, PrintServiceFormatsOpenTheProviderEditor) {
   });
   frame->OnCommand(33270);
   EXPECT_TRUE(opened);
+}
+
+// A picture dragged from the file list onto the layout page: that picture
+// alone, not the rest of the selection, with the centre of the drag picture
+// at the drop point; a video is not added.
+TEST_F(FrameFixture, APictureDroppedOnTheLayoutPageLandsCentredOnTheDropPoint) {
+  const std::string photos = dir + "/photos";
+  fs::create_directories(photos);
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "64x48", "xc:red", photos + "/a.png"}), 0);
+  ASSERT_EQ(testenv::RunTool({"convert-im6.q16", "-size", "64x48", "xc:blue", photos + "/b.png"}), 0);
+  std::ofstream(photos + "/c.mpg") << "not a picture";
+  const std::string pdf = dir + "/out.pdf";
+  CQtPrinterDevice::SetDefaultChooser([&pdf](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(pdf));
+    p.setPageSize(QPageSize(QPageSize::A4));
+    return true;
+  });
+  ASSERT_TRUE(AddFilesToPrinterOutput(*frame, {}, nullptr));
+  CPrinterOutput* editor = CPrinterOutput::Instance();
+  ASSERT_TRUE(editor);
+  auto* page = editor->findChild<CPrinterOutputView*>();
+  ASSERT_TRUE(page);
+  CFileShellList* list = frame->ComputerList()->List();
+  list->DisplayFolder(photos.c_str());
+  ASSERT_EQ(list->ItemCount(), 3);
+  list->selectAll();
+
+  const QPoint drop(page->width() / 2, page->height() / 2);
+  const QSize picture(80, 60);  // the drag label
+  frame->ComputerList()->OnDrop(page, page->mapToGlobal(drop), photos + "/c.mpg", picture);
+  EXPECT_TRUE(editor->Model().Layout().Elements().empty()) << "a video is not added";
+  frame->ComputerList()->OnDrop(page, page->mapToGlobal(drop), photos + "/b.png", picture);
+  const QImage shown = page->grab().toImage();
+  int left = shown.width(), top = shown.height(), reds = 0;
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const QRgb c = shown.pixel(x, y);
+      if (qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60) left = std::min(left, x), top = std::min(top, y);
+      if (qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60) ++reds;
+    }
+  EXPECT_EQ(reds, 0) << "the rest of the selection stays out";
+  EXPECT_EQ(editor->Model().Layout().Elements().size(), 1u);
+  EXPECT_NEAR(left, drop.x() - picture.width() / 2, 2) << "the picture's left edge";
+  EXPECT_NEAR(top, drop.y() - picture.height() / 2, 2) << "the picture's top edge";
+  delete editor;
+  CQtPrinterDevice::SetDefaultChooser({});
 }
 
 // The open picture follows what the file commands do to its file.
