@@ -1,5 +1,8 @@
 #include "editor/browse/ui/ScreenText.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+
 #include "editor/browse/MultiViewLayout.h"
 #include "editor/browse/SelectionModel.h"
 #include "editor/shell/ExifTexts.h"
@@ -37,4 +40,24 @@ QColor CaptionColorOver(const QImage& picture, QRect area) {
   const uint64_t n = uint64_t(area.width()) * uint64_t(area.height());
   const plat::ColorRef mean = plat::ColorRef((r / n) | ((g / n) << 8) | ((b / n) << 16));
   return WhiteTextOver(mean) ? Qt::white : Qt::black;
+}
+
+void DrawOutlinedText(QImage& frame, const QFont& font, int x, int y, const QString& text) {
+  const QFontMetrics fm(font);
+  const QRect box(QPoint(x, y), QSize(fm.horizontalAdvance(text) + 2, fm.height() + 2));
+  const QColor letters = CaptionColorOver(frame, box);
+  const QColor outline = letters == QColor(Qt::white) ? Qt::black : Qt::white;
+  QPainter p(&frame);
+  // A half-transparent band of the outline colour under the box, so that
+  // the letters stand out also where the picture under them is not the
+  // box's mean (white letters over a bright sky beside dark trees).
+  QColor band = outline;
+  band.setAlpha(150);
+  p.fillRect(box, band);
+  p.setFont(font);
+  p.setPen(outline);
+  static const int kOffsets[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
+  for (const auto& o : kOffsets) p.drawText(x + o[0], y + o[1] + fm.ascent(), text);
+  p.setPen(letters);
+  p.drawText(x + 1, y + 1 + fm.ascent(), text);
 }
