@@ -42,22 +42,26 @@ QColor CaptionColorOver(const QImage& picture, QRect area) {
   return WhiteTextOver(mean) ? Qt::white : Qt::black;
 }
 
-void DrawOutlinedText(QImage& frame, const QFont& font, int x, int y, const QString& text) {
-  const QFontMetrics fm(font);
-  const QRect box(QPoint(x, y), QSize(fm.horizontalAdvance(text) + 2, fm.height() + 2));
-  const QColor letters = CaptionColorOver(frame, box);
+void DrawOutlinedText(QPainter& p, const QImage& under, const QRect& area, int flags, const QString& text) {
+  const QRect box = p.fontMetrics().boundingRect(area, flags, text).adjusted(-1, -1, 1, 1);
+  const QColor letters = CaptionColorOver(under, box);
   const QColor outline = letters == QColor(Qt::white) ? Qt::black : Qt::white;
-  QPainter p(&frame);
   // A half-transparent band of the outline colour under the box, so that
   // the letters stand out also where the picture under them is not the
   // box's mean (white letters over a bright sky beside dark trees).
   QColor band = outline;
   band.setAlpha(150);
   p.fillRect(box, band);
-  p.setFont(font);
   p.setPen(outline);
-  static const int kOffsets[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
-  for (const auto& o : kOffsets) p.drawText(x + o[0], y + o[1] + fm.ascent(), text);
+  static const int kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (const auto& o : kOffsets) p.drawText(area.translated(o[0], o[1]), flags, text);
   p.setPen(letters);
-  p.drawText(x + 1, y + 1 + fm.ascent(), text);
+  p.drawText(area, flags, text);
+}
+
+void DrawOutlinedText(QImage& frame, const QFont& font, int x, int y, const QString& text) {
+  const QFontMetrics fm(font);
+  QPainter p(&frame);
+  p.setFont(font);
+  DrawOutlinedText(p, frame, QRect(x + 1, y + 1, fm.horizontalAdvance(text), fm.height()), 0, text);
 }
