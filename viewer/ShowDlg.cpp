@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "editor/browse/ui/ScreenText.h"
 #include "editor/shell/ExifTexts.h"
-#include "imagelib/ops/HSV.h"
 #include "imagelib/ui/SectionImage.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowHandle.h"
@@ -37,22 +37,6 @@ std::string Description(const std::string& path) {
   return out;
 }
 
-// A 24-bit copy of part of an image for the colour operations.
-bool ToDib(const QImage& image, CDib& dib) {
-  if (image.isNull() || !dib.Create(image.width(), image.height(), 24)) return false;
-  const int lines = dib.Lines();
-  const bool bottomUp = dib.Height() > 0;
-  for (int y = 0; y < lines; ++y) {
-    const QRgb* src = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    uint8_t* dst = dib.Adr() + static_cast<size_t>(bottomUp ? lines - 1 - y : y) * dib.BPL();
-    for (int x = 0; x < image.width(); ++x) {
-      dst[3 * x] = static_cast<uint8_t>(qBlue(src[x]));
-      dst[3 * x + 1] = static_cast<uint8_t>(qGreen(src[x]));
-      dst[3 * x + 2] = static_cast<uint8_t>(qRed(src[x]));
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -349,31 +333,6 @@ QString CShowDlg::NameText(const std::string& path) {
   const int dot = text.lastIndexOf('.');
   if (dot > text.lastIndexOf(QChar(0x2022))) text.truncate(dot);
   return text;
-}
-
-void CShowDlg::DrawOutlinedText(QImage& frame, const QFont& font, int x, int y, const QString& text) {
-  const QFontMetrics fm(font);
-  const QSize box(fm.horizontalAdvance(text) + 2, fm.height() + 2);
-  QImage part = frame.copy(QRect(QPoint(x, y), box));
-  CDib dib;
-  plat::ColorRef mean = 0;
-  if (ToDib(part, dib)) CDib24Work().GetRGBMedium(dib, mean, nullptr);
-  const bool dark = RGB2HSV(mean).value <= 160;
-  const QColor outline = dark ? Qt::black : Qt::white;
-  const QColor letters = dark ? Qt::white : Qt::black;
-  QPainter p(&frame);
-  // A half-transparent band of the outline colour under the box, so that
-  // the letters stand out also where the picture under them is not the
-  // box's mean (white letters over a bright sky beside dark trees).
-  QColor band = outline;
-  band.setAlpha(150);
-  p.fillRect(QRect(QPoint(x, y), box), band);
-  p.setFont(font);
-  p.setPen(outline);
-  static const int kOffsets[8][2] = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}};
-  for (const auto& o : kOffsets) p.drawText(x + o[0], y + o[1] + fm.ascent(), text);
-  p.setPen(letters);
-  p.drawText(x + 1, y + 1 + fm.ascent(), text);
 }
 
 QImage CShowDlg::Frame() const {

@@ -44,8 +44,6 @@ class CShowDlg : public QWidget {
   void SetRunning(bool run);
   bool IsRunning() const { return m_Interval != 0; }
   void ToggleControl();
-  // Text with a contrasting outline into frame at (x, y) in font.
-  static void DrawOutlinedText(QImage& frame, const QFont& font, int x, int y, const QString& text);
   // The overlay font of size 1..3 for this screen.
   QFont OverlayFont(int size) const;
   // "folder • file" without the extension.

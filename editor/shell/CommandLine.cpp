@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include "editor/shell/FileHelpers.h"
-#include "editor/shell/NameOrder.h"
 
 namespace {
 
@@ -39,7 +38,8 @@ CommandLineStart EditStart(const std::string& file) {
   CommandLineStart start;
   start.kind = CommandLineStart::Edit;
   start.file = file;
-  start.folder = FolderOf(Absolute(GetLongFileName(file)));
+  start.path = Absolute(GetLongFileName(file));
+  start.folder = FolderOf(start.path);
   return start;
 }
 
@@ -56,8 +56,6 @@ CommandLineStart PlanCommandLine(const CCmdLineArgs& args, const CProgramSetting
   start.folder = FolderOf(name);
   FindFiles(start.files, {"*.jpg", "*.bmp", "*.png", "*.jps", "*.jpe", "*.jpeg", "*.tif", "*.jp2"},
             start.folder);
-  // In the order the file list shows names.
-  std::sort(start.files.begin(), start.files.end(), CNameOrder::Current());
   for (size_t i = 0; i < start.files.size(); ++i) {
     if (::strcasecmp(start.files[i].c_str(), name.c_str()) == 0) {
       start.start = int(i);

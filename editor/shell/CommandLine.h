@@ -10,6 +10,7 @@ struct CommandLineStart {
   enum Kind { None, Edit, FullScreen };
   Kind kind = None;
   std::string file;    // Edit: the file to open as given
+  std::string path;    // Edit: the file as stored on disk, absolute
   std::string folder;  // its folder as stored on disk (ends with '/')
   // FullScreen: the folder's pictures, full paths sorted ignoring case, and
   // the index of the file among them (-1: none equal).

@@ -14,6 +14,7 @@
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TestPictures.h"
+#include "editor/browse/ui/ScreenText.h"
 #include "viewer/Control.h"
 #include "viewer/Info.h"
 #include "viewer/ShowDlg.h"
@@ -398,7 +399,7 @@ TEST(ShowOverlay, LettersOverABrightPartOfADarkBoxStandOnABand) {
   const int sky = width * 3 / 4;  // the box's last quarter over the bright sky
   for (int y = 0; y < frame.height(); ++y)
     for (int x = sky; x < frame.width(); ++x) frame.setPixel(x, y, qRgb(235, 235, 235));
-  CShowDlg::DrawOutlinedText(frame, font, 2, 2, text);
+  DrawOutlinedText(frame, font, 2, 2, text);
   const int height = QFontMetrics(font).height();
   int letters = 0, dark = 0, all = 0;
   for (int y = 2; y < 2 + height; ++y)

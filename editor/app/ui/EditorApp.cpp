@@ -166,7 +166,8 @@ void CEditorApp::ApplyCommandLine(const CommandLineStart& start) {
   CComputerTree* tree = frame_->ComputerTree();
   if (start.kind == CommandLineStart::Edit) {
     if (tree) tree->SelectPath(start.folder.c_str());
-    if (view) view->OpenImage(start.file.c_str());
+    if (view && view->OpenImage(start.file.c_str()) && view->m_pBrowse)
+      view->m_pBrowse->SelectFile(start.path);
     if (auto* widget = qobject_cast<CChildViewWidget*>(frame_->ViewWidget())) widget->ClearPreview();
   } else if (start.kind == CommandLineStart::FullScreen) {
     int current = start.start;
@@ -175,8 +176,10 @@ void CEditorApp::ApplyCommandLine(const CommandLineStart& start) {
       quit_ = true;
       return;
     }
-    if (view && current >= 0 && current < int(files.size())) view->OpenImage(files[size_t(current)].c_str());
     if (tree) tree->SelectPath(start.folder.c_str());
+    if (view && current >= 0 && current < int(files.size()) && view->OpenImage(files[size_t(current)].c_str()) &&
+        view->m_pBrowse)
+      view->m_pBrowse->SelectFile(files[size_t(current)]);
   }
 }
 

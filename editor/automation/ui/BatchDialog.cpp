@@ -369,12 +369,14 @@ void CBatchDialog::OnExecute() {
   if (result == BatchResult::Nothing) return;
 
   const plat::StringTable& strings = KalveroStrings();
-  std::string text = strings.Format(66601, {report.written, report.skipped, report.failed});
+  // One file is said in the singular.
+  const bool oneWritten = report.written == 1;
+  std::string text = strings.Format(oneWritten ? 66605 : 66601, {report.written, report.skipped, report.failed});
   // A run an error ended says how many of its files it never came to (a
   // stopped one says so in its first line).
   const int notDone = report.total - report.written - report.skipped - report.failed;
   if (result == BatchResult::Error && notDone > 0)
-    text = strings.Format(66604, {report.written, report.skipped, report.failed, notDone});
+    text = strings.Format(oneWritten ? 66606 : 66604, {report.written, report.skipped, report.failed, notDone});
   if (!report.renamed.empty()) {
     // The first 20, as the other lists of names.
     text += "\n\n" + strings.Format(66612, {int(report.renamed.size())});
@@ -383,7 +385,7 @@ void CBatchDialog::OnExecute() {
     if (report.renamed.size() > 20) text += "\n...";
   }
   if (result == BatchResult::Stopped)
-    text = strings.Format(66602, {report.written + report.skipped, report.total}) + "\n" + text;
+    text = strings.Format(report.total == 1 ? 66607 : 66602, {report.written + report.skipped, report.total}) + "\n" + text;
   if (result == BatchResult::Error) text = strings.Get(176) + "\n" + why + "\n" + text;
   plat::MessageBox(env_.services.prompter, text, "Kalvero",
                    plat::MB_OK | (result == BatchResult::Error ? plat::MB_ICONERROR : plat::MB_ICONINFORMATION));

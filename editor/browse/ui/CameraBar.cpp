@@ -57,17 +57,18 @@ enum : int {
 };
 constexpr int kListedNames = 20;
 
-// Menu 148, the list's context menu (0: a separator).
+// Menu 148, the list's context menu (0: a separator), with the strings of
+// its texts.
 const struct {
   int id;
-  const char* text;
-} kContextMenu[] = {{CCameraBar::kSelectAll, "&Select all"},
-                    {CCameraBar::kDeselectAll, "&Deselect all"},
-                    {0, nullptr},
-                    {CCameraBar::kLoad, "&Load"},
-                    {CCameraBar::kCopy, "&Copy to..."},
-                    {CCameraBar::kMove, "&Move to..."},
-                    {CCameraBar::kDelete, "&Delete"}};
+  int text;
+} kContextMenu[] = {{CCameraBar::kSelectAll, 67228},
+                    {CCameraBar::kDeselectAll, 67229},
+                    {0, 0},
+                    {CCameraBar::kLoad, 67230},
+                    {CCameraBar::kCopy, 67231},
+                    {CCameraBar::kMove, 67232},
+                    {CCameraBar::kDelete, 67233}};
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
@@ -484,7 +485,7 @@ void CCameraBar::ShowContextMenu(QPoint at) {
       menu.addSeparator();
       continue;
     }
-    QAction* action = menu.addAction(entry.text);
+    QAction* action = menu.addAction(QString::fromStdString(LanguageStrings().Get(entry.text)));
     action->setData(entry.id);
     action->setEnabled(IsCommandEnabled(entry.id));
   }

@@ -171,7 +171,10 @@ void CComputerTree::OnTreeCurrentChanged() {
 
 void CComputerTree::SelectPath(const char* folder) {
   WaitCursor wait;
-  history_.current = folder ? folder : "";
+  // "/a/b/" is the folder "/a/b", as the tree and the list name it.
+  std::string path = folder ? folder : "";
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  history_.current = path;
   SelectInTree(history_.current);
   ShowInList(history_.current);
 }

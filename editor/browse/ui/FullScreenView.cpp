@@ -171,13 +171,9 @@ QImage CFullScreenView::Frame() {
   QPainter p(&frame);
   if (!picture_.isNull())
     p.drawImage((width() - picture_.width()) / 2, (height() - picture_.height()) / 2, picture_);
-  if (s.FullScreenText && !list_.files.empty()) {
-    p.setFont(CaptionFont());
-    const QString& text = text_;
-    const QRect area(1, 1, p.fontMetrics().horizontalAdvance(text), p.fontMetrics().height());
-    p.setPen(CaptionColorOver(frame, area));
-    p.drawText(1, 1 + p.fontMetrics().ascent(), text);
-  }
+  p.end();
+  // The line at (1, 1), on Kvshow's band so that it reads over any picture.
+  if (s.FullScreenText && !list_.files.empty()) DrawOutlinedText(frame, CaptionFont(), 0, 0, text_);
   return frame;
 }
 

@@ -87,12 +87,11 @@ void CMultiView::DrawCell(QPainter& p, QImage& frame, int i) {
                     pic.height());
   p.drawImage(image.topLeft(), pic);
   if (env_.settings && env_.settings->FullScreenText) {
-    const QString text = ImageCaptionText(m_Paths[size_t(i)]);
+    // As the full-screen view's line, on a band that reads over any picture.
     p.setFont(CaptionFont());
-    const QRect box = image.adjusted(2, 2, -2, -2);
-    const QRect used = p.fontMetrics().boundingRect(box, Qt::TextWordWrap, text);
-    p.setPen(CaptionColorOver(frame, used.intersected(image)));
-    p.drawText(box, Qt::TextWordWrap, text);
+    p.setClipRect(image);
+    DrawOutlinedText(p, frame, image.adjusted(2, 2, -2, -2), Qt::TextWordWrap, ImageCaptionText(m_Paths[size_t(i)]));
+    p.setClipping(false);
   }
   Edge(p, cell.adjusted(0, 0, -1, -1), true);
   Edge(p, image.adjusted(-2, -2, 1, 1), false);

@@ -1,5 +1,8 @@
 #include "editor/browse/ui/ScreenText.h"
 
+#include <QFontMetrics>
+#include <QPainter>
+
 #include "editor/browse/MultiViewLayout.h"
 #include "editor/browse/SelectionModel.h"
 #include "editor/shell/ExifTexts.h"
@@ -37,4 +40,28 @@ QColor CaptionColorOver(const QImage& picture, QRect area) {
   const uint64_t n = uint64_t(area.width()) * uint64_t(area.height());
   const plat::ColorRef mean = plat::ColorRef((r / n) | ((g / n) << 8) | ((b / n) << 16));
   return WhiteTextOver(mean) ? Qt::white : Qt::black;
+}
+
+void DrawOutlinedText(QPainter& p, const QImage& under, const QRect& area, int flags, const QString& text) {
+  const QRect box = p.fontMetrics().boundingRect(area, flags, text).adjusted(-1, -1, 1, 1);
+  const QColor letters = CaptionColorOver(under, box);
+  const QColor outline = letters == QColor(Qt::white) ? Qt::black : Qt::white;
+  // A half-transparent band of the outline colour under the box, so that
+  // the letters stand out also where the picture under them is not the
+  // box's mean (white letters over a bright sky beside dark trees).
+  QColor band = outline;
+  band.setAlpha(150);
+  p.fillRect(box, band);
+  p.setPen(outline);
+  static const int kOffsets[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  for (const auto& o : kOffsets) p.drawText(area.translated(o[0], o[1]), flags, text);
+  p.setPen(letters);
+  p.drawText(area, flags, text);
+}
+
+void DrawOutlinedText(QImage& frame, const QFont& font, int x, int y, const QString& text) {
+  const QFontMetrics fm(font);
+  QPainter p(&frame);
+  p.setFont(font);
+  DrawOutlinedText(p, frame, QRect(x + 1, y + 1, fm.horizontalAdvance(text), fm.height()), 0, text);
 }

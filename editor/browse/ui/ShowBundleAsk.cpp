@@ -44,7 +44,8 @@ std::string CShowBundleAsk::ChooseImageFile() {
   selector.SetFilter(".iso");
   selector.m_MustExist = false;
   selector.m_RecentKey = "RecentIsoDirs";
-  selector.m_Title = KalveroStrings().Get(365);
+  // The image file is the dia-CD's place, as the folder chooser's is.
+  selector.m_Title = KalveroStrings().Get(369);
   if (selector.DoModal() != plat::IDOK || selector.m_Result.empty()) return {};
   std::string path = selector.m_Result.front();
   if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".iso";

@@ -1,8 +1,10 @@
 // Names the user sees are in one order everywhere (folder tree, file list,
-// file selector, the full-screen list of a picture opened from the command
-// line, the memory card's folders and pictures): the locale's collation with numbers by their value, so a
-// name with an umlaut or accent stands beside its plain letters; under the
-// C locale ASCII letters fold and other letters come after "z".
+// file selector, the memory card's folders and pictures): the locale's
+// collation with numbers by their value, so a name with an umlaut or accent
+// stands beside its plain letters; under the C locale ASCII letters fold and
+// other letters come after "z". The full-screen list of a picture opened
+// from the command line is the folder's files with case ignored, in every
+// locale: letters folded, every other byte (a digit too) by its value.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -34,6 +36,10 @@ const std::vector<std::string> kCollated{"Apfel", "apfel", "Äpfel", "Apfelbaum"
 // No collation: ASCII letters folded, the others after them by code.
 const std::vector<std::string> kFallback{"Apfel", "apfel",  "Apfelbaum", "Bild2", "bild9", "bild10", "e",
                                          "Ofen",  "zebra",  "Zeta",      "Äpfel", "é",     "ölbild"};
+
+// Case ignored, byte by byte: "bild10" before "bild9".
+const std::vector<std::string> kNoCase{"Apfel", "apfel", "Apfelbaum", "bild10", "Bild2", "bild9", "e",
+                                       "Ofen",  "zebra", "Zeta",      "Äpfel",  "é",     "ölbild"};
 
 std::vector<std::string> With(std::vector<std::string> names, const std::string& tail) {
   for (std::string& n : names) n += tail;
@@ -91,7 +97,7 @@ TEST(NameOrder, TreeFileListAndSelectorSortByTheLocalesCollation) {
     CCmdLineArgs args;
     args.Parse(CCmdLineArgs::Join({files + "/Zeta.jpg"}).c_str());
     const CommandLineStart start = PlanCommandLine(args, CProgramSettings());
-    EXPECT_EQ(BaseNames(start.files), With(c.expected, ".jpg")) << "full-screen list";
+    EXPECT_EQ(BaseNames(start.files), With(kNoCase, ".jpg")) << "full-screen list";
     ASSERT_GE(start.start, 0);
     EXPECT_EQ(BaseNames({start.files[size_t(start.start)]}), std::vector<std::string>{"Zeta.jpg"});
 

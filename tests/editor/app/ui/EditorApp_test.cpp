@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileSystemModel>
 #include <QLibraryInfo>
@@ -21,6 +22,7 @@
 #include <fstream>
 #include <optional>
 
+#include "editor/browse/ui/ComputerList.h"
 #include "editor/browse/ui/ComputerTree.h"
 #include "editor/browse/ui/FolderTreeModel.h"
 #include "editor/browse/ui/FolderTreeView.h"
@@ -446,13 +448,22 @@ TEST_F(AppRun, CommandLineStarts) {
   const std::string folder = base + "/photos/";
   fs::create_directories(folder);
   const std::string jpeg = testenv::CorpusDir() + "/jpeg/codec/pillow/pil_sample_rgb.jpg";
-  fs::copy_file(jpeg, folder + "Z.jpg");
-  fs::copy_file(jpeg, folder + "a.jpg");
+  for (const char* name : {"Z.jpg", "a.jpg", "b10.jpg", "b9.jpg"}) fs::copy_file(jpeg, folder + name);
+  // The file list's selection as shown.
+  const auto Selected = [](CEditorApp& app) {
+    std::vector<std::string> files;
+    app.Frame()->ComputerList()->GetSelectedFiles(files);
+    return files;
+  };
   testenv::RecordingStore store;
   auto edit = Start(store, {"/EDIT:" + folder + "Z.jpg"});
   EXPECT_TRUE(edit->Frame()->ActiveView()->HasImage());
   EXPECT_EQ(edit->Frame()->ActiveView()->m_Path, folder + "Z.jpg");
-  EXPECT_EQ(edit->Frame()->ComputerTree()->CurrentPath(), folder);
+  // The folder as the tree names it, no slash after it; the picture chosen.
+  const std::string named = folder.substr(0, folder.size() - 1);
+  EXPECT_EQ(edit->Frame()->ComputerTree()->CurrentPath(), named);
+  EXPECT_EQ(edit->Frame()->ComputerTree()->RecentBox()->currentText().toStdString(), named);
+  EXPECT_EQ(Selected(*edit), std::vector<std::string>{folder + "Z.jpg"});
   // The tree, listed after the first paint, shows the picture's folder.
   const auto ShownFolder = [](CEditorApp& app) {
     const CFolderTreeView* tree = app.Frame()->ComputerTree()->Tree();
@@ -484,11 +495,13 @@ TEST_F(AppRun, CommandLineStarts) {
       return answer;
     };
     ASSERT_TRUE(app.InitInstance({folder + "Z.jpg"}));
-    EXPECT_EQ(seen, (std::vector<std::string>{folder + "a.jpg", folder + "Z.jpg"}));
-    EXPECT_EQ(startIndex, 1);
+    // The folder's pictures with case ignored, letter by letter.
+    EXPECT_EQ(seen, (std::vector<std::string>{folder + "a.jpg", folder + "b10.jpg", folder + "b9.jpg", folder + "Z.jpg"}));
+    EXPECT_EQ(startIndex, 3);
     EXPECT_EQ(app.QuitRequested(), answer == plat::IDCANCEL);
     if (answer == plat::IDOK) {
       EXPECT_EQ(app.Frame()->ActiveView()->m_Path, folder + "a.jpg");
+      EXPECT_EQ(Selected(app), std::vector<std::string>{folder + "a.jpg"});
     }
     app.Frame()->close();
     app.ExitInstance(0);

@@ -214,6 +214,8 @@ TEST_F(BatchDialogTest, ExecuteRunsOverTheSelectionAndCloses) {
   dlg.Destination()->setText(QString::fromStdString(dest));
   dlg.OnExecute();
   EXPECT_EQ(dlg.result(), QDialog::Accepted);
+  ASSERT_EQ(prompter.asked.size(), 2u);
+  EXPECT_EQ(prompter.asked[1].text, "1 file written, 0 skipped, 0 failed.") << "one file in the singular";
   EXPECT_EQ(selection.refreshed, 1);
   CDib out;
   ASSERT_TRUE(out.LoadFile((dest + "/one.png").c_str()));
@@ -310,7 +312,7 @@ TEST_F(BatchDialogTest, ARunAnErrorEndsCountsTheSkippedFileAsDone) {
   dlg.OnExecute();
   ASSERT_EQ(prompter.asked.size(), 1u);
   const std::string& text = prompter.asked[0].text;
-  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "1 files written, 1 skipped, 1 failed, 1 not done.") << text;
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "1 file written, 1 skipped, 1 failed, 1 not done.") << text;
   EXPECT_EQ(testenv::ReadBytes(dest + "/p0.png"), old);
   EXPECT_EQ(testenv::EntryNames(dest), (std::set<std::string>{"p0.png", "p1.png", "p2.png"}));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -130,7 +131,8 @@ TEST(CameraBarMenu, ConnectSaysWhenNoCameraAnswers) {
 }
 
 // With German chosen, the pane's texts are German: its title, its word for
-// a camera that does not answer, and the status bar while it copies.
+// a camera that does not answer, its context menu and the status bar while
+// it copies.
 TEST(CameraBarMenu, ThePaneSpeaksTheChosenLanguage) {
   KALVERO_REQUIRE_CORPUS();
   KALVERO_REQUIRE_TOOL("gphoto2");
@@ -166,6 +168,11 @@ TEST(CameraBarMenu, ThePaneSpeaksTheChosenLanguage) {
     env.status = &panes;
     env.fileListVisible = [] { return true; };
     env.currentFolder = [&] { return computer; };
+    std::vector<std::string> menu;
+    env.runMenu = [&](QMenu& m, QPoint) -> QAction* {
+      for (QAction* a : m.actions()) menu.push_back(a->text().toStdString());
+      return nullptr;
+    };
     CCameraBar bar(env);
     ASSERT_TRUE(bar.Create());
     EXPECT_EQ(bar.windowTitle().toStdString(), "Kamera");
@@ -178,6 +185,11 @@ TEST(CameraBarMenu, ThePaneSpeaksTheChosenLanguage) {
     ASSERT_TRUE(bar.Connect());
     bar.Source()->SelectPath(*bar.Tree(), bar.Source()->RootPath() + "/DCIM/100");
     ASSERT_EQ(bar.List()->Count(), 1);
+    QWidget* viewport = bar.List()->viewport();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &click);
+    EXPECT_EQ(menu, (std::vector<std::string>{"&Alles auswählen", "Auswahl auf&heben", "", "&Laden",
+                                              "&Kopieren nach...", "&Verschieben nach...", "Lö&schen"}));
     bar.List()->selectAll();
     bar.OnCommand(CCameraBar::kCopy);
     EXPECT_TRUE(fs::exists(computer + "/A.JPG"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "editor/browse/ui/ViewerBrowser.h"
 #include "editor/browse/ui/FullScreenView.h"
 #include "editor/browse/ui/MultiView.h"
+#include "editor/browse/ui/ScreenText.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/WindowBroadcast.h"
 #include "tests/support/ChooserDriver.h"
@@ -170,24 +172,56 @@ TEST(FullScreenView, WithoutZoomASmallImageStaysCentredAtItsSize) {
   EXPECT_LT(frame.pixelColor(5, 300).green(), 16);
 }
 
-TEST(FullScreenView, TextLineIsWhiteOverDarkAndBlackOverBright) {
+// The text line reads over any picture: white letters over a dark one,
+// black letters over a bright one, each on a band of the other colour; and
+// where the line is dark on the whole but crosses a bright sky, the band
+// darkens the sky under the white letters.
+TEST(FullScreenView, TextLineReadsOverDarkBrightAndMixedPictures) {
   const std::string dir = testenv::TempFolder("fstext");
-  for (bool dark : {true, false}) {
+  enum Under { kDark, kBright, kMixed };
+  for (const Under under : {kDark, kBright, kMixed}) {
+    SCOPED_TRACE(int(under));
+    const std::string path = dir + "/sky" + std::to_string(int(under)) + ".png";
+    // The line's width from a picture of the same size and time (its date
+    // is in the line).
+    const auto time = std::filesystem::file_time_type::clock::now();
+    Picture(dir, path.substr(dir.size() + 1), {640, 480}, Qt::black);
+    std::filesystem::last_write_time(path, time);
+    const QString line = ImageCaptionText(path);
+    const QFontMetrics fm(CaptionFont());
+    const int width = fm.horizontalAdvance(line), height = fm.height();
+    const int sky = under == kMixed ? width * 3 / 4 : under == kDark ? 640 : 0;
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(under == kDark ? QColor(20, 30, 80) : QColor(10, 40, 10));
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = sky; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(235, 235, 240));
+    ASSERT_TRUE(picture.save(QString::fromStdString(path)));
+    std::filesystem::last_write_time(path, time);
     Env e;
     CFullScreenView view(nullptr, e.env);
     view.screenRect = QRect(0, 0, 640, 480);
-    view.m_Files = {Picture(dir, dark ? "sky_dark.png" : "sky_bright.png", {640, 480},
-                            dark ? QColor(20, 30, 80) : QColor(200, 220, 250))};
+    view.m_Files = {path};
     const QImage frame = ShownFrame(view);
     int white = 0, black = 0;
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 300; ++x) {
+    for (int y = 1; y < 1 + height; ++y)
+      for (int x = 1; x < 1 + width; ++x) {
         const QColor c = frame.pixelColor(x, y);
         white += c == QColor(Qt::white);
         black += c == QColor(Qt::black);
       }
-    EXPECT_GT(dark ? white : black, 20) << (dark ? "dark" : "bright");
-    EXPECT_EQ(dark ? black : white, 0) << (dark ? "dark" : "bright");
+    EXPECT_GT(under == kBright ? black : white, 20) << "letters";
+    EXPECT_GT(under == kBright ? white : black, 20) << "their outline";
+    if (under != kMixed) continue;
+    int letters = 0, dark = 0, all = 0;
+    for (int y = 1; y < 1 + height; ++y)
+      for (int x = sky + 2; x < 1 + width; ++x) {
+        const int v = qGray(frame.pixel(x, y));
+        ++all;
+        letters += v >= 245;
+        dark += v <= 140;
+      }
+    ASSERT_GT(letters, 0) << "white letters over the sky";
+    EXPECT_GE(dark + letters, all * 3 / 4) << "the sky shows through between the letters";
   }
 }
 
