@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   QFile f(QString::fromStdString(folders.KalveroIni()));
   if (f.open(QIODevice::WriteOnly)) f.write(ini, sizeof ini - 1);
   f.close();
-  CProviderEdit providers(services, folders, nullptr);
+  CProviderEdit providers(services, folders, nullptr, nullptr);
   providers.Tree()->expandAll();
   providers.Tree()->setCurrentItem(providers.Tree()->topLevelItem(0)->child(1));
   screens::Shoot(providers, out + "/provider_edit.png");
