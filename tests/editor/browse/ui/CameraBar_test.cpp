@@ -515,11 +515,13 @@ TEST(CameraBar, AKeptNameIsAskedAboutOnceAndTheOtherPictureArrivesRenamed) {
     EXPECT_EQ(testenv::ReadBytes(p.computer + "/" + renamed), testenv::ReadBytes(p.card + "/DCIM/100/" + second));
     EXPECT_EQ(std::distance(fs::directory_iterator(p.computer), fs::directory_iterator()), 2);
     const plat::StringTable& s = KalveroStrings();
-    ASSERT_EQ(p.prompter.asked.size(), 2u);
-    EXPECT_EQ(p.prompter.asked[0].text, s.Format(IDS_CONFIRM_OVERWRITE, {first, p.computer}));
-    EXPECT_EQ(p.prompter.asked[1].text, s.Format(67202, {1, 2, p.computer}) + "\n\n" + s.Format(67250, {1}) + "\n" +
-                                            s.Format(67251, {"/DCIM/100/" + second, renamed}) + "\n\n" +
-                                            s.Format(67240, {1}) + "\n/DCIM/100/" + first);
+    std::vector<std::string> asked;
+    for (const plat::MessageRequest& r : p.prompter.asked) asked.push_back(r.text);
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         s.Format(IDS_CONFIRM_OVERWRITE, {first, p.computer}),
+                         s.Format(67202, {1, 2, p.computer}) + "\n\n" + s.Format(67250, {1}) + "\n" +
+                             s.Format(67251, {"/DCIM/100/" + second, renamed}) + "\n\n" + s.Format(67240, {1}) +
+                             "\n/DCIM/100/" + first}));
   }
 }
 

@@ -876,8 +876,7 @@ TEST(WiaImport, AKeptNameIsAskedAboutOnceAndLaterPicturesOfItArriveRenamed) {
     EXPECT_EQ(testenv::ReadBytes(run.out + "/P200.JPG"), testenv::ReadBytes(root + "/DCIM/102/P200.JPG"));
     EXPECT_EQ(run.Names(run.out).size(), 4u);
     const plat::StringTable& s = KalveroStrings();
-    ASSERT_FALSE(run.prompter.asked.empty());
-    EXPECT_EQ(run.prompter.asked.back().text,
+    EXPECT_EQ(run.prompter.asked.empty() ? std::string() : run.prompter.asked.back().text,
               s.Format(67202, {3, 4, run.out}) + "\n\n" + s.Format(67250, {2}) + "\n" +
                   s.Format(67251, {"/DCIM/101/DUP.JPG", "DUP_1.JPG"}) + "\n" +
                   s.Format(67251, {"/DCIM/102/DUP.JPG", "DUP_2.JPG"}) + "\n\n" + s.Format(67240, {1}) +
