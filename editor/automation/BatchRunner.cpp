@@ -268,7 +268,8 @@ class CBatchRun::Impl {
     if (::lstat(target.c_str(), &in) == 0 && S_ISDIR(in.st_mode))
       return why = SaveFailureText(target, EISDIR, target), BatchResult::Error;
     const BatchResult answer = MayOverwrite(target);
-    if (answer == BatchResult::Nothing) return *skipped = true, BatchResult::Done;
+    // Kept: a later file of this name gets one of its own, unasked.
+    if (answer == BatchResult::Nothing) return targets_.Kept(target), *skipped = true, BatchResult::Done;
     if (answer != BatchResult::Done) return answer;
     if (temporary) {
       MakeWritable(target);
@@ -584,10 +585,10 @@ class CBatchRun::Impl {
     return BatchResult::Done;
   }
 
-  // Where a file of the run called name goes: name, unless the run wrote a
-  // file of that name already (then "<stem>_1<ext>" and so on, *renamed
-  // set), so that two files of one name both arrive; only a file that was
-  // there before the run is asked about.
+  // Where a file of the run called name goes: name, unless the run wrote or
+  // kept a file of that name already (then "<stem>_1<ext>" and so on,
+  // *renamed set), so that two files of one name both arrive; only a file
+  // that was there before the run is asked about, once.
   std::string Target(const std::string& name, bool* renamed) const {
     const std::string target = targets_.PathFor(job_.destination, name);
     if (BaseOf(target) != name) *renamed = true;

@@ -88,7 +88,7 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
   bool all = true;
   CReplaceQuestion replace(askReplace, prompter);
   // Two pictures of one name (a card whose counter began again) both
-  // arrive; only a file that was there before the run is asked about.
+  // arrive; only a file that was there before the run is asked about, once.
   CRunTargets written;
   std::vector<std::string> arrivedAt(pictures.size());  // "" for a picture that did not arrive
   for (size_t i = 0; i < pictures.size(); ++i) {
@@ -114,8 +114,10 @@ bool CCameraImport::Transfer(const std::string& folder, const std::vector<Pictur
         break;
       }
       if (answer != plat::IDYES) {
+        // Kept: a later picture of this name gets one of its own, unasked.
         all = false;
-        m_Report.Keep(name);
+        written.Kept(target);
+        m_Report.Keep(CCameraSource::JoinPath(picture.folder, picture.name));
         ++finished;
         continue;
       }

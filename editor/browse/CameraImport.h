@@ -3,8 +3,9 @@
 // erasing them on the camera once every one arrived. A picture's file name
 // is its name on the camera; one without an extension takes it from its
 // MIME type (".jpg", ".bmp", ".png", ".tif"); a second picture of a name
-// the run gave already arrives as "<stem>_1<ext>" (CRunTargets). A file that
-// was in the folder before is replaced only after Yes to string 120.
+// the run gave or kept already arrives as "<stem>_1<ext>" (CRunTargets). A
+// file that was in the folder before is replaced only after Yes to string
+// 120, asked once a name.
 #include <functional>
 #include <memory>
 #include <string>

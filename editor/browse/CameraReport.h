@@ -15,7 +15,8 @@ struct CCameraReport {
   int arrived = 0;
   bool cancelled = false;
   std::vector<Failure> failed;
-  // Targets that were there already and were kept (No to the replace question).
+  // Pictures not copied as the folder's file of their name was kept (No to
+  // the replace question), each by its place on the camera.
   std::vector<std::string> kept;
   // Pictures that arrived under another name, as one of the same name
   // arrived before them in the run: where they were, and the new name.
@@ -25,7 +26,7 @@ struct CCameraReport {
   std::vector<Renamed> renamed;
 
   void Fail(const std::string& name, const std::string& reason) { failed.push_back({name, reason}); }
-  void Keep(const std::string& name) { kept.push_back(name); }
+  void Keep(const std::string& place) { kept.push_back(place); }
   void Rename(const std::string& from, const std::string& as) { renamed.push_back({from, as}); }
   // "n of m pictures arrived in folder." (m the chosen ones), the renamed
   // ones with their count, and, when some did not arrive, their names with

@@ -184,9 +184,11 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
         break;
       }
       if (answer != plat::IDYES) {
+        // Kept: a later file of this name gets one of its own, unasked.
         all = false;
         ++m_Report.tried;
-        m_Report.Keep(NameOf(target));
+        m_Written.Kept(target);
+        m_Report.Keep(CameraPlace(sources[i]));
         continue;
       }
     }
@@ -203,11 +205,17 @@ bool CCameraSource::Transfer(const std::vector<std::string>& sources, const std:
     if (useScript && !script.empty()) RunCameraScript(target, script);
     m_Written.Wrote(target);
     m_Targets[i] = target;
-    if (renamed) m_Report.Rename(NameOf(targets[i]), NameOf(target));
+    if (renamed) m_Report.Rename(CameraPlace(sources[i]), NameOf(target));
   }
   m_Progress = nullptr;
   TransferEnded();
   return all && n == sources.size();
+}
+
+std::string CCameraSource::CameraPlace(const std::string& source) const {
+  const size_t n = m_RootPath.size();
+  const bool below = n > 1 && source.size() > n && source.compare(0, n, m_RootPath) == 0 && source[n] == '/';
+  return below ? source.substr(n) : source;
 }
 
 bool CCameraSource::CopyOrMoveTo(ICameraList& list, const std::string& folder, bool move) {

@@ -104,8 +104,9 @@ class CCameraSource {
   // The copy loop: asks string 120 before replacing a target that was there
   // before the run (Cancel stops, No skips; Yes to all and No to all answer
   // the rest of the run), copies, runs the camera script on each copied
-  // file. A target the run wrote already is not replaced: the file gets
-  // "<stem>_1<ext>" and so on (Targets, the report). A file that fails is
+  // file. A target the run wrote or kept already is not replaced nor asked
+  // about: the file gets "<stem>_1<ext>" and so on (Targets, the report,
+  // which names the pictures by CameraPlace). A file that fails is
   // named in the report with its reason and the loop goes on. True only
   // when every file was copied.
   bool Transfer(const std::vector<std::string>& sources, const std::vector<std::string>& targets, bool move);
@@ -153,6 +154,9 @@ class CCameraSource {
   virtual uint64_t FileSize(int index) const;
   // Runs after the copy loop (a source that held its camera lets it go).
   virtual void TransferEnded() {}
+  // Where a source's picture is on the camera, as the summary names it:
+  // here a card's path below the root path ("/DCIM/100/P0001.JPG").
+  virtual std::string CameraPlace(const std::string& source) const;
 
   CCameraEnv m_Env;
   std::string m_RootPath;

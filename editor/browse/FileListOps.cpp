@@ -110,9 +110,9 @@ void CFileListOps::CopyMoveSelected(const std::string& folder, bool move) {
   std::string dir = folder;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   bool all = false;
-  // A second file of a name the run wrote already (a.jpg and A.JPG onto a
-  // FAT card) gets a name of its own; only a file that was there before is
-  // asked about.
+  // A second file of a name the run wrote or kept already (a.jpg and A.JPG
+  // onto a FAT card) gets a name of its own; only a file that was there
+  // before is asked about, once.
   CRunTargets written;
   std::vector<std::string> renamed;
   for (const std::string& source : files) {
@@ -136,6 +136,8 @@ void CFileListOps::CopyMoveSelected(const std::string& folder, bool move) {
       const int answer = ctx_.askAll ? ctx_.askAll(question) : kAskCancel;
       if (answer == kAskCancel) break;
       if (answer == kAskNo) {
+        // Kept: a later file of this name gets one of its own, unasked.
+        written.Kept(target);
         progress.AddPos(1);
         continue;
       }

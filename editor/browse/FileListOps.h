@@ -58,8 +58,8 @@ class CFileListOps {
   // Each selected file into folder. An existing target (a dangling link
   // too) is asked for (string 120) unless All was chosen; a read-only one
   // always, with a question that says so. A second file of a name the run
-  // wrote already (a.jpg and A.JPG onto a disk that ignores case) is
-  // written as "<stem>_1<ext>", said at the end. With "KeepFileDate" a copy keeps
+  // wrote or kept already (a.jpg and A.JPG onto a disk that ignores case)
+  // is written as "<stem>_1<ext>" unasked, said at the end. With "KeepFileDate" a copy keeps
   // its source's times. The first failure stops the run with one message
   // naming the file and the reason. Then Refresh.
   void CopyMoveSelected(const std::string& folder, bool move);

@@ -194,6 +194,13 @@ int COlympusSource::IndexOf(const std::string& source) const {
   return number - 1;
 }
 
+std::string COlympusSource::CameraPlace(const std::string& source) const {
+  const int index = IndexOf(source);
+  if (index < 0) return source;
+  const Place& place = m_Places[size_t(index)];
+  return JoinPath(place.folder, place.name);
+}
+
 bool COlympusSource::CopyFile(const std::string& source, const std::string& target) {
   bool ok = false;
   const int index = IndexOf(source);

@@ -58,6 +58,8 @@ class COlympusSource : public CCameraSource {
   std::string ThumbKey(int index) const override;
   uint64_t FileSize(int index) const override;
   void TransferEnded() override;
+  // The picture's folder and name on the camera ("/DCIM/100/P0001.JPG").
+  std::string CameraPlace(const std::string& source) const override;
 
  private:
   struct Place {

@@ -58,6 +58,12 @@ void CRunTargets::Wrote(const std::string& path) {
   files_[Key(FolderOf(path), NameOf(path))] = file;
 }
 
+void CRunTargets::Kept(const std::string& path) {
+  File file;
+  file.path = path;
+  files_[Key(FolderOf(path), NameOf(path))] = file;
+}
+
 void CRunTargets::Moved(const std::string& from, const std::string& to) {
   files_.erase(Key(FolderOf(from), NameOf(from)));
   Wrote(to);

@@ -63,11 +63,26 @@ bool RenamedPath(const std::string& oldPath, const std::string& name, std::strin
   return true;
 }
 
+std::string RenameClash(const std::string& oldPath, const std::string& name) {
+  std::string target;
+  if (!RenamedPath(oldPath, name, &target)) return {};
+  const std::string own = NameOf(oldPath);
+  const QString wanted = QString::fromStdString(NameOf(target)).toCaseFolded();
+  const QString folder = QString::fromStdString(FolderOf(oldPath));
+  for (const QString& entry : QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const std::string other = entry.toStdString();
+    if (other != own && entry.toCaseFolded() == wanted) return other;
+  }
+  return {};
+}
+
 bool RenameFile(const std::string& oldPath, const std::string& name, std::string* newPath) {
   std::string target;
   if (!RenamedPath(oldPath, name, &target)) return false;
   if (newPath) *newPath = target;
   if (target == oldPath) return true;
+  if (!RenameClash(oldPath, name).empty()) return false;
   return plat::RenameNoReplace(oldPath, target);
 }
 

@@ -17,14 +17,20 @@ struct CProgramSettings;
 namespace viewfile {
 
 constexpr int kRenameError = 511;
+constexpr int kRenameClash = 66502;  // "%1!s!": the other file's name
 
 // The new path of a rename: the old file's folder joined with name, the
 // old extension put back in place of any typed one. False (message 511)
 // for an empty name, one holding '/' or NUL, "." or ".." (also as what is
 // left once the typed extension is gone).
 bool RenamedPath(const std::string& oldPath, const std::string& name, std::string* newPath);
+// The name of another entry of oldPath's folder that RenamedPath(oldPath,
+// name) equals without regard to case (one name on a FAT card); "" when
+// there is none. The file's own entry is no other.
+std::string RenameClash(const std::string& oldPath, const std::string& name);
 // Renames oldPath to RenamedPath(oldPath, name) without replacing an
-// existing file; false on any failure (nothing moved).
+// existing file, nor taking a name RenameClash finds; false on any failure
+// (nothing moved).
 bool RenameFile(const std::string& oldPath, const std::string& name, std::string* newPath = nullptr);
 
 // File/Delete: asks to save a modified image whose file is among the

@@ -181,7 +181,8 @@ void CDefStuck::RefreshList() {
   list_->clear();
   for (const std::string& e : m_Entries) list_->addItem(QString::fromStdString(e));
   const int line = HighlightLine();
-  list_->setCurrentRow(line);
+  // No line highlighted: the focus alone must not choose the first.
+  SetCurrentRowKept(*list_, line);
   if (line < 0) list_->clearSelection();
   filling_ = false;
 }

@@ -99,7 +99,7 @@ CKXScript::CKXScript(QWidget* parent, Env env)
           break;
         }
         case IDC_DELETE_ENTRY: {
-          QTreeWidgetItem* item = tree_->currentItem();
+          QTreeWidgetItem* item = ScriptTreeFill::Chosen(tree_);
           if (!item || ScriptTreeFill::DataOf(item) == ScriptCatalogNode::kCategory) break;
           const std::string category = item->parent() ? item->parent()->text(0).toStdString() : std::string();
           const std::string name = item->text(0).toStdString();
@@ -220,7 +220,7 @@ std::string CKXScript::ChooseScript() {
 }
 
 std::string CKXScript::SelectedCategory() const {
-  QTreeWidgetItem* item = tree_->currentItem();
+  QTreeWidgetItem* item = ScriptTreeFill::Chosen(tree_);
   if (!item || ScriptTreeFill::DataOf(item) != ScriptCatalogNode::kCategory) return {};
   return item->text(0).toStdString();
 }

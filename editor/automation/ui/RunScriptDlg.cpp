@@ -74,7 +74,7 @@ void CRunScript::FillTree() {
 }
 
 void CRunScript::OnOK() {
-  QTreeWidgetItem* item = tree_->currentItem();
+  QTreeWidgetItem* item = ScriptTreeFill::Chosen(tree_);
   if (!item || ScriptTreeFill::DataOf(item) < 0) return;
   const std::string path = ScriptTreeFill::FileOf(item);
   if (ScriptTreeFill::IsMissingScript(item)) {

@@ -55,6 +55,11 @@ void Fill(QTreeWidget* widget, const std::string& catalogPath, const std::string
   }
 }
 
+QTreeWidgetItem* Chosen(const QTreeWidget* tree) {
+  QTreeWidgetItem* item = tree ? tree->currentItem() : nullptr;
+  return item && item->isSelected() ? item : nullptr;
+}
+
 int DataOf(const QTreeWidgetItem* item) {
   return item ? item->data(0, kDataRole).toInt() : ScriptCatalogNode::kCategory;
 }

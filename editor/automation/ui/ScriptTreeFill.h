@@ -12,6 +12,9 @@ namespace ScriptTreeFill {
 
 // catalogPath: "KXScript.ini"; lastScript: Options "LastScript".
 void Fill(QTreeWidget* tree, const std::string& catalogPath, const std::string& lastScript);
+// The item the user chose: the current one while it is selected (a tree
+// that merely got the focus has a current item nobody chose); null none.
+QTreeWidgetItem* Chosen(const QTreeWidget* tree);
 // The item's ScriptCatalogNode data (-1 category, -2 no file, else the index).
 int DataOf(const QTreeWidgetItem* item);
 // The file the item runs, "" none.

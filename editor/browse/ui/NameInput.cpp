@@ -35,7 +35,9 @@ CNameInput::CNameInput(QWidget* parent)
   DecorateButton(*cancel, 188);
   column->addLayout(row);
   connect(ok, &QPushButton::clicked, this, &CNameInput::accept);
-  connect(list_, &QListWidget::currentRowChanged, this, &CNameInput::OnListClick);
+  // Only a click takes a name: the list's current row also moves when it
+  // merely gets the focus, which must not overwrite the given name.
+  connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { OnListClick(list_->row(item)); });
 }
 
 void CNameInput::OnInitDialog() {
@@ -52,6 +54,8 @@ void CNameInput::OnInitDialog() {
   list_->setUpdatesEnabled(true);
   old_->setText(QString::fromStdString(m_OldName));
   new_->setText(QString::fromStdString(m_NewName));
+  new_->selectAll();
+  new_->setFocus();
 }
 
 void CNameInput::showEvent(QShowEvent* e) {

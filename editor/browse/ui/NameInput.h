@@ -1,7 +1,8 @@
 #pragma once
 // "Name input": the rename dialog. The caller fills the used names (full
-// paths of the folder's taken names), the old and the initial new name; OK
-// leaves the typed name in m_NewName.
+// paths of the folder's taken names), the old and the initial new name; it
+// opens with the new name in its field, which has the focus; a click on a
+// listed name takes it into the field; OK leaves the typed name in m_NewName.
 #include <QDialog>
 #include <string>
 #include <vector>

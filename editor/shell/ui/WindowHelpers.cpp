@@ -1,6 +1,7 @@
 #include "editor/shell/ui/WindowHelpers.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
@@ -136,6 +137,12 @@ void MakeTypedCombo(QComboBox& box) {
   box.setEditable(true);
   box.setInsertPolicy(QComboBox::NoInsert);
   box.setCompleter(nullptr);
+}
+
+void SetCurrentRowKept(QAbstractItemView& list, int row) {
+  // The view's own setCurrentIndex, unlike the selection model's, tells the
+  // view that a current row was set, an empty one too.
+  list.setCurrentIndex(row >= 0 && list.model() ? list.model()->index(row, 0) : QModelIndex());
 }
 
 void MakePathCombo(QComboBox& box) {

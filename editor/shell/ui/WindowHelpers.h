@@ -6,6 +6,7 @@
 #include <string>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QBoxLayout;
 class QComboBox;
 class QDialog;
@@ -70,6 +71,11 @@ void MakeTypedCombo(QComboBox& box);
 // a long path neither widens the window nor is squeezed by it. The list
 // still opens as wide as its longest entry. Its entries have no icons.
 void MakePathCombo(QComboBox& box);
+
+// Makes row (-1: none) the list's current row as the program's choice. A
+// list that merely gets the focus then keeps it, where it would make its
+// first row current (and say so) when none was set through the view.
+void SetCurrentRowKept(QAbstractItemView& list, int row);
 
 // A window of its own with a parent, framed like a main window, with
 // minimise, maximise and close buttons. It is transient for its owner (the

@@ -136,14 +136,25 @@ void RunRename(CViewFrame& frame, int) {
   const std::vector<std::string> files = browse->SelectedFiles();
   if (files.empty()) return;
   const std::string& old = files.front();
-  CNameInput input(&frame);
-  input.m_UsedNames = browse->ListFiles();
-  input.m_OldName = old.substr(old.rfind('/') + 1);
-  input.m_NewName = input.m_OldName;
-  if (input.exec() != QDialog::Accepted) return;
+  const std::string oldName = old.substr(old.rfind('/') + 1);
+  std::string name = oldName;
+  // A name another file has in some case is refused with that file's
+  // name, and asked again.
+  for (;;) {
+    CNameInput input(&frame);
+    input.m_UsedNames = browse->ListFiles();
+    input.m_OldName = oldName;
+    input.m_NewName = name;
+    if (input.exec() != QDialog::Accepted) return;
+    name = input.m_NewName;
+    const std::string clash = viewfile::RenameClash(old, name);
+    if (clash.empty()) break;
+    plat::MessageBox(frame.Services().prompter, KalveroStrings().Format(viewfile::kRenameClash, {clash}), "Kalvero",
+                     plat::MB_OK | plat::MB_ICONERROR);
+  }
   std::string renamed;
   bool done = false;
-  auto rename = [&] { done = viewfile::RenameFile(old, input.m_NewName, &renamed); };
+  auto rename = [&] { done = viewfile::RenameFile(old, name, &renamed); };
   if (CChildView* view = frame.ActiveView())
     viewfile::MoveFiles(*view, {old}, rename, [&renamed](const std::string&) { return renamed; });
   else

@@ -691,6 +691,33 @@ TEST(BatchRunner, AFileReplacedByTheOneBeforeItIsWorkedOnFromItsNewContent) {
   }
 }
 
+// No to the question about a file of the destination keeps it, and the
+// run's later file of that name is not asked about (Yes would have
+// replaced the kept file): it arrives under a name of its own, said in
+// the report. Decoded and file-level runs alike.
+TEST(BatchRunner, AKeptNameIsAskedAboutOnceAndALaterFileOfItArrivesRenamed) {
+  const std::string one = Folder("kept-one"), two = Folder("kept-two");
+  const std::string first = Picture(one, "a.jpg", 64, 48), second = Picture(two, "a.jpg", 16, 12);
+  for (const Step& step : {MakeStep(0, {1.2, 0}), MakeStep(17, {std::string("Ann")})}) {
+    SCOPED_TRACE(step.text);
+    const std::string dest = Folder("kept-dest-" + std::to_string(step.code));
+    const std::vector<uint8_t> own = testenv::ReadBytes(Picture(dest, "a.jpg", 8, 8));
+    Batch b(dest, {first, second}, {step});
+    b.asker.answers = {7, 1};  // No, then Yes if asked again
+    BatchReport report;
+    ASSERT_EQ(RunBatch(b.job, b.env, &b.why, &report), BatchResult::Done) << b.why;
+    EXPECT_EQ(b.asker.asked, std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(testenv::ReadBytes(dest + "/a.jpg"), own);
+    EXPECT_EQ(Load(dest + "/a_1.jpg").Width(), 16);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dest), fs::directory_iterator()), 2);
+    EXPECT_EQ(report.written, 1);
+    EXPECT_EQ(report.skipped, 1);
+    ASSERT_EQ(report.renamed.size(), 1u);
+    EXPECT_EQ(report.renamed[0].file, second);
+    EXPECT_EQ(report.renamed[0].as, "a_1.jpg");
+  }
+}
+
 // Two files of one run that come to one name both arrive: the second as
 // "<stem>_1<ext>" (said in the report), with no question; only a file that
 // was in the destination before the run is asked about.

@@ -141,6 +141,40 @@ TEST(CopyMoveSelected, TwoFilesOfOneNameOnADiskThatIgnoresCaseBothArrive) {
   }
 }
 
+// Copy to / Move to onto a FAT card holding the user's own a.jpg, with
+// a.jpg and A.JPG chosen: No to the one question keeps it, and the other,
+// one name with it there, is not asked about (Yes would have replaced the
+// kept file) but arrives under a name of its own, said at the end.
+TEST(CopyMoveSelected, AKeptNameIsAskedAboutOnceOnADiskThatIgnoresCase) {
+  testenv::FatDisk disk("fl-kept-fat");
+  KALVERO_REQUIRE_FAT(disk);
+  for (bool move : {false, true}) {
+    SCOPED_TRACE(move);
+    const std::string fat = disk.Path() + (move ? "/move" : "/copy");
+    fs::create_directory(fat);
+    const std::string src = MakeFolder("fat-kept-src", {"a.jpg", "A.JPG"});
+    Pane pane(src);
+    pane.ops.SelectAllItems(true);
+    std::vector<std::string> order;
+    ASSERT_EQ(pane.ops.GetSelectedFiles(order), 2);
+    const std::string first = fs::path(order[0]).filename().string(), second = fs::path(order[1]).filename().string();
+    testenv::WriteBytes(fat + "/" + first, Bytes("own"));
+    pane.askAnswers = {7, 1};  // No, then Yes if asked again
+    pane.ops.CopyMoveSelected(fat, move);
+    ASSERT_EQ(pane.asked.size(), 1u);
+    EXPECT_NE(pane.asked[0].find("<" + first + ">"), std::string::npos) << pane.asked[0];
+    const std::string renamed = fs::path(second).stem().string() + "_1" + fs::path(second).extension().string();
+    EXPECT_EQ(Text(fat + "/" + first), "own");
+    EXPECT_EQ(Text(fat + "/" + renamed), second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(fat), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::exists(order[0]));  // kept: not moved
+    EXPECT_EQ(fs::exists(order[1]), !move);
+    ASSERT_EQ(pane.prompter.asked.size(), 1u);
+    EXPECT_EQ(pane.prompter.asked[0].text,
+              KalveroStrings().Format(66612, {1}) + "\n" + KalveroStrings().Format(67251, {order[1], renamed}));
+  }
+}
+
 TEST(CopyMoveSelected, DanglingLinksAndReadOnlyTargetsAreAskedFor) {
   struct Case {
     const char* target;  // "link": a link to a missing file; "ro": a read-only file

@@ -307,8 +307,8 @@ TEST(GPhotoSource, AFolderShowsItsOwnPicturesBesideItsSubfolders) {
 }
 
 // The pane's move onto a card that does not tell DUP.JPG from dup.jpg:
-// both arrive (the second as dup_1.jpg, said in the summary) with no
-// question, and both go on the camera.
+// both arrive (the second as dup_1.jpg, said in the summary by its place
+// on the camera) with no question, and both go on the camera.
 TEST(GPhotoSource, TwoPicturesOfOneNameOnADiskThatIgnoresCaseBothArrive) {
   REQUIRE_CAMERA();
   testenv::FatDisk disk("gp-fat");
@@ -343,7 +343,7 @@ TEST(GPhotoSource, TwoPicturesOfOneNameOnADiskThatIgnoresCaseBothArrive) {
   ASSERT_EQ(prompter.asked.size(), 1u);  // the summary, no question
   EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(67202, {2, 2, disk.Path()}) + "\n\n" +
                                         KalveroStrings().Format(67250, {1}) + "\n" +
-                                        KalveroStrings().Format(67251, {second, renamed}));
+                                        KalveroStrings().Format(67251, {"/DCIM/100/" + second, renamed}));
   EXPECT_TRUE(fs::is_empty(dir + "/DCIM/100"));
 }
 

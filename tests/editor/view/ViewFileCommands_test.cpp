@@ -138,6 +138,23 @@ TEST(ExifCommands, CreateEmptyExifOnlyWhereThereIsNone) {
   EXPECT_EQ(Out({"exiftool", "-s", "-Model", dir + "/camera.jpg"}), camera);
 }
 
+
+// b.jpg beside taken.jpg: a new name that is another file's in some case
+// (one name on a FAT card) is refused naming that file, and nothing moves;
+// b.jpg's own name in another case is no clash.
+void ExpectCaseBlindClashesRefused(const std::string& dir) {
+  EXPECT_EQ(viewfile::RenameClash(dir + "/b.jpg", "TAKEN"), "taken.jpg");
+  EXPECT_EQ(viewfile::RenameClash(dir + "/b.jpg", "Taken.JPG"), "taken.jpg");
+  EXPECT_EQ(viewfile::RenameClash(dir + "/b.jpg", "B"), "");
+  EXPECT_EQ(viewfile::RenameClash(dir + "/b.jpg", "b"), "");
+  EXPECT_EQ(viewfile::RenameClash(dir + "/b.jpg", "c"), "");
+  EXPECT_FALSE(viewfile::RenameFile(dir + "/b.jpg", "TAKEN"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"b.jpg", "taken.jpg"}));
+}
+
 TEST(ViewFileCommands, RenameKeepsTheExtensionAndRefusesPaths) {
   struct Case {
     const char* name;
@@ -167,6 +184,7 @@ TEST(ViewFileCommands, RenameKeepsTheExtensionAndRefusesPaths) {
   EXPECT_EQ(testenv::ReadBytes(dir + "/taken.jpg"), std::vector<uint8_t>{'t'});
   EXPECT_TRUE(fs::exists(dir + "/b.jpg"));
   EXPECT_FALSE(fs::exists(testenv::TempDir() + "/x.jpg"));
+  ExpectCaseBlindClashesRefused(dir);
 }
 
 // fusefat has no RENAME_NOREPLACE (EINVAL): a rename there still renames,
@@ -184,6 +202,7 @@ TEST(ViewFileCommands, RenameOnAFatVolume) {
   EXPECT_FALSE(viewfile::RenameFile(dir + "/b.jpg", "taken"));
   EXPECT_EQ(testenv::ReadBytes(dir + "/taken.jpg"), std::vector<uint8_t>{'t'});
   EXPECT_EQ(testenv::ReadBytes(dir + "/b.jpg"), std::vector<uint8_t>{'a'});
+  ExpectCaseBlindClashesRefused(dir);
 }
 
 TEST(ViewFileCommands, CameraParametersStayArguments) {

@@ -272,6 +272,26 @@ TEST_F(KXScriptTest, ExecuteStopsARunningScriptAndRunsAgain) {
   EXPECT_TRUE(dlg.isVisible());
 }
 
+// No script ran before, so nothing is chosen in the catalogue: the tree
+// merely getting the focus (which makes its first item current) chooses
+// nothing, and Delete category and Delete entry leave the file as it is.
+TEST_F(KXScriptTest, TheFocusAloneChoosesNoCatalogueItem) {
+  const std::string ini = folders.KXScriptIni();
+  const std::string text = "[Script]\r\nSubmenu=Old\r\nName=x\r\nFile=/s/x.js\r\n";
+  Write(ini, text);
+  CKXScript dlg(nullptr, Env());
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  dlg.Tree()->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(dlg.Tree()->hasFocus());
+  for (int id : {CKXScript::IDC_DELETE_CATEGORY, CKXScript::IDC_DELETE_ENTRY}) {
+    qobject_cast<QPushButton*>(FindControl(&dlg, id))->click();
+    EXPECT_EQ(Read(ini), text) << id;
+  }
+  EXPECT_EQ(dlg.Tree()->topLevelItemCount(), 1);
+}
+
 TEST_F(KXScriptTest, CatalogueCommandsRewriteTheFile) {
   const std::string ini = folders.KXScriptIni();
   Write(ini, "[Script]\nSubmenu=Old\nName=x\nFile=/s/x.js\n");

@@ -142,6 +142,29 @@ TEST_F(DefStuckTest, ListLineCentresAndSelectsTheMiddleCell) {
   EXPECT_EQ(dlg->current, -1);
 }
 
+// A list without a highlighted line (the cell chosen is a neighbour) that
+// merely gets the focus keeps the cell the user chose: only a choice in
+// the list moves to a defect.
+TEST_F(DefStuckTest, TheFocusAloneChoosesNoLine) {
+  dlg->centreX = 10, dlg->centreY = 10;
+  dlg->cellX = dlg->cellY = 3;
+  dlg->OnButton(CDefStuck::IDC_NEW_DEFECT);  // (8, 8)
+  dlg->cellX = 4;
+  dlg->OnButton(CDefStuck::IDC_NEW_NEIGHBOUR);  // (9, 8)
+  ASSERT_EQ(dlg->List()->count(), 1);
+  ASSERT_EQ(dlg->List()->currentRow(), -1);
+  dlg->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dlg));
+  dlg->List()->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  ASSERT_TRUE(dlg->List()->hasFocus());
+  EXPECT_EQ(dlg->List()->currentRow(), -1);
+  EXPECT_EQ(dlg->centreX, 10);
+  EXPECT_EQ(dlg->centreY, 10);
+  EXPECT_EQ(dlg->cellX, 4);
+  EXPECT_EQ(dlg->cellY, 3);
+}
+
 TEST_F(DefStuckTest, MovesAreRefusedAtTheZoomsEdges) {
   struct Case {
     int id, cellX, cellY;

@@ -27,6 +27,7 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ProgramSettings.h"
 #include "imagelib/ui/SectionImage.h"
+#include "tests/support/FatDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -481,6 +482,49 @@ TEST(CameraBar, TheReplaceQuestionAnswersForAllFiles) {
   EXPECT_TRUE(p.prompter.asked.empty());
 }
 
+// DUP.JPG and dup.jpg on the card, the computer's folder holding the user's
+// own file of the first name: No to the one question keeps it, and the
+// other picture, one name with it on a FAT card, is not asked about
+// (Yes would have replaced the kept file) but arrives under a name of its
+// own; the summary names both by their place on the card.
+TEST(CameraBar, AKeptNameIsAskedAboutOnceAndTheOtherPictureArrivesRenamed) {
+  REQUIRE_MAGICK();
+  testenv::FatDisk disk("bar-kept-fat");
+  for (const bool fat : {false, true}) {
+    SCOPED_TRACE(fat ? "FAT" : "ext4");
+    if (fat) KALVERO_REQUIRE_FAT(disk);
+    Pane p(fat ? "bar-kept-on-fat" : "bar-kept", 0);
+    for (const char* f : {"DUP.JPG", "dup.jpg"})
+      ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, "-size", "32x24", *f == 'D' ? "xc:red" : "xc:blue",
+                                  p.card + "/DCIM/100/" + f}),
+                0);
+    if (fat) p.computer = disk.Path();
+    ASSERT_TRUE(p.Open());
+    const std::vector<std::string> shown = p.Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    const std::string& first = shown[0];
+    const std::string& second = shown[1];
+    const std::string renamed = fs::path(second).stem().string() + "_1" + fs::path(second).extension().string();
+    const std::vector<uint8_t> own = {'o', 'w', 'n'};
+    ASSERT_TRUE(testenv::WriteBytes(p.computer + "/" + first, own));
+    p.prompter.answers = {plat::IDNO, plat::IDYES};  // the second only if asked again
+    p.Select(2);
+    p.bar->OnCommand(CCameraBar::kCopy);
+    EXPECT_EQ(p.questions.size(), 1u);
+    EXPECT_EQ(testenv::ReadBytes(p.computer + "/" + first), own);
+    EXPECT_EQ(testenv::ReadBytes(p.computer + "/" + renamed), testenv::ReadBytes(p.card + "/DCIM/100/" + second));
+    EXPECT_EQ(std::distance(fs::directory_iterator(p.computer), fs::directory_iterator()), 2);
+    const plat::StringTable& s = KalveroStrings();
+    std::vector<std::string> asked;
+    for (const plat::MessageRequest& r : p.prompter.asked) asked.push_back(r.text);
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         s.Format(IDS_CONFIRM_OVERWRITE, {first, p.computer}),
+                         s.Format(67202, {1, 2, p.computer}) + "\n\n" + s.Format(67250, {1}) + "\n" +
+                             s.Format(67251, {"/DCIM/100/" + second, renamed}) + "\n\n" + s.Format(67240, {1}) +
+                             "\n/DCIM/100/" + first}));
+  }
+}
+
 // The copy's summary counts every picture tried: those that arrived, those
 // that did not with their reasons, and those kept by No to the replace
 // question, worded as the import's.
@@ -499,7 +543,7 @@ TEST(CameraBar, TheCopySummaryCountsAndNamesTheKeptPictures) {
   p.bar->OnCommand(CCameraBar::kCopy);
   ASSERT_EQ(p.prompter.asked.size(), 1u);
   std::string names;
-  for (const std::string& k : kept) names += "\n" + k;
+  for (const std::string& k : kept) names += "\n/DCIM/100/" + k;  // each by its place on the card
   EXPECT_EQ(p.prompter.asked[0].text, KalveroStrings().Format(67202, {4, 10, p.computer}) + "\n\n" +
                                           KalveroStrings().Get(67203) + "\nP0009.JPG: " + camerareason::Gone() +
                                           "\n\n" + KalveroStrings().Format(67240, {5}) + names);

@@ -29,6 +29,7 @@
 #include "editor/shell/ui/PaintedProgressCtrl.h"
 #include "editor/shell/ui/ProgressDialog.h"
 #include "editor/shell/ui/SelectItem.h"
+#include "tests/support/FatDisk.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -285,10 +286,10 @@ TEST(WiaImport, ChosenPicturesArriveAndOnlyTheyAreErased) {
   CWiaImport::Run(env, nullptr, out, [&] { ++refreshed; });
   EXPECT_EQ(buttons.size(), 5u);
   EXPECT_NE(std::find(buttons.begin(), buttons.end(), KalveroStrings().Get(67214)), buttons.end());
-  // The kept ones are counted and named apart.
+  // The kept ones are counted and named apart, by their place on the camera.
   EXPECT_EQ(prompter.asked.back().text, KalveroStrings().Format(67202, {0, 2, out}) + "\n\n" +
-                                            KalveroStrings().Format(67240, {2}) + "\n" + names[0] + "\n" +
-                                            names[2]);
+                                            KalveroStrings().Format(67240, {2}) + "\n/DCIM/100/" + names[0] +
+                                            "\n/DCIM/100/" + names[2]);
   int questions = 0;
   env.runQuestion = [&](QMessageBox& box) {
     ++questions;
@@ -727,7 +728,7 @@ TEST(WiaImport, TheImportSpeaksTheChosenLanguage) {
   ASSERT_EQ(run.prompter.asked.size(), 2u);
   EXPECT_EQ(run.prompter.asked[0].text, "Bilder nach erfolgreicher Übertragung von der Kamera löschen ?");
   EXPECT_EQ(run.prompter.asked[1].text,
-            "1 von 2 Bildern sind in " + run.out + " angekommen.\n\nSchon im Ordner und behalten (1):\nP101.JPG");
+            "1 von 2 Bildern sind in " + run.out + " angekommen.\n\nSchon im Ordner und behalten (1):\n/DCIM/100/P101.JPG");
 }
 
 // A list that shows the target folder is not refreshed while pictures
@@ -834,5 +835,51 @@ TEST(WiaImport, TwoPicturesOfOneNameBothArrive) {
     // Every original was erased, as each copy is whole.
     EXPECT_TRUE(fs::is_empty(run.card));
     EXPECT_TRUE(fs::is_empty(second));
+  }
+}
+
+// DUP.JPG in three camera folders, the target holding the user's own
+// DUP.JPG: No to the one question keeps the user's file, and no later
+// picture of that name is asked about (Return would have replaced it):
+// each arrives under a name of its own, and the summary names every
+// picture by its camera folder. The same onto a FAT card, which ignores case.
+TEST(WiaImport, AKeptNameIsAskedAboutOnceAndLaterPicturesOfItArriveRenamed) {
+  KALVERO_REQUIRE_TOOL("gphoto2");
+  testenv::FatDisk disk("wia-kept-fat");
+  for (const bool fat : {false, true}) {
+    SCOPED_TRACE(fat ? "FAT" : "ext4");
+    if (fat) KALVERO_REQUIRE_FAT(disk);
+    ImportRun run(fat ? "wia-kept-on-fat" : "wia-kept");
+    if (fat) run.out = disk.Path();
+    const std::string root = fs::path(run.card).parent_path().parent_path().string();
+    for (const char* folder : {"101", "102"}) fs::create_directories(root + "/DCIM/" + folder);
+    WriteRandom(run.card + "/DUP.JPG", 5000);
+    WriteRandom(root + "/DCIM/101/DUP.JPG", 6000);
+    WriteRandom(root + "/DCIM/102/DUP.JPG", 7000);
+    WriteRandom(root + "/DCIM/102/P200.JPG", 3000);
+    // The user's own; on FAT under another case, which is the same name there.
+    const std::vector<uint8_t> own = {'o', 'w', 'n'};
+    ASSERT_TRUE(testenv::WriteBytes(run.out + (fat ? "/dup.jpg" : "/DUP.JPG"), own));
+    std::vector<std::string> questions;
+    run.env.runQuestion = [&](QMessageBox& box) {
+      questions.push_back(box.text().toStdString());
+      if (questions.size() == 1)
+        box.button(QMessageBox::No)->click();
+      else
+        box.defaultButton()->click();  // Return
+    };
+    run.Run(false);
+    EXPECT_EQ(questions, std::vector<std::string>{KalveroStrings().Format(IDS_CONFIRM_OVERWRITE, {"DUP.JPG", run.out})});
+    EXPECT_EQ(testenv::ReadBytes(run.out + "/DUP.JPG"), own);
+    EXPECT_EQ(testenv::ReadBytes(run.out + "/DUP_1.JPG"), testenv::ReadBytes(root + "/DCIM/101/DUP.JPG"));
+    EXPECT_EQ(testenv::ReadBytes(run.out + "/DUP_2.JPG"), testenv::ReadBytes(root + "/DCIM/102/DUP.JPG"));
+    EXPECT_EQ(testenv::ReadBytes(run.out + "/P200.JPG"), testenv::ReadBytes(root + "/DCIM/102/P200.JPG"));
+    EXPECT_EQ(run.Names(run.out).size(), 4u);
+    const plat::StringTable& s = KalveroStrings();
+    EXPECT_EQ(run.prompter.asked.empty() ? std::string() : run.prompter.asked.back().text,
+              s.Format(67202, {3, 4, run.out}) + "\n\n" + s.Format(67250, {2}) + "\n" +
+                  s.Format(67251, {"/DCIM/101/DUP.JPG", "DUP_1.JPG"}) + "\n" +
+                  s.Format(67251, {"/DCIM/102/DUP.JPG", "DUP_2.JPG"}) + "\n\n" + s.Format(67240, {1}) +
+                  "\n/DCIM/100/DUP.JPG");
   }
 }

@@ -19,8 +19,10 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -662,6 +664,80 @@ TEST_F(OpenPictureFixture, RenamedAndMovedFileIsFollowed) {
                       [&](const std::string& old) { return other + "/" + fs::path(old).filename().string(); });
   EXPECT_EQ(View().m_szPath, other + "/b.jpg");
   EXPECT_TRUE(fs::exists(other + "/b.jpg"));
+}
+
+// File > Rename on IMG_1001.JPG in a folder whose first file is another:
+// the dialog opens with the picture's own name, so Return renames nothing.
+// A name that is another file's in some case (one name on a FAT card) is
+// refused naming that file, and the dialog comes again with what was typed.
+TEST_F(FrameFixture, RenameStartsFromThePicturesNameAndRefusesAnotherFilesInAnyCase) {
+  const std::string photos = dir + "/rename";
+  fs::create_directories(photos);
+  KALVERO_REQUIRE_TOOL(testenv::tools::kMagick);
+  const std::vector<std::string> names = {"IMG_1001.JPG", "aaa.jpg", "big3000.jpg"};
+  const char* const colours[] = {"xc:red", "xc:green", "xc:blue"};
+  std::map<std::string, std::vector<uint8_t>> bytes;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string path = photos + "/" + names[i];
+    ASSERT_EQ(testenv::RunTool({testenv::tools::kMagick, "-size", "8x6", colours[i], path}), 0);
+    bytes[names[i]] = testenv::ReadBytes(path);
+  }
+  frame->ComputerTree()->SelectPath(photos.c_str());
+  CFileShellList* list = frame->ComputerList()->List();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->ItemCount() == 3; }));
+  std::string firstListed;
+  const auto selectPicture = [&] {
+    for (int i = 0; i < list->ItemCount(); ++i) {
+      std::string path;
+      list->GetItemPath(path, i);
+      if (i == 0) firstListed = fs::path(path).filename().string();
+      if (fs::path(path).filename() == "IMG_1001.JPG")
+        list->selectionModel()->select(list->model()->index(i, 0), QItemSelectionModel::ClearAndSelect);
+    }
+  };
+  selectPicture();
+  ASSERT_NE(firstListed, "IMG_1001.JPG");
+  // Each Name input as it opens: what its field shows, then the next keys.
+  std::vector<std::string> shown;
+  std::deque<std::function<void(CNameInput&)>> keys;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* input = qobject_cast<CNameInput*>(QApplication::activeModalWidget());
+    if (!input || input->property("answered").toBool() || !input->isActiveWindow()) return;
+    input->setProperty("answered", true);
+    shown.push_back(input->NewNameField()->text().toStdString());
+    if (keys.empty()) return input->reject();  // one more than expected: shown above
+    const auto press = keys.front();
+    keys.pop_front();
+    press(*input);
+  });
+  watch.start(0);
+  const auto focused = [](CNameInput& input) -> QWidget* {
+    return input.focusWidget() ? input.focusWidget() : &input;
+  };
+  keys = {[&](CNameInput& input) { QTest::keyClick(focused(input), Qt::Key_Return); }};
+  frame->OnCommand(32876);
+  EXPECT_EQ(shown, std::vector<std::string>{"IMG_1001.JPG"});
+  EXPECT_TRUE(prompter.asked.empty());
+
+  shown.clear();
+  keys = {[&](CNameInput& input) {
+            QTest::keyClick(input.NewNameField(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(input.NewNameField(), "BIG3000");
+            QTest::keyClick(input.NewNameField(), Qt::Key_Return);
+          },
+          [&](CNameInput& input) { QTest::keyClick(focused(input), Qt::Key_Escape); }};
+  selectPicture();
+  frame->OnCommand(32876);
+  watch.stop();
+  EXPECT_EQ(shown, (std::vector<std::string>{"IMG_1001.JPG", "BIG3000"}));
+  ASSERT_EQ(prompter.asked.size(), 1u);
+  EXPECT_EQ(prompter.asked[0].text, KalveroStrings().Format(viewfile::kRenameClash, {"big3000.jpg"}));
+  std::vector<std::string> there;
+  for (const auto& e : fs::directory_iterator(photos)) there.push_back(e.path().filename().string());
+  std::sort(there.begin(), there.end());
+  EXPECT_EQ(there, names);
+  for (const std::string& n : names) EXPECT_EQ(testenv::ReadBytes(photos + "/" + n), bytes[n]) << n;
 }
 
 TEST_F(OpenPictureFixture, EveryFolderChooserGivesTheFolderItsLineShows) {
