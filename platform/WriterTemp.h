@@ -1,8 +1,11 @@
 #pragma once
 // The temporaries our writers make beside their targets, all named
-// ".kx-<pid>-<six letters>-<name>" (name: the target's file name, or what
-// the writer is making). The last three letters check the pid, the first
-// three and the name, so a name made by hand is told from one of ours.
+// ".kx-<pid>-<16 letters>-<name>" (name: the target's file name, or what
+// the writer is making). The first five letters are random, the last
+// eleven a keyed 64-bit hash of the whole name without them, so that only
+// a name one of our writers made passes the check; the sweep touches no
+// other. (Names of the earlier form, with six letters and a check of 18
+// bits, prove nothing and are left alone.)
 //
 // A writer holds an advisory lock (an open-file-description lock, which ends
 // with the process, wherever it runs) on its temporary from creation until
@@ -43,7 +46,7 @@ int HeldWriterTemps();
 
 // The pid in a file name of the pattern; 0 for a name of another kind.
 int WriterTempOwner(const std::string& fileName);
-// True for a name of the pattern whose check letters match (one a writer made).
+// True for a name of the pattern whose check letters match: one a writer made.
 bool WriterTempChecks(const std::string& fileName);
 
 // The journal of unfinished writes: a text file naming, one a line, every
@@ -51,16 +54,46 @@ bool WriterTempChecks(const std::string& fileName);
 // writer left. path "" (the default) keeps no journal. A folder is named
 // before its temporary is made, under the journal's lock.
 void SetWriterTempJournal(const std::string& path);
-// Sweeps every folder the journal names (SweepTemps) and takes out of it
-// those that hold no temporary of the pattern any longer. Runs by itself
+// Sweeps every folder the journal names (SweepTemps), undoes the runs
+// (WriterRun) whose process ended, and takes out of the journal the
+// folders that hold no temporary of ours any longer. Runs by itself
 // before this process's first temporary, once the journal is set; the
-// program also calls it at its start. Returns how many it removed.
+// program also calls it at its start. Returns how many files and folders
+// it removed.
 int SweepJournalFolders();
 
-// How old an unlocked temporary must be before the sweep removes it where
-// the lock proves nothing: on a network or user-space file system (not one
-// that serves a disk of this machine, such as fusefat), when the lock can't
-// be taken, or when its name fails the check.
+// A run of writes that makes files and folders one after another (a show
+// written into a folder). With a journal it keeps a record beside it
+// ("<journal>.run-<letters>", locked while the run lasts) of every file
+// and folder it makes, written before each gets its name; should the
+// process be killed, SweepJournalFolders takes away exactly those, the
+// last made first: a file only while it is still the one made (inode and
+// its generation, size, modification time), a folder only when empty.
+// What was there before is never named. Without a journal it does nothing.
+class WriterRun {
+ public:
+  WriterRun();
+  ~WriterRun();  // the run is over: its record goes, what it made stays
+  WriterRun(const WriterRun&) = delete;
+  WriterRun& operator=(const WriterRun&) = delete;
+
+  // Before making path, a folder that is not there.
+  void MakingFolder(const std::string& path);
+  // Before the file open on fd, written whole (flushed), is renamed to
+  // path, where no file is.
+  void PlacingFile(int fd, const std::string& path);
+
+ private:
+  void Note(const std::string& line);
+  std::string journal_, record_;
+  int fd_ = -1;
+  bool broken_ = false;
+};
+
+// How old an unlocked temporary (or a run's record) must be before the
+// sweep removes it where the lock proves nothing: on a network or
+// user-space file system (not one that serves a disk of this machine, such
+// as fusefat), or when the lock can't be taken.
 constexpr int64_t kUnsureTempAge = 24 * 60 * 60;
 
 struct SweepOptions {

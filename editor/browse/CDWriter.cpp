@@ -218,9 +218,10 @@ bool CCDWriter::CheckSpace(uint64_t bytes) {
     if (status == BURN_DISC_BLANK) {
       const off_t free = burn_disc_available_space(drive_, nullptr);
       if (free > 0 && static_cast<uint64_t>(free) > bytes) return true;
-      // An image file's disk is full, not a disc.
+      // An image file's disk is too small, not a disc.
       if (!stageFile_.empty()) {
-        plat::MessageBox(ui_.prompter, imageFile_ + ": " + WriteFailureReason(imageFile_, ENOSPC), {},
+        plat::MessageBox(ui_.prompter,
+                         imageFile_ + ": " + ShowNoRoomReason(imageFile_, bytes, free > 0 ? uint64_t(free) : 0), {},
                          plat::MB_OK | plat::MB_ICONERROR);
         return false;
       }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -17,10 +18,13 @@
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WriteFailure.h"
 #include "platform/File.h"
+#include "platform/WriterTemp.h"
 
 namespace {
 
 constexpr int kLinkTo = 62106;
+constexpr int kShowNeeds = 62108;
+constexpr int kDiskFull = 66214;
 
 bool HasControlChar(const std::string& s) {
   return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
@@ -39,9 +43,21 @@ std::string ShellQuoted(const std::string& s) {
 // Where a copy failed: reading the source or writing into the show.
 enum class Copied { kDone, kSourceFailed, kTargetFailed };
 
+// Called with a whole file's descriptor before it is renamed to its name.
+using BeforeRename = std::function<void(int fd)>;
+
+// Flushes out and hands its descriptor to before.
+bool Placing(plat::File& out, const BeforeRename& before) {
+  if (!before) return true;
+  if (std::fflush(out.Stream()) != 0) return false;
+  before(::fileno(out.Stream()));
+  return true;
+}
+
 // The show's files are written beside their targets and renamed over them
 // when whole, so a full disk never leaves a cut file of an earlier show.
-Copied CopyFileReplacing(const std::string& from, const std::string& to, std::string* reason) {
+Copied CopyFileReplacing(const std::string& from, const std::string& to, const BeforeRename& before,
+                         std::string* reason) {
   plat::File in;
   if (!in.OpenRead(from)) {
     *reason = SystemErrorReason(errno);
@@ -63,15 +79,16 @@ Copied CopyFileReplacing(const std::string& from, const std::string& to, std::st
     }
     ok = out.Write(buffer.data(), n);
   }
-  if (ok) ok = out.Commit();
+  if (ok) ok = Placing(out, before) && out.Commit();
   if (!ok) *reason = WriteFailureReason(to, plat::LastReplaceError());
   return ok ? Copied::kDone : Copied::kTargetFailed;
 }
 
-bool WriteText(const std::string& to, const std::string& text, std::string* reason) {
+bool WriteText(const std::string& to, const std::string& text, const BeforeRename& before, std::string* reason) {
   plat::File out;
   plat::ClearReplaceError();
-  const bool ok = out.CreateReplacing(to) && out.Write(text.data(), text.size()) && out.Commit();
+  const bool ok =
+      out.CreateReplacing(to) && out.Write(text.data(), text.size()) && Placing(out, before) && out.Commit();
   if (!ok) *reason = WriteFailureReason(to, plat::LastReplaceError());
   return ok;
 }
@@ -102,7 +119,8 @@ QString RealPath(const QString& cleaned) {
 }
 
 // The show's writing into one folder: the folders and files it made, so a
-// failed run can take them away again.
+// failed run can take them away again, and so can the next start should
+// the process be killed (the run's record, plat::WriterRun).
 class FolderRun {
  public:
   explicit FolderRun(std::string root) : root_(std::move(root)) {
@@ -134,11 +152,13 @@ class FolderRun {
           *reason = WriteFailureReason(path + "/" + part, ENOTDIR);
           return false;
         }
-      } else if (::mkdir(path.c_str(), 0777) == 0) {
-        made_.push_back(path);
       } else {
-        *reason = WriteFailureReason(path, errno);
-        return false;
+        record_.MakingFolder(path);
+        if (::mkdir(path.c_str(), 0777) != 0) {
+          *reason = WriteFailureReason(path, errno);
+          return false;
+        }
+        made_.push_back(path);
       }
       if (slash == std::string::npos) break;
       start = slash + 1;
@@ -147,11 +167,14 @@ class FolderRun {
   }
 
   // Before a file is written: false (a link) with the reason; a file that
-  // is not there yet is noted.
-  bool Before(const std::string& file, std::string* reason) {
+  // is not there yet is noted, and *before set to record it once it is
+  // whole.
+  bool Before(const std::string& file, BeforeRename* before, std::string* reason) {
+    *before = nullptr;
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0) {
       made_.push_back(file);
+      *before = [this, file](int fd) { record_.PlacingFile(fd, file); };
       return true;
     }
     if (!S_ISLNK(st.st_mode)) return true;
@@ -181,6 +204,7 @@ class FolderRun {
       dir = slash == std::string::npos || slash == 0 ? std::string() : dir.substr(0, slash);
     }
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+      record_.MakingFolder(*it);
       if (::mkdir(it->c_str(), 0777) != 0) {
         *reason = WriteFailureReason(*it, errno);
         return false;
@@ -198,6 +222,7 @@ class FolderRun {
   std::string root_;
   std::vector<std::string> made_;  // in the order made
   bool rootMade_ = false;
+  plat::WriterRun record_;
 };
 
 }  // namespace
@@ -307,6 +332,20 @@ bool CShowBundle::Make(const ShowInput& input, const std::vector<ShowEntry>& run
   return true;
 }
 
+std::string ShowMegabytes(uint64_t bytes, bool up) {
+  constexpr uint64_t kMB = 1048576;
+  if (bytes >= 100 * kMB) return std::to_string(bytes / kMB + (up && bytes % kMB ? 1 : 0));
+  const uint64_t scaled = bytes * 10;
+  const uint64_t tenths = scaled / kMB + (up && scaled % kMB ? 1 : 0);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+std::string ShowNoRoomReason(const std::string& path, uint64_t need, uint64_t free) {
+  const std::string reason = WriteFailureReason(path, ENOSPC);
+  if (reason != KalveroStrings().Get(kDiskFull)) return reason;
+  return KalveroStrings().Format(kShowNeeds, {ShowMegabytes(need, true), ShowMegabytes(free, false)});
+}
+
 bool IsSystemFolder(const std::string& folder) {
   // The folders themselves, and the trees that are the system's all through.
   static const char* const kFolders[] = {"/", "/opt", "/run", "/srv", "/var", "/var/cache", "/var/lib", "/var/log"};
@@ -353,19 +392,20 @@ void WriteShowFolder(const CShowBundle& bundle, const std::string& folder, const
     const std::string target = (folder.empty() || folder.back() != '/' ? folder + "/" : folder) + e.path;
     std::string where = e.path, reason;
     bool ok = run.MakeFolders(slash == std::string::npos ? std::string() : e.path.substr(0, slash), &where, &reason);
+    BeforeRename before;
     if (ok) {
       where = e.path;
-      ok = run.Before(target, &reason);
+      ok = run.Before(target, &before, &reason);
     }
     if (ok && !e.source.empty()) {
-      const Copied copied = CopyFileReplacing(e.source, target, &reason);
+      const Copied copied = CopyFileReplacing(e.source, target, before, &reason);
       if (copied == Copied::kSourceFailed) {
         failures.push_back(e.source + ": " + reason);
         continue;
       }
       ok = copied == Copied::kDone;
     } else if (ok) {
-      ok = WriteText(target, e.text, &reason);
+      ok = WriteText(target, e.text, before, &reason);
     }
     // A file system that keeps no modes (FAT) still takes the launcher.
     if (ok && e.executable && !plat::SetWrittenMode(target, 0755)) {

@@ -99,6 +99,16 @@ struct ShowLink {
 };
 std::vector<ShowLink> ShowLinks(const CShowBundle& bundle, const std::string& folder);
 
+// A size in MB of 1,048,576 bytes for the show's messages: one decimal
+// below 100 MB, whole ones from there, rounded up or down ("1.3", "702").
+std::string ShowMegabytes(uint64_t bytes, bool up);
+// Why a show of need bytes is not written at path (a file of it, or one
+// beside it) on a disk with free bytes free: the reason a failed write
+// would give (a read-only disk, a missing folder...), and for a disk that
+// is only too small both figures (string 62108), the need rounded up and
+// the free space down, so that the one never looks as if it fitted the other.
+std::string ShowNoRoomReason(const std::string& path, uint64_t need, uint64_t free);
+
 // Writes the plan below folder: missing folders made, files copied over
 // existing ones, texts written, the executable ones with mode 0755. A source
 // that can't be read is named in failures ("<source>: <reason>") and the

@@ -76,10 +76,6 @@ std::string LinksMessage(const CShowBundle& bundle, const std::string& folder, b
   return links.empty() ? std::string() : KalveroStrings().Format(kFolderHoldsLinks, {folder, MessageLines(links)});
 }
 
-// Whether the folder's disk takes the plan: each file in whole blocks, a
-// file already there giving back its blocks once replaced but needed
-// beside its copy until then, a block for each folder to be made. The
-// plan's name-given files count as new. True when the disk can't be asked.
 // The folder, or the nearest one above it that is there: where a folder
 // still to be made will be.
 std::string ExistingFolder(const std::string& folder) {
@@ -90,7 +86,12 @@ std::string ExistingFolder(const std::string& folder) {
   return there;
 }
 
-bool FolderTakesShow(const CShowBundle& bundle, const std::string& folder) {
+// Whether the folder's disk takes the plan: each file in whole blocks, a
+// file already there giving back its blocks once replaced but needed
+// beside its copy until then, a block for each folder to be made. The
+// plan's name-given files count as new. True when the disk can't be asked;
+// else *need and *free are set (bytes).
+bool FolderTakesShow(const CShowBundle& bundle, const std::string& folder, uint64_t* need, uint64_t* free) {
   const std::string there = ExistingFolder(folder);
   struct statvfs vfs {};
   if (::statvfs(there.c_str(), &vfs) != 0 || vfs.f_frsize == 0) return true;
@@ -112,8 +113,9 @@ bool FolderTakesShow(const CShowBundle& bundle, const std::string& folder) {
       largestReplaced = std::max(largestReplaced, size);
     }
   }
-  const uint64_t need = (grows > freed ? grows - freed : 0) + largestReplaced;
-  return need <= uint64_t(vfs.f_bavail) * block;
+  *need = (grows > freed ? grows - freed : 0) + largestReplaced;
+  *free = uint64_t(vfs.f_bavail) * block;
+  return *need <= *free;
 }
 
 // The show is whole: where it went (a folder, an image file or a recorder).
@@ -160,8 +162,9 @@ ShowExportResult WriteShowBundle(const ShowExportContext& ctx, const std::vector
   // What the folder refuses is said before the name is asked.
   if (!disc) {
     std::string refusal = LinksMessage(sizing, folder, false);
-    if (refusal.empty() && !FolderTakesShow(sizing, folder))
-      refusal = folder + ": " + WriteFailureReason(ExistingFolder(folder) + "/" + sizing.ListNameMade(), ENOSPC);
+    uint64_t need = 0, free = 0;
+    if (refusal.empty() && !FolderTakesShow(sizing, folder, &need, &free))
+      refusal = folder + ": " + ShowNoRoomReason(ExistingFolder(folder) + "/" + sizing.ListNameMade(), need, free);
     if (!refusal.empty()) {
       plat::MessageBox(ctx.prompter, refusal, {}, plat::MB_OK | plat::MB_ICONERROR);
       return ShowExportResult::Failed;

@@ -9,6 +9,10 @@
 //                                    prints its path and holds it until its
 //                                    input ends, then removes it
 //   WriterPeer sweep <folder>        sweeps folder, prints how many went
+//   WriterPeer show <folder> <program folder> <slide>...
+//                                    writes the dia-show "Holiday" into
+//                                    <folder> once, printing each file's
+//                                    path in the show before it is written
 // With KALVERO_DATA_DIR set it keeps the program's journal of unfinished
 // writes there, as the program does.
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "editor/automation/BatchRunner.h"
+#include "editor/browse/ShowBundle.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/shell/ProgramSettings.h"
 #include "editor/shell/TextIO.h"
@@ -65,6 +70,21 @@ int main(int argc, char** argv) {
     return plat::RemoveWriterTemp(temp) ? 0 : 3;
   }
   if (mode == "sweep") return std::printf("%d\n", plat::SweepTemps(target)), 0;
+  if (mode == "show" && argc > 4) {
+    ShowInput input;
+    input.slides.assign(argv + 4, argv + argc);
+    input.name = "Holiday";
+    input.seconds = 4;
+    input.programFolder = argv[3];
+    CShowBundle bundle;
+    if (!bundle.Make(input)) return 3;
+    std::vector<std::string> failures;
+    WriteShowFolder(bundle, target, [](size_t, const std::string& path) {
+      std::printf("%s\n", path.c_str());
+      std::fflush(stdout);
+    }, failures);
+    return failures.empty() ? 0 : 3;
+  }
   if (mode == "save") {
     CDib picture = Noise(2400, 1800);
     Begun();

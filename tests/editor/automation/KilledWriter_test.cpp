@@ -30,6 +30,22 @@ int Temporaries(const std::string& folder) {
   return n;
 }
 
+// Waits until a file whose name wanted takes is made where watch looks;
+// false when none comes.
+bool AwaitMade(int watch, const std::function<bool(const std::string&)>& wanted) {
+  alignas(inotify_event) char buf[4096];
+  for (;;) {
+    pollfd p{watch, POLLIN, 0};
+    if (::poll(&p, 1, testenv::kHangMs) != 1) return false;
+    const ssize_t n = ::read(watch, buf, sizeof buf);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+      if (e->len && wanted(e->name)) return true;
+      at += ssize_t(sizeof(inotify_event) + e->len);
+    }
+  }
+}
+
 // Starts the writer, waits until it has made a temporary in folder and
 // kills it; again when the kill came after the temporary was renamed.
 // True once a temporary was left.
@@ -40,18 +56,8 @@ bool KillWhileWriting(const QStringList& args, const std::string& folder) {
     QProcess peer;
     peer.start(QStringLiteral(KALVERO_WRITER_PEER), args);
     if (!peer.waitForStarted(testenv::kHangMs)) return false;
-    bool made = false;
-    alignas(inotify_event) char buf[4096];
-    while (!made) {
-      pollfd p{watch, POLLIN, 0};
-      if (::poll(&p, 1, testenv::kHangMs) != 1) break;
-      const ssize_t n = ::read(watch, buf, sizeof buf);
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-        if (e->len && plat::WriterTempOwner(e->name) == int(peer.processId())) made = true;
-        at += ssize_t(sizeof(inotify_event) + e->len);
-      }
-    }
+    const bool made =
+        AwaitMade(watch, [&](const std::string& name) { return plat::WriterTempOwner(name) == int(peer.processId()); });
     peer.kill();
     peer.waitForFinished(testenv::kHangMs);
     ::close(watch);
@@ -210,6 +216,66 @@ TEST(KilledWriter, TheJournalOfUnfinishedWritesSweepsAKilledBatchsFolder) {
     EXPECT_EQ(Temporaries(target), 0);
   }
   for (const std::string& folder : {data, sources, target, other}) fs::remove_all(folder);
+}
+
+// A dia-show written into a folder and killed in the middle leaves folders,
+// files and a temporary of its own there; the journal's record of the run
+// lets the next start take away exactly those, and what the folder held
+// before stays.
+TEST(KilledWriter, TheNextStartTakesAwayWhatAKilledShowMade) {
+  const std::string data = testenv::TempFolder("show-kill-data");
+  testenv::ScopedEnv dataDir("KALVERO_DATA_DIR", data.c_str());
+  const std::string journal = CAppFolders::FromEnvironment("").UnfinishedWrites();
+  const std::string program = testenv::TempFolder("show-kill-program"), sources = testenv::TempFolder("show-kill-pics");
+  const std::string target = testenv::TempFolder("show-kill-target");
+  ASSERT_TRUE(testenv::WriteBytes(program + "/kvshow", {'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'}));
+  // Two small pictures, then one of 1 GiB (sparse), whose copy the kill
+  // comes in the middle of.
+  QStringList args = {"show", QString::fromStdString(target), QString::fromStdString(program)};
+  for (int i = 1; i <= 4; ++i) {
+    const std::string slide = sources + "/s" + std::to_string(i) + ".jpg";
+    ASSERT_TRUE(testenv::WriteBytes(slide, std::vector<uint8_t>(size_t(64) << 10, uint8_t(i))));
+    if (i == 3) {
+      ASSERT_EQ(::truncate(slide.c_str(), off_t(1) << 30), 0);
+    }
+    args << QString::fromStdString(slide);
+  }
+  const std::vector<uint8_t> notes = {'m', 'i', 'n', 'e'};
+  ASSERT_TRUE(testenv::WriteBytes(target + "/notes.txt", notes));
+  ASSERT_TRUE(testenv::WriteBytes(target + "/Autorun.inf", notes));  // the show would replace it at its end
+  const std::set<std::string> before = testenv::EntryNames(target);
+  QProcess peer;
+  peer.start(QStringLiteral(KALVERO_WRITER_PEER), args);
+  ASSERT_TRUE(peer.waitForStarted(testenv::kHangMs));
+  for (std::string line; line != "Holiday/s3.jpg";) {
+    while (!peer.canReadLine()) ASSERT_TRUE(peer.waitForReadyRead(testenv::kHangMs)) << line;
+    line = peer.readLine().trimmed().toStdString();
+  }
+  const int watch = ::inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, (target + "/Holiday").c_str(), IN_CREATE), 0);
+  const auto copying = [&](const std::string& name) {
+    return plat::WriterTempOwner(name) == int(peer.processId()) && name.find("-s3.jpg") != std::string::npos;
+  };
+  bool temp = false;
+  for (const std::string& name : testenv::EntryNames(target + "/Holiday")) temp = temp || copying(name);
+  temp = temp || AwaitMade(watch, copying);
+  ::close(watch);
+  peer.kill();
+  ASSERT_TRUE(peer.waitForFinished(testenv::kHangMs));
+  ASSERT_TRUE(temp);
+  ASSERT_EQ(testenv::EntryNames(target + "/Holiday").size(), 3u) << "s1.jpg, s2.jpg and the copy of s3.jpg";
+  ASSERT_FALSE(fs::exists(target + "/Holiday/s3.jpg"));
+  // The next start: the temporary, the two pictures and their folder go.
+  plat::SetWriterTempJournal(journal);
+  EXPECT_EQ(plat::SweepJournalFolders(), 4);
+  plat::SetWriterTempJournal("");
+  EXPECT_EQ(testenv::EntryNames(target), before);
+  EXPECT_EQ(testenv::ReadBytes(target + "/notes.txt"), notes);
+  EXPECT_EQ(testenv::ReadBytes(target + "/Autorun.inf"), notes);
+  // Nothing of the run is left beside the journal either.
+  EXPECT_EQ(testenv::EntryNames(data), std::set<std::string>{"UnfinishedWrites.txt"});
+  for (const std::string& folder : {data, program, sources, target}) fs::remove_all(folder);
 }
 
 TEST(KilledWriter, TheNextWriterInTheFolderLeavesOnlyWholeFiles) {

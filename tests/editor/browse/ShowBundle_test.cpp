@@ -157,6 +157,31 @@ TEST(ShowBundle, PlanTable) {
   for (size_t i = 0; i < std::size(given); ++i) EXPECT_EQ(CShowBundle::FreeName(given[i], taken), made[i]) << i;
 }
 
+// The sizes in the show's messages: MB of 1,048,576 bytes, one decimal
+// below 100 MB, whole from there; the need rounded up, the free space down.
+TEST(ShowBundle, MegabytesOfTheMessages) {
+  struct Case {
+    uint64_t bytes;
+    const char* up;
+    const char* down;
+  };
+  for (const Case& c : std::vector<Case>{{0, "0.0", "0.0"},
+                                         {1, "0.1", "0.0"},
+                                         {104857, "0.1", "0.0"},
+                                         {104858, "0.2", "0.1"},
+                                         {1044480, "1.0", "0.9"},  // 1,020 KB
+                                         {1048576, "1.0", "1.0"},
+                                         {1300300, "1.3", "1.2"},
+                                         {104857599, "100.0", "99.9"},
+                                         {104857600, "100", "100"},
+                                         {104857601, "101", "100"},
+                                         {uint64_t(5) << 30, "5120", "5120"},
+                                         {~uint64_t(0), "17592186044416", "17592186044415"}}) {
+    EXPECT_EQ(ShowMegabytes(c.bytes, true), c.up) << c.bytes;
+    EXPECT_EQ(ShowMegabytes(c.bytes, false), c.down) << c.bytes;
+  }
+}
+
 TEST(ShowRuntime, LddLinesAndTheMachinesLibraries) {
   const std::string ldd =
       "\tlinux-vdso.so.1 (0x00007ffd1a5f2000)\n"
@@ -678,10 +703,20 @@ TEST_F(ShowFixture, TooLittleSpaceAndAFailedRecording) {
   ui.prompter = &prompter;
   ui.chooseImageFile = [&] { return iso; };
   CCDWriter writer(ui, false);
-  // Beyond 4 GiB on top of the free space: the check must not wrap.
-  EXPECT_FALSE(writer.Prepare(free + (uint64_t{5} << 30)));
+  // Beyond 4 GiB on top of the free space: the check must not wrap. The
+  // message names the need (whole MB, up) and what the disk has (down).
+  const uint64_t need = free + (uint64_t{5} << 30);
+  EXPECT_FALSE(writer.Prepare(need));
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, iso + ": The disk is full.");
+  const std::string head = iso + ": The dia-show needs " + std::to_string((need + 1048575) / 1048576) +
+                           " MB and the disk has ", tail = " MB free.";
+  const std::string& text = prompter.asked[0].text;
+  ASSERT_EQ(text.substr(0, head.size()), head) << text;
+  ASSERT_GT(text.size(), head.size() + tail.size()) << text;
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+  const std::string has = text.substr(head.size(), text.size() - head.size() - tail.size());
+  EXPECT_LT(std::stoull(has), need / 1048576) << text;
+  EXPECT_GT(std::stoull(has), 0u) << text;
   EXPECT_TRUE(writer.Prepare(1000));
 
   // A slide that vanished ends the recording; the old image stays.
@@ -706,7 +741,8 @@ TEST_F(ShowFixture, AShowTheDiscCantHoldIsRefusedBeforeItIsWritten) {
   // 1.3 MB with the viewer: more than the disk holds.
   EXPECT_EQ(WriteShowBundle(ctx, Slides(3, 400000), "4", "0"), ShowExportResult::Cancelled);
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, ask.imageFile + ": The disk is full.");
+  // 1,300,000 bytes and the texts, rounded up; 1,048,576 free.
+  EXPECT_EQ(prompter.asked[0].text, ask.imageFile + ": The dia-show needs 1.3 MB and the disk has 1.0 MB free.");
   EXPECT_EQ(ask.titles, std::vector<std::string>{"Select path for dia-CD"});
   EXPECT_TRUE(testenv::EntryNames(disk.Path()).empty());
 }
@@ -746,7 +782,9 @@ TEST_F(ShowFixture, AFullOrReadOnlyDiskIsNamedAsSuch) {
     if (readOnly) {
       ASSERT_TRUE(disk.MakeReadOnly());
     }
-    const std::string why = readOnly ? "The file system is mounted read-only." : "The disk is full.";
+    // The disk of 1 MB holds the old image, a page of 4 KB: 1,020 KB free.
+    const std::string why = readOnly ? "The file system is mounted read-only."
+                                     : "The dia-show needs 1.3 MB and the disk has 0.9 MB free.";
     SCOPED_TRACE(why);
     // The image file: refused before anything is written, then the folder is asked.
     prompter.asked.clear();
@@ -796,7 +834,10 @@ TEST_F(ShowFixture, AShowWrittenAgainOntoAFullDiskKeepsTheOldShow) {
   EXPECT_EQ(WriteShowBundle(ctx, slides, "8", "40"), ShowExportResult::Failed);
   EXPECT_EQ(files(), before);
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked.back().text, ask.folder + ": The disk is full.");
+  // The pictures' folder and the files named by the show's name count as
+  // new (the name is not known yet), the viewer's copy beside the old one:
+  // 135,168 bytes.
+  EXPECT_EQ(prompter.asked.back().text, ask.folder + ": The dia-show needs 0.2 MB and the disk has 0.0 MB free.");
   EXPECT_TRUE(ask.prompts.empty()) << "the name was asked before the refusal";
 }
 
@@ -809,7 +850,9 @@ TEST_F(ShowFixture, AFolderTooSmallForTheShowIsRefusedBeforeTheName) {
   QDir().mkpath(QString::fromStdString(ask.folder));
   EXPECT_EQ(WriteShowBundle(ctx, Slides(3, 400000), "4", "0"), ShowExportResult::Failed);
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, ask.folder + ": The disk is full.");
+  // 1,327,104 bytes in blocks of 4 KB (the pictures, the viewer, four
+  // texts, a folder) on an empty disk of 1 MB.
+  EXPECT_EQ(prompter.asked[0].text, ask.folder + ": The dia-show needs 1.3 MB and the disk has 1.0 MB free.");
   EXPECT_TRUE(ask.prompts.empty()) << "the name was asked before the refusal";
   EXPECT_TRUE(testenv::EntryNames(ask.folder).empty());
   prompter.asked.clear();
@@ -1077,7 +1120,10 @@ TEST_F(ShowFixture, AShowWrittenOverItselfNeedsRoomForItsLargestFileBesideIt) {
   ask.prompts.clear();
   EXPECT_EQ(WriteShowBundle(ctx, slides, "4", "0"), ShowExportResult::Failed);
   ASSERT_EQ(prompter.asked.size(), 1u);
-  EXPECT_EQ(prompter.asked[0].text, ask.folder + ": The disk is full.");
+  const std::string has = ShowMegabytes(uint64_t(vfs.f_bavail) * vfs.f_frsize, false);
+  // 622,592 bytes: the new files in 4 KB blocks less the old ones, and the
+  // viewer's copy beside the old viewer.
+  EXPECT_EQ(prompter.asked[0].text, ask.folder + ": The dia-show needs 0.6 MB and the disk has " + has + " MB free.");
   EXPECT_TRUE(ask.prompts.empty()) << "the name was asked before the refusal";
   EXPECT_EQ(files(), before);
 }

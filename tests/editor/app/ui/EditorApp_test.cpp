@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QToolButton>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -252,12 +255,20 @@ TEST_F(AppRun, AStartRemovesWhatKilledWritersLeftInTheFoldersItKnows) {
   const std::string leftThere = leftIn(other);
   for (const std::string& f : left) ASSERT_TRUE(testenv::WriteBytes(f, {'p', 'a', 'r', 't'})) << f;
   ASSERT_TRUE(testenv::WriteBytes(photos + "/IMG_0002.JPG", {'w', 'h', 'o', 'l', 'e'}));
+  // The user's own hidden files that only look like temporaries, and the
+  // temporaries, all two days old: only the temporaries go.
+  const std::vector<std::string> users = {photos + "/.kx-2019-summer-trip.txt", photos + "/.kx-77-abcdef-notes.txt"};
+  for (const std::string& f : users) ASSERT_TRUE(testenv::WriteBytes(f, {'m', 'i', 'n', 'e'})) << f;
+  const timespec old[2] = {{std::time(nullptr) - 2 * 24 * 3600, 0}, {std::time(nullptr) - 2 * 24 * 3600, 0}};
+  for (const std::string& f : {left[0], left[1], users[0], users[1]})
+    ASSERT_EQ(::utimensat(AT_FDCWD, f.c_str(), old, 0), 0) << f;
   plat::Registry registry("Kalvero");
   registry.WriteString("Computer", "Path", photos);  // the folder the browser shows
   auto app = Start(registry);
   ASSERT_TRUE(app->Frame());
   for (const std::string& f : left) EXPECT_FALSE(fs::exists(f)) << f;
   EXPECT_TRUE(fs::exists(photos + "/IMG_0002.JPG"));
+  for (const std::string& f : users) EXPECT_EQ(testenv::ReadBytes(f), std::vector<uint8_t>({'m', 'i', 'n', 'e'})) << f;
   app->ExitInstance(0);
   app.reset();
 
