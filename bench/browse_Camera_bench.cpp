@@ -4,8 +4,9 @@
 //   of the same files into a fresh folder (counter ratio = ours / cp);
 // - CardThumbnails: the thumbnails of a folder of 200 24-megapixel JPEGs
 //   with EXIF thumbnails (counter ms_per_thumbnail);
-// - CameraImport: the camera import of 200 copies of a 7.3 MiB picture
-//   from libgphoto2's "Directory Browse" camera on a folder, against
+// - CameraImport/<count>/<KiB>: the camera import of count copies of a
+//   picture of that size (200 of 7.3 MiB, 2,000 of 200 KiB) from
+//   libgphoto2's "Directory Browse" camera on a folder, against
 //   `gphoto2 --get-all-files` of the same camera into a fresh folder
 //   (counters ratio = ours / gphoto2 and min_ratio of the fastest runs).
 //   Neither syncs (ours syncs the folder only before erasing on the camera).
@@ -166,17 +167,18 @@ void CardThumbnails(benchmark::State& state) {
 BENCHMARK(CardThumbnails)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void CameraImport(benchmark::State& state) {
-  const std::string card = Temp() + "/camera", folder = card + "/DCIM/100";
+  const int count = int(state.range(0));
+  const std::string card = Temp() + "/camera" + std::to_string(count), folder = card + "/DCIM/100";
   fs::create_directories(folder);
   std::mt19937 random(9);
-  std::vector<char> bytes(size_t(7.3 * (1 << 20)));
+  std::vector<char> bytes(size_t(state.range(1)) << 10);
   for (char& b : bytes) b = char(random());
-  for (int i = 0; i < 200; ++i)
+  for (int i = 0; i < count; ++i)
     std::ofstream(folder + "/P" + std::to_string(1000 + i) + ".JPG", std::ios::binary)
         .write(bytes.data(), std::streamsize(bytes.size()));
   CCameraImport import({"Directory Browse", "disk:" + card});
   std::vector<CCameraImport::Picture> pictures;
-  if (!import.ListPictures(pictures) || pictures.size() != 200) {
+  if (!import.ListPictures(pictures) || pictures.size() != size_t(count)) {
     state.SkipWithError("the camera lists no pictures");
     return;
   }
@@ -219,9 +221,9 @@ void CameraImport(benchmark::State& state) {
   state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
   // The fastest run of each, the least disturbed by other work on the machine.
   state.counters["min_ratio"] = theirsMin > 0 ? oursMin / theirsMin : 0;
-  state.SetBytesProcessed(state.iterations() * 200 * int64_t(bytes.size()));
+  state.SetBytesProcessed(state.iterations() * count * int64_t(bytes.size()));
 }
-BENCHMARK(CameraImport)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(CameraImport)->Args({200, 7475})->Args({2000, 200})->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // CPU time (user and system, in ns) of this process's threads or of its
 // children that ended.

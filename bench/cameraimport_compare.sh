@@ -9,6 +9,8 @@
 # - gphoto2: the command's run into a fresh folder, and its CPU.
 # Each round starts the program with fresh settings and data folders.
 #   tools/run-with-wm.sh bench/cameraimport_compare.sh build/release/bin/kalvero [ROUNDS]
+# OTHER=kalvero runs a second program in each round after the first.
+# SMALL=1: the camera of 2,000 small pictures (bench/camera_fixture.sh).
 # LOAD=1 runs `stress-ng --cpu 30` beside. COLD=1 drops the camera's files
 # from the page cache before each copy (ours: at the chooser's OK), so that
 # both read them from the disk as in a first round (else the one that runs
@@ -62,17 +64,29 @@ gphoto() {
   settle
   cold
   local s0 s1
+  local v0
+  v0=$(vm)
   s0=$(date +%s%N)
-  (cd "$peer" && /usr/bin/time -f "%U %S" -o "$work/gp.time" gphoto2 -q --port "disk:$dir/camera" \
+  (cd "$peer" && /usr/bin/time -f "%U %S %R %F" -o "$work/gp.time" gphoto2 -q --port "disk:$dir/camera" \
     --camera 'Directory Browse' --get-all-files --force-overwrite >/dev/null 2>&1)
   s1=$(date +%s%N)
   gp_ms=$(ms "$s0" "$s1") gp_cpu=$(awk '{printf "%d", ($1 + $2) * 1000}' "$work/gp.time")
+  gp_costs="$(awk '{printf "user %d sys %d ms, faults %d minor %d major", $1 * 1000, $2 * 1000, $3, $4}' "$work/gp.time"); $(reclaimed "$v0" "$(vm)")"
   gp_files=$(same "$peer")
   rm -rf "$peer"
   freed=$(date +%s%N)
 }
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The machine's page reclaim so far: pages scanned by allocating threads,
+# by kswapd, and the allocations that stalled for it.
+vm() { awk '/^pgscan_direct |^pgscan_kswapd |^allocstall_(normal|movable) /{s[$1] += $2}
+  END {print s["pgscan_direct"] + 0, s["pgscan_kswapd"] + 0, s["allocstall_normal"] + s["allocstall_movable"]}' /proc/vmstat; }
+reclaimed() {  # before after: the reclaim between
+  echo "$1 $2" | awk '{printf "reclaim: %d pages scanned by writers, %d by kswapd, %d stalls", $4 - $1, $5 - $2, $6 - $3}'
+}
+# user and system ticks, minor and major faults of the process
+costs() { sed 's/.*) //' "/proc/$1/stat" | awk '{print $12, $13, $8, $10}'; }
 threads() {  # tid name ticks, one line per thread
   cat /proc/"$1"/task/*/stat 2>/dev/null | awk '{ i = index($0, " ("); j = match($0, /\) [A-Z] /); name = substr($0, i + 2, j - i - 2); gsub(/ /, "_", name)
          split(substr($0, j + 2), f, " "); print $1, name, f[12] + f[13] }'
@@ -106,11 +120,14 @@ ours() {
   local t0 c0 c1
   settle
   cold
-  t0=$(date +%s%N) c0=$(ticks "$pid")
+  local v0
+  v0=$(vm)
+  t0=$(date +%s%N) c0=$(ticks "$pid") k0=$(costs "$pid")
   xdotool key Return
   until found=$(box); [ -n "$found" ]; do sleep 0.2; done
-  c1=$(ticks "$pid")
-  kill "$mapper" "$sampler"; wait "$mapper" "$sampler" 2>/dev/null || true
+  c1=$(ticks "$pid") k1=$(costs "$pid")
+  ours_costs="$(echo "$k0 $k1" | awk '{printf "user %d sys %d ms, faults %d minor %d major", ($5 - $1) * 10, ($6 - $2) * 10, $7 - $3, $8 - $4}'); $(reclaimed "$v0" "$(vm)")"
+  kill "$mapper" "$sampler" 2>/dev/null || true; wait "$mapper" "$sampler" 2>/dev/null || true
   # The box's frame: its ancestor below the root.
   local root frame=$found parent
   root=$(xwininfo -root | awk '/Window id/{print $4}')
@@ -128,9 +145,22 @@ ours() {
   freed=$(date +%s%N)
 }
 
+report() {  # program: the round's line for it beside gphoto2
+  echo "round $round $1 ($order, load $(cut -d' ' -f1 /proc/loadavg)): ours $ours_ms ms cpu $ours_cpu ms" \
+    "($ours_costs) [$ours_threads] equal files $ours_files; gphoto2 $gp_ms ms cpu $gp_cpu ms ($gp_costs)" \
+    "equal files $gp_files;" \
+    "ratio $(awk -v a="$ours_ms" -v b="$gp_ms" 'BEGIN {printf "%.2f", a / b}')" \
+    "cpu ratio $(awk -v a="$ours_cpu" -v b="$gp_cpu" 'BEGIN {printf "%.2f", a / b}')"
+}
+# OTHER=kalvero: a second program, run after the first in every round.
 for round in $(seq 1 "$rounds"); do
-  if [ $((round % 2)) = 0 ]; then gphoto; ours; order="gphoto2 first"; else ours; gphoto; order="ours first"; fi
-  echo "round $round ($order, load $(cut -d' ' -f1 /proc/loadavg)): ours $ours_ms ms cpu $ours_cpu ms" \
-    "[$ours_threads] equal files $ours_files; gphoto2 $gp_ms ms cpu $gp_cpu ms equal files $gp_files;" \
-    "ratio $(awk -v a="$ours_ms" -v b="$gp_ms" 'BEGIN {printf "%.2f", a / b}')"
+  lines=()
+  if [ $((round % 2)) = 0 ]; then gphoto; order="gphoto2 first"; fi
+  for p in "$1" ${OTHER:-}; do
+    program=$p
+    ours
+    [ $((round % 2)) = 0 ] || [ "$p" != "$1" ] || { gphoto; order="ours first"; }
+    lines+=("$(report "$p")")
+  done
+  printf '%s\n' "${lines[@]}"
 done

@@ -8,7 +8,7 @@
 
 namespace {
 constexpr unsigned kMaxDecoders = 4;       // below the window's priority
-constexpr unsigned kMaxAskedDecoders = 2;  // the rows asked for
+constexpr unsigned kMaxAskedDecoders = 8;  // the rows asked for: a screenful at once
 }  // namespace
 
 // The camera's preview, else the whole picture; one connection for all rows.
@@ -73,7 +73,7 @@ void CCameraPreviews::Start(std::function<void()> ready) {
   if (thread_.joinable() || stop_) return;
   ready_ = std::move(ready);
   const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-  const unsigned rows = unsigned(std::max<size_t>(1, std::min<size_t>(taken_.size(), kMaxDecoders)));
+  const unsigned rows = unsigned(std::max<size_t>(1, std::min<size_t>(taken_.size(), kMaxAskedDecoders)));
   askedDecoders_ = std::min({kMaxAskedDecoders, cores - 1, rows});
   otherDecoders_ = std::min({kMaxDecoders, cores - 1, rows});
   for (size_t i = 0; i < askedDecoders_ + otherDecoders_; ++i) {
@@ -105,8 +105,10 @@ void CCameraPreviews::Prefer(const std::vector<int>& rows) {
     preferred_ = rows;
     for (int row : preferred_)
       if (row >= 0 && size_t(row) < asked_.size()) asked_[size_t(row)] = 1;
+    // A decode in the wrong lane breaks off: a row asked for goes up, one
+    // scrolled out of view gives the upper lane to the rows now in view.
     for (const std::unique_ptr<Decoder>& d : lanes_)
-      if (!d->asked && Asked(d->row)) d->yield = true;
+      if (d->row >= 0 && Asked(d->row) != d->asked) d->yield = true;
     // Pictures of rows no longer asked for beyond the lower lane's share
     // are fetched again later.
     size_t kept = 0;

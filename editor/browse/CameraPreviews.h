@@ -9,11 +9,12 @@
 //
 // One thread fetches (a Fetcher: the camera on libgphoto2, or files);
 // decoders decode what it fetched, in two lanes as the thumbnail worker's
-// helpers: the rows asked for at the window's priority (up to 2), the
-// others below it (up to 4, one core left free), so that on a busy machine
-// the rows in view do not wait behind pictures fetched before a scroll. A
-// picture in the lower lane whose row is asked for goes over to the upper
-// one, its decode broken off. Each lane holds one fetched picture per
+// helpers: the rows asked for at the window's priority (up to 8, a
+// screenful at once), the others below it (up to 4, one core left free), so
+// that on a busy machine the rows in view do not wait behind pictures
+// fetched before a scroll. A picture in the lower lane whose row is asked
+// for goes over to the upper one, and one in the upper lane whose row
+// scrolled out of view goes down, its decode broken off. Each lane holds one fetched picture per
 // decoder ahead, so that memory holds a few pictures only; those of rows
 // scrolled away beyond that are dropped and fetched again later. From
 // Start to Stop the fetching thread of a camera holds the camera's only

@@ -20,12 +20,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "editor/browse/CardReader.h"
 #include "editor/browse/ImageBytes.h"
 #include "editor/browse/MountList.h"
 #include "imagelib/core/Dib.h"
+#include "imagelib/ops/RowParallel.h"
 #include "tests/editor/browse/AviProbe.h"
 #include "tests/editor/browse/CameraFakes.h"
 #include "tests/support/TestEnv.h"
@@ -228,4 +230,123 @@ TEST(CameraPreviews, StopEndsTheDecodeInHand) {
   const double after = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - asked;
   EXPECT_LT(after, whole * 0.4) << "whole decode " << whole << " ms";
   EXPECT_TRUE(previews.Take().empty());
+}
+
+namespace {
+
+// Every row one small JPEG named after its row; decode runs in place of the
+// decoding (row, then the real decode as the default does).
+class HookedFetcher : public CCameraPreviews::Fetcher {
+ public:
+  HookedFetcher(size_t rows, std::vector<uint8_t> jpeg, std::function<bool(int row)> decode)
+      : rows_(rows), jpeg_(std::move(jpeg)), decode_(std::move(decode)) {}
+  size_t Rows() const override { return rows_; }
+  bool Begin(const std::atomic<bool>&) override { return true; }
+  bool NeedsWhole(int row, int, uint64_t, std::unique_ptr<CDib>& image, std::vector<uint8_t>& bytes,
+                  std::string& name) override {
+    image.reset();
+    bytes = jpeg_;
+    name = std::to_string(row) + ".JPG";
+    return true;
+  }
+  std::unique_ptr<CDib> Decode(const std::vector<uint8_t>& bytes, const std::string& name, int side) const override {
+    if (!decode_(std::stoi(name))) return nullptr;
+    return DecodeImageBytesFitted(bytes, name, side);
+  }
+
+ private:
+  size_t rows_;
+  std::vector<uint8_t> jpeg_;
+  std::function<bool(int)> decode_;
+};
+
+// Waits (bounded) until done holds, polling the previews' results into came.
+bool WaitFor(CCameraPreviews& previews, std::set<int>& came, const std::function<bool()>& done) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!done()) {
+    for (CCameraPreviews::Result& r : previews.Take())
+      if (r.image) came.insert(r.row);
+    if (waited.elapsed() > testenv::kHangMs) return false;
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+}  // namespace
+
+// A screenful of rows in view decodes at once, one decoder each (as many as
+// the cores allow but one); after a scroll the decode of a row gone from
+// view breaks off, leaving its decoder to the rows now in view.
+TEST(CameraPreviews, AScreenfulDecodesAtOnceAndRowsScrolledAwayGiveWay) {
+  const std::string path = testenv::TempPath("previews-screen.jpg");
+  ASSERT_TRUE(avitest::CellPicture(160, 120, 16, 16).SaveFile(path.c_str(), 0, 90));
+  const std::vector<uint8_t> jpeg = testenv::ReadBytes(path);
+  constexpr int kRows = 16;
+  std::atomic<bool> open{false};  // the gate of the rows not in view
+  const auto gate = [&] {
+    while (!open) QThread::msleep(1);
+    return true;
+  };
+  const auto stopAsked = [] {
+    rastel::RowSink* sink = rastel::CurrentRowSink();
+    return sink && sink->Stop();
+  };
+  {
+    SCOPED_TRACE("a screenful at once");
+    const int together = int(std::min(8u, std::max(2u, std::thread::hardware_concurrency()) - 1));
+    std::atomic<int> inHand{0};
+    std::atomic<bool> waitedOut{false};
+    CCameraPreviews previews(std::make_unique<HookedFetcher>(kRows, jpeg,
+                                                             [&](int row) {
+                                                               if (row >= 8) return gate();
+                                                               ++inHand;
+                                                               QElapsedTimer t;
+                                                               t.start();
+                                                               while (inHand < together)
+                                                                 if (t.elapsed() > testenv::kHangMs / 4)
+                                                                   return waitedOut = true, true;
+                                                                 else
+                                                                   QThread::msleep(1);
+                                                               return true;
+                                                             }),
+                             40, 1 << 20);
+    previews.Prefer({0, 1, 2, 3, 4, 5, 6, 7});
+    previews.Start([] {});
+    std::set<int> came;
+    EXPECT_TRUE(WaitFor(previews, came, [&] { return came.size() == 8; }));
+    EXPECT_FALSE(waitedOut) << together << " decodes did not run at once";
+    open = true;
+    previews.Stop();
+  }
+  open = false;
+  {
+    SCOPED_TRACE("a row scrolled away gives way");
+    std::atomic<bool> holding{false}, brokenOff{false}, once{false};
+    CCameraPreviews previews(std::make_unique<HookedFetcher>(kRows, jpeg,
+                                                             [&](int row) {
+                                                               if (row == 0 && !once.exchange(true)) {
+                                                                 holding = true;
+                                                                 QElapsedTimer t;
+                                                                 t.start();
+                                                                 while (!stopAsked() && t.elapsed() < testenv::kHangMs)
+                                                                   QThread::msleep(1);
+                                                                 brokenOff = stopAsked();
+                                                                 return false;
+                                                               }
+                                                               return row == 9 || gate();
+                                                             }),
+                             40, 1 << 20);
+    previews.Prefer({0});
+    previews.Start([] {});
+    std::set<int> came;
+    ASSERT_TRUE(WaitFor(previews, came, [&] { return holding.load(); }));
+    previews.Prefer({9});  // row 0 scrolled out of view
+    EXPECT_TRUE(WaitFor(previews, came, [&] { return came.count(9) == 1; }));
+    EXPECT_TRUE(WaitFor(previews, came, [&] { return brokenOff.load(); })) << "row 0's decode went on";
+    EXPECT_EQ(came.count(0), 0u);
+    open = true;
+    EXPECT_TRUE(WaitFor(previews, came, [&] { return came.size() == size_t(kRows); })) << "row 0 comes later";
+    previews.Stop();
+  }
 }
