@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "editor/browse/FileFinderModel.h"
@@ -234,8 +235,14 @@ TEST(CopyMoveSelected, AcrossFileSystemsKeepsBytesAndRemovesTheSourceAtTheEnd) {
   struct stat a {}, b {};
   if (::stat(shm.c_str(), &a) != 0 || ::stat(testenv::TempDir().c_str(), &b) != 0 || a.st_dev == b.st_dev)
     KALVERO_SKIP(testenv::SkipKind::kSystem) << "no second file system";
-  const std::string other = shm + "/kxmove" + std::to_string(::getpid());
-  fs::create_directories(other);
+  // A folder of its own there, gone also when the test fails.
+  std::string made = shm + "/kxmove-XXXXXX";
+  ASSERT_NE(::mkdtemp(made.data()), nullptr) << made;
+  const std::string other = made;
+  struct RemoveAtEnd {
+    const std::string& folder;
+    ~RemoveAtEnd() { fs::remove_all(folder); }
+  } removeAtEnd{other};
   std::vector<uint8_t> big(3 << 20);
   for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 31 + (i >> 9));
   const std::string src = MakeFolder("xdev", {});
@@ -252,7 +259,6 @@ TEST(CopyMoveSelected, AcrossFileSystemsKeepsBytesAndRemovesTheSourceAtTheEnd) {
   ASSERT_EQ(::stat((other + "/big.jpg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1);
-  fs::remove_all(other);
 }
 
 TEST(CopyMoveSelected, AMoveOntoAFullDiskKeepsSourceAndTarget) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "editor/shell/ui/WaitForMessage.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -51,15 +53,26 @@ TEST(WaitForMessage, ClickEndsTrueEscFalseAndInputReachesNobody) {
     w.update();
   });
   early.start(10);
+  bool keysPosted = false;
   QTimer::singleShot(30, [&] {
     PostKey(&w, Qt::Key_A);
     PostKey(&w, Qt::Key_Escape);  // Esc not allowed here: swallowed like any key
     if (const QCursor* c = QGuiApplication::overrideCursor()) cursorMeanwhile = c->shape();
+    keysPosted = true;
   });
-  QTimer::singleShot(80, [&] {
+  // The click once the keys went in and the timer's repaint was painted
+  // (without a paint, after the hang time: then the check below fails).
+  QElapsedTimer waited;
+  waited.start();
+  QTimer click;
+  click.setInterval(5);
+  QObject::connect(&click, &QTimer::timeout, [&] {
+    if (!keysPosted || (w.paints == paintsBefore && waited.elapsed() < testenv::kHangMs)) return;
+    click.stop();
     paintsAtClick = w.paints;
     PostClick(&w);
   });
+  click.start();
   const QCursor cross(Qt::CrossCursor);
   EXPECT_TRUE(WaitForMessage(QEvent::MouseButtonPress, &cross, false));
   EXPECT_TRUE(timerFired);
