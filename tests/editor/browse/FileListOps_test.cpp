@@ -142,6 +142,35 @@ TEST(CopyMoveSelected, TwoFilesOfOneNameOnADiskThatIgnoresCaseBothArrive) {
   }
 }
 
+// Many names written under another name: the report lists the first 20 and
+// "..." for the rest.
+TEST(CopyMoveSelected, TheReportListsTwentyRenamedNamesAndDotsForTheRest) {
+  testenv::FatDisk disk("fl-fat-many");
+  KALVERO_REQUIRE_FAT(disk);
+  std::vector<std::string> names;
+  for (int i = 0; i < 22; ++i) {
+    const std::string stem = "p" + std::to_string(10 + i);
+    names.push_back(stem + ".jpg");
+    names.push_back("P" + std::to_string(10 + i) + ".JPG");
+  }
+  const std::string src = MakeFolder("fat-many", names);
+  Pane pane(src);
+  pane.ops.SelectAllItems(true);
+  pane.ops.CopyMoveSelected(disk.Path(), false);
+  EXPECT_EQ(std::distance(fs::directory_iterator(disk.Path()), fs::directory_iterator()), 44);
+  ASSERT_EQ(pane.prompter.asked.size(), 1u);
+  const std::string& text = pane.prompter.asked[0].text;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 22u) << text;
+  EXPECT_EQ(lines.front(), KalveroStrings().Format(66612, {22}));
+  EXPECT_EQ(lines.back(), "...");
+}
+
 TEST(CopyMoveSelected, DanglingLinksAndReadOnlyTargetsAreAskedFor) {
   struct Case {
     const char* target;  // "link": a link to a missing file; "ro": a read-only file
