@@ -176,17 +176,22 @@ TEST(BatchRunner, ExifTextsInPlaceOnEveryJpegExtensionAndNoneOnPng) {
   EXPECT_EQ(testenv::ReadBytes(dest + "/d.png"), testenv::ReadBytes(png));
 }
 
-TEST(BatchRunner, IptcKeywordsSurviveAGammaStep) {
+TEST(BatchRunner, IptcKeywordsSurviveTheStepsThatMakeANewPicture) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const std::string src = Folder("iptc-src"), dest = Folder("iptc-dest");
   const std::string jpg = Picture(src, "k.jpg");
   ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", "-IPTC:Keywords=alpha",
                               "-IPTC:Keywords=beta", "-DateTimeOriginal=2004:07:15 10:20:30", jpg}),
             0);
-  Batch b(dest, {jpg}, {MakeStep(0, {1.2, 0})});
-  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
-  EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-sep", ",", "-IPTC:Keywords", dest + "/k.jpg"}), "alpha,beta");
-  EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-DateTimeOriginal", dest + "/k.jpg"}), "2004:07:15 10:20:30");
+  // Each step makes a new picture; the file's keywords go with the last.
+  for (const Step& step : {MakeStep(0, {1.2, 0}), MakeStep(11, {32, 0}), Step{12, StepName(12)}}) {
+    SCOPED_TRACE(step.text);
+    Batch b(dest, {jpg}, {step});
+    b.asker.answers = {4};
+    ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+    EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-sep", ",", "-IPTC:Keywords", dest + "/k.jpg"}), "alpha,beta");
+    EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-DateTimeOriginal", dest + "/k.jpg"}), "2004:07:15 10:20:30");
+  }
 }
 
 TEST(RenamePattern, Tokens) {
