@@ -732,6 +732,8 @@ TEST(BatchRunner, AFileReplacedByTheOneBeforeItIsWorkedOnFromItsNewContent) {
     b.asker.answers = {4};  // All
     ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
     EXPECT_EQ(Load(dir + "/b.png").Width(), 64) << workers << " workers";
+    // b's own result, named b too, arrives beside it, made from a's.
+    EXPECT_EQ(Load(dir + "/b_1.png").Width(), 64) << workers << " workers";
   }
 }
 
