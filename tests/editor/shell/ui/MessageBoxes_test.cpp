@@ -27,6 +27,7 @@
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/IHelp.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/AskAllDlg.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/MessageBoxDlg.h"
@@ -348,6 +349,23 @@ TEST(MessageBoxes, ButtonsSpeakTheLanguageOfTheText) {
       shown.push_back(box.Button(answer) ? box.Button(answer)->text().toStdString() : std::string("(none)"));
     EXPECT_EQ(shown, c.buttons);
   }
+  // A question asked in the program's language (the camera and card
+  // imports' questions): the German one speaks German.
+  for (const int language : {7, 9}) {
+    SCOPED_TRACE(language);
+    SelectToolbarLanguage(language);
+    std::string yes;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      if (QAbstractButton* b = box->Button(plat::IDYES)) yes = b->text().toStdString();
+      QTimer::singleShot(0, box, [box] { box->done(-1); });
+    });
+    CQtPrompter prompter(nullptr);
+    LanguageMessageBox(&prompter, "Overwrite it?", "", plat::MB_YESNO);
+    EXPECT_EQ(yes, language == 7 ? "&Ja" : "&Yes");
+  }
+  SelectToolbarLanguage(9);
   QCoreApplication::removeTranslator(&german);
 }
 
