@@ -28,7 +28,7 @@ void SetHelpTopic(QWidget* widget, const char* page, const char* anchor) {
   widget->setProperty(kAnchor, QString::fromUtf8(anchor));
 }
 
-void InheritHelpTopic(QWidget* widget) { widget->setProperty(kInherit, true); }
+void InheritHelpTopic(QWidget* widget, bool inherit) { widget->setProperty(kInherit, inherit); }
 
 std::string HelpTopicOf(const QWidget* widget) {
   const QWidget* holder = TopicHolder(widget);

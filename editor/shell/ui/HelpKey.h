@@ -11,8 +11,9 @@ class QWidget;
 
 // Declares page and anchor (may be empty) as the topic of widget.
 void SetHelpTopic(QWidget* widget, const char* page, const char* anchor);
-// F1 in widget opens the topic of its parent window.
-void InheritHelpTopic(QWidget* widget);
+// F1 in widget opens the topic of its parent window (inherit false: no
+// longer).
+void InheritHelpTopic(QWidget* widget, bool inherit = true);
 // The topic F1 opens in widget as "page#anchor", empty when none is declared.
 std::string HelpTopicOf(const QWidget* widget);
 

@@ -72,6 +72,7 @@ CMessageBoxDlg::CMessageBoxDlg(const plat::MessageRequest& r, QWidget* parent)
   if (r.help.empty()) {
     InheritHelpTopic(this);  // F1: the help of the window that asks
   } else {
+    ownTopic_ = true;
     const size_t hash = r.help.find('#');
     SetHelpTopic(this, r.help.substr(0, hash).c_str(), hash == std::string::npos ? "" : r.help.substr(hash + 1).c_str());
   }
@@ -147,6 +148,12 @@ void CMessageBoxDlg::keyPressEvent(QKeyEvent* e) {
   for (const auto& [answer, button] : buttons_) buttons.push_back(button);
   if (HandleBoxKey(*this, *e, asker_, buttons)) return;
   QDialog::keyPressEvent(e);
+}
+
+void CMessageBoxDlg::SetAsker(QWidget* asker) {
+  asker_ = asker;
+  // With an asker F1 goes to it (keyPressEvent), not up to the parent's topic.
+  if (!ownTopic_) InheritHelpTopic(this, asker == nullptr);
 }
 
 void CMessageBoxDlg::showEvent(QShowEvent* e) {

@@ -31,9 +31,9 @@ class CMessageBoxDlg : public QDialog {
   // the application's font and room for the frame's icon and buttons.
   static int TitleWidth(const QString& title);
   // F1 in the box goes to asker (the widget that had the focus when the box
-  // was asked for): the help that widget's window opens. Without one it goes
-  // to the box's parent.
-  void SetAsker(QWidget* asker) { asker_ = asker; }
+  // was asked for): the help that widget's window opens, whatever window the
+  // box belongs to. Without one it goes to the box's parent.
+  void SetAsker(QWidget* asker);
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -46,6 +46,7 @@ class CMessageBoxDlg : public QDialog {
   void FitToScreen();
 
   QPointer<QWidget> asker_;
+  bool ownTopic_ = false;  // the request names the help page
   QMargins fittedFrame_;
   int answer_;
   QLabel* icon_ = nullptr;

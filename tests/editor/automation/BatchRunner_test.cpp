@@ -20,6 +20,7 @@
 #include "platform/WriterTemp.h"
 #include "tests/editor/automation/StepFixtures.h"
 #include "tests/support/ScratchDisk.h"
+#include "tests/support/StoredThumb.h"
 #include "tests/support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -110,6 +111,33 @@ TEST(BatchRunner, RotationIsLosslessForJpegsAndDecodesTheRest) {
   EXPECT_EQ(Load(jpg).Width(), 64);
 }
 
+// A lossless turn in place keeps the picture's times with Keep file date:
+// the file list's thumbnail of the old pixels would match it, so the turn
+// takes it out of the cache, also when a later step of the file fails (the
+// run then never reaches the file's last restoring of the times).
+TEST(BatchRunner, ALosslessTurnInPlaceTakesTheOldThumbnail) {
+  KALVERO_REQUIRE_TOOL(testenv::tools::kJpegtran);
+  const std::string src = Folder("turn-thumb");
+  const std::string jpg = Picture(src, "a.jpg");
+  CThumbCache cache;
+  ASSERT_EQ(cache.Open(testenv::TempPath("turn-thumb-cache/KXThumb").c_str()), 1);
+  for (const bool laterStepFails : {false, true}) {
+    SCOPED_TRACE(laterStepFails ? "a later step fails" : "the run ends well");
+    testenv::StoreThumb(cache, jpg);
+    if (HasFatalFailure()) return;
+    const int wide = Load(jpg).Width();
+    std::vector<Step> steps = {{13, StepName(13)}};
+    if (laterStepFails) steps.push_back(MakeStep(15, {std::string("a/b")}));
+    Batch b(src, {jpg}, steps);
+    b.settings.KeepFileDate = 1;
+    b.env.cache = &cache;
+    b.asker.answers = {4};
+    EXPECT_EQ(b.Run(), laterStepFails ? BatchResult::Error : BatchResult::Done) << b.why;
+    EXPECT_EQ(Load(jpg).Height(), wide) << "not turned";
+    EXPECT_FALSE(cache.Has(jpg.c_str())) << "the thumbnail of the unturned picture is kept";
+  }
+}
+
 TEST(BatchRunner, ConvertWritesEveryFileInTheTargetFormatAtTheQuality) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kIdentify);
   const std::string src = Folder("conv-src"), dest = Folder("conv-dest");
@@ -148,17 +176,22 @@ TEST(BatchRunner, ExifTextsInPlaceOnEveryJpegExtensionAndNoneOnPng) {
   EXPECT_EQ(testenv::ReadBytes(dest + "/d.png"), testenv::ReadBytes(png));
 }
 
-TEST(BatchRunner, IptcKeywordsSurviveAGammaStep) {
+TEST(BatchRunner, IptcKeywordsSurviveTheStepsThatMakeANewPicture) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kExiftool);
   const std::string src = Folder("iptc-src"), dest = Folder("iptc-dest");
   const std::string jpg = Picture(src, "k.jpg");
   ASSERT_EQ(testenv::RunTool({testenv::tools::kExiftool, "-q", "-overwrite_original", "-IPTC:Keywords=alpha",
                               "-IPTC:Keywords=beta", "-DateTimeOriginal=2004:07:15 10:20:30", jpg}),
             0);
-  Batch b(dest, {jpg}, {MakeStep(0, {1.2, 0})});
-  ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
-  EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-sep", ",", "-IPTC:Keywords", dest + "/k.jpg"}), "alpha,beta");
-  EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-DateTimeOriginal", dest + "/k.jpg"}), "2004:07:15 10:20:30");
+  // Each step makes a new picture; the file's keywords go with the last.
+  for (const Step& step : {MakeStep(0, {1.2, 0}), MakeStep(11, {32, 0}), Step{12, StepName(12)}}) {
+    SCOPED_TRACE(step.text);
+    Batch b(dest, {jpg}, {step});
+    b.asker.answers = {4};
+    ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
+    EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-sep", ",", "-IPTC:Keywords", dest + "/k.jpg"}), "alpha,beta");
+    EXPECT_EQ(Tool({testenv::tools::kExiftool, "-s3", "-DateTimeOriginal", dest + "/k.jpg"}), "2004:07:15 10:20:30");
+  }
 }
 
 TEST(RenamePattern, Tokens) {
@@ -443,8 +476,16 @@ TEST(BatchRunner, WrittenFilesKeepNoLockOrDescriptor) {
   const std::string src = Folder("held-src"), dest = Folder("held-dest");
   std::vector<std::string> files;
   for (int i = 0; i < 12; ++i) files.push_back(Picture(src, "h" + std::to_string(i) + ".png", 40, 30));
+  // What each open descriptor names: one opened after the start and still
+  // open is the run's (one that closes meanwhile is no matter).
   const auto descriptors = [] {
-    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    std::map<std::string, std::string> named;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+      const std::string name = fs::read_symlink(e.path(), ec).string();
+      if (name.rfind("/proc/", 0) != 0) named[e.path().filename().string()] = name;  // not the listing's own
+    }
+    return named;
   };
   const int held = plat::HeldWriterTemps();
   const auto open = descriptors();
@@ -453,7 +494,10 @@ TEST(BatchRunner, WrittenFilesKeepNoLockOrDescriptor) {
   ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
   EXPECT_EQ(Contents(dest).size(), files.size());
   EXPECT_EQ(plat::HeldWriterTemps(), held);
-  EXPECT_EQ(descriptors(), open);
+  for (const auto& [fd, name] : descriptors()) {
+    const auto was = open.find(fd);
+    EXPECT_TRUE(was != open.end() && was->second == name) << "descriptor " << fd << " open on " << name;
+  }
 }
 
 namespace {
@@ -688,6 +732,8 @@ TEST(BatchRunner, AFileReplacedByTheOneBeforeItIsWorkedOnFromItsNewContent) {
     b.asker.answers = {4};  // All
     ASSERT_EQ(b.Run(), BatchResult::Done) << b.why;
     EXPECT_EQ(Load(dir + "/b.png").Width(), 64) << workers << " workers";
+    // b's own result, named b too, arrives beside it, made from a's.
+    EXPECT_EQ(Load(dir + "/b_1.png").Width(), 64) << workers << " workers";
   }
 }
 

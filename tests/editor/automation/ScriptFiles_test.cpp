@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <map>
 
 #include "tests/editor/automation/ScriptFixture.h"
 #include "tests/support/TestPictures.h"
@@ -44,11 +45,20 @@ TEST(ScriptFiles, SaveImageKeepsTheTimesOnlyWithKeepFileDateAtDefaultQuality97) 
     EXPECT_EQ(Identify("%Q", path), "97");
     EXPECT_EQ(Identify("%wx%h", path), "80x60");
   }
-  // A quality given wins over the setting.
-  const std::string path = WriteJpeg("save/q60.jpg", 80, 60);
-  Host h;
-  ASSERT_TRUE(h.Run("KX_LoadImage(KX_GetParam()); KX_SaveImage(KX_GetParam(), 60);", path));
-  EXPECT_EQ(Identify("%Q", path), "60");
+  // A quality given wins over the setting, the least one too (whose tables
+  // identify does not estimate: its file is the smaller one).
+  std::map<int, uintmax_t> sizes;
+  for (const int quality : {60, 1}) {
+    const std::string path = WriteJpeg("save/q" + std::to_string(quality) + ".jpg", 80, 60);
+    Host h;
+    ASSERT_TRUE(h.Run("KX_LoadImage(KX_GetParam()); KX_SaveImage(KX_GetParam(), " + std::to_string(quality) + ");",
+                      path));
+    sizes[quality] = std::filesystem::file_size(path);
+    if (quality == 60) {
+      EXPECT_EQ(Identify("%Q", path), "60");
+    }
+  }
+  EXPECT_LT(sizes[1], sizes[60]);
 }
 
 TEST(ScriptFiles, RotateFileEqualsJpegtranDecoded) {

@@ -20,6 +20,7 @@
 #include "editor/browse/ThumbCache.h"
 #include "platform/File.h"
 #include "tests/editor/automation/ScriptFixture.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/ScratchDisk.h"
 
 using scripttest::Host;
@@ -408,10 +409,32 @@ TEST(ScriptRun, AScriptThatTakesTooMuchMemoryIsStopped) {
   }
 }
 
+namespace {
 // The stop comes near the limit, not at some multiple of it: the growth the
 // script's own calls see (from the least they saw: the allocator may give
 // back memory it held as the run began) stays within a margin of the limit
 // and reaches most of it.
+void CheckStoppedNearTheLimit(const char* text, double margin) {
+  Host h;
+  const size_t limit = size_t(64) << 20;
+  h.script.env.memoryLimit = limit;
+  size_t low = 0, most = 0;  // most: the most since low
+  h.clipboard.onRead = [&] {
+    const size_t now = CScriptRun::ResidentBytes();
+    if (!low || now < low) low = now, most = now;
+    most = std::max(most, now);
+  };
+  EXPECT_FALSE(h.Run(text));
+  EXPECT_EQ(Lines(h.script.ErrorText())[2], "Line:2 Error:7 Scode:800a0007") << text;
+  ASSERT_GT(low, 0u);
+  const double grown = double(most - low) / double(limit);
+  EXPECT_GT(grown, 0.4) << text;
+  EXPECT_LT(grown, margin) << text;
+}
+}  // namespace
+
+// Each case in a process of its own: memory that earlier tests (or cases)
+// freed would take the script's first megabytes without growing the program.
 TEST(ScriptRun, AScriptIsStoppedNearTheMemoryLimit) {
   const struct {
     const char* text;
@@ -421,23 +444,7 @@ TEST(ScriptRun, AScriptIsStoppedNearTheMemoryLimit) {
        1.5},
       {"var s = 'x';\nfor (var i = 0; i < 40; i++) { s += s; KX_TextFromClipboard(); }\n", 2.5},
   };
-  for (const auto& [text, margin] : cases) {
-    Host h;
-    const size_t limit = size_t(64) << 20;
-    h.script.env.memoryLimit = limit;
-    size_t low = 0, most = 0;  // most: the most since low
-    h.clipboard.onRead = [&] {
-      const size_t now = CScriptRun::ResidentBytes();
-      if (!low || now < low) low = now, most = now;
-      most = std::max(most, now);
-    };
-    EXPECT_FALSE(h.Run(text));
-    EXPECT_EQ(Lines(h.script.ErrorText())[2], "Line:2 Error:7 Scode:800a0007") << text;
-    ASSERT_GT(low, 0u);
-    const double grown = double(most - low) / double(limit);
-    EXPECT_GT(grown, 0.4) << text;
-    EXPECT_LT(grown, margin) << text;
-  }
+  for (const auto& [text, margin] : cases) IN_OWN_PROCESS(CheckStoppedNearTheLimit(text, margin), false);
 }
 
 namespace {

@@ -150,6 +150,24 @@ TEST(CardReader, TreeMarksPictureFoldersAndScansALinkLoopOnce) {
   EXPECT_EQ(reader.GetSelectedFolder(tree), card + "/DCIM");
 }
 
+// A card's pictures are told by their extension alone, in any case; other
+// files (a ".jps" stereo picture too) are left out.
+TEST(CardReader, EveryPictureExtensionIsListedAndNothingElse) {
+  const std::string root = MakeRoot("kinds", {{"/dev/sdb1", "/media/card", true, false}});
+  const std::string folder = root + "/media/card/DCIM/100KINDS";
+  const std::vector<std::string> pictures = {"a.jpg", "b.JPE", "c.jpeg", "d.jp2", "e.TIF",
+                                             "f.bmp", "g.PNG", "h.mpg", "i.gif"};
+  for (const std::string& name : pictures) WriteFile(folder + "/" + name, 10);
+  for (const char* other : {"j.jps", "k.txt", "l.png.part", "png", "m.tiff"}) WriteFile(folder + "/" + other, 10);
+  CMountList mounts(root);
+  CCardReader reader({}, mounts, [](int) {});
+  camerafake::Tree tree;
+  ASSERT_TRUE(reader.Open(tree));
+  std::set<std::string> listed;
+  for (const std::string& f : reader.Files()) listed.insert(fs::path(f).filename().string());
+  EXPECT_EQ(listed, std::set<std::string>(pictures.begin(), pictures.end()));
+}
+
 TEST(CardReader, JpegThumbnailsDecodeReducedOrTakeTheExifThumbnail) {
   KALVERO_REQUIRE_TOOL(testenv::tools::kMagick, testenv::tools::kExiftool);
   const std::string root = MakeRoot("thumbs", {{"/dev/sdb1", "/media/card", true, false}});

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "editor/browse/FileFinderModel.h"
@@ -175,6 +176,35 @@ TEST(CopyMoveSelected, AKeptNameIsAskedAboutOnceOnADiskThatIgnoresCase) {
   }
 }
 
+// Many names written under another name: the report lists the first 20 and
+// "..." for the rest.
+TEST(CopyMoveSelected, TheReportListsTwentyRenamedNamesAndDotsForTheRest) {
+  testenv::FatDisk disk("fl-fat-many");
+  KALVERO_REQUIRE_FAT(disk);
+  std::vector<std::string> names;
+  for (int i = 0; i < 22; ++i) {
+    const std::string stem = "p" + std::to_string(10 + i);
+    names.push_back(stem + ".jpg");
+    names.push_back("P" + std::to_string(10 + i) + ".JPG");
+  }
+  const std::string src = MakeFolder("fat-many", names);
+  Pane pane(src);
+  pane.ops.SelectAllItems(true);
+  pane.ops.CopyMoveSelected(disk.Path(), false);
+  EXPECT_EQ(std::distance(fs::directory_iterator(disk.Path()), fs::directory_iterator()), 44);
+  ASSERT_EQ(pane.prompter.asked.size(), 1u);
+  const std::string& text = pane.prompter.asked[0].text;
+  std::vector<std::string> lines;
+  for (size_t at = 0; at <= text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 22u) << text;
+  EXPECT_EQ(lines.front(), KalveroStrings().Format(66612, {22}));
+  EXPECT_EQ(lines.back(), "...");
+}
+
 TEST(CopyMoveSelected, DanglingLinksAndReadOnlyTargetsAreAskedFor) {
   struct Case {
     const char* target;  // "link": a link to a missing file; "ro": a read-only file
@@ -268,8 +298,14 @@ TEST(CopyMoveSelected, AcrossFileSystemsKeepsBytesAndRemovesTheSourceAtTheEnd) {
   struct stat a {}, b {};
   if (::stat(shm.c_str(), &a) != 0 || ::stat(testenv::TempDir().c_str(), &b) != 0 || a.st_dev == b.st_dev)
     KALVERO_SKIP(testenv::SkipKind::kSystem) << "no second file system";
-  const std::string other = shm + "/kxmove" + std::to_string(::getpid());
-  fs::create_directories(other);
+  // A folder of its own there, gone also when the test fails.
+  std::string made = shm + "/kxmove-XXXXXX";
+  ASSERT_NE(::mkdtemp(made.data()), nullptr) << made;
+  const std::string other = made;
+  struct RemoveAtEnd {
+    const std::string& folder;
+    ~RemoveAtEnd() { fs::remove_all(folder); }
+  } removeAtEnd{other};
   std::vector<uint8_t> big(3 << 20);
   for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 31 + (i >> 9));
   const std::string src = MakeFolder("xdev", {});
@@ -286,7 +322,6 @@ TEST(CopyMoveSelected, AcrossFileSystemsKeepsBytesAndRemovesTheSourceAtTheEnd) {
   ASSERT_EQ(::stat((other + "/big.jpg").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(other), fs::directory_iterator()), 1);
-  fs::remove_all(other);
 }
 
 TEST(CopyMoveSelected, AMoveOntoAFullDiskKeepsSourceAndTarget) {

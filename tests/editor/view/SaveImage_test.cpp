@@ -20,6 +20,7 @@
 #include "tests/support/NoRootOverride.h"
 #include "tests/support/ScratchDisk.h"
 #include "tests/support/ServiceFakes.h"
+#include "tests/support/StoredThumb.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -361,15 +362,7 @@ struct ThumbBrowse : IViewBrowse {
   CThumbCache* ThumbCache() override { return cache; }
 };
 
-// The file list's thumbnail of path, stored as the list would have made it.
-void StoreThumb(CThumbCache& cache, const std::string& path) {
-  CDib thumb(8, 8, 24);
-  ThumbRequest r;
-  r.thumb = &thumb;
-  r.path = path.c_str();
-  ASSERT_EQ(cache.Append(r), 1);
-  ASSERT_TRUE(cache.Has(path.c_str()));
-}
+using testenv::StoreThumb;
 
 TEST_F(SaveFixture, KeepFileDateGivesTheOldTimesAndANewThumbnail) {
   KALVERO_REQUIRE_CORPUS();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "imagelib/ui/TwainScan.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/TestEnv.h"
 
 // The test backend leaks a read buffer per scan. It is kept loaded so the
@@ -75,35 +76,6 @@ bool ParsePnm(const std::vector<uint8_t>& b, Pnm& out) {
   out.data.assign(b.begin() + long(i), b.end());
   return out.w > 0 && out.h > 0;
 }
-
-// Ends a child process of IN_OWN_PROCESS: 1 on a failure or (with
-// leakCheck) a leak. The exit handlers are skipped: the backend cancels its
-// reader thread when a scan is cancelled, and a thread cancelled inside the
-// allocator would hang the exit-time leak check.
-[[noreturn]] void EndChild(bool leakCheck) {
-  int code = ::testing::Test::HasFailure() ? 1 : 0;
-#ifdef __SANITIZE_ADDRESS__
-  if (leakCheck && __lsan_do_recoverable_leak_check()) code = 1;
-#else
-  (void)leakCheck;
-#endif
-  std::fflush(nullptr);
-  testenv::RemoveTempDir();  // this process's own; _exit would leave it
-  _exit(code);
-}
-
-// Runs check in a fresh process of this test program; its failures fail the test.
-#define IN_OWN_PROCESS(check, leakCheck)                                     \
-  do {                                                                       \
-    GTEST_FLAG_SET(death_test_style, "threadsafe");                          \
-    EXPECT_EXIT(                                                             \
-        {                                                                    \
-          ::alarm(60); /* a hang in the backend fails instead of blocking */ \
-          check;                                                             \
-          EndChild(leakCheck);                                               \
-        },                                                                   \
-        ::testing::ExitedWithCode(0), "");                                   \
-  } while (0)
 
 std::unique_ptr<CDib> ScanWith(CTwainScan& scan, bool eventLoop) {
   if (eventLoop) return scan.Scan(nullptr, "Kalvero");

@@ -282,6 +282,41 @@ TEST_F(AppRun, AStartRemovesWhatKilledWritersLeftInTheFoldersItKnows) {
   edit->ExitInstance(0);
 }
 
+// A writer killed in a folder the start knows of only from the journal of
+// unfinished writes: the start itself takes its temporary, before the
+// program writes anything, and the journal lets go of the folder.
+TEST_F(AppRun, AStartSweepsTheFoldersTheJournalOfUnfinishedWritesNames) {
+  const std::string away = base + "/away";
+  fs::create_directories(away);
+  const std::string journal = CAppFolders(base + "/program", base + "/data").UnfinishedWrites();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    plat::SetWriterTempJournal(journal);
+    ::_exit(plat::MakeWriterTemp(away, "IMG_0001.JPG").empty() ? 1 : 0);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  ASSERT_EQ(status, 0);
+  const auto journalNamesAway = [&] {
+    std::ifstream in(journal);
+    for (std::string line; std::getline(in, line);)
+      if (line == away) return true;
+    return false;
+  };
+  ASSERT_EQ(testenv::EntryNames(away).size(), 1u);
+  ASSERT_TRUE(journalNamesAway());
+  struct JournalSet {
+    explicit JournalSet(const std::string& path) { plat::SetWriterTempJournal(path); }  // as main() does
+    ~JournalSet() { plat::SetWriterTempJournal(""); }
+  } journalSet(journal);
+  plat::Registry registry("Kalvero");
+  auto app = Start(registry);
+  ASSERT_TRUE(app->Frame());
+  EXPECT_TRUE(testenv::EntryNames(away).empty()) << "the killed writer's temporary is left";
+  EXPECT_FALSE(journalNamesAway());
+  app->ExitInstance(0);
+}
+
 TEST_F(AppRun, ClosingMinimisedStoresMaximisedAndCancelKeepsRunning) {
   testenv::RecordingStore store;
   auto app = Start(store);

@@ -229,3 +229,108 @@ TEST(FolderWatch, APictureAfterAQuietSpellIsToldToo) {
   ASSERT_TRUE(changed.wait(20000)) << "the second picture was not told";
   EXPECT_EQ(changed.size(), 2);
 }
+
+namespace {
+
+// A list of the folder's pictures whose watch runs on a clock the test moves.
+struct SteppedList {
+  CFileShellList list;
+  StepClock clock;
+  explicit SteppedList(const std::string& dir) {
+    list.Watch().SetClock(&clock);
+    list.DisplayFolder(dir.c_str());
+  }
+  CFolderWatch& Watch() { return list.Watch(); }
+  // Waits until the change another program just made is heard.
+  bool Hear() { return QTest::qWaitFor([&] { return Watch().Pending(); }, testenv::kHangMs); }
+  // Moves the clock by ms in steps of 5, running what is due after each;
+  // each(elapsed) is asked after each step, and the run stops when it says
+  // false.
+  void Run(uint32_t ms, const std::function<bool(uint32_t elapsed)>& each) {
+    for (uint32_t t = 5; t <= ms; t += 5) {
+      QCoreApplication::processEvents();
+      clock.now += 5;
+      Watch().RunDue();
+      if (!each(t)) return;
+    }
+  }
+  // The time it took until path was listed, or 0 when it was not within ms.
+  uint32_t ListedWithin(const std::string& path, uint32_t ms) {
+    uint32_t at = 0;
+    Run(ms, [&](uint32_t t) {
+      if (Listed(list, path)) at = t;
+      return at == 0;
+    });
+    return at;
+  }
+};
+
+}  // namespace
+
+// A shown picture that another program removes and makes anew (a rewrite
+// by delete and create) stays in the list at every look: only a new name
+// that flickers waits until it stays.
+TEST(FolderWatch, AShownPictureMadeAnewStaysListed) {
+  const std::string dir = FolderOf("watch-made-anew", 5);
+  SteppedList s(dir);
+  const std::string picture = dir + "/f1002.jpg";
+  ASSERT_TRUE(Listed(s.list, picture));
+  std::ofstream(dir + "/arrived.jpg") << "n";
+  ASSERT_TRUE(s.Hear());
+  bool alwaysListed = true, arrivedListed = false;
+  s.Run(1500, [&](uint32_t t) {
+    // Just before the look that the arrival asked for.
+    if (t == CFolderWatch::kDelayMs - 10) {
+      EXPECT_EQ(std::remove(picture.c_str()), 0);
+      std::ofstream(picture) << "made anew";
+    }
+    alwaysListed = alwaysListed && Listed(s.list, picture);
+    arrivedListed = arrivedListed || Listed(s.list, dir + "/arrived.jpg");
+    return true;
+  });
+  EXPECT_TRUE(alwaysListed) << "the picture left the list for a while";
+  EXPECT_TRUE(arrivedListed);
+  EXPECT_EQ(s.list.ItemCount(), 6);
+}
+
+// A new picture that flickered just before the look (made, removed and made
+// again) and then stays is looked at again by itself and listed within a
+// second, with nothing else changing in the folder.
+TEST(FolderWatch, AFlickeringPictureThatStaysIsListedWithoutAnotherChange) {
+  const std::string dir = FolderOf("watch-flicker-stays", 5);
+  SteppedList s(dir);
+  const std::string picture = dir + "/arrived.jpg";
+  std::ofstream(picture) << "1";
+  ASSERT_TRUE(s.Hear());
+  uint32_t madeAt = 0, shownAt = 0;
+  s.Run(2000, [&](uint32_t t) {
+    if (t == CFolderWatch::kDelayMs - 10) {
+      EXPECT_EQ(std::remove(picture.c_str()), 0);
+      std::ofstream(picture) << "2";
+      madeAt = t;
+    }
+    if (!shownAt && Listed(s.list, picture)) shownAt = t;
+    return true;
+  });
+  ASSERT_GT(madeAt, 0u);
+  ASSERT_GT(shownAt, 0u) << "the picture that stayed was never listed";
+  EXPECT_GT(shownAt, madeAt) << "a flickering picture is listed once it stayed, not at the first look";
+  EXPECT_LE(shownAt - madeAt, 1000u);
+}
+
+// A picture removed and, after a quiet spell, made again under its name is
+// no flicker: it is listed within a second, as any new picture.
+TEST(FolderWatch, APictureMadeAgainLongAfterItWentIsListed) {
+  const std::string dir = FolderOf("watch-made-again", 5);
+  SteppedList s(dir);
+  const std::string picture = dir + "/f1003.jpg";
+  ASSERT_EQ(std::remove(picture.c_str()), 0);
+  ASSERT_TRUE(s.Hear());
+  s.Run(3000, [&](uint32_t) { return true; });
+  ASSERT_FALSE(Listed(s.list, picture)) << "the removed picture stays listed";
+  std::ofstream(picture) << "again";
+  ASSERT_TRUE(s.Hear());
+  const uint32_t shown = s.ListedWithin(picture, 3000);
+  EXPECT_GT(shown, 0u) << "the picture made again was never listed";
+  EXPECT_LE(shown, 1000u);
+}

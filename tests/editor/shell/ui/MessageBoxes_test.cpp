@@ -27,6 +27,7 @@
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/IHelp.h"
+#include "editor/shell/ToolbarTexts.h"
 #include "editor/shell/ui/AskAllDlg.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/MessageBoxDlg.h"
@@ -224,9 +225,9 @@ class OwnHelpDialog : public QDialog {
   IHelp* help_;
 };
 
-// Asks request through the program-wide prompter and presses F1 in the
-// box once it is active, then closes it.
-void AskAndPressF1(const plat::MessageRequest& request) {
+// Asks request through a prompter of parent's (none: the program-wide one)
+// and presses F1 in the box once it is active, then closes it.
+void AskAndPressF1(const plat::MessageRequest& request, QWidget* parent = nullptr) {
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(box, nullptr);
@@ -234,14 +235,15 @@ void AskAndPressF1(const plat::MessageRequest& request) {
     QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_F1);
     QTimer::singleShot(0, box, [box] { box->done(-1); });
   });
-  CQtPrompter(nullptr).Ask(request);
+  CQtPrompter(parent).Ask(request);
 }
 
 }  // namespace
 
-// F1 in a box asked by the program-wide prompter (no parent of its own)
-// opens the help of the window that asked: a topic declared on it, or the
-// help its own F1 opens.
+// F1 in a box opens the help of the window that asked: a topic declared on
+// it, or the help its own F1 opens; also when the box belongs to another
+// window (the prompter of the main window, which has a topic of its own,
+// asked from a dialog over it).
 TEST(MessageBoxes, F1OpensTheHelpOfTheWindowThatAsked) {
   ShownTopics help;
   CHelpKey key(&help);
@@ -249,13 +251,23 @@ TEST(MessageBoxes, F1OpensTheHelpOfTheWindowThatAsked) {
   OwnHelpDialog own(&help);
   QDialog declared;
   SetHelpTopic(&declared, "Declared.htm", "There");
+  QWidget main;
+  SetHelpTopic(&main, "Main.htm", "Main");
   const struct {
     QDialog* asker;
+    QWidget* prompterOf;
     const char* topic;
-  } cases[] = {{&own, "Own.htm#Here"}, {&declared, "Declared.htm#There"}};
+  } cases[] = {{&own, nullptr, "Own.htm#Here"},
+               {&declared, nullptr, "Declared.htm#There"},
+               {&own, &main, "Own.htm#Here"},
+               {&declared, &main, "Declared.htm#There"}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.topic);
+    SCOPED_TRACE(std::string(c.topic) + (c.prompterOf ? " (the main window's prompter)" : ""));
     help.shown.clear();
+    if (c.prompterOf) {
+      c.prompterOf->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(c.prompterOf));
+    }
     auto* field = new QLineEdit(c.asker);  // where the focus is when it asks
     c.asker->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(c.asker));
@@ -263,9 +275,10 @@ TEST(MessageBoxes, F1OpensTheHelpOfTheWindowThatAsked) {
     plat::MessageRequest request;
     request.text = "Overwrite the file?";
     request.type = plat::MB_YESNO | plat::MB_ICONQUESTION;
-    AskAndPressF1(request);
+    AskAndPressF1(request, c.prompterOf);
     EXPECT_EQ(help.shown, std::vector<std::string>{c.topic});
     c.asker->hide();
+    if (c.prompterOf) c.prompterOf->hide();
   }
   qApp->removeEventFilter(&key);
 }
@@ -336,6 +349,23 @@ TEST(MessageBoxes, ButtonsSpeakTheLanguageOfTheText) {
       shown.push_back(box.Button(answer) ? box.Button(answer)->text().toStdString() : std::string("(none)"));
     EXPECT_EQ(shown, c.buttons);
   }
+  // A question asked in the program's language (the camera and card
+  // imports' questions): the German one speaks German.
+  for (const int language : {7, 9}) {
+    SCOPED_TRACE(language);
+    SelectToolbarLanguage(language);
+    std::string yes;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<CMessageBoxDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      if (QAbstractButton* b = box->Button(plat::IDYES)) yes = b->text().toStdString();
+      QTimer::singleShot(0, box, [box] { box->done(-1); });
+    });
+    CQtPrompter prompter(nullptr);
+    LanguageMessageBox(&prompter, "Overwrite it?", "", plat::MB_YESNO);
+    EXPECT_EQ(yes, language == 7 ? "&Ja" : "&Yes");
+  }
+  SelectToolbarLanguage(9);
   QCoreApplication::removeTranslator(&german);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include "editor/shell/ui/WaitForMessage.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -51,15 +53,26 @@ TEST(WaitForMessage, ClickEndsTrueEscFalseAndInputReachesNobody) {
     w.update();
   });
   early.start(10);
+  bool keysPosted = false;
   QTimer::singleShot(30, [&] {
     PostKey(&w, Qt::Key_A);
     PostKey(&w, Qt::Key_Escape);  // Esc not allowed here: swallowed like any key
     if (const QCursor* c = QGuiApplication::overrideCursor()) cursorMeanwhile = c->shape();
+    keysPosted = true;
   });
-  QTimer::singleShot(80, [&] {
+  // The click once the keys went in and the timer's repaint was painted
+  // (without a paint, after the hang time: then the check below fails).
+  QElapsedTimer waited;
+  waited.start();
+  QTimer click;
+  click.setInterval(5);
+  QObject::connect(&click, &QTimer::timeout, [&] {
+    if (!keysPosted || (w.paints == paintsBefore && waited.elapsed() < testenv::kHangMs)) return;
+    click.stop();
     paintsAtClick = w.paints;
     PostClick(&w);
   });
+  click.start();
   const QCursor cross(Qt::CrossCursor);
   EXPECT_TRUE(WaitForMessage(QEvent::MouseButtonPress, &cross, false));
   EXPECT_TRUE(timerFired);
@@ -110,6 +123,8 @@ TEST(WaitForMessage, EventDrivenForm) {
 TEST(WaitForMessage, TheMenusOpenAndAChosenCommandEndsTheWait) {
   QMainWindow frame;
   QMenu* menu = frame.menuBar()->addMenu(QStringLiteral("Extras"));
+  QAction* off = menu->addAction(QStringLiteral("Histogram"));
+  off->setEnabled(false);
   QAction* item = menu->addAction(QStringLiteral("Measuring"));
   int triggered = 0;
   QObject::connect(item, &QAction::triggered, [&] { ++triggered; });
@@ -117,12 +132,17 @@ TEST(WaitForMessage, TheMenusOpenAndAChosenCommandEndsTheWait) {
   frame.resize(300, 200);
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-  bool opened = false;
+  bool opened = false, openAfterGreyed = false;
   int triggeredDuringWait = -1;
   QTimer::singleShot(0, [&] {
     QMenuBar* bar = frame.menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(menu->menuAction()).center());
     opened = QTest::qWaitFor([&] { return menu->isVisible(); }, 3000);
+    // A greyed command chosen is no choice: the menu stays, the wait goes on.
+    const QPoint greyed = menu->actionGeometry(off).center();
+    QTest::mouseMove(menu, greyed);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, greyed);
+    openAfterGreyed = menu->isVisible();
     const QPoint at = menu->actionGeometry(item).center();
     QTest::mouseMove(menu, at);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
@@ -131,6 +151,7 @@ TEST(WaitForMessage, TheMenusOpenAndAChosenCommandEndsTheWait) {
   });
   EXPECT_FALSE(WaitForMessage(QEvent::MouseButtonPress, nullptr, true));
   EXPECT_TRUE(opened) << "the menu did not open";
+  EXPECT_TRUE(openAfterGreyed) << "a greyed command closed the menu";
   EXPECT_EQ(triggeredDuringWait, 0) << "the command ran inside the wait";
   EXPECT_TRUE(QTest::qWaitFor([&] { return triggered == 1; }, 3000)) << "the chosen command did not run";
   EXPECT_FALSE(menu->isVisible());

@@ -126,7 +126,14 @@ TEST(FtpMenu, CancelAndTheCloseBoxStopARunningUploadAndKeepTheDialog) {
   std::vector<bool> visibleAfter;
   QTimer::singleShot(20, &dlg, [&] {
     for (bool closeBox : {false, true}) {
-      QTimer::singleShot(300, &dlg, [&, closeBox] {
+      // Stopped once the server has the first bytes of this try's file.
+      QTimer stop;
+      stop.setInterval(5);
+      QObject::connect(&stop, &QTimer::timeout, &dlg, [&, closeBox] {
+        const std::string arriving = server.Root() + "/try " + std::to_string(asker.count) + ".jpg";
+        std::error_code ec;
+        if (!asker.count || std::filesystem::file_size(arriving, ec) == 0 || ec) return;
+        stop.stop();
         duringOk = ok->isEnabled();
         duringFtp = ftp->isEnabled();
         if (closeBox)
@@ -134,7 +141,10 @@ TEST(FtpMenu, CancelAndTheCloseBoxStopARunningUploadAndKeepTheDialog) {
         else
           QTest::mouseClick(cancel, Qt::LeftButton);
       });
+      stop.start();
       ftp->menu()->actions()[2]->trigger();  // Transmitt
+      EXPECT_FALSE(stop.isActive()) << "the upload ended before it was stopped";
+      stop.stop();
       tags.push_back(dlg.lastFtpTag);
       visibleAfter.push_back(dlg.isVisible());
     }
