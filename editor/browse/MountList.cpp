@@ -1,7 +1,9 @@
 #include "editor/browse/MountList.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -50,8 +52,28 @@ std::vector<CMount> CMountList::Mounts() const {
     CMount m;
     m.mountPoint = Unescape(f[4]);
     m.device = Unescape(f[dash + 2]);
+    m.type = Unescape(f[dash + 1]);
     m.removable = IsRemovable(m.device);
     out.push_back(std::move(m));
+  }
+  return out;
+}
+
+std::vector<std::string> CMountList::VolumeRoots(const std::vector<CMount>& mounts) {
+  static const std::set<std::string> pseudo = {
+      "autofs", "binfmt_misc", "bpf",     "cgroup",    "cgroup2",    "configfs", "debugfs",  "devpts",
+      "efivarfs", "fusectl",  "hugetlbfs", "mqueue",  "nsfs",       "proc",     "pstore",   "rootfs",
+      "rpc_pipefs", "securityfs", "selinuxfs", "sysfs", "tracefs"};
+  const auto below = [](const std::string& path, const std::string& top) {
+    return path.compare(0, top.size(), top) == 0 && (path.size() == top.size() || path[top.size()] == '/');
+  };
+  std::vector<std::string> out;
+  for (const CMount& m : mounts) {
+    if (pseudo.count(m.type)) continue;
+    if (below(m.mountPoint, "/dev") || below(m.mountPoint, "/proc") || below(m.mountPoint, "/sys") ||
+        below(m.mountPoint, "/var/run") || below(m.mountPoint, "/var/lock"))
+      continue;
+    if (std::find(out.begin(), out.end(), m.mountPoint) == out.end()) out.push_back(m.mountPoint);
   }
   return out;
 }

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QSocketNotifier>
-#include <QStorageInfo>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +22,7 @@
 #include "editor/automation/ui/PluginsCommand.h"
 #include "editor/automation/StuckPixelMap.h"
 #include "editor/automation/ui/RepairCommandsUi.h"
+#include "editor/browse/MountList.h"
 #include "editor/browse/ui/ComputerList.h"
 #include <QItemSelectionModel>
 #include "editor/browse/ui/DiaShowCommand.h"
@@ -776,9 +776,7 @@ void CMainFrame::WatchMounts() {
 }
 
 void CMainFrame::PollDevices() {
-  std::vector<std::string> roots;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) roots.push_back(volume.rootPath().toStdString());
-  OnVolumes(roots);
+  OnVolumes(CMountList::VolumeRoots(CMountList().Mounts()));
 }
 
 void CMainFrame::SaveWorkspace() {

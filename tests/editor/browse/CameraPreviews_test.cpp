@@ -76,7 +76,7 @@ TEST(CameraPreviews, TheRowsInViewComeFirstThoughTheOthersWait) {
   }
   struct OneCard : CMountList {
     std::string at;
-    std::vector<CMount> Mounts() const override { return {CMount{at, "/dev/sdz1", true}}; }
+    std::vector<CMount> Mounts() const override { return {CMount{at, "/dev/sdz1", true, "vfat"}}; }
   } mounts;
   mounts.at = card;
   CCameraEnv env;

@@ -84,6 +84,33 @@ TEST(MountList, RemovableByFlagUsbOrNotAtAll) {
   EXPECT_TRUE(mounts[3].removable);
 }
 
+// The volumes are the table's mount points less the kernel's own file
+// systems and what lies below /dev, /proc, /sys, /var/run and /var/lock; a
+// FUSE or network mount counts like a disk. The table is read as it
+// stands: escapes decoded, every mount point once.
+TEST(MountList, VolumeRootsAreTheUsersFileSystems) {
+  const std::string root = testenv::TempFolder("volumes");
+  fs::create_directories(root + "/proc/self");
+  std::ofstream(root + "/proc/self/mountinfo")
+      << "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+         "2 1 0:5 / /dev rw - devtmpfs udev rw\n"
+         "3 2 0:6 / /dev/pts rw - devpts devpts rw\n"
+         "4 1 0:7 / /proc rw - proc proc rw\n"
+         "5 4 0:8 / /proc/sys/fs/binfmt_misc rw - autofs systemd-1 rw\n"
+         "6 1 0:9 / /sys rw - sysfs sysfs rw\n"
+         "7 6 0:10 / /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n"
+         "8 1 0:11 / /run rw - tmpfs tmpfs rw\n"
+         "9 8 0:12 / /run/netns/one rw - nsfs nsfs rw\n"
+         "10 8 0:13 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+         "11 1 0:14 / /var/run/lock rw - tmpfs tmpfs rw\n"
+         "12 1 8:17 / /media/my\\040card rw - vfat /dev/sdb1 rw\n"
+         "13 1 0:15 / /mnt/server shared:1 rw - fuse.sshfs me@server: rw\n"
+         "14 1 0:16 / /mnt/server rw - fuse.sshfs me@server: rw\n"
+         "15 1 0:17 / /devices rw - ext4 /dev/sdc1 rw\n";
+  EXPECT_EQ(CMountList::VolumeRoots(CMountList(root).Mounts()),
+            (std::vector<std::string>{"/", "/run", "/run/user/1000", "/media/my card", "/mnt/server", "/devices"}));
+}
+
 TEST(CardReader, FindsTheFirstRemovableCardAndWaitsForOneBeingInserted) {
   const std::string root = MakeRoot("find", {{"/dev/sda1", "/mnt/fixed", false, false},
                                              {"/dev/sdb1", "/media/empty", true, false},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QMimeDatabase>
 #include <QSettings>
+#include <QTest>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -42,6 +45,7 @@
 #include "imagelib/core/Dib.h"
 #include "platform/Registry.h"
 #include "platform/WriterTemp.h"
+#include "tests/support/OwnProcess.h"
 #include "tests/support/ServiceFakes.h"
 #include "tests/support/TestEnv.h"
 
@@ -487,6 +491,40 @@ TEST_F(AppRun, MenusAndDevicePoll) {
   EXPECT_TRUE(frame->close());
   EXPECT_FALSE(frame->CameraPane());
   app->ExitInstance(0);
+}
+
+// A FUSE file system whose server no longer answers (a network share or a
+// card reader's program gone) is in the mount table: the program starts,
+// and a card mounted afterwards still runs the camera command. The mounts
+// live in a mount table of the test's own process.
+TEST_F(AppRun, AFileSystemThatNoLongerAnswersHoldsUpNeitherTheStartNorTheNextCard) {
+  if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0)
+    KALVERO_SKIP(testenv::SkipKind::kSystem) << "mounting needs the superuser and /dev/fuse";
+  const auto check = [&] {
+        const std::string gone = base + "/gone", card = base + "/card";
+        fs::create_directories(gone);
+        fs::create_directories(card);
+        ASSERT_EQ(::unshare(CLONE_NEWNS), 0);
+        ASSERT_EQ(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+        const int server = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);  // never read: nothing answers
+        const std::string options = "fd=" + std::to_string(server) + ",rootmode=40000,user_id=0,group_id=0";
+        ASSERT_EQ(::mount("gone", gone.c_str(), "fuse.gone", 0, options.c_str()), 0);
+        {
+          testenv::RecordingStore store;
+          auto app = Start(store);
+          CMainFrame* frame = app->Frame();
+          int runs = 0;
+          frame->cameraCommand = [&] { ++runs; };
+          EXPECT_EQ(::mount("card", card.c_str(), "tmpfs", 0, "size=64k"), 0);
+          EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, testenv::kHangMs));
+          EXPECT_TRUE(frame->close());
+          app->ExitInstance(0);
+        }
+        ::close(server);
+        ::umount2(gone.c_str(), MNT_DETACH);
+        ::umount2(card.c_str(), MNT_DETACH);
+  };
+  IN_OWN_PROCESS(check(), false);
 }
 
 TEST_F(AppRun, CommandLineStarts) {
