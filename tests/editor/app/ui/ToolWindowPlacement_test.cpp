@@ -21,6 +21,7 @@
 #include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/tools_retouch/ui/MaskEditWindow.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "tests/editor/app/ui/CommandWalk.h"
@@ -125,7 +126,7 @@ TEST(ToolWindowPlacement, MaskingOpensOverTheViewClearOfTheMenuBarAndOnTheScreen
 
 // Every window the command table opens, for a new user: over the view, clear
 // of the menu bar and the tool bars where it fits below them, wholly on the
-// screen.
+// screen (a window larger than the screen too), at its content's size.
 TEST(ToolWindowPlacement, EveryWindowOfTheCommandTableOpensOverTheViewOnTheScreen) {
   const std::string dir = testenv::TempFolder("window-places");
   appfix::FrameOnFakes on;
@@ -140,6 +141,7 @@ TEST(ToolWindowPlacement, EveryWindowOfTheCommandTableOpensOverTheViewOnTheScree
   // open at the pointer are drawn over the bars.
   QCursor::setPos(Global(frame.centralWidget()).topLeft() + QPoint(30, 10));
   std::vector<std::string> faults;
+  int previews = 0;
   appfix::CommandWalk walk(dir);
   ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo& command) {
     const QRect outer = SettledFrame(w);
@@ -148,16 +150,27 @@ TEST(ToolWindowPlacement, EveryWindowOfTheCommandTableOpensOverTheViewOnTheScree
       if (bar->isVisible() && !bar->isFloating() && frame.toolBarArea(bar) == Qt::TopToolBarArea) bars |= Global(bar);
     const QRect view = Global(frame.centralWidget());
     std::string fault;
-    if (!area.contains(outer) && outer.width() <= area.width() && outer.height() <= area.height())
-      fault += " off the screen";
+    if (!area.contains(outer)) fault += " off the screen";
     if (outer.intersects(bars) && outer.height() <= area.bottom() - bars.bottom()) fault += " over the menu bar";
     if (!outer.intersects(view)) fault += " beside the view";
+    // A preview dialog as high as its content: the picture fitted into the
+    // preview leaves no empty band under it, unless the dialog is as low as
+    // its controls let it be.
+    if (auto* dialog = qobject_cast<CPreviewDialog*>(&w); dialog && dialog->PreviewControl()) {
+      ++previews;
+      const CDib& image = frame.ActiveView()->m_Image;
+      const QSize box = dialog->PreviewControl()->size() - QSize(4, 4);
+      const int band = box.height() - std::min(box.height(), box.width() * image.Lines() / std::max(1, image.Width()));
+      if (band > 4 && dialog->height() > dialog->minimumHeight())
+        fault += " " + std::to_string(band) + " px empty under the preview's picture";
+    }
     if (!fault.empty())
       faults.push_back(appfix::WindowName(w) + " of " + std::to_string(command.id) + " at " +
                        std::to_string(outer.x()) + "," + std::to_string(outer.y()) + " " +
                        std::to_string(outer.width()) + "x" + std::to_string(outer.height()) + ":" + fault);
   }));
   EXPECT_GT(walk.seen.size(), 40u);
+  EXPECT_GT(previews, 10);
   for (const std::string& f : faults)
     ADD_FAILURE() << f << " (the screen's area " << area.width() << "x" << area.height() << ")";
 }
@@ -309,3 +322,4 @@ TEST(ToolWindowPlacement, TheSlideShowWindowComesBackOverTheMainWindowAfterMinim
   QApplication::processEvents();
   frame.ActiveView()->m_Modified = false;
 }
+
