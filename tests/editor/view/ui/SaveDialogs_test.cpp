@@ -343,10 +343,12 @@ TEST_F(DialogFixture, SaveAsBrowseListOpensOverSaveAsWithTheSizesWhole) {
       ASSERT_EQ(chooser->List()->rowCount(), 1);
       size = chooser->List()->item(0, 1)->text().trimmed();
       shown = chooser->List()->columnWidth(1);
-      // The text as wide as it is drawn, with the cell's margins.
+      // The text as wide as it is drawn, with the cell's margins and its
+      // grid line.
       QTableWidget* table = chooser->List();
       needed = table->fontMetrics().horizontalAdvance(table->item(0, 1)->text()) +
-               2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+               2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) +
+               (table->showGrid() ? 1 : 0);
       list = chooser->frameGeometry();
       saveAs = dlg.frameGeometry();
       Control<QPushButton>(chooser, 2)->click();
