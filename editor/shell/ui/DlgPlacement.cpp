@@ -182,19 +182,10 @@ class CFrameFollower : public QObject {
   bool fit_;
 };
 
-// Moves the window's outer rectangle to OpenPlace of wanted, made as large
-// as the screen's area at most; a window not framed yet is placed again
-// once it is.
+// Moves the window's outer rectangle to OpenPlace of wanted; a window not
+// framed yet is placed again once it is.
 void MoveOuter(QWidget* w, QRect wanted, const QMargins& frame) {
-  QRect r = OpenPlace(w, wanted);
-  if (const QScreen* screen = QGuiApplication::screenAt(r.center()) ? QGuiApplication::screenAt(r.center()) : w->screen()) {
-    const QSize area = screen->availableGeometry().size();
-    if (r.width() > area.width() || r.height() > area.height()) {
-      w->resize(w->size().boundedTo(area.shrunkBy(frame)));
-      wanted.setSize(w->size().grownBy(frame));
-      r = OpenPlace(w, wanted);
-    }
-  }
+  const QRect r = OpenPlace(w, wanted);
   w->setProperty(kPlaced, true);
   w->move(r.topLeft());
   if (ShownFrame(w).isNull()) new CFrameFollower(w, w->metaObject()->className(), ToPlat(wanted), frame, true);
@@ -220,9 +211,6 @@ QRect FramePlace(const QWidget* window) {
 
 void PlaceFrame(QWidget* window, QRect rect, const std::string& key) {
   if (!window) return;
-  if (const QScreen* screen = QGuiApplication::screenAt(rect.center()) ? QGuiApplication::screenAt(rect.center())
-                                                                         : QGuiApplication::primaryScreen())
-    rect.setSize(rect.size().boundedTo(screen->availableGeometry().size()));
   const plat::Rect r = ToPlat(OpenPlace(window, rect));
   window->setProperty(kPlaced, true);
   // The client area lies inside the window's own frame. Before the window
@@ -362,6 +350,8 @@ void SetPictureAreaSource(std::function<QRect()> source) { PictureSource() = std
 void PlaceToolWindow(QWidget* window, const plat::SettingsStore& store, const std::string& key, QPoint stored) {
   if (!window) return;
   if (!HasStoredPlacement(store, key) && PlaceOverView(window)) return;
+  // Where the user put it, over the picture too.
+  window->setProperty(kClicksIntoPicture, false);
   QMargins frame = ShownFrame(window);
   if (frame.isNull()) frame = ExpectedFrame(OwnerMain(window));
   MoveOuter(window, QRect(stored, window->size().grownBy(frame)), frame);

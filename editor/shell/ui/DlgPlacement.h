@@ -24,8 +24,9 @@ void SaveDlgPlacement(const QWidget* dialog, const std::string& key, plat::Setti
 // FramePlace: the window's outer rectangle, its frame included once the
 // window manager framed it.
 QRect FramePlace(const QWidget* window);
-// Puts the window's outer rectangle at r, no larger than the available area
-// of its screen, placed by OpenPlace. Not framed yet, the window is placed
+// Puts the window's outer rectangle at r, placed by OpenPlace (a window
+// larger than the screen ends with its right and bottom edges on the
+// area's). Not framed yet, the window is placed
 // with the frame last seen on a window of key (else none) and placed again
 // once it has its own.
 void PlaceFrame(QWidget* window, QRect r, const std::string& key);
@@ -61,8 +62,8 @@ void PlaceAt(QWidget* window, QRect outer, const QWidget* over = nullptr);
 // being its rectangle as from frameGeometry) is placed by OpenPlace; placed
 // again once the window manager has framed it.
 void MoveClearOfOwnerBars(QWidget* window, QRect r);
-// The window's tool is used by clicks into the view's picture: it opens
-// beside the picture where the screen has room.
+// The window's tool is used by clicks into the view's picture: its first
+// place is beside the picture where the screen has room.
 void MarkClicksIntoPicture(QWidget* window);
 // Installed on the application: a window shown for the first time that
 // none of the functions above placed (Qt's own centring, a move of its
@@ -78,6 +79,6 @@ class COpenPlaces : public QObject {
 // picture); set by the view's layer.
 void SetPictureAreaSource(std::function<QRect()> source);
 // A tool window that keeps its top-left corner under "<key>Left" and
-// "<key>Top": at stored when the settings hold it (moved onto the available
-// area), else over the view.
+// "<key>Top": at stored when the settings hold it (by OpenPlace, the
+// picture aside: the user put it there), else over the view.
 void PlaceToolWindow(QWidget* window, const plat::SettingsStore& store, const std::string& key, QPoint stored);

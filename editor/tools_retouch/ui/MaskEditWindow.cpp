@@ -262,11 +262,11 @@ bool CMaskEditWindow::Start() {
 
 void CMaskEditWindow::Place(const plat::SettingsStore* store) {
   adjustSize();
-  // Beside the picture, whose polygons are clicked.
-  MarkClicksIntoPicture(this);
   QPoint at = view_.viewport()->mapToGlobal(QPoint(0, 0));
   if (store && HasStoredPlacement(*store, "MaskEdit"))
     at = QPoint(store->GetInt("Options", "MaskEditLeft", 0), store->GetInt("Options", "MaskEditTop", 0));
+  else
+    MarkClicksIntoPicture(this);  // beside the picture, whose polygons are clicked
   MoveClearOfOwnerBars(this, QRect(at, frameGeometry().size()));
 }
 

@@ -27,7 +27,7 @@ TEST(WindowHelpers, PlacementIsPushedOntoThePrimaryScreen) {
   } cases[] = {
       {{-50, -30, 300, 200}, {0, 0, 300, 200}},                                        // off left and top
       {{sw - 100, sh - 50, 300, 200}, {sw - 300, sh - 200, 300, 200}},                 // past right and bottom
-      {{10, 10, sw + 100, sh + 60}, {0, 0, sw, sh}},                                   // larger than the screen
+      {{10, 10, sw + 100, sh + 60}, {-100, -60, sw + 100, sh + 60}},                   // larger than the screen
       {{40, 50, 300, 200}, {40, 50, 300, 200}},                                        // on screen
   };
   // A key no shown dialog used: the dialog here is never shown, so no frame
