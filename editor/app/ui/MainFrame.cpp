@@ -36,6 +36,7 @@
 #include "editor/shell/ui/CommandIcons.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/SelectOnOpen.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/TransientOwner.h"
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/KeyboardMapDlg.h"
@@ -246,6 +247,8 @@ bool CMainFrame::Create(const CAppFolders& folders) {
   qApp->installEventFilter(new CSelectOnOpen(this));
   // Every dialog shown without an owner gets the window it is asked for.
   qApp->installEventFilter(new COwnedWindows(this));
+  // Every window's first place by the one rule.
+  qApp->installEventFilter(new COpenPlaces(this));
   PollDevices();
   WatchMounts();
   return menuBar() && statusBar() && toolbars_.size() == 6 && histogram_ && helpView_;

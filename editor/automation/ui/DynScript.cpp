@@ -397,7 +397,9 @@ void CDynScript::ShowAndRaise() {
     if (!PlaceOverView(this) && !CenterOnOwner(this)) {
       if (QScreen* screen = QApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        QRect r = frameGeometry();
+        r.moveCenter(area.center());
+        MoveClearOfOwnerBars(this, r);
       }
     }
   }

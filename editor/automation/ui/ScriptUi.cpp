@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "editor/automation/ui/DynScript.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "imagelib/core/Dib.h"
 #include "imagelib/ui/PicView.h"
@@ -60,7 +61,10 @@ void FitPicture(QWidget& window, QWidget* owner, QSize image) {
     area->setHorizontalScrollBarPolicy(bars(whole.width() > size.width() || whole.height() > size.height()));
     area->setVerticalScrollBarPolicy(bars(whole.width() > size.width() || whole.height() > size.height()));
   }
-  window.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, free));
+  window.resize(size);
+  QRect r = window.frameGeometry();
+  r.moveCenter(free.center());
+  MoveClearOfOwnerBars(&window, r);
   window.show();
 }
 

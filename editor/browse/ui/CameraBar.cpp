@@ -26,6 +26,7 @@
 #include "editor/browse/ui/RunAside.h"
 #include "editor/browse/ui/ReplaceBox.h"
 #include "editor/browse/ui/ThumbTiles.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/FileHelpers.h"
 #include "editor/shell/IWaitCursor.h"
 #include "editor/shell/KalveroStrings.h"
@@ -121,7 +122,7 @@ void CCameraBar::DockIn(QMainWindow& frame) {
   frame.addDockWidget(known ? where : Qt::LeftDockWidgetArea, this);
   if (floating && w > 0 && h > 0) {
     setFloating(true);
-    setGeometry(x, y, w, h);
+    setGeometry(OpenPlace(this, QRect(x, y, w, h)));
   } else {
     frame.resizeDocks({this}, {PreferredHeight()}, Qt::Vertical);
     // Again once the frame laid the new pane out: before, the docks above

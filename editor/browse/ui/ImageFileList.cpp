@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/ui/HelpKey.h"
@@ -45,9 +46,6 @@ bool CImageFileList::OnInitDialog() {
   const plat::StringTable& strings = KalveroStrings();
   list_->setHorizontalHeaderLabels(
       {QString::fromStdString(strings.Get(264)), QString::fromStdString(strings.Get(266))});
-  const int width = list_->viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  list_->setColumnWidth(0, width * 2 / 3);
-  list_->setColumnWidth(1, width / 3);
   m_Entries = ListImageFiles(m_Folder, m_Pattern);
   list_->setUpdatesEnabled(false);
   list_->setRowCount(int(m_Entries.size()));
@@ -55,6 +53,19 @@ bool CImageFileList::OnInitDialog() {
     const ImageFileEntry& e = m_Entries[size_t(i)];
     list_->setItem(i, 0, new QTableWidgetItem(QString::fromStdString(ImageEntryName(e))));
     list_->setItem(i, 1, new QTableWidgetItem(QString::fromStdString(ImageSizeText(e))));
+  }
+  // The sizes whole; the names take the rest.
+  list_->resizeColumnToContents(1);
+  const int sizes = list_->columnWidth(1);
+  const int width = list_->viewport()->width() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  list_->setColumnWidth(0, std::max(width - sizes, width * 2 / 3));
+  list_->horizontalHeader()->setStretchLastSection(false);
+  if (list_->columnWidth(0) + sizes > width) {
+    // Wider by what the sizes need, as far as the screen allows.
+    const int more = list_->columnWidth(0) + sizes - width;
+    QRect r = frameGeometry().adjusted(0, 0, more, 0);
+    resize(size() + QSize(more, 0));
+    MoveClearOfOwnerBars(this, r);
   }
   list_->setUpdatesEnabled(true);
   QApplication::restoreOverrideCursor();

@@ -1,5 +1,6 @@
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/browse/ui/VideoDlg.h"
+#include "editor/shell/ui/DlgPlacement.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -82,5 +83,5 @@ void CVideoDlg::CenterAtCursor() {
     if (r.left() < work.left()) r.moveLeft(work.left());
     if (r.top() < work.top()) r.moveTop(work.top());
   }
-  move(r.topLeft());
+  MoveClearOfOwnerBars(this, r);
 }

@@ -22,6 +22,7 @@
 #include "editor/print/ui/PrinterOutputDraw.h"
 #include "editor/shell/KalveroStrings.h"
 #include "editor/shell/WindowBroadcast.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/FontHeight.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
@@ -206,10 +207,12 @@ QMargins CIndexPrint::FrameMargins() const {
 bool CIndexPrint::FitWindow() {
   if (!setup_.ReadDeviceCaps() || setup_.horzSize <= 0 || setup_.vertSize <= 0) return false;
   const QMargins frame = FrameMargins();
-  // The window's frame, title bar included, lies on the view: the client
-  // area inside it.
+  // The window's frame, title bar included, lies on the view beside the
+  // program's other windows: the client area inside it.
   const QRect over =
-      viewWindow_ ? QRect(viewWindow_->mapToGlobal(QPoint(0, 0)), viewWindow_->size()).marginsRemoved(frame) : QRect();
+      viewWindow_ ? FreeOfOtherWindows(this, QRect(viewWindow_->mapToGlobal(QPoint(0, 0)), viewWindow_->size()), viewWindow_)
+                        .marginsRemoved(frame)
+                  : QRect();
   QScreen* screen = viewWindow_ ? viewWindow_->screen() : QGuiApplication::primaryScreen();
   const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
   auto* toolbar = findChild<QToolBar*>();
@@ -217,7 +220,7 @@ bool CIndexPrint::FitWindow() {
                             setup_.vertSize);
   preview_->setFixedSize(f.preview);
   resize(f.client.size());
-  move(f.client.topLeft() - QPoint(frame.left(), frame.top()));  // a window's position is its frame's
+  PlaceAt(this, f.client.marginsAdded(frame), viewWindow_);  // a window's position is its frame's
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "editor/print/ui/PrinterOutputView.h"
 #include "editor/print/ui/PrinterSettingsDialog.h"
 #include "editor/shell/KalveroStrings.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/GetTextInput.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/WindowHelpers.h"
@@ -115,7 +116,13 @@ bool CPrinterOutput::Init() {
   const std::string prt = folders_.DefaultPrinterSetup();
   if (!setup_.Select(prt.c_str())) return false;
   SaveDefault();
-  box_ = viewWindow_ ? viewWindow_->size() : QSize(800, 600);
+  // The view's free part, the window's frame inside the screen's area.
+  const QMargins frame = WindowFrame(this);
+  QRect over = viewWindow_ ? FreeOfOtherWindows(this, QRect(viewWindow_->mapToGlobal(QPoint(0, 0)), viewWindow_->size()), viewWindow_)
+                           : QRect(QPoint(), QSize(800, 600));
+  if (const QScreen* s = viewWindow_ ? viewWindow_->screen() : screen())
+    over = over.intersected(s->availableGeometry());
+  box_ = over.size().shrunkBy(frame).expandedTo(QSize(200, 150));
   return Relayout();
 }
 
@@ -125,9 +132,11 @@ bool CPrinterOutput::Relayout() {
   if (!model_->Relayout(box_.width(), box_.height())) return false;
   view_->setGeometry(0, 0, model_->ViewW(), model_->ViewH());
   setFixedSize(model_->ViewW(), model_->ViewH());
-  const QRect over = viewWindow_ ? QRect(viewWindow_->mapToGlobal(QPoint(0, 0)), viewWindow_->size())
+  const QRect over = viewWindow_ ? FreeOfOtherWindows(this, QRect(viewWindow_->mapToGlobal(QPoint(0, 0)), viewWindow_->size()), viewWindow_)
                                  : (screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600));
-  move(over.center() - QPoint(model_->ViewW() / 2, model_->ViewH() / 2));
+  QRect outer(QPoint(), size().grownBy(WindowFrame(this)));
+  outer.moveCenter(over.center());
+  PlaceAt(this, outer, viewWindow_);
   return true;
 }
 

@@ -51,9 +51,52 @@ const QMainWindow* OwnerMain(const QWidget* w) {
 
 QRect Global(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
 
-plat::Rect OuterRect(const QWidget* w) {
-  const QRect r = FramePlace(w);
-  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+plat::Rect ToPlat(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+QRect ToQt(const plat::Rect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+plat::Rect OuterRect(const QWidget* w) { return ToPlat(FramePlace(w)); }
+
+// The main window whose bars a window keeps clear of: the one its owners
+// lead to, else the one shown.
+const QMainWindow* BarsMain(const QWidget* w) {
+  for (const QWidget* owner = w->parentWidget(); owner; owner = owner->window()->parentWidget())
+    if (auto* main = qobject_cast<const QMainWindow*>(owner->window())) return main;
+  if (const QMainWindow* main = OwnerMain(w)) return main;
+  for (const QWidget* top : QApplication::topLevelWidgets())
+    if (top != w && top->isVisible())
+      if (auto* main = qobject_cast<const QMainWindow*>(top)) return main;
+  return nullptr;
+}
+
+// True when other belongs to window (window is among its owners).
+bool OwnedBy(const QWidget* other, const QWidget* window) {
+  for (const QWidget* owner = other->parentWidget(); owner; owner = owner->window()->parentWidget())
+    if (owner->window() == window) return true;
+  return false;
+}
+
+// The program's other windows in sight (outer rectangles): main windows
+// and windows that fill the screen are the work a window opens over.
+std::vector<plat::Rect> OtherWindows(const QWidget* window, const QWidget* over) {
+  std::vector<plat::Rect> out;
+  for (const QWidget* top : QApplication::topLevelWidgets()) {
+    const Qt::WindowType type = top->windowType();
+    if (top == window || top == over || !top->isVisible() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) ||
+        top->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen) ||
+        qobject_cast<const QMainWindow*>(top) || top->testAttribute(Qt::WA_DontShowOnScreen) || OwnedBy(top, window))
+      continue;
+    out.push_back(ToPlat(FramePlace(top)));
+  }
+  return out;
+}
+
+constexpr char kClicksIntoPicture[] = "kalveroClicksIntoPicture";
+// Set on a window once the rule placed it.
+constexpr char kPlaced[] = "kalveroPlaced";
+
+std::function<QRect()>& PictureSource() {
+  static std::function<QRect()> source;
+  return source;
 }
 
 // The frame last measured on a shown dialog of each key: a dialog is placed
@@ -70,12 +113,12 @@ void PlaceOuter(QWidget* dialog, const plat::Rect& r, const QMargins& frame) {
 
 // Places the dialog once more when the frame it gets on the screen differs
 // from the one it was placed with, or the window manager put it elsewhere;
-// ends then, or when the dialog is hidden. A fitted dialog keeps the top-left
-// corner only, at its size when shown, clear of its owner's bars.
+// ends then, or when the dialog is hidden. A fitted dialog is placed from
+// the place it wanted (outer) by OpenPlace again, at its size when shown.
 class CFrameFollower : public QObject {
  public:
   CFrameFollower(QWidget* dialog, std::string key, plat::Rect outer, QMargins used, bool fit = false)
-      : QObject(dialog), dialog_(dialog), key_(std::move(key)), outer_(outer), used_(used), fit_(fit) {
+      : QObject(dialog), dialog_(dialog), key_(std::move(key)), wanted_(outer), outer_(outer), used_(used), fit_(fit) {
     // The last placement asked for holds: one asked before is dropped.
     for (QObject* o : dialog->findChildren<QObject*>(kName, Qt::FindDirectChildrenOnly))
       static_cast<CFrameFollower*>(o)->Finish();
@@ -124,9 +167,8 @@ class CFrameFollower : public QObject {
   }
 
   void Fit(const QMargins& frame) {
-    const QRect r =
-        KeepClearOfOwnerBars(dialog_, QRect(QPoint(outer_.left, outer_.top), dialog_->size().grownBy(frame)));
-    outer_ = {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    const QRect r = OpenPlace(dialog_, QRect(QPoint(wanted_.left, wanted_.top), dialog_->size().grownBy(frame)));
+    outer_ = ToPlat(r);
     if (ShownFrame(dialog_).isNull())
       dialog_->move(r.topLeft());
     else
@@ -135,18 +177,18 @@ class CFrameFollower : public QObject {
 
   QPointer<QWidget> dialog_;
   std::string key_;
-  plat::Rect outer_;
+  plat::Rect wanted_, outer_;
   QMargins used_;
   bool fit_;
 };
 
-// Moves the window's outer rectangle to r; a window not framed yet is
-// placed again once it is.
-void MoveOuter(QWidget* w, const QRect& r, const QMargins& frame) {
+// Moves the window's outer rectangle to OpenPlace of wanted; a window not
+// framed yet is placed again once it is.
+void MoveOuter(QWidget* w, QRect wanted, const QMargins& frame) {
+  const QRect r = OpenPlace(w, wanted);
+  w->setProperty(kPlaced, true);
   w->move(r.topLeft());
-  if (ShownFrame(w).isNull())
-    new CFrameFollower(w, w->metaObject()->className(), {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()},
-                       frame, true);
+  if (ShownFrame(w).isNull()) new CFrameFollower(w, w->metaObject()->className(), ToPlat(wanted), frame, true);
 }
 
 }  // namespace
@@ -169,11 +211,8 @@ QRect FramePlace(const QWidget* window) {
 
 void PlaceFrame(QWidget* window, QRect rect, const std::string& key) {
   if (!window) return;
-  plat::Rect r{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect area = screen->availableGeometry();
-    r = KeepRectInside(r, {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
-  }
+  const plat::Rect r = ToPlat(OpenPlace(window, rect));
+  window->setProperty(kPlaced, true);
   // The client area lies inside the window's own frame. Before the window
   // is framed, the frame last seen on a window of key stands for it, and
   // the window is placed again once it has its own.
@@ -234,61 +273,111 @@ void SaveDlgPlacement(const QWidget* dialog, const std::string& key, plat::Setti
 }
 
 void MoveClearOfOwnerBars(QWidget* window, QRect r) {
-  const QMainWindow* main = OwnerMain(window);
-  if (!main || !main->isVisible()) {
-    window->move(r.topLeft());
-    return;
-  }
+  if (!window) return;
   QMargins frame = ShownFrame(window);
   const bool framed = !frame.isNull();
-  if (!framed) frame = ExpectedFrame(main);
-  MoveOuter(window, KeepClearOfOwnerBars(window, QRect(r.topLeft(), framed ? r.size() : r.size().grownBy(frame))),
-            frame);
+  // Without a main window shown, no frame is taken for granted.
+  const QMainWindow* main = BarsMain(window);
+  if (!framed && main && main->isVisible()) frame = ExpectedFrame(main);
+  MoveOuter(window, QRect(r.topLeft(), framed ? r.size() : r.size().grownBy(frame)), frame);
 }
 
-QRect KeepClearOfOwnerBars(const QWidget* window, QRect r) {
-  const QMainWindow* main = OwnerMain(window);
-  const QScreen* screen = main ? main->screen() : window->screen();
+QRect OpenPlace(const QWidget* window, QRect r, const QWidget* over) {
+  if (!window) return r;
+  const QMainWindow* main = BarsMain(window);
+  const bool mainShown = main && main->isVisible();
+  const QScreen* screen = QGuiApplication::screenAt(r.center());
+  if (!screen) screen = mainShown ? main->screen() : window->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
   if (!screen) return r;
-  const QRect area = screen->availableGeometry();
-  if (!main || !main->isVisible()) return r;
-  const plat::Rect inside = KeepRectInside({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()},
-                                           {area.left(), area.top(), area.left() + area.width(),
-                                            area.top() + area.height()});
-  r.moveTo(inside.left, inside.top);
-  // The bars along the owner's top: what of it lies above its view.
-  QRect bars;
-  if (const QWidget* menu = main->menuWidget(); menu && menu->isVisible()) bars |= Global(menu);
-  for (const QToolBar* bar : main->findChildren<QToolBar*>())
-    if (bar->isVisible() && !bar->isFloating() && main->toolBarArea(bar) == Qt::TopToolBarArea) bars |= Global(bar);
-  if (bars.isEmpty() || !r.intersects(bars)) return r;
-  if (area.bottom() - bars.bottom() >= r.height()) r.moveTop(bars.bottom() + 1);
-  return r;
+  OpenScene scene;
+  scene.area = ToPlat(screen->availableGeometry());
+  if (mainShown) {
+    // The bars along the owner's top: what of it lies above its view.
+    QRect bars;
+    if (const QWidget* menu = main->menuWidget(); menu && menu->isVisible()) bars |= Global(menu);
+    for (const QToolBar* bar : main->findChildren<QToolBar*>())
+      if (bar->isVisible() && !bar->isFloating() && main->toolBarArea(bar) == Qt::TopToolBarArea) bars |= Global(bar);
+    scene.bars = ToPlat(bars);
+  }
+  scene.windows = OtherWindows(window, over ? over->window() : nullptr);
+  if (window->property(kClicksIntoPicture).toBool() && PictureSource()) scene.picture = ToPlat(PictureSource()());
+  const QMargins frame = ShownFrame(window);
+  scene.cascade = frame.isNull() ? ExpectedFrame(main).top() : frame.top();
+  return ToQt(ChooseOpenPlace(ToPlat(r), scene));
+}
+
+void PlaceAt(QWidget* window, QRect outer, const QWidget* over) {
+  if (!window) return;
+  window->setProperty(kPlaced, true);
+  window->move(OpenPlace(window, outer, over).topLeft());
 }
 
 bool PlaceOverView(QWidget* window) {
   if (!window) return false;
   const QMainWindow* main = OwnerMain(window);
-  if (!main || !main->centralWidget()) return false;
   QMargins frame = ShownFrame(window);
-  if (frame.isNull()) frame = ExpectedFrame(main);
-  const QSize outer = window->size().grownBy(frame);
-  const QRect r = KeepClearOfOwnerBars(window, QRect(Global(main->centralWidget()).topLeft(), outer));
+  if (frame.isNull()) frame = ExpectedFrame(main ? main : BarsMain(window));
+  QRect r(QPoint(), window->size().grownBy(frame));
+  if (main && main->centralWidget()) {
+    r.moveTopLeft(Global(main->centralWidget()).topLeft());
+  } else {
+    // Owned by another window: centred on it.
+    const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
+    if (!owner || owner == window) return false;
+    r.moveCenter(FramePlace(owner).center());
+  }
   MoveOuter(window, r, frame);
   return true;
 }
 
+QMargins WindowFrame(const QWidget* window) {
+  if (!window) return QMargins();
+  const QMargins frame = ShownFrame(window);
+  return frame.isNull() ? ExpectedFrame(BarsMain(window)) : frame;
+}
+
+QRect FreeOfOtherWindows(const QWidget* window, QRect r, const QWidget* over) {
+  return window ? ToQt(FreePart(ToPlat(r), OtherWindows(window, over ? over->window() : nullptr))) : r;
+}
+
+void MarkClicksIntoPicture(QWidget* window) {
+  if (window) window->setProperty(kClicksIntoPicture, true);
+}
+
+void SetPictureAreaSource(std::function<QRect()> source) { PictureSource() = std::move(source); }
+
 void PlaceToolWindow(QWidget* window, const plat::SettingsStore& store, const std::string& key, QPoint stored) {
   if (!window) return;
   if (!HasStoredPlacement(store, key) && PlaceOverView(window)) return;
-  const QScreen* screen = QGuiApplication::screenAt(stored);
-  if (!screen) screen = window->screen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
+  // Where the user put it, over the picture too.
+  window->setProperty(kClicksIntoPicture, false);
   QMargins frame = ShownFrame(window);
   if (frame.isNull()) frame = ExpectedFrame(OwnerMain(window));
-  const QSize outer = window->size().grownBy(frame);
-  const plat::Rect r = KeepRectInside({stored.x(), stored.y(), stored.x() + outer.width(), stored.y() + outer.height()},
-                                      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
-  MoveOuter(window, QRect(r.left, r.top, outer.width(), outer.height()), frame);
+  MoveOuter(window, QRect(stored, window->size().grownBy(frame)), frame);
+}
+
+bool COpenPlaces::eventFilter(QObject* watched, QEvent* event) {
+  // Show comes before the window is mapped.
+  if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(watched);
+  const Qt::WindowType type = w->windowType();
+  if (!w->isWindow() || (type != Qt::Window && type != Qt::Dialog && type != Qt::Tool) ||
+      w->windowFlags() & (Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) || qobject_cast<QMainWindow*>(w) ||
+      w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen) ||
+      w->testAttribute(Qt::WA_DontShowOnScreen) || w->property(kPlaced).toBool())
+    return false;
+  QRect r = w->frameGeometry();
+  if (!w->testAttribute(Qt::WA_Moved)) {
+    // Never moved: centred on its owner's window (as Qt would centre a
+    // dialog), else on the main window or the screen.
+    const QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : QApplication::activeWindow();
+    if (!owner || owner == w) owner = BarsMain(w);
+    if (owner && owner != w && owner->isVisible())
+      r.moveCenter(FramePlace(owner).center());
+    else if (const QScreen* screen = w->screen())
+      r.moveCenter(screen->availableGeometry().center());
+  }
+  MoveClearOfOwnerBars(w, r);
+  return false;
 }

@@ -90,7 +90,7 @@ void CHelpWindow::PlaceBeside(QWidget& dialog, bool again) {
     x = right >= left ? area.right() + 1 - std::min(width, area.width()) : area.left();
   const int y = std::clamp(asker.top(), area.top(), area.bottom() + 1 - height);
   resize(std::min(width, area.width()) - frameWidth, height - frameHeight);
-  move(x, y);
+  PlaceAt(this, QRect(x, y, std::min(width, area.width()), height));
   // Placed before the window manager framed it, it is placed again once
   // framed, beside the dialog as framed then.
   asker_ = &dialog;

@@ -16,8 +16,8 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "editor/shell/WindowRects.h"
 #include "editor/shell/ui/BoxKeys.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/HelpKey.h"
 
 namespace {
@@ -229,10 +229,7 @@ void CMessageBoxDlg::FitToScreen() {
   w = std::min(w, maxWidth);
   setFixedSize(w, h);
   const QPoint centre = owner && owner != this ? owner->frameGeometry().center() : avail.center();
-  const QSize outer = QSize(w, h).grownBy(frame);
-  const plat::Rect r = KeepRectInside(
-      {centre.x() - outer.width() / 2, centre.y() - outer.height() / 2, centre.x() - outer.width() / 2 + outer.width(),
-       centre.y() - outer.height() / 2 + outer.height()},
-      {avail.left(), avail.top(), avail.left() + avail.width(), avail.top() + avail.height()});
-  move(r.left, r.top);
+  QRect r(QPoint(), QSize(w, h).grownBy(frame));
+  r.moveCenter(centre);
+  PlaceAt(this, r);
 }

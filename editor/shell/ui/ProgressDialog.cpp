@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "editor/shell/StatusProgress.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/shell/ui/ControlIds.h"
 #include "editor/shell/ui/PaintedProgressCtrl.h"
@@ -50,8 +51,8 @@ void ProgressDialog::showEvent(QShowEvent* event) {
   centred = true;
   if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
     QRect r = frameGeometry();
-    r.moveCenter(screen->geometry().center());
-    move(r.topLeft());
+    r.moveCenter(screen->availableGeometry().center());
+    MoveClearOfOwnerBars(this, r);
   }
 }
 

@@ -78,18 +78,9 @@ bool CenterOnOwner(QWidget* window) {
   if (!window) return false;
   QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : QApplication::activeWindow();
   if (!owner || owner == window) return false;
-  const QRect frame = window->frameGeometry();
-  const QPoint centre = owner->frameGeometry().center();
-  QScreen* screen = owner->screen();
-  const QRect area = screen ? screen->availableGeometry() : QRect();
-  const int left = centre.x() - frame.width() / 2, top = centre.y() - frame.height() / 2;
-  if (area.isEmpty()) {
-    window->move(left, top);
-    return true;
-  }
-  const plat::Rect r = KeepRectInside({left, top, left + frame.width(), top + frame.height()},
-                                      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
-  window->move(r.left, r.top);
+  QRect r = window->frameGeometry();
+  r.moveCenter(owner->frameGeometry().center());
+  MoveClearOfOwnerBars(window, r);
   return true;
 }
 

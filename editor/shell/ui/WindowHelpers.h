@@ -16,9 +16,8 @@ class QWidget;
 
 // Centres the window's outer rectangle on the mouse position, then pushes
 // it into the available area of the screen under the mouse (left, top,
-// right, bottom edge in that order), then moved below the owner main
-// window's menu bar and tool bars when it lies over them and fits below
-// (KeepClearOfOwnerBars). False when there is no screen.
+// right, bottom edge in that order), then placed by OpenPlace
+// (DlgPlacement.h). False when there is no screen.
 bool CenterWindowAtCursor(QWidget* window);
 
 // A one-line caption label for a control column, made with its id.
@@ -26,8 +25,8 @@ class QLabel;
 QLabel* NewCaption(QWidget* parent, const QString& text, int id);
 
 // Centres the window on its owner's window (the parent's top-level window,
-// else the application's active window), kept on that screen. False when it
-// has neither.
+// else the application's active window), then placed by OpenPlace
+// (DlgPlacement.h). False when it has neither.
 bool CenterOnOwner(QWidget* window);
 // True when a placement was ever stored under key (DlgPlacement.h).
 namespace plat {

@@ -111,6 +111,7 @@ CMarker::CMarker(IViewSurface& surface, plat::SettingsStore& store, IHelp* help,
 
   values_ = kMarker.Load(CToolSettings(store_, 0));
   adjustSize();
+  MarkClicksIntoPicture(this);
   PlaceToolWindow(this, store_, "Marker", QPoint(values_.left, values_.top));
   types_[values_.type]->setChecked(true);
   line_->setCurrentIndex(values_.line);

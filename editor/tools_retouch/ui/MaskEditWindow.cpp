@@ -6,16 +6,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "editor/shell/ui/TypedValue.h"
 #include "editor/shell/HelpTopic.h"
-#include "editor/shell/WindowRects.h"
 #include "editor/shell/ui/ControlIds.h"
+#include "editor/shell/WindowRects.h"
 #include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/WindowHelpers.h"
 #include "editor/tools_tone/ui/ColorRangeBase.h"
@@ -264,22 +262,12 @@ bool CMaskEditWindow::Start() {
 
 void CMaskEditWindow::Place(const plat::SettingsStore* store) {
   adjustSize();
-  // The frame the window manager will add, as the main window has it.
-  const QWidget* main = view_.window();
-  const QMargins frame(main->geometry().left() - main->frameGeometry().left(),
-                       main->geometry().top() - main->frameGeometry().top(),
-                       main->frameGeometry().right() - main->geometry().right(),
-                       main->frameGeometry().bottom() - main->geometry().bottom());
   QPoint at = view_.viewport()->mapToGlobal(QPoint(0, 0));
   if (store && HasStoredPlacement(*store, "MaskEdit"))
     at = QPoint(store->GetInt("Options", "MaskEditLeft", 0), store->GetInt("Options", "MaskEditTop", 0));
-  const QScreen* screen = QGuiApplication::screenAt(at);
-  if (!screen) screen = view_.screen();
-  const QRect area = screen->availableGeometry();
-  const QSize outer = size().grownBy(frame);
-  const plat::Rect r = KeepRectInside({at.x(), at.y(), at.x() + outer.width(), at.y() + outer.height()},
-                                      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
-  move(r.left, r.top);
+  else
+    MarkClicksIntoPicture(this);  // beside the picture, whose polygons are clicked
+  MoveClearOfOwnerBars(this, QRect(at, frameGeometry().size()));
 }
 
 QPushButton* CMaskEditWindow::Button(int id) const { return qobject_cast<QPushButton*>(FindControl(this, id)); }

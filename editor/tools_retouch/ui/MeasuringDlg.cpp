@@ -172,6 +172,7 @@ CMeasuringDlg::CMeasuringDlg(IViewSurface& surface, plat::SettingsStore& store, 
 
   values_ = LoadMeasuringSettings(store_);
   adjustSize();
+  MarkClicksIntoPicture(this);
   PlaceToolWindow(this, store_, "Meas", QPoint(values_.left, values_.top));
   model_.ReadInfo(InfoPath());
   model_.m_ShowMouseText = [this](const std::string& t) { mouse_->setText(Utf8(t)); };

@@ -1,3 +1,4 @@
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/shell/ui/HelpKey.h"
 #include "editor/tools_retouch/ui/MosaicPartsOverview.h"
 
@@ -48,7 +49,12 @@ CMosaicPartsOverview::CMosaicPartsOverview(CMiniImage& parts, QWidget* parent)
   list_->setMovement(QListView::Static);
   list_->setModel(new PartsModel(parts, list_));
   list_->viewport()->installEventFilter(this);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+  // As large as the screen's area leaves it inside its frame.
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    resize(area.size().shrunkBy(WindowFrame(this)));
+    MoveClearOfOwnerBars(this, QRect(area.topLeft(), size()));
+  }
 }
 
 bool CMosaicPartsOverview::eventFilter(QObject* watched, QEvent* e) {

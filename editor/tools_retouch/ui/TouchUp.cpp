@@ -181,6 +181,7 @@ CTouchUp::CTouchUp(IViewSurface& surface, plat::SettingsStore& store, std::strin
   g_touchUp = this;
   CModelessRegistry::Instance().m_pTouchUp = this;
   adjustSize();
+  MarkClicksIntoPicture(this);
   PlaceToolWindow(this, store_, "Retu", QPoint(engine_.values.left, engine_.values.top));
   ShowValues();
   doc.m_nMode = viewmode::kTouchUp;

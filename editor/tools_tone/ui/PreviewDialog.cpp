@@ -3,6 +3,9 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "editor/shell/HelpTopic.h"
 #include "editor/shell/ToolParams.h"
@@ -103,11 +106,22 @@ void CPreviewDialog::ConnectPreDiv(CPaintedSliderCtrl* s, std::function<void(int
   });
 }
 
+void CPreviewDialog::FitHeightToPicture() {
+  if (!env_.image || env_.image->Width() <= 0 || env_.image->Lines() == 0) return;
+  // The preview shows the picture fitted into it less a 2-pixel border.
+  const QSize box = preview_->size() - QSize(4, 4);
+  const int w = env_.image->Width(), h = std::abs(env_.image->Lines());
+  if (box.width() <= 0 || box.height() <= 0 || int64_t(box.width()) * h >= int64_t(box.height()) * w) return;
+  const int spare = box.height() - int(int64_t(box.width()) * h / w);
+  resize(width(), std::max(minimumHeight(), height() - spare));
+}
+
 bool CPreviewDialog::OnInitDialog() {
   CResizableDialog::OnInitDialog();
   showing_ = true;
   BuildLayout();
   showing_ = false;
+  FitHeightToPicture();
   if (env_.services.settings) RestoreDlgPlacement(this, placementKey_, *env_.services.settings);
   // Once the dialog has its shown size.
   if (!env_.services.settings || !HasStoredPlacement(*env_.services.settings, placementKey_))

@@ -51,6 +51,9 @@ class CPreviewDialog : public CResizableDialog, public CPreviewWin {
   virtual void WriteKeys(CToolSettings& settings) { (void)settings; }
   // At the end of a successful initialisation.
   virtual void AfterInit() {}
+  // The dialog as high as its content: no empty band below the fitted
+  // picture when the preview is wider than it needs.
+  void FitHeightToPicture();
   // After the placement is saved at close.
   virtual void OnClosing() {}
 

@@ -12,6 +12,7 @@
 #include "editor/browse/ImageCompose.h"
 #include "editor/shell/ui/StatusPrompt.h"
 #include "editor/shell/ui/CommandHandlers.h"
+#include "editor/shell/ui/DlgPlacement.h"
 #include "editor/view/ui/ViewFrame.h"
 #include "editor/shell/ui/QtWaitCursor.h"
 #include "editor/shell/ui/WaitForMessage.h"
@@ -426,6 +427,14 @@ void RegisterViewCommands() {
   registry.RegisterMode(viewmode::kLosslessCut, &g_losslessMode);
   // The slide show counts as an open modeless tool while its window exists.
   CDiaShowDlg::SetOpenHook([](CDiaShowDlg* open) { CModelessRegistry::Instance().m_pSlideShow = open; });
+  // Where the picture lies, which the tools clicked into it open beside.
+  SetPictureAreaSource([]() -> QRect {
+    const CViewFrame* frame = GetViewFrame();
+    auto* view = frame ? qobject_cast<CChildViewWidget*>(frame->ViewWidget()) : nullptr;
+    if (!view || !view->isVisible() || !view->Document().HasImage()) return QRect();
+    const plat::Rect r = view->Document().ImageRectOnScreen();
+    return QRect(view->viewport()->mapToGlobal(QPoint(r.left, r.top)), QSize(r.right - r.left, r.bottom - r.top));
+  });
 }
 
 void BeginLosslessCut(CChildViewWidget& view) {

@@ -53,3 +53,44 @@ TEST(WindowRects, PlacementKeys) {
   store.values.erase({"Options", "GammaHeight"});  // a value missing keeps the current height
   EXPECT_EQ(ReadDlgPlacement(store, "Gamma", current), (plat::Rect{-5, 7, 395, 207}));
 }
+
+// A window's first place: kept where it covers nothing, beside a window it
+// would cover more than half of or the picture of a tool, cascaded where
+// the screen has no room beside, always on the screen and below the bars.
+TEST(WindowRects, ChooseOpenPlace) {
+  const plat::Rect area{0, 0, 1600, 900}, bars{0, 0, 1600, 77};
+  const plat::Rect measuring{780, 77, 1200, 340};  // 420x263
+  const struct {
+    const char* what;
+    plat::Rect wanted;
+    std::vector<plat::Rect> windows;
+    plat::Rect picture;
+    plat::Rect expected;
+  } cases[] = {
+      {"nothing covered: kept", {100, 200, 500, 500}, {measuring}, {}, {100, 200, 500, 500}},
+      {"less than half covered: kept", {1100, 77, 1500, 400}, {measuring}, {}, {1100, 77, 1500, 400}},
+      {"over the menu bar: below it", {100, 10, 500, 310}, {}, {}, {100, 77, 500, 377}},
+      {"off the screen: on it", {1400, 800, 1800, 1100}, {}, {}, {1200, 600, 1600, 900}},
+      {"on the same spot: beside", {780, 77, 1402, 562}, {measuring}, {}, {780, 340, 1402, 825}},
+      {"beside the picture", {524, 77, 944, 340}, {}, {662, 177, 1462, 777}, {242, 77, 662, 340}},
+      {"no room beside, hidden wholly: cascaded", {0, 77, 1600, 800}, {{0, 77, 1600, 800}}, {}, {0, 100, 1600, 823}},
+      {"no room beside, partly in sight: kept", {100, 77, 1500, 800}, {{0, 77, 1600, 800}}, {}, {100, 77, 1500, 800}},
+  };
+  for (const auto& c : cases) {
+    OpenScene scene;
+    scene.area = area;
+    scene.bars = bars;
+    scene.windows = c.windows;
+    scene.picture = c.picture;
+    scene.cascade = 23;
+    EXPECT_EQ(ChooseOpenPlace(c.wanted, scene), c.expected) << c.what;
+  }
+}
+
+TEST(WindowRects, FreePart) {
+  const plat::Rect view{524, 77, 1600, 900};
+  EXPECT_EQ(FreePart(view, {}), view);
+  EXPECT_EQ(FreePart(view, {{370, 77, 790, 340}}), (plat::Rect{790, 77, 1600, 900}));  // right of Measuring
+  EXPECT_EQ(FreePart(view, {{600, 77, 1600, 300}}), (plat::Rect{524, 300, 1600, 900}));  // below a wide window
+  EXPECT_EQ(FreePart(view, {{0, 0, 10, 10}}), view);  // beside the view
+}

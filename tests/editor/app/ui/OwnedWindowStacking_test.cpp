@@ -7,6 +7,7 @@
 // manager answers as a user's. CI runs this under openbox.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -35,10 +36,12 @@
 #include "editor/shell/ui/CommandHandlers.h"
 #include "editor/shell/ui/HelpWindow.h"
 #include "editor/shell/ui/QtPrompter.h"
+#include "editor/shell/ui/WidgetAtPoint.h"
 #include "editor/tools_retouch/ui/Marker.h"
 #include "editor/tools_retouch/ui/MeasuringDlg.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ViewModes.h"
+#include "editor/view/ui/Interaction.h"
 #include "tests/editor/app/ui/FrameOnFakes.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/WmStacking.h"
@@ -125,6 +128,37 @@ struct Owned {
   std::function<QWidget*()> open;
 };
 
+Owned SlideShow(CMainFrame& frame) {
+  return {"slide show", [&frame]() -> QWidget* {
+            frame.OnCommand(33024);
+            return CDiaShowDlg::Instance();
+          }};
+}
+
+Owned IndexPrint(CMainFrame& frame) {
+  return {"index print", [&frame]() -> QWidget* {
+            if (const CommandHandler* h = FindCommandHandler("printindex")) (*h)(frame, 32922);
+            return CIndexPrint::Instance();
+          }};
+}
+
+// The printer chosen for the test's print jobs: a PDF file in its temporary
+// folder, for as long as it lives.
+class PrintsToPdf {
+ public:
+  explicit PrintsToPdf(const char* name) : pdf_(testenv::TempPath(name)) {
+    CQtPrinterDevice::SetDefaultChooser([this](QPrinter& p) {
+      p.setOutputFormat(QPrinter::PdfFormat);
+      p.setOutputFileName(QString::fromStdString(pdf_));
+      return true;
+    });
+  }
+  ~PrintsToPdf() { CQtPrinterDevice::SetDefaultChooser({}); }
+
+ private:
+  std::string pdf_;
+};
+
 }  // namespace
 
 TEST(OwnedWindowStacking, EveryOwnedWindowStaysAboveTheMainWindowAndQuestionsComeTopmost) {
@@ -135,15 +169,7 @@ TEST(OwnedWindowStacking, EveryOwnedWindowStaysAboveTheMainWindowAndQuestionsCom
     files.push_back(dir + "/p" + std::to_string(i) + ".png");
     ASSERT_TRUE(appfix::WritePicture(files.back(), 320, 240, plat::Rgb(60 + 60 * i, 120, 200 - 50 * i)));
   }
-  const std::string pdf = testenv::TempPath("owned-stacking.pdf");
-  CQtPrinterDevice::SetDefaultChooser([&](QPrinter& p) {
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(QString::fromStdString(pdf));
-    return true;
-  });
-  struct ChooserReset {
-    ~ChooserReset() { CQtPrinterDevice::SetDefaultChooser({}); }
-  } chooserReset;
+  const PrintsToPdf printer("owned-stacking.pdf");
   const std::string helpPage = dir + "/help.htm";
   {
     FILE* f = std::fopen(helpPage.c_str(), "w");
@@ -170,16 +196,8 @@ TEST(OwnedWindowStacking, EveryOwnedWindowStaysAboveTheMainWindowAndQuestionsCom
     if (h) (*h)(frame, id);
   };
   const std::vector<Owned> windows = {
-      {"slide show",
-       [&]() -> QWidget* {
-         frame.OnCommand(33024);
-         return CDiaShowDlg::Instance();
-       }},
-      {"index print",
-       [&]() -> QWidget* {
-         command("printindex", 32922);
-         return CIndexPrint::Instance();
-       }},
+      SlideShow(frame),
+      IndexPrint(frame),
       {"layout editor",
        [&]() -> QWidget* {
          command("print", 32891);
@@ -300,5 +318,95 @@ TEST(OwnedWindowStacking, TheSlideShowKeepsTheToolsClosed) {
   slides->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(IsModelessToolOpen()) << "the closed slide show still counts as open";
+  frame.ActiveView()->m_Modified = false;
+}
+
+namespace {
+
+// The share of the window's frame the user sees: points of a grid over it
+// at which the X server shows the window (its own stacking decides).
+double ShareInSight(QWidget& w) {
+  const QRect r = w.frameGeometry();
+  int seen = 0, all = 0;
+  for (int i = 0; i < 24; ++i)
+    for (int j = 0; j < 12; ++j, ++all) {
+      const QPoint p(r.left() + r.width() * (2 * i + 1) / 48, r.top() + r.height() * (2 * j + 1) / 24);
+      QWidget* at = WidgetAtScreenPoint(p);
+      if (at && at->window() == &w) ++seen;
+    }
+  return double(seen) / all;
+}
+
+}  // namespace
+
+// With Measuring open, the slide show and the index print open beside it:
+// through three clicks into the picture (measuring) or, where the window
+// covers it, into the main window, at least half of Measuring stays in
+// sight, and each of them is whole on the screen.
+TEST(OwnedWindowStacking, MeasuringStaysHalfInSightBesideTheSlideShowAndTheIndexPrint) {
+  if (!UnderWindowManager()) KALVERO_SKIP(testenv::SkipKind::kNotHere) << "stacking exists under a window manager";
+  const std::string dir = testenv::TempFolder("measuring-sight");
+  const std::string file = dir + "/p.png";
+  ASSERT_TRUE(appfix::WritePicture(file, 800, 600, plat::Rgb(90, 140, 60)));
+  const PrintsToPdf printer("measuring-sight.pdf");
+  appfix::FrameOnFakes on;
+  ASSERT_TRUE(on.Make(CAppFolders(dir + "/program", dir + "/data")));
+  CMainFrame& frame = *on.frame;
+  RegisterPrinterOutputCommands();
+  frame.showMaximized();
+  ASSERT_TRUE(Framed(frame));
+  frame.ComputerTree()->SelectPath(dir.c_str());
+  ASSERT_EQ(frame.ActiveView()->OpenImage(file.c_str()), 1);
+  frame.ComputerList()->List()->selectionModel()->select(frame.ComputerList()->List()->model()->index(0, 0),
+                                                          QItemSelectionModel::ClearAndSelect);
+  Releases releases;
+  qApp->installEventFilter(&releases);
+  frame.OnCommand(32972);
+  CMeasuringDlg* measuring = CMeasuringDlg::Instance();
+  ASSERT_NE(measuring, nullptr);
+  ASSERT_TRUE(Framed(*measuring));
+  const QRect area = frame.screen()->availableGeometry();
+  const std::vector<Owned> windows = {SlideShow(frame), IndexPrint(frame)};
+  for (const Owned& o : windows) {
+    SCOPED_TRACE(o.name);
+    QWidget* w = o.open();
+    ASSERT_NE(w, nullptr) << o.name << " did not open";
+    ASSERT_TRUE(Framed(*w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShareInSight(*measuring) >= 0.5; }, 3000))
+        << o.name << " at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
+        << w->frameGeometry().width() << "x" << w->frameGeometry().height() << " leaves "
+        << int(100 * ShareInSight(*measuring)) << "% of Measuring at " << measuring->frameGeometry().x() << ","
+        << measuring->frameGeometry().y() << " in sight";
+    EXPECT_TRUE(area.contains(w->frameGeometry())) << o.name << " is not whole on the screen";
+    // Three clicks into the picture where neither window lies.
+    const plat::Rect image = frame.ActiveView()->ImageRectOnScreen();
+    QWidget* viewport = qobject_cast<QAbstractScrollArea*>(frame.ViewWidget())->viewport();
+    const QRect picture(viewport->mapToGlobal(QPoint(image.left, image.top)),
+                        QSize(image.right - image.left, image.bottom - image.top));
+    // Three clicks into the picture where neither window lies; where the
+    // window covers all of the picture (the index print lies over the
+    // view), into the main window beside it.
+    std::vector<QPoint> points;
+    for (int i = 1; i < 100; i += 7)
+      points.emplace_back(picture.left() + picture.width() * (i % 10) / 10 + 5,
+                          picture.top() + picture.height() * (i / 10) / 10 + 5);
+    for (const QPoint p : ClickPoints(frame, *w)) points.push_back(p);
+    int clicks = 0;
+    for (const QPoint p : points) {
+      if (clicks == 3) break;
+      if (w->frameGeometry().contains(p) || measuring->frameGeometry().contains(p)) continue;
+      ASSERT_TRUE(UserClicksAt(p, releases)) << "no click at " << p.x() << "," << p.y();
+      ++clicks;
+      EXPECT_GE(ShareInSight(*measuring), 0.5) << "after click " << clicks << " at " << p.x() << "," << p.y();
+    }
+    EXPECT_EQ(clicks, 3);
+    for (int i = 0; i < 5 && CInteraction::AnyRunning(); ++i) QTest::keyClick(viewport, Qt::Key_Escape);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+  qApp->removeEventFilter(&releases);
+  measuring->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   frame.ActiveView()->m_Modified = false;
 }

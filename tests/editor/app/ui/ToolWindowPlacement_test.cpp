@@ -1,6 +1,7 @@
-// Where the Masking window opens over the main window: on the view, clear of
-// the menu bar, wholly on the screen, and at its remembered place when it
-// has one (pulled back onto the screen when that lies off it); and so every
+// Where the Masking window opens over the main window: at the view's top
+// beside the picture, clear of the menu bar, wholly on the screen, and at
+// its remembered place when it has one (pulled back onto the screen when
+// that lies off it); and so every
 // window the command table opens. Runs on the offscreen platform and, in CI,
 // under a window manager.
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "editor/browse/ui/DiaShowDlg.h"
 #include "editor/shell/AppFolders.h"
 #include "editor/tools_retouch/ui/MaskEditWindow.h"
+#include "editor/tools_tone/ui/PreviewDialog.h"
 #include "editor/view/ChildView.h"
 #include "editor/view/ui/ChildViewWidget.h"
 #include "tests/editor/app/ui/CommandWalk.h"
@@ -55,7 +57,7 @@ QRect SettledFrame(QWidget& w) {
 
 }  // namespace
 
-TEST(ToolWindowPlacement, MaskingOpensOverTheViewClearOfTheMenuBarAndOnTheScreen) {
+TEST(ToolWindowPlacement, MaskingOpensBesideThePictureClearOfTheMenuBarAndOnTheScreen) {
   const std::string dir = testenv::TempFolder("mask-place");
   const std::string file = dir + "/p.png";
   ASSERT_TRUE(appfix::WritePicture(file, 320, 240, plat::Rgb(90, 140, 60)));
@@ -70,7 +72,7 @@ TEST(ToolWindowPlacement, MaskingOpensOverTheViewClearOfTheMenuBarAndOnTheScreen
   ASSERT_NE(view, nullptr);
   const QRect screen = frame.screen()->availableGeometry();
 
-  // Never placed: over the view, at its top-left corner as far as the screen allows.
+  // Never placed: at the view's top beside the picture, as far as the screen allows.
   const auto open = [&] {
     frame.OnCommand(1107);
     CMaskEditWindow* w = CMaskEditWindow::Instance();
@@ -86,10 +88,15 @@ TEST(ToolWindowPlacement, MaskingOpensOverTheViewClearOfTheMenuBarAndOnTheScreen
   EXPECT_TRUE(QTest::qWaitFor([&] { return !w->frameGeometry().intersects(menu); }, 5000))
       << "the window covers the menu bar";
   EXPECT_TRUE(screen.contains(w->frameGeometry()));
-  EXPECT_TRUE(Global(view->viewport()).intersects(w->frameGeometry()) &&
-              w->frameGeometry().top() == Global(view->viewport()).top())
+  // Its polygons are clicked into the picture: at the view's top, beside the
+  // picture.
+  const plat::Rect image = frame.ActiveView()->ImageRectOnScreen();
+  const QRect picture(view->viewport()->mapToGlobal(QPoint(image.left, image.top)),
+                      QSize(image.right - image.left, image.bottom - image.top));
+  EXPECT_TRUE(!picture.intersects(w->frameGeometry()) && w->frameGeometry().top() == Global(view->viewport()).top())
       << "at " << w->frameGeometry().x() << "," << w->frameGeometry().y() << ", the view at "
-      << Global(view->viewport()).x() << "," << Global(view->viewport()).y();
+      << Global(view->viewport()).x() << "," << Global(view->viewport()).y() << ", the picture at " << picture.x()
+      << "," << picture.y();
   w->close();
   QApplication::processEvents();
   ASSERT_EQ(CMaskEditWindow::Instance(), nullptr);
@@ -125,7 +132,7 @@ TEST(ToolWindowPlacement, MaskingOpensOverTheViewClearOfTheMenuBarAndOnTheScreen
 
 // Every window the command table opens, for a new user: over the view, clear
 // of the menu bar and the tool bars where it fits below them, wholly on the
-// screen.
+// screen, at its content's size.
 TEST(ToolWindowPlacement, EveryWindowOfTheCommandTableOpensOverTheViewOnTheScreen) {
   const std::string dir = testenv::TempFolder("window-places");
   appfix::FrameOnFakes on;
@@ -140,6 +147,7 @@ TEST(ToolWindowPlacement, EveryWindowOfTheCommandTableOpensOverTheViewOnTheScree
   // open at the pointer are drawn over the bars.
   QCursor::setPos(Global(frame.centralWidget()).topLeft() + QPoint(30, 10));
   std::vector<std::string> faults;
+  int previews = 0;
   appfix::CommandWalk walk(dir);
   ASSERT_TRUE(walk.Run(frame, [&](QWidget& w, const CommandInfo& command) {
     const QRect outer = SettledFrame(w);
@@ -148,16 +156,29 @@ TEST(ToolWindowPlacement, EveryWindowOfTheCommandTableOpensOverTheViewOnTheScree
       if (bar->isVisible() && !bar->isFloating() && frame.toolBarArea(bar) == Qt::TopToolBarArea) bars |= Global(bar);
     const QRect view = Global(frame.centralWidget());
     std::string fault;
+    // Off the screen, a window that fits it (its frame counted).
     if (!area.contains(outer) && outer.width() <= area.width() && outer.height() <= area.height())
       fault += " off the screen";
     if (outer.intersects(bars) && outer.height() <= area.bottom() - bars.bottom()) fault += " over the menu bar";
     if (!outer.intersects(view)) fault += " beside the view";
+    // A preview dialog as high as its content: the picture fitted into the
+    // preview leaves no empty band under it, unless the dialog is as low as
+    // its controls let it be.
+    if (auto* dialog = qobject_cast<CPreviewDialog*>(&w); dialog && dialog->PreviewControl()) {
+      ++previews;
+      const CDib& image = frame.ActiveView()->m_Image;
+      const QSize box = dialog->PreviewControl()->size() - QSize(4, 4);
+      const int band = box.height() - std::min(box.height(), box.width() * image.Lines() / std::max(1, image.Width()));
+      if (band > 4 && dialog->height() > dialog->minimumHeight())
+        fault += " " + std::to_string(band) + " px empty under the preview's picture";
+    }
     if (!fault.empty())
       faults.push_back(appfix::WindowName(w) + " of " + std::to_string(command.id) + " at " +
                        std::to_string(outer.x()) + "," + std::to_string(outer.y()) + " " +
                        std::to_string(outer.width()) + "x" + std::to_string(outer.height()) + ":" + fault);
   }));
   EXPECT_GT(walk.seen.size(), 40u);
+  EXPECT_GT(previews, 10);
   for (const std::string& f : faults)
     ADD_FAILURE() << f << " (the screen's area " << area.width() << "x" << area.height() << ")";
 }
@@ -309,3 +330,4 @@ TEST(ToolWindowPlacement, TheSlideShowWindowComesBackOverTheMainWindowAfterMinim
   QApplication::processEvents();
   frame.ActiveView()->m_Modified = false;
 }
+

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -344,6 +345,46 @@ TEST_F(DialogFixture, SaveAsBrowsePicksANameFromTheFolderPictures) {
   });
   EXPECT_EQ(rows, (std::vector<std::string>{"a| 120x90", "b|  64x48"}));
   EXPECT_EQ(picked, QStringLiteral("b"));
+}
+
+// The list behind "..." opens over Save as (not in a corner of the screen)
+// with each picture's size whole.
+TEST_F(DialogFixture, SaveAsBrowseListOpensOverSaveAsWithTheSizesWhole) {
+  const std::string folder = testenv::TempFolder("SaveBrowseWide");
+  CDib big;
+  ASSERT_TRUE(big.Create(3000, 2000, 24));
+  ASSERT_TRUE(big.SaveFile((folder + "/a.jpg").c_str(), 0, 50));
+  ASSERT_TRUE(view->m_Image.Create(40, 30, 24));
+  view->m_szPath = folder + "/Picture.jpg";
+  CSaveImageAsDlg dlg(nullptr, *view, settings, services, {});
+  dlg.name = folder + "/Picture.jpg";
+  QString size;
+  int shown = 0, needed = 0;
+  QRect list, saveAs;
+  RunModal(dlg, [&] {
+    QTimer::singleShot(20, &dlg, [&] {
+      auto* chooser = dlg.findChild<CImageFileList*>();
+      ASSERT_NE(chooser, nullptr);
+      ASSERT_EQ(chooser->List()->rowCount(), 1);
+      size = chooser->List()->item(0, 1)->text().trimmed();
+      shown = chooser->List()->columnWidth(1);
+      // The text as wide as it is drawn, with the cell's margins and its
+      // grid line.
+      QTableWidget* table = chooser->List();
+      needed = table->fontMetrics().horizontalAdvance(table->item(0, 1)->text()) +
+               2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) +
+               (table->showGrid() ? 1 : 0);
+      list = chooser->frameGeometry();
+      saveAs = dlg.frameGeometry();
+      Control<QPushButton>(chooser, 2)->click();
+    });
+    Control<QPushButton>(&dlg, CSaveImageAsDlg::IDC_BROWSE)->click();
+    Control<QPushButton>(&dlg, 2)->click();
+  });
+  EXPECT_EQ(size, QStringLiteral("3000x2000"));
+  EXPECT_GE(shown, needed) << "the size column cuts " << size.toStdString();
+  EXPECT_TRUE(saveAs.contains(list.center())) << "the list at " << list.x() << "," << list.y() << ", Save as at "
+                                              << saveAs.x() << "," << saveAs.y();
 }
 
 TEST_F(DialogFixture, SaveAsOpensOnThePicturesFolderAndTakesATypedPath) {
