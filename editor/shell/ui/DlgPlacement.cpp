@@ -349,7 +349,9 @@ void SetPictureAreaSource(std::function<QRect()> source) { PictureSource() = std
 
 void PlaceToolWindow(QWidget* window, const plat::SettingsStore& store, const std::string& key, QPoint stored) {
   if (!window) return;
-  if (!HasStoredPlacement(store, key) && PlaceOverView(window)) return;
+  // Over the main window's view the first time; a tool of a window that is
+  // no main window (the slide show's control) starts where its keys say.
+  if (!HasStoredPlacement(store, key) && OwnerMain(window) && PlaceOverView(window)) return;
   // Where the user put it, over the picture too.
   window->setProperty(kClicksIntoPicture, false);
   QMargins frame = ShownFrame(window);
