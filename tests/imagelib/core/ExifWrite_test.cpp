@@ -319,6 +319,42 @@ TEST(ExifWrite, RepeatedMakerNoteTagStaysOutOfTheKeptNote) {
   EXPECT_EQ(make, "ACME");
 }
 
+// An uncompressed thumbnail in two strips: written again, each StripOffsets
+// value points at its own strip (LONG offsets little-endian, SHORT big-endian).
+TEST(ExifWrite, ThumbnailStripsKeepTheirOwnOffsets) {
+  const std::vector<uint8_t> strips[2] = {std::vector<uint8_t>(6, 0x11), std::vector<uint8_t>(10, 0x22)};
+  for (const bool mm : {false, true}) {
+    SCOPED_TRACE(mm ? "MM" : "II");
+    BlockBuilder bb(mm);
+    const uint16_t type = mm ? 3 : 4;
+    const uint32_t ifd0 = bb.Ifd({{271, 2, 5, {'A', 'C', 'M', 'E', 0}}});
+    const uint32_t ifd1 = bb.Ifd({{273, type, 2, mm ? bb.U16({0, 0}) : bb.U32({0, 0})},
+                                  {279, type, 2, mm ? bb.U16({6, 10}) : bb.U32({6, 10})}});
+    bb.Patch32(6 + ifd0 + 2 + 12, ifd1);  // IFD0's next offset
+    const uint32_t at = uint32_t(bb.Bytes().size() - 6);
+    for (const auto& s : strips) bb.Bytes().insert(bb.Bytes().end(), s.begin(), s.end());
+    if (mm) {  // two SHORTs fit the value field
+      bb.Bytes()[BlockBuilder::ValueField(ifd1, 0) + 1] = uint8_t(at);
+      bb.Bytes()[BlockBuilder::ValueField(ifd1, 0) + 3] = uint8_t(at + 6);
+    } else {
+      bb.Patch32(6 + Get32(bb.Bytes(), BlockBuilder::ValueField(ifd1, 0)), at);
+      bb.Patch32(6 + Get32(bb.Bytes(), BlockBuilder::ValueField(ifd1, 0)) + 4, at + 6);
+    }
+    CExif e;
+    e.Read(bb.Bytes());
+    ASSERT_EQ(e.HasExif(), 1);
+    const auto b = Written(e);
+    const uint32_t newIfd1 = Get32(b, 6 + 8 + 2 + 12 * size_t(Get16(b, 6 + 8)));
+    const RawEntry offsets = FindEntry(b, newIfd1, 273);
+    ASSERT_EQ(offsets.count, 2u);
+    for (size_t k = 0; k < 2; ++k) {
+      const uint32_t offset = mm ? Get16(b, offsets.field + 2 * k) : Get32(b, 6 + offsets.value + 4 * k);
+      ASSERT_LE(6 + offset + strips[k].size(), b.size()) << k;
+      EXPECT_TRUE(std::equal(strips[k].begin(), strips[k].end(), b.begin() + 6 + offset)) << k;
+    }
+  }
+}
+
 // Real blocks: written again they read back the same, in the Part's IFD order.
 TEST(ExifWrite, CameraBlocksReadBackTheSame) {
   KALVERO_REQUIRE_CORPUS();

@@ -17,6 +17,8 @@
 #include "editor/browse/ui/FileShellList.h"
 #include "editor/browse/ui/SlideListView.h"
 #include "editor/print/ui/IndexPrint.h"
+#include "editor/print/ui/PrinterOutput.h"
+#include "editor/print/ui/PrinterOutputView.h"
 #include "editor/print/ui/PrinterOutputCommands.h"
 #include "editor/print/ui/QtPrinterDevice.h"
 #include "editor/shell/ui/CommandHandlers.h"
@@ -52,6 +54,15 @@ bool ShowsInsertionLine() {
   return false;
 }
 
+// The print dialog answers with a PDF file.
+void ChoosePdf(const std::string& pdf) {
+  CQtPrinterDevice::SetDefaultChooser([pdf](QPrinter& p) {
+    p.setOutputFormat(QPrinter::PdfFormat);
+    p.setOutputFileName(QString::fromStdString(pdf));
+    return true;
+  });
+}
+
 bool Settled(QWidget& w) {
   QRect last;
   int same = 0;
@@ -74,12 +85,7 @@ TEST(DropTargets, SlideShowFilledAndReorderedOverTheMaximisedFrameWithAMinimised
     files.push_back(dir + "/p" + std::to_string(i) + ".png");
     ASSERT_TRUE(appfix::WritePicture(files.back(), 120, 90, plat::Rgb(40 + 50 * i, 200 - 40 * i, 90)));
   }
-  const std::string pdf = testenv::TempPath("drops.pdf");
-  CQtPrinterDevice::SetDefaultChooser([&](QPrinter& p) {
-    p.setOutputFormat(QPrinter::PdfFormat);
-    p.setOutputFileName(QString::fromStdString(pdf));
-    return true;
-  });
+  ChoosePdf(testenv::TempPath("drops.pdf"));
   appfix::FrameOnFakes on;
   ASSERT_TRUE(on.Make(CAppFolders(dir + "/program", dir + "/data")));
   CMainFrame& frame = *on.frame;
@@ -169,6 +175,47 @@ TEST(DropTargets, SlideShowFilledAndReorderedOverTheMaximisedFrameWithAMinimised
 
   dlg->close();
   delete index;
+  frame.close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  CQtPrinterDevice::SetDefaultChooser({});
+}
+
+// A picture of the file list dropped on the layout page lies where its drag
+// picture was: centred on the drop point.
+TEST(DropTargets, APictureDroppedOnTheLayoutPageLiesCentredOnTheDropPoint) {
+  const std::string dir = testenv::TempFolder("layout-drop");
+  const std::string file = dir + "/green.png";
+  ASSERT_TRUE(appfix::WritePicture(file, 120, 90, plat::Rgb(0, 255, 0)));
+  ChoosePdf(testenv::TempPath("layout-drop.pdf"));
+  appfix::FrameOnFakes on;
+  ASSERT_TRUE(on.Make(CAppFolders(dir + "/program", dir + "/data")));
+  CMainFrame& frame = *on.frame;
+  RegisterPrinterOutputCommands();
+  frame.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+  const CommandHandler* print = FindCommandHandler("print");
+  ASSERT_TRUE(print);
+  (*print)(frame, 0);  // no picture in the view: the empty layout page
+  CPrinterOutput* editor = CPrinterOutput::Instance();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+  CPrinterOutputView* page = editor->View();
+  const QPoint drop(page->width() / 2, page->height() / 2);
+  const QSize picture(80, 60);
+  frame.ComputerList()->OnDrop(page, page->mapToGlobal(drop), file, picture);
+  ASSERT_EQ(editor->Model().Layout().Elements().size(), 1u);
+  // The green picture's top left corner as painted.
+  const QImage shot = page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QPoint corner(-1, -1);
+  for (int y = 0; y < shot.height() && corner.x() < 0; ++y)
+    for (int x = 0; x < shot.width(); ++x)
+      if (shot.pixel(x, y) == qRgb(0, 255, 0)) {
+        corner = {x, y};
+        break;
+      }
+  const QPoint expected = drop - QPoint(picture.width() / 2, picture.height() / 2);
+  EXPECT_LE((corner - expected).manhattanLength(), 4) << corner.x() << "," << corner.y();
+  delete editor;
   frame.close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   CQtPrinterDevice::SetDefaultChooser({});
