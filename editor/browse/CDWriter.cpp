@@ -281,6 +281,9 @@ bool CCDWriter::Record(const CShowBundle& bundle, std::string* error) {
     return false;
   }
   iso_set_msgs_severities(const_cast<char*>("NEVER"), const_cast<char*>("SORRY"), const_cast<char*>("kalvero"));
+  // Names are UTF-8 whatever the locale says (a C locale would turn every
+  // other letter of the Joliet and Rock Ridge names into "_").
+  iso_set_local_charset(const_cast<char*>("UTF-8"), 0);
   IsoImage* image = BuildImage(bundle, error);
   IsoWriteOpts* opts = nullptr;
   ::burn_source* source = nullptr;  // libisofs' view of libburn's source

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -603,7 +604,19 @@ TEST_F(ShowFixture, ImageFileThroughThePseudoDrive) {
   slides.push_back(MakeFile(base + "/pics/Long name with spaces, äöü.jpeg", 5000));
   ask.imageFile = base + "/show.iso";
   prompter.answers = {plat::IDYES};  // write directly
-  ASSERT_EQ(WriteShowBundle(ctx, slides, "4", "40"), ShowExportResult::Disc);
+  {
+    // Written on a machine with no language set (the image library takes
+    // its locale from the environment): the names stay whole all the same.
+    const std::string ctype = std::setlocale(LC_CTYPE, nullptr);
+    ShowExportResult written;
+    {
+      const testenv::ScopedEnv c("LC_ALL", "C");
+      std::setlocale(LC_CTYPE, "C");
+      written = WriteShowBundle(ctx, slides, "4", "40");
+    }
+    std::setlocale(LC_CTYPE, ctype.c_str());
+    ASSERT_EQ(written, ShowExportResult::Disc);
+  }
   ASSERT_EQ(prompter.asked.size(), 2u);
   EXPECT_EQ(prompter.asked[0].text, "Write dia-show directly to CD?");
   EXPECT_EQ(prompter.asked[1].text, "The dia-show has been written to:\n" + ask.imageFile);
