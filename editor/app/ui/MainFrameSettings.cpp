@@ -20,7 +20,7 @@ void CMainFrame::OnFileSettings() {
   const CProviderList providers(folders_.KalveroIni());
   for (int i = 0; i < providers.GetCount(); ++i) ctx.providerNames.push_back(providers.GetName(i));
   ctx.currentFolder = GetCurrentFolder();
-  ctx.compactThumbnails = [this]() {
+  ctx.compactThumbnails = [] {
     // The program's one cache: a second one would take over its worker.
     if (CComputerList* list = GetComputerList())
       if (CThumbCache* cache = list->Cache()) cache->Compact();
